@@ -1,0 +1,34 @@
+#include "core/Globals.h"
+
+namespace Globals {
+
+CurrentUser* objCurrentUser = nullptr;
+CodeSearch* objCodeSearch = nullptr;
+QString strMenuMode;
+QString strCompanyCode;
+std::shared_ptr<Report> objReport;
+short intResultEntryOpened = 0;
+QDateTime dtmServerDate;
+QString strHospitalName;
+QString strHospitalAddress;
+QString strMTSServerName;
+QString strClientName;
+FinalResult FinalResultBuffer;
+
+void reset()
+{
+    objCurrentUser = nullptr;
+    objCodeSearch = nullptr;
+    strMenuMode.clear();
+    strCompanyCode.clear();
+    objReport.reset();
+    intResultEntryOpened = 0;
+    dtmServerDate = QDateTime();
+    strHospitalName.clear();
+    strHospitalAddress.clear();
+    strMTSServerName.clear();
+    strClientName.clear();
+    FinalResultBuffer = FinalResult();
+}
+
+} // namespace Globals

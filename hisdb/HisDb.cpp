@@ -1,0 +1,46 @@
+#include "hisdb/HisDb.h"
+#include "hisdb/Procedures.h"
+#include "platform/db/SqliteConnection.h"
+#include <QFile>
+#include <QRegularExpression>
+
+namespace hisdb {
+
+QString schemaScript(const QString& database)
+{
+    QFile f(QStringLiteral(":/hisdb/schema/%1.sql").arg(database));
+    if (!f.open(QIODevice::ReadOnly))
+        return {};
+    QString s = QString::fromUtf8(f.readAll());
+    using RE = QRegularExpression;
+    // Objects are created in their own database.
+    static const RE table(QStringLiteral("CREATE\\s+TABLE\\s+IF\\s+NOT\\s+EXISTS\\s+(\\w+)"), RE::CaseInsensitiveOption);
+    static const RE index(QStringLiteral("CREATE\\s+(UNIQUE\\s+)?INDEX\\s+IF\\s+NOT\\s+EXISTS\\s+(\\w+)"), RE::CaseInsensitiveOption);
+    s.replace(table, QStringLiteral("CREATE TABLE IF NOT EXISTS %1.\\1").arg(database));
+    s.replace(index, QStringLiteral("CREATE \\1INDEX IF NOT EXISTS %1.\\2").arg(database));
+    // Text columns compare as on the hospital's server: without regard to case, trailing blanks ignored.
+    static const RE text(QStringLiteral("\\b((?:N?VARCHAR|N?CHAR|N?TEXT)(?:\\s*\\(\\s*\\d+\\s*\\))?)(?!\\s+COLLATE)"),
+                         RE::CaseInsensitiveOption);
+    s.replace(text, QStringLiteral("\\1 COLLATE MSSQL"));
+    return s;
+}
+
+void ensureSchema(SqliteConnection& conn)
+{
+    for (const QString& db : SqliteConnection::databaseNames()) {
+        const QString script = schemaScript(db);
+        if (!script.trimmed().isEmpty())
+            conn.executeScript(script);
+    }
+    registerFunctions(conn);
+}
+
+void prepare(SqliteConnection& conn, bool created, const Encipher& encipher)
+{
+    registerProcedures();
+    ensureSchema(conn);
+    if (created)
+        createDemoData(conn, encipher);
+}
+
+} // namespace hisdb

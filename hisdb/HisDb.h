@@ -1,0 +1,30 @@
+#pragma once
+#include <QString>
+#include <functional>
+
+class SqliteConnection;
+
+// The embedded hospital database: its schema (one file per database under
+// hisdb/schema), its stored procedures and SQL functions, and the demo data
+// of a new database.
+namespace hisdb {
+
+using Encipher = std::function<QString(const QString& plain)>;
+
+// Registers every stored procedure of the embedded database (once per process).
+void registerProcedures();
+
+// Creates whatever tables are missing and registers the SQL functions on the connection.
+void ensureSchema(SqliteConnection& conn);
+
+// Writes the demo data of a new database; passwords are enciphered with `encipher`.
+void createDemoData(SqliteConnection& conn, const Encipher& encipher);
+
+// All of the above, as the current-user component calls it when it opens a database.
+void prepare(SqliteConnection& conn, bool created, const Encipher& encipher);
+
+// The schema text of one database with its text columns given the server-like
+// collation and its objects placed in that database (exposed for tests).
+QString schemaScript(const QString& database);
+
+} // namespace hisdb

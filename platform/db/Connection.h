@@ -1,0 +1,49 @@
+#pragma once
+#include "platform/db/DbError.h"
+#include "platform/db/Recordset.h"
+#include <QString>
+#include <QVariantList>
+#include <memory>
+
+// The one database connection of the current-user component. Statements use
+// "?" placeholders; every value that comes from a person is bound, never
+// spliced. Statements may name objects as the hospital server does
+// (Bravik..tbMenu, Patient_Data.dbo.fn_X, GetDate()); each back end makes
+// them run. Every failure raises DbError with the database's message.
+class Connection {
+public:
+    virtual ~Connection() = default;
+
+    // One statement; a query gives its rows, a change gives rowsAffected().
+    virtual Recordset execute(const QString& sql, const QVariantList& params = {}) = 0;
+
+    // A stored procedure by name (Bravik..name, Patient_Data.dbo.name or a bare
+    // name in the default database), with positional input values followed by
+    // `outputCount` output values, which come back in ProcResult::outputs.
+    virtual ProcResult callProc(const QString& name, const QVariantList& values = {}, int outputCount = 0) = 0;
+
+    // The first row set of a procedure (empty when it returns none).
+    Recordset call(const QString& name, const QVariantList& values = {}) { return callProc(name, values).first(); }
+
+    virtual void beginTrans() = 0;
+    virtual void commitTrans() = 0;
+    virtual void rollbackTrans() = 0;
+    virtual bool inTransaction() const = 0;
+
+    // "embedded" or "odbc"
+    virtual QString backend() const = 0;
+};
+
+// Runs `fn` inside a transaction: committed when it returns, rolled back when it throws.
+template <typename Fn>
+void inTransaction(Connection& c, Fn&& fn)
+{
+    c.beginTrans();
+    try {
+        fn();
+    } catch (...) {
+        try { c.rollbackTrans(); } catch (...) {}
+        throw;
+    }
+    c.commitTrans();
+}

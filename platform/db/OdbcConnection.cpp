@@ -1,0 +1,135 @@
+#include "platform/db/OdbcConnection.h"
+#include <QAtomicInt>
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QSqlRecord>
+
+namespace {
+
+QSqlDatabase database(const QString& name)
+{
+    return QSqlDatabase::database(name, false);
+}
+
+QString errorText(const QSqlError& e)
+{
+    // The driver's own text carries the server's message; the rest is ODBC's wrapping.
+    const QString db = e.databaseText().trimmed();
+    return db.isEmpty() ? e.text().trimmed() : db;
+}
+
+Recordset readAll(QSqlQuery& q)
+{
+    QStringList names;
+    const QSqlRecord rec = q.record();
+    for (int c = 0; c < rec.count(); ++c)
+        names << rec.fieldName(c);
+    QList<QVariantList> rows;
+    while (q.next()) {
+        QVariantList row;
+        row.reserve(rec.count());
+        for (int c = 0; c < rec.count(); ++c) {
+            const QVariant v = q.value(c);
+            row << (v.isNull() ? QVariant() : v);
+        }
+        rows << row;
+    }
+    return Recordset(names, rows, names.isEmpty() ? q.numRowsAffected() : -1);
+}
+
+} // namespace
+
+OdbcConnection::OdbcConnection(const QString& connectionString)
+{
+    static QAtomicInt counter;
+    m_name = QStringLiteral("velmora-odbc-%1").arg(counter.fetchAndAddRelaxed(1));
+    QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QODBC"), m_name);
+    db.setDatabaseName(connectionString);
+    if (!db.open()) {
+        const QString msg = errorText(db.lastError());
+        db = QSqlDatabase();
+        QSqlDatabase::removeDatabase(m_name);
+        throw DbError(msg.isEmpty() ? QStringLiteral("Cannot connect to the database.") : msg);
+    }
+}
+
+OdbcConnection::~OdbcConnection()
+{
+    {
+        QSqlDatabase db = database(m_name);
+        if (db.isOpen())
+            db.close();
+    }
+    QSqlDatabase::removeDatabase(m_name);
+}
+
+Recordset OdbcConnection::execute(const QString& sql, const QVariantList& params)
+{
+    QSqlQuery q(database(m_name));
+    q.setForwardOnly(true);
+    if (!q.prepare(sql))
+        throw DbError(errorText(q.lastError()));
+    for (const QVariant& p : params)
+        q.addBindValue(p.isValid() ? p : QVariant(QMetaType::fromType<QString>()));
+    if (!q.exec())
+        throw DbError(errorText(q.lastError()));
+    return readAll(q);
+}
+
+ProcResult OdbcConnection::callProc(const QString& name, const QVariantList& values, int outputCount)
+{
+    QStringList marks;
+    for (int i = 0; i < values.size() + outputCount; ++i)
+        marks << QStringLiteral("?");
+    // Output values need the call escape; plain calls go as EXEC, as the server expects them.
+    const QString sql = outputCount > 0
+        ? QStringLiteral("{call %1(%2)}").arg(name, marks.join(QLatin1Char(',')))
+        : (marks.isEmpty() ? QStringLiteral("EXEC %1").arg(name)
+                           : QStringLiteral("EXEC %1 %2").arg(name, marks.join(QStringLiteral(", "))));
+    QSqlQuery q(database(m_name));
+    q.setForwardOnly(true);
+    if (!q.prepare(sql))
+        throw DbError(errorText(q.lastError()));
+    for (const QVariant& v : values)
+        q.addBindValue(v.isValid() ? v : QVariant(QMetaType::fromType<QString>()));
+    for (int i = 0; i < outputCount; ++i)
+        q.addBindValue(QString(64, QLatin1Char(' ')), QSql::Out);
+    if (!q.exec())
+        throw DbError(errorText(q.lastError()));
+    ProcResult result;
+    do {
+        if (q.isSelect())
+            result.sets << readAll(q);
+    } while (q.nextResult());
+    for (int i = 0; i < outputCount; ++i)
+        result.outputs << q.boundValue(values.size() + i);
+    return result;
+}
+
+void OdbcConnection::beginTrans()
+{
+    if (m_inTrans)
+        throw DbError(QStringLiteral("A transaction is already active."));
+    if (!database(m_name).transaction())
+        throw DbError(errorText(database(m_name).lastError()));
+    m_inTrans = true;
+}
+
+void OdbcConnection::commitTrans()
+{
+    if (!m_inTrans)
+        throw DbError(QStringLiteral("No transaction is active."));
+    m_inTrans = false;
+    if (!database(m_name).commit())
+        throw DbError(errorText(database(m_name).lastError()));
+}
+
+void OdbcConnection::rollbackTrans()
+{
+    if (!m_inTrans)
+        throw DbError(QStringLiteral("No transaction is active."));
+    m_inTrans = false;
+    if (!database(m_name).rollback())
+        throw DbError(errorText(database(m_name).lastError()));
+}

@@ -1,0 +1,60 @@
+#pragma once
+#include <QDateTime>
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+
+// A client-side row set: every row is fetched when the statement runs, so the
+// row count is known at once. Walk it forward with eof()/moveNext(), read the
+// current row's fields by name (case-insensitive, as on the server) or index.
+// A database Null is an invalid QVariant, kept distinct from the empty text.
+class Recordset {
+public:
+    Recordset() = default;
+    Recordset(QStringList columns, QList<QVariantList> rows, int rowsAffected = -1);
+
+    int recordCount() const { return int(m_rows.size()); }
+    bool eof() const { return m_pos >= m_rows.size(); }
+    bool isEmpty() const { return m_rows.isEmpty(); }
+    void moveFirst() { m_pos = 0; }
+    void moveNext() { if (m_pos < m_rows.size()) ++m_pos; }
+    int position() const { return int(m_pos); }
+    void move(int row) { m_pos = row; }
+
+    int columnCount() const { return int(m_columns.size()); }
+    const QStringList& columns() const { return m_columns; }
+    QString columnName(int i) const { return m_columns.value(i); }
+    int columnIndex(const QString& name) const;   // -1 when absent
+    bool hasField(const QString& name) const { return columnIndex(name) >= 0; }
+
+    // Current row. A missing column or reading past the end throws DbError.
+    QVariant value(const QString& name) const;
+    QVariant value(int column) const;
+    bool isNull(const QString& name) const;
+    // The field as text: "" for Null, dates as "yyyy-MM-dd HH:mm:ss", true/false as "True"/"False".
+    QString text(const QString& name) const;
+    QString text(int column) const;
+
+    // Whole table access, for list grids.
+    const QList<QVariantList>& rows() const { return m_rows; }
+    QVariant cell(int row, int column) const;
+
+    // Rows changed by an INSERT/UPDATE/DELETE (-1 when not a change).
+    int rowsAffected() const { return m_rowsAffected; }
+
+    static QString toText(const QVariant& v);
+
+private:
+    QStringList m_columns;
+    QList<QVariantList> m_rows;
+    qsizetype m_pos = 0;
+    int m_rowsAffected = -1;
+};
+
+// What a stored procedure gives back: its row sets in order and its output values.
+struct ProcResult {
+    QList<Recordset> sets;
+    QVariantList outputs;
+    Recordset first() const { return sets.isEmpty() ? Recordset() : sets.first(); }
+};

@@ -1,0 +1,56 @@
+#pragma once
+#include <QHash>
+#include <QString>
+#include <QStringList>
+#include <functional>
+
+class QDialog;
+
+// Every modal window is opened through here. In the program the host runs the
+// dialog's own event loop; tests install a ScriptedHost that runs a handler
+// registered for the window (by objectName or class name) instead, so that no
+// test ever blocks in a real modal loop.
+class ModalHost {
+public:
+    virtual ~ModalHost() = default;
+    virtual int run(QDialog* window) = 0;
+
+    static ModalHost& current();
+    // Installs a host (nullptr restores the real one); returns the previous one.
+    static ModalHost* install(ModalHost* host);
+};
+
+// Loads the window (a Window's onLoad) if needed, shows it modally, runs its
+// activation, and returns when it has closed, with the dialog's result. The
+// window beneath it is activated again afterwards.
+int showModal(QDialog* window);
+
+// The test double. A handler receives the window once it is loaded, shown and
+// activated; it fills boxes and clicks buttons as a person would. When the
+// handler returns and the window is still open, the host closes it as Esc
+// would and counts it in leftOpen(). A window without a handler is closed at
+// once and named in unhandled().
+class ScriptedHost : public ModalHost {
+public:
+    using Handler = std::function<void(QDialog* window)>;
+
+    ScriptedHost();                 // installs itself
+    ~ScriptedHost() override;       // restores the previous host
+
+    // `name` is the window's objectName or its class name. A handler stays
+    // registered until replaced; once() handlers run a single time.
+    void on(const QString& name, Handler handler);
+    void once(const QString& name, Handler handler);
+
+    int run(QDialog* window) override;
+
+    const QStringList& opened() const { return m_opened; }      // in opening order
+    const QStringList& unhandled() const { return m_unhandled; }
+    const QStringList& leftOpen() const { return m_leftOpen; }
+
+private:
+    QHash<QString, Handler> m_handlers;
+    QHash<QString, QList<Handler>> m_once;
+    QStringList m_opened, m_unhandled, m_leftOpen;
+    ModalHost* m_previous = nullptr;
+};

@@ -1,0 +1,83 @@
+#pragma once
+#include "platform/db/Connection.h"
+#include <QString>
+#include <functional>
+#include <memory>
+
+class QWidget;
+class SqliteConnection;
+
+// Settings of the current-user component, from one INI file (velmora.ini in
+// the user's configuration folder):
+//   [Database] Backend=embedded|odbc, Folder=<embedded folder>, ConnectionString=<ODBC>
+//   [Cipher]   Key=<13 capital letters>, StartByte=<16..255>
+// With no file, the embedded database in the user's data folder is used and a
+// file is written with a new random cipher key, which the demo passwords of a
+// new embedded database are then enciphered with.
+struct UserComponentSettings {
+    QString backend = QStringLiteral("embedded");
+    QString folder;             // embedded database folder
+    QString connectionString;   // ODBC
+    QString cipherKey;
+    int cipherStartByte = 0;
+
+    static QString iniPath();
+    static QString defaultDataFolder();
+    // Reads the INI file, creating it (with a fresh cipher key) when missing.
+    static UserComponentSettings loadOrCreate();
+    bool cipherValid() const;   // 13 capital letters and a start byte in 16..255
+};
+
+// The current-user component: logs the user in, owns the one connection and
+// knows the logged-in employee and the employee's rights.
+class CurrentUser {
+public:
+    CurrentUser();
+    ~CurrentUser();
+
+    // Set before ShowMain; kept, not otherwise used.
+    QString PasswordDeptCode;
+    QWidget* hwndParentForm = nullptr;
+
+    // Opens the database and shows the login window; returns when the login is over.
+    void ShowMain();
+    bool Connected() const { return m_connected; }
+
+    Connection& sqlconnection();           // throws DbError when not connected
+    QString employeecode() const { return m_employeeCode; }
+    QString EmployeeName() const { return m_employeeName; }
+    bool CheckUserSettings() const;
+    bool HAVE_RIGHTS(const QString& rightCode) const;
+
+    // Report log-on. ServerPassword is handed to nobody: reports run on this
+    // connection and never log on again.
+    QString ServerName() const;
+    QString UserID() const;
+    QString ServerPassword() const;
+
+    const UserComponentSettings& settings() const { return m_settings; }
+
+    // Prepares an embedded database when it is opened: creates what is missing
+    // and, when `created`, writes the demo data with passwords enciphered by `encipher`.
+    using EmbeddedPreparer = std::function<void(SqliteConnection& conn, bool created,
+                                                const std::function<QString(const QString&)>& encipher)>;
+    static void setEmbeddedPreparer(EmbeddedPreparer preparer);
+
+    // Checks an employee code and password against the password database;
+    // on success the employee becomes the logged-in user.
+    bool login(const QString& employeeCode, const QString& password);
+
+    // Tests and tools: use an open connection and settings without the login window.
+    void attach(std::shared_ptr<Connection> connection, const UserComponentSettings& settings);
+    // Tests: make `employeeCode` the logged-in user without a password.
+    void loginAs(const QString& employeeCode);
+
+private:
+    void openConnection();
+    void loadEmployee(const QString& employeeCode);
+
+    UserComponentSettings m_settings;
+    std::shared_ptr<Connection> m_conn;
+    bool m_connected = false;
+    QString m_employeeCode, m_employeeName, m_right1, m_right2;
+};

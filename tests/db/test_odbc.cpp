@@ -1,0 +1,72 @@
+#include "platform/db/OdbcConnection.h"
+#include <QTemporaryDir>
+#include <QtTest>
+
+// The ODBC back end, run for real through unixODBC against the SQLite ODBC
+// driver: plain statements, bound values, Null, errors and transactions.
+// (Stored procedures need the hospital's server and are not run here.)
+class TestOdbc : public QObject {
+    Q_OBJECT
+    QTemporaryDir dir;
+    std::unique_ptr<OdbcConnection> c;
+
+    static bool driverPresent()
+    {
+        QFile ini("/etc/odbcinst.ini");
+        return ini.open(QIODevice::ReadOnly) && ini.readAll().contains("[SQLite3]");
+    }
+
+private slots:
+    void init()
+    {
+        if (!driverPresent())
+            QSKIP("SQLite3 ODBC driver not installed");
+        c = std::make_unique<OdbcConnection>(
+            QStringLiteral("DRIVER=SQLite3;Database=%1").arg(dir.filePath(QStringLiteral("odbc%1.db").arg(QRandomGenerator::global()->generate()))));
+        c->execute("CREATE TABLE tbMenu (MenuID VARCHAR(5), Description VARCHAR(80), Status VARCHAR(5))");
+    }
+    void cleanup() { c.reset(); }
+
+    void statementsWithBoundValues()
+    {
+        QCOMPARE(c->backend(), QString("odbc"));
+        const Recordset ins = c->execute("INSERT INTO tbMenu (MenuID, Description, Status) VALUES (?, ?, ?)",
+                                         {"1", "It's a test", "True"});
+        QCOMPARE(ins.rowsAffected(), 1);
+        c->execute("INSERT INTO tbMenu (MenuID, Description, Status) VALUES (?, ?, ?)", {"2", QVariant(), ""});
+        Recordset rs = c->execute("SELECT MenuID, Description, Status FROM tbMenu WHERE MenuID = ? OR MenuID = ? ORDER BY MenuID",
+                                  {"1", "2"});
+        QCOMPARE(rs.recordCount(), 2);
+        QCOMPARE(rs.text("description"), QString("It's a test"));
+        rs.moveNext();
+        QVERIFY(rs.isNull("Description"));
+        QVERIFY(!rs.isNull("Status"));
+        QCOMPARE(rs.text("Status"), QString(""));
+    }
+
+    void failuresRaiseWithTheDatabaseMessage()
+    {
+        try {
+            c->execute("SELECT * FROM NoSuchTable");
+            QFAIL("no error");
+        } catch (const DbError& e) {
+            QVERIFY2(e.message().contains("NoSuchTable", Qt::CaseInsensitive), qPrintable(e.message()));
+        }
+        QVERIFY_THROWS_EXCEPTION(DbError, OdbcConnection("DRIVER=NoSuchDriver;Database=x"));
+    }
+
+    void transactions()
+    {
+        c->beginTrans();
+        c->execute("INSERT INTO tbMenu (MenuID) VALUES ('9')");
+        c->rollbackTrans();
+        QCOMPARE(c->execute("SELECT * FROM tbMenu").recordCount(), 0);
+        c->beginTrans();
+        c->execute("INSERT INTO tbMenu (MenuID) VALUES ('9')");
+        c->commitTrans();
+        QCOMPARE(c->execute("SELECT * FROM tbMenu").recordCount(), 1);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestOdbc)
+#include "test_odbc.moc"

@@ -1,0 +1,185 @@
+#include "platform/db/ProcedureRegistry.h"
+#include "platform/db/SqliteConnection.h"
+#include <QTemporaryDir>
+#include <QtTest>
+
+// The embedded back end on its own: six attached files, server-like text
+// comparison, values, transactions and procedures.
+class TestSqlite : public QObject {
+    Q_OBJECT
+    QTemporaryDir dir;
+    std::unique_ptr<SqliteConnection> c;
+
+private slots:
+    void init()
+    {
+        c = std::make_unique<SqliteConnection>(dir.filePath(QStringLiteral("db%1").arg(QRandomGenerator::global()->generate())));
+        c->executeScript(QStringLiteral(
+            "CREATE TABLE Bravik.tbKey (Code VARCHAR(10) COLLATE MSSQL PRIMARY KEY, Name VARCHAR(20) COLLATE MSSQL, Flag BIT, Seen DATETIME, Amount REAL);"
+            "CREATE TABLE Patient_Data.tbOther (Code VARCHAR(10) COLLATE MSSQL);"));
+    }
+    void cleanup() { c.reset(); }
+
+    void databasesAreAttachedByName()
+    {
+        for (const QString& db : SqliteConnection::databaseNames())
+            QVERIFY(QFile::exists(QDir(c->folder()).filePath(db + ".db")));
+        c->execute("INSERT INTO patient_data..tbOther (Code) VALUES (?)", {"A"});
+        QCOMPARE(c->execute("SELECT Code FROM PATIENT_DATA.dbo.TBOTHER").recordCount(), 1);
+        // a bare name resolves in Bravik
+        c->execute("INSERT INTO tbKey (Code) VALUES ('X')");
+        QCOMPARE(c->execute("SELECT COUNT(*) AS n FROM Bravik..tbKey").text("n"), QString("1"));
+    }
+
+    void comparisonLikeTheServer_data()
+    {
+        QTest::addColumn<QString>("stored");
+        QTest::addColumn<QString>("searched");
+        QTest::addColumn<bool>("found");
+        QTest::newRow("same") << "E001" << "E001" << true;
+        QTest::newRow("case") << "abc" << "ABC" << true;
+        QTest::newRow("trailing blanks stored") << "E001   " << "E001" << true;
+        QTest::newRow("trailing blanks searched") << "E001" << "E001  " << true;
+        QTest::newRow("leading blanks count") << "  E001" << "E001" << false;
+        QTest::newRow("n tilde case") << "PEÑA" << "peña" << true;
+        QTest::newRow("different") << "E001" << "E002" << false;
+    }
+    void comparisonLikeTheServer()
+    {
+        QFETCH(QString, stored);
+        QFETCH(QString, searched);
+        QFETCH(bool, found);
+        c->execute("INSERT INTO Bravik..tbKey (Code) VALUES (?)", {stored});
+        QCOMPARE(c->execute("SELECT Code FROM Bravik..tbKey WHERE Code = ?", {searched}).recordCount(), found ? 1 : 0);
+    }
+
+    void primaryKeyIgnoresCaseAndTrailingBlanks()
+    {
+        c->execute("INSERT INTO Bravik..tbKey (Code) VALUES ('K1')");
+        QVERIFY_THROWS_EXCEPTION(DbError, c->execute("INSERT INTO Bravik..tbKey (Code) VALUES ('k1  ')"));
+    }
+
+    void valuesKeepNullAndTypes()
+    {
+        c->execute("INSERT INTO Bravik..tbKey (Code, Name, Flag, Seen, Amount) VALUES (?, ?, ?, ?, ?)",
+                   {"A", QString(""), true, QDateTime(QDate(2024, 3, 5), QTime(9, 7)), 12.5});
+        c->execute("INSERT INTO Bravik..tbKey (Code, Name, Flag) VALUES (?, ?, ?)", {"B", QVariant(), 0});
+        Recordset rs = c->execute("SELECT * FROM Bravik..tbKey ORDER BY Code");
+        QCOMPARE(rs.recordCount(), 2);
+        QVERIFY(!rs.isNull("Name"));
+        QCOMPARE(rs.text("Name"), QString(""));
+        QCOMPARE(rs.value("Flag").typeId(), int(QMetaType::Bool));
+        QCOMPARE(rs.value("flag").toBool(), true);
+        QCOMPARE(rs.value("Seen").toDateTime(), QDateTime(QDate(2024, 3, 5), QTime(9, 7)));
+        QCOMPARE(rs.text("Amount"), QString("12.5"));
+        rs.moveNext();
+        QVERIFY(rs.isNull("Name"));
+        QCOMPARE(rs.text("Name"), QString());
+        QCOMPARE(rs.text("Flag"), QString("False"));
+        QVERIFY(rs.isNull("Seen"));
+        rs.moveNext();
+        QVERIFY(rs.eof());
+        QVERIFY_THROWS_EXCEPTION(DbError, rs.value("Code"));
+    }
+
+    void missingColumnIsAnError()
+    {
+        c->execute("INSERT INTO Bravik..tbKey (Code) VALUES ('A')");
+        const Recordset rs = c->execute("SELECT Code FROM Bravik..tbKey");
+        QVERIFY_THROWS_EXCEPTION(DbError, rs.value("NoSuchColumn"));
+    }
+
+    void serverFunctions()
+    {
+        const QDateTime before = QDateTime::currentDateTime().addSecs(-1);
+        const Recordset rs = c->execute("Select GetDate() As CurDate, UPPER('peña') AS U, LEN('ab  ') AS L");
+        QCOMPARE(rs.value("CurDate").typeId(), int(QMetaType::QDateTime));
+        QVERIFY(rs.value("CurDate").toDateTime() >= before);
+        QCOMPARE(rs.text("U"), QString("PEÑA"));
+        QCOMPARE(rs.text("L"), QString("2"));
+    }
+
+    void errorsCarryTheDatabaseMessage()
+    {
+        try {
+            c->execute("SELECT * FROM Bravik..NoSuchTable");
+            QFAIL("no error");
+        } catch (const DbError& e) {
+            QVERIFY2(e.message().contains("no such table"), qPrintable(e.message()));
+        }
+        QVERIFY_THROWS_EXCEPTION(DbError, c->execute("SELECT ?", {}));
+        QVERIFY_THROWS_EXCEPTION(DbError, c->execute("SELECT 1; SELECT 2"));
+    }
+
+    void parametersAreNeverSpliced()
+    {
+        const QString evil = "x'); DROP TABLE tbKey; --";
+        c->execute("INSERT INTO Bravik..tbKey (Code, Name) VALUES ('E', ?)", {evil});
+        QCOMPARE(c->execute("SELECT Name FROM Bravik..tbKey WHERE Code = 'E'").text("Name"), evil);
+    }
+
+    void rolledBackTransactionLeavesNothing()
+    {
+        c->beginTrans();
+        c->execute("INSERT INTO Bravik..tbKey (Code) VALUES ('T1')");
+        c->execute("INSERT INTO Patient_Data..tbOther (Code) VALUES ('T1')");
+        QVERIFY(c->inTransaction());
+        c->rollbackTrans();
+        QVERIFY(!c->inTransaction());
+        QCOMPARE(c->execute("SELECT * FROM Bravik..tbKey").recordCount(), 0);
+        QCOMPARE(c->execute("SELECT * FROM Patient_Data..tbOther").recordCount(), 0);
+
+        QVERIFY_THROWS_EXCEPTION(DbError, inTransaction(*c, [&] {
+            c->execute("INSERT INTO Bravik..tbKey (Code) VALUES ('T2')");
+            c->execute("INSERT INTO Bravik..tbKey (Code) VALUES ('t2')");   // duplicate key
+        }));
+        QCOMPARE(c->execute("SELECT * FROM Bravik..tbKey").recordCount(), 0);
+        inTransaction(*c, [&] { c->execute("INSERT INTO Bravik..tbKey (Code) VALUES ('T3')"); });
+        QCOMPARE(c->execute("SELECT * FROM Bravik..tbKey").recordCount(), 1);
+    }
+
+    void secondConnectionSeesCommittedWork()
+    {
+        SqliteConnection other(c->folder());
+        c->beginTrans();
+        c->execute("INSERT INTO Bravik..tbKey (Code) VALUES ('W')");
+        QCOMPARE(other.execute("SELECT * FROM Bravik..tbKey").recordCount(), 0);
+        c->commitTrans();
+        QCOMPARE(other.execute("SELECT * FROM Bravik..tbKey").recordCount(), 1);
+    }
+
+    void procedures()
+    {
+        ProcedureRegistry::instance().add("Bravik..test_AddTwo", [](Connection& conn, const QVariantList& a) {
+            conn.execute("INSERT INTO Bravik..tbKey (Code) VALUES (?)", {procArg(a, 0)});
+            conn.execute("INSERT INTO Bravik..tbKey (Code) VALUES (?)", {procArg(a, 1)});
+            ProcResult r;
+            r.sets << conn.execute("SELECT COUNT(*) AS n FROM Bravik..tbKey");
+            r.outputs << QVariant("OUT1");
+            return r;
+        });
+        ProcResult r = c->callProc("BRAVIK.dbo.TEST_ADDTWO", {"P1", "P2"}, 2);
+        QCOMPARE(r.first().text("n"), QString("2"));
+        QCOMPARE(r.outputs.size(), 2);
+        QCOMPARE(r.outputs[0].toString(), QString("OUT1"));
+        QVERIFY(r.outputs[1].isNull());
+        // a failing procedure leaves nothing of its work behind
+        QVERIFY_THROWS_EXCEPTION(DbError, c->call("Bravik..test_AddTwo", {"P3", "p3"}));
+        QCOMPARE(c->execute("SELECT * FROM Bravik..tbKey").recordCount(), 2);
+        // also inside an outer transaction, which stays usable
+        c->beginTrans();
+        QVERIFY_THROWS_EXCEPTION(DbError, c->call("Bravik..test_AddTwo", {"P4", "p4"}));
+        c->execute("INSERT INTO Bravik..tbKey (Code) VALUES ('P5')");
+        c->commitTrans();
+        QCOMPARE(c->execute("SELECT * FROM Bravik..tbKey").recordCount(), 3);
+        try {
+            c->call("Bravik..sp_NoSuchProcedure");
+            QFAIL("no error");
+        } catch (const DbError& e) {
+            QVERIFY(e.message().contains("sp_NoSuchProcedure"));
+        }
+    }
+};
+
+QTEST_GUILESS_MAIN(TestSqlite)
+#include "test_sqlite.moc"
