@@ -1,7 +1,24 @@
+#include "core/frmVelmora.h"
+#include "hisdb/HisDb.h"
+#include "platform/db/SqliteConnection.h"
+#include "platform/user/CurrentUser.h"
 #include <QApplication>
 
 int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
-    return 0;
+    QApplication::setApplicationName(QStringLiteral("Velmora"));
+    QApplication::setQuitOnLastWindowClosed(true);
+
+    // The embedded hospital database gets its schema, procedures and, when new, demo data.
+    CurrentUser::setEmbeddedPreparer([](SqliteConnection& conn, bool created,
+                                        const std::function<QString(const QString&)>& encipher) {
+        hisdb::prepare(conn, created, encipher);
+    });
+
+    frmVelmora main;
+    if (!main.Form_Load())
+        return 0;
+    main.showMaximized();
+    return app.exec();
 }

@@ -1,0 +1,65 @@
+#include "core/MenuCommands.h"
+#include "core/Globals.h"
+
+namespace MenuCommands {
+
+namespace {
+
+void setMode(const char* mode)
+{
+    strMenuMode = QString::fromLatin1(mode);
+}
+
+void setMode(const char* mode, const char* companyCode)
+{
+    strMenuMode = QString::fromLatin1(mode);
+    strCompanyCode = QString::fromLatin1(companyCode);
+}
+
+} // namespace
+
+void Run(int menuId)
+{
+    switch (menuId) {
+    case 2:    // frmOutPatientIndex: FormType "New Registration", names "", ReturnColumn 3
+        break;
+    case 4:    // frmSearcher
+        setMode("SearchPatient");
+        break;
+    case 5:    // frmPostCharge
+    case 6:    // frmRequestCancellation
+        break;
+    case 8:
+        setMode("SearchOutPatient");
+        break;
+    case 9:
+        setMode("SearchOutConsultation");
+        break;
+    case 11:
+        setMode("SearchRequest");
+        break;
+    // client entries: frmSearchCompany
+    case 12: setMode("Dastrel", "C2"); break;
+    case 13: setMode("KVN", ""); break;
+    case 14: setMode("Lisoma", "LISO"); break;
+    case 15: setMode("Pyrond", "P19"); break;
+    case 16: setMode("Taiwan"); break;           // frmSearcher; the company code stays
+    case 17: setMode("OtherCountry", "Other"); break;
+    case 19: setMode("SearchResult"); break;     // frmSearchResult
+    // client results: frmSearchCompanyResult
+    case 20: setMode("Dastrel", "C2"); break;
+    case 21: setMode("KVN", "M9"); break;
+    case 22: setMode("LisomaResult", "LISO"); break;
+    case 23: setMode("Pyrond", "P19"); break;
+    case 24: setMode("TaiwanResult"); break;     // frmSearchResult; the company code stays
+    case 25: setMode("OtherCountry", "OTHE"); break;
+    default:
+        break;
+    }
+}
+
+void UserSettings()
+{
+}
+
+} // namespace MenuCommands

@@ -1,0 +1,19 @@
+#pragma once
+#include <QVariant>
+
+// Menu catalogue rights: which of the 32 catalogue entries of the main menu a
+// site shows (Bravik..tbMenu) and which the logged-in employee may use
+// (Bravik..tbUserSettings). They act on the main window's menu.
+namespace ModFunc {
+
+void HideMainMenus();
+void DisableAllMenus();
+void ApplyMenuVisibility();    // failures reach the caller (start-up ends)
+void ApplyUserMenuRights();    // failures are swallowed
+
+// A row's Status counts as true when it is a true bit or the text "True" in any case.
+bool MenuStatusTrue(const QVariant& status);
+// The catalogue entry (1..32) a row's MenuID names, 0 when none.
+int MenuEntryOf(const QVariant& menuId);
+
+} // namespace ModFunc
