@@ -2,10 +2,7 @@
 #include "core/Globals.h"
 #include "core/MenuCommands.h"
 #include "core/ModFuncMenus.h"
-#if __has_include("platform/codesearch/CodeSearch.h")
 #include "platform/codesearch/CodeSearch.h"
-#define HAVE_CODESEARCH 1
-#endif
 #include "platform/ui/MsgBox.h"
 #include "platform/user/CurrentUser.h"
 #include <QAction>
@@ -255,7 +252,6 @@ bool frmVelmora::Form_Load()
         strClientName = rs.text(QStringLiteral("ClientName"));
 
         // 7: the code-search component.
-#ifdef HAVE_CODESEARCH
         if (!objCodeSearch)
             objCodeSearch = new CodeSearch();
         objCodeSearch->MTS_Server = QString();
@@ -263,7 +259,6 @@ bool frmVelmora::Form_Load()
         objCodeSearch->Initialize_Classes();
         objCodeSearch->setConnection(&objCurrentUser->sqlconnection());
         objCodeSearch->CompanyName = strHospitalName;
-#endif
 
         // 8: the logged-in employee, as the component gives it.
         m_panels[1]->setText(objCurrentUser->employeecode());

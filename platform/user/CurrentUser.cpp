@@ -1,19 +1,85 @@
 #include "platform/user/CurrentUser.h"
+#include "platform/db/OdbcConnection.h"
 #include "platform/db/SqliteConnection.h"
+#include "platform/ui/ModalHost.h"
+#include "platform/ui/MsgBox.h"
+#include "platform/ui/WaitCursor.h"
+#include "platform/user/PasswordCipher.h"
+#include "platform/user/frmLogin.h"
+
 #include <QDir>
+#include <algorithm>
 #include <QFile>
-#include <QRegularExpression>
+#include <QFileInfo>
 #include <QRandomGenerator>
+#include <QRegularExpression>
 #include <QSettings>
 #include <QStandardPaths>
+#include <QWidget>
 
 namespace {
+
 CurrentUser::EmbeddedPreparer& preparer()
 {
     static CurrentUser::EmbeddedPreparer p;
     return p;
 }
+
+const QString kMask = QStringLiteral("*****");
+
+// PWD=... or Password=... of an ODBC connection string; a value in braces may hold ';'.
+const QRegularExpression& passwordItem()
+{
+    static const QRegularExpression re(
+        QStringLiteral("(\\b(?:pwd|password)\\s*=\\s*)(\\{(?:[^}]|\\}\\})*\\}?|[^;]*)"),
+        QRegularExpression::CaseInsensitiveOption);
+    return re;
+}
+
+// The value of the first item named one of `keys` in an ODBC connection string.
+QString connectionItem(const QString& connectionString, const QStringList& keys)
+{
+    for (const QString& part : connectionString.split(QLatin1Char(';'))) {
+        const qsizetype eq = part.indexOf(QLatin1Char('='));
+        if (eq < 0)
+            continue;
+        const QString key = part.left(eq).trimmed();
+        for (const QString& k : keys)
+            if (key.compare(k, Qt::CaseInsensitive) == 0)
+                return part.mid(eq + 1).trimmed();
+    }
+    return {};
+}
+
+// The database files of an embedded folder, with SQLite's companions.
+QStringList embeddedFiles(const QString& folder)
+{
+    QStringList files;
+    const QDir dir(folder);
+    for (const QString& name : SqliteConnection::databaseNames())
+        files << dir.filePath(name + QStringLiteral(".db"));
+    return files;
+}
+
 } // namespace
+
+QString withoutSecrets(const QString& text, const QString& connectionString)
+{
+    QString out = text;
+    // A driver may quote the password on its own, without its key.
+    QRegularExpressionMatchIterator it = passwordItem().globalMatch(connectionString);
+    while (it.hasNext()) {
+        const QString raw = it.next().captured(2).trimmed();
+        QString value = raw;
+        if (value.startsWith(QLatin1Char('{')) && value.endsWith(QLatin1Char('}')) && value.size() >= 2)
+            value = value.mid(1, value.size() - 2).replace(QStringLiteral("}}"), QStringLiteral("}"));
+        for (const QString& secret : {raw, value})
+            if (!secret.isEmpty())
+                out.replace(secret, kMask);
+    }
+    out.replace(passwordItem(), QStringLiteral("\\1") + kMask);
+    return out;
+}
 
 QString UserComponentSettings::iniPath()
 {
@@ -36,6 +102,8 @@ UserComponentSettings UserComponentSettings::loadOrCreate()
     UserComponentSettings s;
     const QString path = iniPath();
     const bool exists = QFile::exists(path);
+    if (!exists)
+        QDir().mkpath(QFileInfo(path).absolutePath());
     QSettings ini(path, QSettings::IniFormat);
     if (!exists) {
         // A first start: the embedded database and a cipher key of this installation's own.
@@ -48,12 +116,22 @@ UserComponentSettings UserComponentSettings::loadOrCreate()
         ini.setValue(QStringLiteral("Cipher/StartByte"), 16 + QRandomGenerator::system()->bounded(240));
         ini.sync();
         QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+        // A key that is not kept would make the passwords of a new database unusable next time.
+        if (ini.status() != QSettings::NoError || !QFile::exists(path))
+            s.problem = QStringLiteral("The settings file %1 cannot be written.").arg(QDir::toNativeSeparators(path));
+    } else if (ini.status() != QSettings::NoError) {
+        s.problem = QStringLiteral("The settings file %1 cannot be read.").arg(QDir::toNativeSeparators(path));
     }
     s.backend = ini.value(QStringLiteral("Database/Backend"), QStringLiteral("embedded")).toString().trimmed().toLower();
-    s.folder = ini.value(QStringLiteral("Database/Folder"), defaultDataFolder()).toString();
+    s.folder = ini.value(QStringLiteral("Database/Folder")).toString().trimmed();
+    if (s.folder.isEmpty())
+        s.folder = defaultDataFolder();
     s.connectionString = ini.value(QStringLiteral("Database/ConnectionString")).toString();
-    s.cipherKey = ini.value(QStringLiteral("Cipher/Key")).toString();
-    s.cipherStartByte = ini.value(QStringLiteral("Cipher/StartByte")).toInt();
+    s.cipherKey = ini.value(QStringLiteral("Cipher/Key")).toString().trimmed();
+    bool ok = false;
+    s.cipherStartByte = ini.value(QStringLiteral("Cipher/StartByte")).toString().trimmed().toInt(&ok);
+    if (!ok)
+        s.cipherStartByte = 0;
     return s;
 }
 
@@ -90,21 +168,42 @@ void CurrentUser::loadEmployee(const QString& employeeCode)
     m_employeeName.clear();
     m_right1.clear();
     m_right2.clear();
+    // The password row is the employee's log-in; the master, when it has the
+    // employee, gives the full name.
     const Recordset rs = sqlconnection().execute(
-        QStringLiteral("SELECT m.LastName, m.FirstName, m.MiddleName, p.Right_Code1, p.Right_Code2 "
-                       "FROM Password..tbPasswordMaster m LEFT JOIN Password..tbpasswordmain p ON p.EmployeeID = m.EmployeeID "
-                       "WHERE m.EmployeeID = ?"),
+        QStringLiteral("SELECT p.EmployeeID, p.LastName AS PasswordLastName, p.Right_Code1, p.Right_Code2, "
+                       "m.LastName, m.FirstName, m.MiddleName "
+                       "FROM Password..tbpasswordmain p LEFT JOIN Password..tbPasswordMaster m ON m.EmployeeID = p.EmployeeID "
+                       "WHERE p.EmployeeID = ?"),
         {employeeCode.trimmed()});
     if (rs.isEmpty())
         return;
-    const QString middle = rs.text(QStringLiteral("MiddleName")).trimmed();
-    m_employeeName = rs.text(QStringLiteral("FirstName")).trimmed()
-        + (middle.isEmpty() ? QString() : QStringLiteral(" ") + middle.left(1) + QStringLiteral("."))
-        + QStringLiteral(" ") + rs.text(QStringLiteral("LastName")).trimmed();
+    // The code as the password database stores it.
+    m_employeeCode = rs.text(QStringLiteral("EmployeeID"));
+    const QString last = rs.text(QStringLiteral("LastName")).trimmed();
+    if (last.isEmpty() && rs.isNull(QStringLiteral("FirstName"))) {
+        m_employeeName = rs.text(QStringLiteral("PasswordLastName")).trimmed();
+    } else {
+        const QString first = rs.text(QStringLiteral("FirstName")).trimmed();
+        const QString middle = rs.text(QStringLiteral("MiddleName")).trimmed();
+        QStringList parts;
+        if (!first.isEmpty())
+            parts << first;
+        if (!middle.isEmpty())
+            parts << middle.left(1) + QStringLiteral(".");
+        if (!last.isEmpty())
+            parts << last;
+        m_employeeName = parts.join(QLatin1Char(' '));
+    }
     m_right1 = rs.text(QStringLiteral("Right_Code1")).trimmed();
     m_right2 = rs.text(QStringLiteral("Right_Code2")).trimmed();
 }
 
+// Rights: the password database gives every employee two right codes
+// (Right_Code1, Right_Code2). An employee who holds any right code may open
+// the user settings (CheckUserSettings); HAVE_RIGHTS(code) holds when either
+// right code equals the code asked for, blanks trimmed and letter case
+// ignored, as the server compares texts. Nobody holds a right while logged out.
 bool CurrentUser::CheckUserSettings() const
 {
     return m_connected && (!m_right1.isEmpty() || !m_right2.isEmpty());
@@ -120,11 +219,15 @@ bool CurrentUser::HAVE_RIGHTS(const QString& rightCode) const
 
 QString CurrentUser::ServerName() const
 {
-    return m_settings.backend == QLatin1String("odbc") ? QStringLiteral("odbc") : m_settings.folder;
+    if (m_settings.backend == QLatin1String("odbc"))
+        return connectionItem(m_settings.connectionString, {QStringLiteral("SERVER"), QStringLiteral("DSN")});
+    return m_settings.folder;
 }
 
 QString CurrentUser::UserID() const
 {
+    if (m_settings.backend == QLatin1String("odbc"))
+        return connectionItem(m_settings.connectionString, {QStringLiteral("UID"), QStringLiteral("User ID")});
     return m_employeeCode;
 }
 
@@ -133,17 +236,101 @@ QString CurrentUser::ServerPassword() const
     return {};
 }
 
-void CurrentUser::openConnection()
+QString CurrentUser::encipher(const QString& plain) const
 {
+    return cipherText(QStringLiteral("E"), m_settings.cipherKey, plain, m_settings.cipherStartByte);
+}
+
+bool CurrentUser::openConnection()
+{
+    const UserComponentSettings& s = m_settings;
+    const QString iniPath = QDir::toNativeSeparators(UserComponentSettings::iniPath());
+    try {
+        WaitCursor wait;
+        if (s.backend == QLatin1String("odbc")) {
+            if (s.connectionString.trimmed().isEmpty())
+                throw DbError(QStringLiteral("No ODBC connection string is set in %1.").arg(iniPath));
+            m_conn = std::make_shared<OdbcConnection>(s.connectionString);
+        } else if (s.backend == QLatin1String("embedded") || s.backend.isEmpty()) {
+            const QString folder = s.folder.isEmpty() ? UserComponentSettings::defaultDataFolder() : s.folder;
+            const QStringList files = embeddedFiles(folder);
+            const bool created = std::none_of(files.begin(), files.end(), [](const QString& f) { return QFile::exists(f); });
+            auto conn = std::make_shared<SqliteConnection>(folder);
+            if (preparer()) {
+                try {
+                    preparer()(*conn, created, [this](const QString& plain) { return encipher(plain); });
+                } catch (...) {
+                    // A half-made new database would never get its demo data:
+                    // remove it so that the next start makes it again.
+                    conn.reset();
+                    if (created)
+                        for (const QString& f : files)
+                            for (const QString& suffix : {QString(), QStringLiteral("-wal"), QStringLiteral("-shm")})
+                                QFile::remove(f + suffix);
+                    throw;
+                }
+            }
+            m_conn = std::move(conn);
+        } else {
+            throw DbError(QStringLiteral("The database type \"%1\" in %2 is not known; use embedded or odbc.")
+                              .arg(s.backend, iniPath));
+        }
+    } catch (const std::exception& e) {
+        m_conn.reset();
+        const auto* db = dynamic_cast<const DbError*>(&e);
+        const QString message = db ? db->message() : QString::fromLocal8Bit(e.what());
+        MsgBox(QStringLiteral("The database cannot be opened:\n") + withoutSecrets(message, s.connectionString),
+               MsgIcon::Critical);
+        return false;
+    }
+    return true;
 }
 
 bool CurrentUser::login(const QString& employeeCode, const QString& password)
 {
-    Q_UNUSED(employeeCode);
-    Q_UNUSED(password);
-    return false;
+    const QString code = employeeCode.trimmed();
+    if (!m_conn || code.isEmpty() || !m_settings.cipherValid())
+        return false;
+    // The stored password is the cipher text; compare cipher texts, both bound.
+    const Recordset rs = sqlconnection().execute(
+        QStringLiteral("SELECT EmployeeID FROM Password..tbpasswordmain WHERE EmployeeID = ? AND Password = ?"),
+        {code, encipher(password)});
+    if (rs.isEmpty())
+        return false;
+    loadEmployee(rs.text(QStringLiteral("EmployeeID")));
+    m_connected = true;
+    return true;
 }
 
 void CurrentUser::ShowMain()
 {
+    m_connected = false;
+    m_employeeCode.clear();
+    m_employeeName.clear();
+    m_right1.clear();
+    m_right2.clear();
+
+    if (!m_conn) {
+        m_settings = UserComponentSettings::loadOrCreate();
+        if (!m_settings.problem.isEmpty()) {
+            MsgBox(m_settings.problem, MsgIcon::Critical);
+            return;
+        }
+    }
+    // Checked before a new database is made: its passwords are enciphered with it.
+    if (!m_settings.cipherValid()) {
+        MsgBox(QStringLiteral("The password cipher settings in %1 are not valid: the key must be 13 capital "
+                              "letters and the starting byte a number from 16 to 255.")
+                   .arg(QDir::toNativeSeparators(UserComponentSettings::iniPath())),
+               MsgIcon::Critical);
+        return;
+    }
+    if (!m_conn && !openConnection())
+        return;
+
+    QWidget* parent = hwndParentForm && hwndParentForm->isVisible() ? hwndParentForm : nullptr;
+    frmLogin window(*this, parent);
+    showModal(&window);
+    if (!window.LoggedIn())
+        m_connected = false;
 }

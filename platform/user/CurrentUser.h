@@ -14,12 +14,16 @@ class SqliteConnection;
 // With no file, the embedded database in the user's data folder is used and a
 // file is written with a new random cipher key, which the demo passwords of a
 // new embedded database are then enciphered with.
+// The file may hold the ODBC password, so it is written readable by its owner
+// only, and nothing read from it is ever logged or shown except the folder.
 struct UserComponentSettings {
     QString backend = QStringLiteral("embedded");
     QString folder;             // embedded database folder
     QString connectionString;   // ODBC
     QString cipherKey;
     int cipherStartByte = 0;
+    // Not empty when the file could not be read or written (a message fit to show).
+    QString problem;
 
     static QString iniPath();
     static QString defaultDataFolder();
@@ -27,6 +31,11 @@ struct UserComponentSettings {
     static UserComponentSettings loadOrCreate();
     bool cipherValid() const;   // 13 capital letters and a start byte in 16..255
 };
+
+// `text` with every password of an ODBC connection string hidden: PWD=... and
+// Password=... items are masked, and so is every occurrence of the password
+// values of `connectionString`. Used on any database message before it is shown.
+QString withoutSecrets(const QString& text, const QString& connectionString = QString());
 
 // The current-user component: logs the user in, owns the one connection and
 // knows the logged-in employee and the employee's rights.
@@ -37,9 +46,14 @@ public:
 
     // Set before ShowMain; kept, not otherwise used.
     QString PasswordDeptCode;
+    // The login window is centred on it when it is visible.
     QWidget* hwndParentForm = nullptr;
 
     // Opens the database and shows the login window; returns when the login is over.
+    // An open connection (from an earlier call, or given through attach()) is
+    // used as it is, with its settings; otherwise the settings are read (or
+    // created) and the database opened.
+    // Failures are told to the person and leave Connected false.
     void ShowMain();
     bool Connected() const { return m_connected; }
 
@@ -64,7 +78,8 @@ public:
     static void setEmbeddedPreparer(EmbeddedPreparer preparer);
 
     // Checks an employee code and password against the password database;
-    // on success the employee becomes the logged-in user.
+    // on success the employee becomes the logged-in user. Throws DbError when
+    // the database cannot be read.
     bool login(const QString& employeeCode, const QString& password);
 
     // Tests and tools: use an open connection and settings without the login window.
@@ -73,8 +88,9 @@ public:
     void loginAs(const QString& employeeCode);
 
 private:
-    void openConnection();
+    bool openConnection();
     void loadEmployee(const QString& employeeCode);
+    QString encipher(const QString& plain) const;
 
     UserComponentSettings m_settings;
     std::shared_ptr<Connection> m_conn;

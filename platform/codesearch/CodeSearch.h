@@ -1,0 +1,90 @@
+#pragma once
+#include <QString>
+
+class Connection;
+class Recordset;
+
+// The code-search component: shows a pick list of one kind of code over the
+// shared connection and keeps the chosen row in the kind's record member.
+//
+// Kinds (SearchListing's second argument) and the record each one fills:
+//    0 addresses         AddressRecord        12 AU audiometry      AudioExamRecord
+//    1 doctors           DoctorRecord         14 CT CT scan         CTExamRecord
+//    3 companies         CompanyRecord        17 HS heart station   HSExamRecord
+//    7 nationalities     NationalityRecord    18 LB laboratory      LABExamRecord
+//    9 services          ServiceRecord        20 NU nuclear med.    NuclearExamRecord
+//                                             21 OtherSectionID     OtherRevenueRecord
+//                                             23 PT physical ther.  PTExamRecord
+//                                             25 PA respiratory     RTSExamRecord
+//                                             27 US ultrasound      UltraSoundRecord
+//                                             29 XR x-ray           XRayExamRecord
+// Kinds 12 to 29 list the active examination items of their revenue centre
+// with the item's rate. Every field is text, as the database holds it
+// (untrimmed).
+class CodeSearch {
+public:
+    CodeSearch();
+
+    // Preparation, once at start-up. MTS_Server and SearchMode are kept for the
+    // callers; the pick list always reads the one connection and filters as
+    // the person types.
+    QString MTS_Server;
+    bool SearchMode = false;
+    // Empties every record member.
+    void Initialize_Classes();
+    // The connection every pick list reads (the current user's; not owned).
+    void setConnection(Connection* connection) { m_conn = connection; }
+    Connection* connection() const { return m_conn; }
+    // The hospital's name; kept for the callers.
+    QString CompanyName;
+
+    // The revenue-centre code whose items kind 21 lists; set before such a search.
+    QString OtherSectionID;
+
+    // Shows the pick list of `kind`, its filter starting with `text`. True when
+    // the person chose a row, which is then in the kind's record member; false
+    // (record untouched) when the list was closed without a choice, for a kind
+    // that does not exist, or when the list could not be read (the person is
+    // told the database's message).
+    bool SearchListing(const QString& text, int kind);
+
+    struct Doctor { QString ResultCode, LastName, FirstName, MiddleName; };
+    struct Company { QString ResultCode, AccountNumber, CompanyName, Class; };
+    struct Address { QString ResultCode, Town, Province; };   // ResultCode: the zip code
+    struct Nationality { QString ResultCode, Nationality; };
+    struct Service { QString ResultCode, Service; };
+    struct AudioExam { QString ResultCode, AudioExam, RateF; };
+    struct CTExam { QString ResultCode, CTExam, RateF; };
+    struct HSExam { QString ResultCode, HSExam, RateF; };
+    struct LABExam { QString ResultCode, LabExam, RateF; };
+    struct NuclearExam { QString ResultCode, NuclearExam, RateF; };
+    struct OtherRevenue { QString ResultCode, OtherRevenue, RateF; };
+    struct PTExam { QString ResultCode, PTExam, RateF; };
+    struct RTSExam { QString ResultCode, RTSExam, RateF; };
+    struct UltraSound { QString ResultCode, UltraExam, RateF; };
+    struct XRayExam { QString ResultCode, XrayExam, RateF; };
+
+    Doctor DoctorRecord;
+    Company CompanyRecord;
+    Address AddressRecord;
+    Nationality NationalityRecord;
+    Service ServiceRecord;
+    AudioExam AudioExamRecord;
+    CTExam CTExamRecord;
+    HSExam HSExamRecord;
+    LABExam LABExamRecord;
+    NuclearExam NuclearExamRecord;
+    OtherRevenue OtherRevenueRecord;
+    PTExam PTExamRecord;
+    RTSExam RTSExamRecord;
+    UltraSound UltraSoundRecord;
+    XRayExam XRayExamRecord;
+
+    // The caption of a kind's pick list ("" for a kind that does not exist).
+    static QString kindCaption(int kind);
+
+private:
+    void fillRecord(int kind, const Recordset& row);
+
+    Connection* m_conn = nullptr;
+};
