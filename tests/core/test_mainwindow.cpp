@@ -2,7 +2,11 @@
 #include "core/MenuCommands.h"
 #include "core/ModFuncMenus.h"
 #include "core/frmVelmora.h"
+#include "platform/ui/ModalHost.h"
 #include "platform/ui/MsgBox.h"
+#include "platform/user/frmLogin.h"
+#include <QLineEdit>
+#include <QPushButton>
 #include "tests/support/TestDb.h"
 #include <QAction>
 #include <QtTest>
@@ -53,14 +57,42 @@ private slots:
         });
         db = std::make_unique<TestDb>();
         db->addHospital("ST. TEST HOSPITAL ", "12 MAIN ST", "TESTSITE");
-        db->addEmployee("E001", "DELA CRUZ", "JUAN");
-        db->loginAs("E001");
+        db->addEmployee("E001", "DELA CRUZ", "JUAN", "secret");
+        if (!QByteArray(QTest::currentTestFunction()).startsWith("login"))
+            db->loginAs("E001");
     }
     void cleanup()
     {
         w.reset();
         db.reset();
         setMsgBoxHandler(previous);
+    }
+
+    void loginCancelledEndsSilently()
+    {
+        ScriptedHost host;
+        host.on("frmLogin", [](QDialog* d) { d->findChild<QPushButton*>("cmdCancel")->click(); });
+        QVERIFY(!start());
+        QCOMPARE(host.opened(), QStringList{"frmLogin"});
+        QVERIFY(messages.isEmpty());
+        QVERIFY(strHospitalName.isEmpty());   // the site row was never read
+        QVERIFY(!objCodeSearch);
+    }
+
+    void loginThenStartUp()
+    {
+        seed({{{"1", true}}, {{"1", true}}});
+        ScriptedHost host;
+        host.on("frmLogin", [](QDialog* d) {
+            QTest::keyClicks(d->findChild<QLineEdit*>("txtEmployeeCode"), "E001");
+            QTest::keyClicks(d->findChild<QLineEdit*>("txtPassword"), "secret");
+            d->findChild<QPushButton*>("cmdOK")->click();
+        });
+        QVERIFY(start());
+        QVERIFY(messages.isEmpty());
+        QCOMPARE(w->panelText(2), QString("E001"));
+        QVERIFY(objCodeSearch);
+        QVERIFY(enabled(1));
     }
 
     void startUpFillsStateAndStatusBar()
