@@ -19,7 +19,9 @@ QString schemaScript(const QString& database)
     s.replace(table, QStringLiteral("CREATE TABLE IF NOT EXISTS %1.\\1").arg(database));
     s.replace(index, QStringLiteral("CREATE \\1INDEX IF NOT EXISTS %1.\\2").arg(database));
     // Text columns compare as on the hospital's server: without regard to case, trailing blanks ignored.
-    static const RE text(QStringLiteral("\\b((?:N?VARCHAR|N?CHAR|N?TEXT)(?:\\s*\\(\\s*\\d+\\s*\\))?)(?!\\s+COLLATE)"),
+    // The type must be a whole word (a column such as CharCode is not a type), and
+    // the length is taken whole so that an explicit COLLATE is never doubled.
+    static const RE text(QStringLiteral("\\b((?:N?VARCHAR|N?CHAR|N?TEXT)\\b(?:\\s*\\(\\s*\\d+\\s*\\))?+)(?!\\s+COLLATE)"),
                          RE::CaseInsensitiveOption);
     s.replace(text, QStringLiteral("\\1 COLLATE MSSQL"));
     return s;

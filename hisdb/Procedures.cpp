@@ -1,22 +1,47 @@
 #include "hisdb/Procedures.h"
 #include "hisdb/HisDb.h"
 #include "platform/db/SqliteConnection.h"
+#include <QRegularExpression>
 
 namespace hisdb {
 
+namespace {
+
+// "LASTNAME, FIRSTNAME MIDDLENAME" of an employee of the password database,
+// each part trimmed and empty parts left out; Null for an unknown employee.
+QVariant employeeName(SqliteConnection& conn, const QVariant& employeeId)
+{
+    if (!employeeId.isValid() || employeeId.isNull())
+        return {};
+    const Recordset rs = conn.execute(
+        QStringLiteral("SELECT LastName, FirstName, MiddleName FROM Password..tbPasswordMaster WHERE EmployeeID = ?"),
+        {employeeId.toString().trimmed()});
+    if (rs.isEmpty())
+        return {};
+    const QString last = rs.text(QStringLiteral("LastName")).trimmed();
+    const QString given = QStringList{rs.text(QStringLiteral("FirstName")).trimmed(),
+                                      rs.text(QStringLiteral("MiddleName")).trimmed()}
+                              .filter(QRegularExpression(QStringLiteral("\\S")))
+                              .join(QLatin1Char(' '));
+    if (last.isEmpty())
+        return given;
+    return given.isEmpty() ? last : last + QStringLiteral(", ") + given;
+}
+
+} // namespace
+
 void registerFunctions(SqliteConnection& conn)
 {
-    Q_UNUSED(conn);
+    conn.createFunction(QStringLiteral("fn_GetEmployeeName"), 1, [&conn](const QVariantList& args) {
+        return employeeName(conn, args.value(0));
+    });
 }
 
 void registerProcedures()
 {
-}
-
-void createDemoData(SqliteConnection& conn, const Encipher& encipher)
-{
-    Q_UNUSED(conn);
-    Q_UNUSED(encipher);
+    registerPatientDataProcedures();
+    registerUserRightsProcedures();
+    registerReportProcedures();
 }
 
 } // namespace hisdb

@@ -3,6 +3,15 @@
 class SqliteConnection;
 
 namespace hisdb {
-// The SQL functions of the embedded database (fn_GetEmployeeName, ...).
+
+// The SQL functions of the embedded database (fn_GetEmployeeName, ...). A
+// function runs its queries on `conn`, which outlives the functions it holds.
 void registerFunctions(SqliteConnection& conn);
-}
+
+// Groups of stored procedures, each registered under its full name. Each may
+// be called again; a second call replaces the same entries.
+void registerPatientDataProcedures();   // ProcPatientData.cpp
+void registerUserRightsProcedures();    // ProcUserRights.cpp
+void registerReportProcedures();        // ProcReports.cpp
+
+} // namespace hisdb

@@ -12,3 +12,63 @@ CREATE TABLE IF NOT EXISTS tbUserSettings (
     Status     BIT
 );
 CREATE INDEX IF NOT EXISTS ixUserSettingsEmployee ON tbUserSettings (EmployeeID, MenuID);
+
+-- Package requests: one row per package posted to a registration (IDNum).
+-- CaseType P, A, E, C, O or U. Remarks is the tenth value of the save (sent
+-- empty). Category is the package the request was posted under (the save
+-- stores the package code there too). Status "" or Null active, "C" cancelled.
+-- The request and reference numbers are those of the posting's charge lines.
+CREATE TABLE IF NOT EXISTS tbBravikRequest (
+    RequestID   INTEGER PRIMARY KEY AUTOINCREMENT,
+    HospNum     VARCHAR(8),
+    IDNum       VARCHAR(12),
+    ControlNum  VARCHAR(10),
+    LastName    VARCHAR(30),
+    FirstName   VARCHAR(30),
+    MiddleName  VARCHAR(30),
+    AccountNum  VARCHAR(15),
+    DoctorID    VARCHAR(10),
+    CaseType    VARCHAR(1),
+    Remarks     VARCHAR(60),
+    PackageID   VARCHAR(10),
+    Category    VARCHAR(10),
+    RefNum      VARCHAR(10),
+    RequestNum  VARCHAR(10),
+    TransDate   DATETIME,
+    UserID      VARCHAR(10),
+    Status      VARCHAR(1) DEFAULT '',
+    CancelledBy VARCHAR(10),
+    CancelDate  DATETIME
+);
+CREATE INDEX IF NOT EXISTS ixRequestIDNum ON tbBravikRequest (IDNum);
+CREATE INDEX IF NOT EXISTS ixRequestHospNum ON tbBravikRequest (HospNum);
+CREATE INDEX IF NOT EXISTS ixRequestControlNum ON tbBravikRequest (ControlNum);
+CREATE INDEX IF NOT EXISTS ixRequestRefNum ON tbBravikRequest (RefNum);
+CREATE INDEX IF NOT EXISTS ixRequestTransDate ON tbBravikRequest (TransDate);
+
+-- Charge lines: one row per posted charge (package line or additional charge).
+-- A posting's lines share RequestNum and RefNum; the charge slip is printed by
+-- RefNum. PackageID is empty for additional charges. Status "" active, "C"
+-- cancelled. Description is the item's name at the time of posting.
+CREATE TABLE IF NOT EXISTS tbBravikCharges (
+    LineID      INTEGER PRIMARY KEY AUTOINCREMENT,
+    HospNum     VARCHAR(8),
+    IDNum       VARCHAR(12),
+    RequestNum  VARCHAR(10),
+    RefNum      VARCHAR(10),
+    RevenueID   VARCHAR(5),
+    ItemID      VARCHAR(10),
+    Description VARCHAR(100),
+    Amount      REAL NOT NULL DEFAULT 0,
+    DoctorID    VARCHAR(10),
+    AccountNum  VARCHAR(15),
+    PackageID   VARCHAR(10),
+    UserID      VARCHAR(10),
+    TransDate   DATETIME,
+    Status      VARCHAR(1) NOT NULL DEFAULT '',
+    CancelledBy VARCHAR(10),
+    CancelDate  DATETIME
+);
+CREATE INDEX IF NOT EXISTS ixChargesRefNum ON tbBravikCharges (RefNum);
+CREATE INDEX IF NOT EXISTS ixChargesIDNum ON tbBravikCharges (IDNum);
+CREATE INDEX IF NOT EXISTS ixChargesTransDate ON tbBravikCharges (TransDate);

@@ -1,0 +1,4 @@
+#include "hisdb/Procedures.h"
+
+// The procedures that the menu reports read from are registered here.
+void hisdb::registerReportProcedures() {}

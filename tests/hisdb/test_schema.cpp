@@ -1,0 +1,142 @@
+#include "hisdb/HisDb.h"
+#include "platform/db/SqliteConnection.h"
+#include <QTemporaryDir>
+#include <QtTest>
+
+// The schema of the six databases: it loads on a new and on an existing
+// database, every table lands in its own database, and keys compare as on
+// the hospital's server.
+class TestSchema : public QObject {
+    Q_OBJECT
+    QTemporaryDir dir;
+    std::unique_ptr<SqliteConnection> c;
+
+    static QString dbFolder(const QTemporaryDir& d) { return QDir(d.path()).filePath(QStringLiteral("db")); }
+
+private slots:
+    void initTestCase()
+    {
+        hisdb::registerProcedures();
+        c = std::make_unique<SqliteConnection>(dbFolder(dir));
+        hisdb::ensureSchema(*c);
+    }
+    void cleanupTestCase() { c.reset(); }
+
+    void schemaLoadsAgainOnAnExistingDatabase()
+    {
+        c->execute(QStringLiteral("INSERT INTO Bravik..tbMenu (MenuID, Description, Status) VALUES ('1', 'Registration Entry', 1)"));
+        hisdb::ensureSchema(*c);
+        // and from a second opening of the same files
+        SqliteConnection again(dbFolder(dir));
+        hisdb::ensureSchema(again);
+        QCOMPARE(again.execute(QStringLiteral("SELECT COUNT(*) FROM Bravik..tbMenu")).text(0), QStringLiteral("1"));
+        c->execute(QStringLiteral("DELETE FROM Bravik..tbMenu"));
+    }
+
+    void everyTableIsInItsDatabase_data()
+    {
+        QTest::addColumn<QString>("database");
+        QTest::addColumn<QString>("table");
+        const QList<QPair<QString, QStringList>> tables{
+            {"Password", {"tbPasswordMaster", "tbpasswordmain"}},
+            {"Patient_Data", {"tbHospitalInfo", "tbMaster", "tbOutpatient", "tbNumbering", "tbKnownLastName"}},
+            {"Bravik", {"tbMenu", "tbUserSettings", "tbBravikRequest", "tbBravikCharges"}},
+            {"Build_file", {"tbCoCompany", "tbCoDoctor", "tbCoService", "tbCoAddress", "tbCoNationality",
+                            "tbCoExamItem", "tbCoRevenueCenter", "tbCoPackage", "tbCoPackageDetail"}},
+            {"STATION", {"XrayExams", "LaboratoryExams", "UltraExams", "CTExams", "AudioExams", "NuclearExams",
+                         "HSExams"}},
+            {"billing", {"tbOPDBill"}},
+        };
+        for (const auto& [db, names] : tables)
+            for (const QString& t : names)
+                QTest::newRow(qPrintable(db + "." + t)) << db << t;
+    }
+    void everyTableIsInItsDatabase()
+    {
+        QFETCH(QString, database);
+        QFETCH(QString, table);
+        for (const QString& db : SqliteConnection::databaseNames())
+            QCOMPARE(c->hasTable(db, table), db == database);
+    }
+
+    // Each key column takes the server's comparison: a key stored with another
+    // letter case or trailing blanks is found by its trimmed form, and cannot
+    // be stored twice.
+    void keysCompareLikeTheServer_data()
+    {
+        QTest::addColumn<QString>("table");
+        QTest::addColumn<QString>("column");
+        QTest::addColumn<QString>("stored");
+        QTest::addColumn<QString>("searched");
+        QTest::addColumn<bool>("unique");
+        QTest::addColumn<QString>("required");   // another column that needs a value
+        QTest::newRow("patient") << "Patient_Data..tbMaster" << "HospNum" << "00000123  " << "00000123" << true << "";
+        QTest::newRow("visit") << "Patient_Data..tbOutpatient" << "IDNum" << "0000000042b" << "0000000042B " << true << "HospNum";
+        QTest::newRow("surname") << "Patient_Data..tbKnownLastName" << "LastName" << "dela cruz" << "DELA CRUZ" << true << "";
+        QTest::newRow("counter") << "Patient_Data..tbNumbering" << "Counter" << "RefNum" << "REFNUM" << true << "";
+        QTest::newRow("company") << "Build_file..tbCoCompany" << "CompanyID" << "liso" << "LISO  " << true << "";
+        QTest::newRow("doctor") << "Build_file..tbCoDoctor" << "DoctorID" << "d001 " << "D001" << true << "";
+        QTest::newRow("service") << "Build_file..tbCoService" << "ServiceID" << "9 " << "9" << true << "";
+        QTest::newRow("nationality") << "Build_file..tbCoNationality" << "NationalityID" << "1" << "1 " << true << "";
+        QTest::newRow("centre") << "Build_file..tbCoRevenueCenter" << "RevenueID" << "xr" << "XR" << true << "";
+        QTest::newRow("package") << "Build_file..tbCoPackage" << "PackageID" << "pe01" << "PE01" << true << "";
+        QTest::newRow("x-ray catalogue") << "STATION..XrayExams" << "Code" << "cxpa" << "CXPA" << true << "";
+        QTest::newRow("employee") << "Password..tbPasswordMaster" << "EmployeeID" << "clerk1 " << "CLERK1" << true << "";
+        QTest::newRow("request by visit") << "Bravik..tbBravikRequest" << "IDNum" << "0000000042B  " << "0000000042b" << false << "";
+        QTest::newRow("charge by slip") << "Bravik..tbBravikCharges" << "RefNum" << "0000000007 " << "0000000007" << false << "";
+        QTest::newRow("bill by visit") << "billing..tbOPDBill" << "IDNum" << "0000000042b" << "0000000042B" << false << "";
+        QTest::newRow("address by zip") << "Build_file..tbCoAddress" << "ZipCode" << "4027 " << "4027" << false << "";
+    }
+    void keysCompareLikeTheServer()
+    {
+        QFETCH(QString, table);
+        QFETCH(QString, column);
+        QFETCH(QString, stored);
+        QFETCH(QString, searched);
+        QFETCH(bool, unique);
+        QFETCH(QString, required);
+        const QString insert = required.isEmpty()
+            ? QStringLiteral("INSERT INTO %1 (%2) VALUES (?)").arg(table, column)
+            : QStringLiteral("INSERT INTO %1 (%2, %3) VALUES (?, '1')").arg(table, column, required);
+        c->beginTrans();
+        c->execute(insert, {stored});
+        QCOMPARE(c->execute(QStringLiteral("SELECT %2 FROM %1 WHERE %2 = ?").arg(table, column), {searched}).recordCount(), 1);
+        if (unique)
+            QVERIFY_THROWS_EXCEPTION(DbError, c->execute(insert, {searched}));
+        c->rollbackTrans();
+    }
+
+    void valuesComeBackTyped()
+    {
+        c->beginTrans();
+        const QDateTime adm(QDate(2024, 3, 5), QTime(9, 7));
+        c->execute(QStringLiteral("INSERT INTO Patient_Data..tbOutpatient (IDNum, HospNum, AdmDate) VALUES ('1B', '1', ?)"), {adm});
+        c->execute(QStringLiteral("INSERT INTO billing..tbOPDBill (IDNum, Amount) VALUES ('1B', 12.5)"));
+        const Recordset visit = c->execute(QStringLiteral("SELECT AdmDate, OPDStatus FROM Patient_Data..tbOutpatient"));
+        QCOMPARE(visit.value(QStringLiteral("AdmDate")).toDateTime(), adm);
+        // a new visit is active: its status is the empty text, not Null
+        QVERIFY(!visit.isNull(QStringLiteral("OPDStatus")));
+        QCOMPARE(visit.text(QStringLiteral("OPDStatus")), QString());
+        const Recordset bill = c->execute(QStringLiteral("SELECT Amount, Paid FROM billing..tbOPDBill"));
+        QCOMPARE(bill.value(QStringLiteral("Amount")).toDouble(), 12.5);
+        QCOMPARE(bill.value(QStringLiteral("Paid")).typeId(), int(QMetaType::Bool));
+        QCOMPARE(bill.value(QStringLiteral("Paid")).toBool(), false);
+        c->rollbackTrans();
+    }
+
+    // Text columns get the server's comparison; a name that merely begins like
+    // a type name (Char..., Text...) is not taken for one.
+    void schemaScriptMarksOnlyTextTypes()
+    {
+        for (const QString& db : SqliteConnection::databaseNames()) {
+            const QString s = hisdb::schemaScript(db);
+            QVERIFY2(!s.isEmpty(), qPrintable(db));
+            QVERIFY2(!s.contains(QRegularExpression(QStringLiteral("COLLATE MSSQL\\w"))), qPrintable(db));
+            QVERIFY2(!s.contains(QStringLiteral("COLLATE MSSQL COLLATE")), qPrintable(db));
+            QVERIFY2(s.contains(QStringLiteral("CREATE TABLE IF NOT EXISTS %1.").arg(db)), qPrintable(db));
+        }
+    }
+};
+
+QTEST_GUILESS_MAIN(TestSchema)
+#include "test_schema.moc"
