@@ -1,9 +1,23 @@
 #include "core/MenuCommands.h"
 #include "core/Globals.h"
+#include "core/UserSettingsAccess.h"
+#include "core/frmReportDate.h"
+#include "core/frmReportDateRange.h"
+#include "platform/ui/ModalHost.h"
+#include <memory>
 
 namespace MenuCommands {
 
 namespace {
+
+// A report prompt of the given kind, one per opening.
+template <typename Prompt>
+void openPrompt(const char* kind)
+{
+    auto prompt = std::make_unique<Prompt>();
+    prompt->ReportType = QString::fromLatin1(kind);
+    showModal(prompt.get());
+}
 
 void setMode(const char* mode)
 {
@@ -53,6 +67,11 @@ void Run(int menuId)
     case 23: setMode("Pyrond", "P19"); break;
     case 24: setMode("TaiwanResult"); break;     // frmSearchResult; the company code stays
     case 25: setMode("OtherCountry", "OTHE"); break;
+    case 27: openPrompt<frmReportDateRange>("A"); break;
+    case 28: openPrompt<frmReportDate>("A"); break;
+    case 30: openPrompt<frmReportDateRange>("D"); break;
+    case 31: openPrompt<frmReportDateRange>("B"); break;
+    case 32: openPrompt<frmReportDateRange>("C"); break;
     default:
         break;
     }
@@ -60,6 +79,7 @@ void Run(int menuId)
 
 void UserSettings()
 {
+    OpenUserSettings();
 }
 
 } // namespace MenuCommands

@@ -25,11 +25,20 @@ public:
 // window beneath it is activated again afterwards.
 int showModal(QDialog* window);
 
+// The modal window on top (the last one showModal opened that is still open),
+// or nullptr when none is open.
+QDialog* currentModal();
+
 // The test double. A handler receives the window once it is loaded, shown and
 // activated; it fills boxes and clicks buttons as a person would. When the
 // handler returns and the window is still open, the host closes it as Esc
 // would and counts it in leftOpen(). A window without a handler is closed at
-// once and named in unhandled().
+// once and named in unhandled(). A close that the window's unload refuses is
+// then forced, so that run() always returns with the window closed.
+// A window is named by its objectName, or by its class name when it has none;
+// a handler for the objectName wins over one for the class name, and a once()
+// handler over a lasting one. Nested windows work: a handler may click a
+// button that opens another window through showModal.
 class ScriptedHost : public ModalHost {
 public:
     using Handler = std::function<void(QDialog* window)>;

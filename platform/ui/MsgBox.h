@@ -2,6 +2,9 @@
 #include <QString>
 #include <functional>
 
+class QMessageBox;
+class QWidget;
+
 // The one seam through which every message box of the program is shown.
 // In the program it is a QMessageBox; tests install a handler that answers
 // from a queue and keeps every text shown (see tests/support).
@@ -25,3 +28,9 @@ struct MsgBoxCall {
 using MsgBoxHandler = std::function<MsgResult(const MsgBoxCall&)>;
 // Replaces the seam (nullptr restores the real message box); returns the previous handler.
 MsgBoxHandler setMsgBoxHandler(MsgBoxHandler handler);
+
+// The real box for a call, built but not shown (MsgBox shows it with exec()),
+// and what the button clicked in it means: a box closed without a button
+// gives Cancel where it has one, No for Yes/No and OK for a notice.
+QMessageBox* buildMessageBox(const MsgBoxCall& call, QWidget* parent = nullptr);
+MsgResult messageBoxResult(const QMessageBox& box, MsgButtons buttons);

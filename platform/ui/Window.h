@@ -7,6 +7,17 @@
 // active window (when shown, and again when a modal window it opened closes),
 // and onUnload when it closes, which may refuse by setting cancel.
 // A window closes itself with unloadMe(); the close box goes the same way.
+//
+// onLoad runs once per instance: a shared window that is shown again after an
+// unload keeps its controls and is not loaded a second time. A window that
+// unloads itself inside onLoad (no rights, nothing to show) is not shown at
+// all by showModal.
+//
+// Enter follows the keys of the old forms, not Qt's dialog rules: on a
+// focused push button it clicks that button; elsewhere it clicks the
+// window's default button only when the window's code made one with
+// setDefault(true). Qt would otherwise make the first push button the
+// default, and Enter in any box would click it.
 class Window : public QDialog {
     Q_OBJECT
 public:
@@ -15,9 +26,16 @@ public:
     void ensureLoaded();
     bool isLoaded() const { return m_loaded; }
     // Runs onUnload; unless refused, closes the window and returns true.
+    // Calls made while an unload is already running are ignored (false).
     bool unloadMe(int result = QDialog::Rejected);
     // Called by the modal host.
     void activate();
+
+    // True once when the window was unloaded before it was shown (used by
+    // showModal, which then does not show it); reading it clears it.
+    bool takeUnloadedBeforeShown();
+
+    void setVisible(bool visible) override;
 
 protected:
     virtual void onLoad() {}
@@ -26,8 +44,10 @@ protected:
 
     void closeEvent(QCloseEvent* event) override;
     void reject() override;   // Esc and the close box go through onUnload
+    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     bool m_loaded = false;
     bool m_unloading = false;
+    bool m_unloadedBeforeShown = false;
 };

@@ -1,0 +1,369 @@
+#include "platform/ui/FlexGrid.h"
+#include "platform/db/Recordset.h"
+
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QMetaMethod>
+#include <QScrollBar>
+#include <QStyledItemDelegate>
+
+namespace {
+
+constexpr int kFixedColWidth = 15;
+constexpr int kDefaultColWidth = 64;
+constexpr int kTextMargin = 8;
+constexpr int kMaxBoundWidth = 400;
+
+// The fixed column: grey like a heading and never highlighted.
+class FixedColumnDelegate : public QStyledItemDelegate {
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+
+protected:
+    void initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const override
+    {
+        QStyledItemDelegate::initStyleOption(option, index);
+        if (!index.data(Qt::BackgroundRole).isValid())
+            option->backgroundBrush = option->palette.button();
+        option->state &= ~QStyle::State_Selected;
+    }
+};
+
+bool isNumber(const QVariant& v)
+{
+    switch (v.typeId()) {
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::LongLong:
+    case QMetaType::ULongLong:
+    case QMetaType::Double:
+    case QMetaType::Float:
+    case QMetaType::Long:
+    case QMetaType::Short:
+        return true;
+    default:
+        return false;
+    }
+}
+
+} // namespace
+
+FlexGrid::FlexGrid(QWidget* parent)
+    : QTableWidget(parent)
+{
+    setEditTriggers(QAbstractItemView::NoEditTriggers);
+    setSelectionBehavior(QAbstractItemView::SelectRows);
+    setSelectionMode(QAbstractItemView::SingleSelection);
+    setSortingEnabled(false);
+    setWordWrap(false);
+    verticalHeader()->hide();
+    verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    verticalHeader()->setMinimumSectionSize(fontMetrics().height() + 2);
+    verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 6);
+    horizontalHeader()->setSectionsClickable(false);
+    horizontalHeader()->setHighlightSections(false);
+    horizontalHeader()->setSectionsMovable(false);
+    horizontalHeader()->setStretchLastSection(false);
+    horizontalHeader()->setDefaultSectionSize(kDefaultColWidth);
+    horizontalHeader()->setMinimumSectionSize(4);
+    setItemDelegateForColumn(0, new FixedColumnDelegate(this));
+
+    // Every column gets a blank heading item as it is made (without one the
+    // header would show column numbers).
+    connect(model(), &QAbstractItemModel::columnsInserted, this, [this](const QModelIndex&, int first, int last) {
+        for (int col = first; col <= last; ++col)
+            ensureCell(0, col);
+    });
+    setColumnCount(2);
+    setColumnWidth(0, kFixedColWidth);
+
+    connect(this, &QTableWidget::currentCellChanged, this, [this](int row, int col, int oldRow, int oldCol) {
+        if (oldRow >= 0 && oldCol >= 0)
+            emit leaveCell(oldRow + 1, oldCol);
+        if (row >= 0 && col >= 0)
+            emit enterCell(row + 1, col);
+    });
+    connect(this, &QTableWidget::cellClicked, this, [this](int row, int col) { emit gridClicked(row + 1, col); });
+    connect(this, &QTableWidget::cellDoubleClicked, this,
+            [this](int row, int col) { emit gridDoubleClicked(row + 1, col); });
+}
+
+int FlexGrid::Rows() const
+{
+    return rowCount() + 1;
+}
+
+void FlexGrid::setRows(int rows)
+{
+    setRowCount(qMax(rows, 1) - 1);
+    if (currentRow() < 0)
+        selectFirstRow();
+}
+
+int FlexGrid::Cols() const
+{
+    return columnCount();
+}
+
+void FlexGrid::setCols(int cols)
+{
+    const int before = columnCount();
+    setColumnCount(qMax(cols, 1));
+    if (before == 0)
+        setColumnWidth(0, kFixedColWidth);
+}
+
+QTableWidgetItem* FlexGrid::cellItem(int row, int col) const
+{
+    if (row < 0 || row >= Rows() || col < 0 || col >= Cols())
+        return nullptr;
+    return row == 0 ? horizontalHeaderItem(col) : item(row - 1, col);
+}
+
+QTableWidgetItem* FlexGrid::ensureCell(int row, int col)
+{
+    if (row < 0 || row >= Rows() || col < 0 || col >= Cols())
+        return nullptr;
+    if (QTableWidgetItem* existing = cellItem(row, col))
+        return existing;
+    auto* cell = new QTableWidgetItem;
+    cell->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable);
+    cell->setTextAlignment(alignmentOf(col) | Qt::AlignVCenter);
+    if (row == 0)
+        setHorizontalHeaderItem(col, cell);
+    else
+        setItem(row - 1, col, cell);
+    return cell;
+}
+
+Qt::Alignment FlexGrid::alignmentOf(int col) const
+{
+    return m_colAlign.value(col, Qt::AlignLeft);
+}
+
+QString FlexGrid::TextMatrix(int row, int col) const
+{
+    const QTableWidgetItem* cell = cellItem(row, col);
+    return cell ? cell->text() : QString();
+}
+
+void FlexGrid::setTextMatrix(int row, int col, const QString& text)
+{
+    if (QTableWidgetItem* cell = ensureCell(row, col))
+        cell->setText(text);
+}
+
+int FlexGrid::Row() const
+{
+    return currentRow() >= 0 ? currentRow() + 1 : 0;
+}
+
+void FlexGrid::setRow(int row)
+{
+    if (row <= 0 || row >= Rows()) {
+        setCurrentCell(-1, -1);
+        return;
+    }
+    const int col = currentColumn() >= 0 ? currentColumn() : qMin(1, Cols() - 1);
+    setCurrentCell(row - 1, col);
+}
+
+int FlexGrid::Col() const
+{
+    if (currentColumn() >= 0)
+        return currentColumn();
+    return Cols() > 1 ? 1 : 0;
+}
+
+void FlexGrid::setCol(int col)
+{
+    if (currentRow() < 0 || col < 0 || col >= Cols())
+        return;
+    setCurrentCell(currentRow(), col);
+}
+
+int FlexGrid::TopRow() const
+{
+    const int top = rowAt(0);
+    return top >= 0 ? top + 1 : 0;
+}
+
+void FlexGrid::setTopRow(int row)
+{
+    if (row < 1 || row >= Rows())
+        return;
+    const int col = qMax(columnAt(0), 0);
+    scrollTo(model()->index(row - 1, col), QAbstractItemView::PositionAtTop);
+}
+
+bool FlexGrid::rowIsVisible(int row) const
+{
+    if (row == 0)
+        return true;
+    if (row < 0 || row >= Rows() || isRowHidden(row - 1))
+        return false;
+    const int y = rowViewportPosition(row - 1);
+    return y + rowHeight(row - 1) > 0 && y < viewport()->height();
+}
+
+QRect FlexGrid::cellRect(int row, int col) const
+{
+    if (row < 0 || row >= Rows() || col < 0 || col >= Cols())
+        return QRect();
+    const int x = columnViewportPosition(col);
+    const int width = columnWidth(col);
+    if (row == 0) {
+        const QHeaderView* header = horizontalHeader();
+        return QRect(header->x() + x, header->y(), width, header->height());
+    }
+    const QPoint origin = viewport()->pos();
+    return QRect(origin.x() + x, origin.y() + rowViewportPosition(row - 1), width, rowHeight(row - 1));
+}
+
+void FlexGrid::setFormatString(const QString& format)
+{
+    m_format = format;
+    m_colAlign.clear();
+    const QStringList sections = format.split(QLatin1Char('|'));
+    setCols(int(sections.size()));
+    const QFontMetrics metrics = horizontalHeader()->fontMetrics();
+    for (int col = 0; col < sections.size(); ++col) {
+        QString heading = sections.at(col);
+        Qt::Alignment alignment = Qt::AlignLeft;
+        if (!heading.isEmpty()) {
+            const QChar first = heading.at(0);
+            if (first == QLatin1Char('<') || first == QLatin1Char('^') || first == QLatin1Char('>')) {
+                alignment = first == QLatin1Char('<') ? Qt::AlignLeft
+                    : first == QLatin1Char('^')       ? Qt::AlignHCenter
+                                                      : Qt::AlignRight;
+                heading.remove(0, 1);
+            }
+        }
+        setColAlignment(col, alignment);
+        setTextMatrix(0, col, heading);
+        setColumnWidth(col, metrics.horizontalAdvance(heading) + kTextMargin);
+    }
+}
+
+void FlexGrid::setColAlignment(int col, Qt::Alignment alignment)
+{
+    if (col < 0 || col >= Cols())
+        return;
+    m_colAlign.insert(col, alignment);
+    for (int row = 0; row < Rows(); ++row)
+        if (QTableWidgetItem* cell = cellItem(row, col))
+            cell->setTextAlignment(alignment | Qt::AlignVCenter);
+}
+
+void FlexGrid::setCellBackColor(int row, int col, const QColor& color)
+{
+    if (QTableWidgetItem* cell = ensureCell(row, col))
+        cell->setBackground(color.isValid() ? QBrush(color) : QBrush());
+}
+
+QColor FlexGrid::cellBackColor(int row, int col) const
+{
+    const QTableWidgetItem* cell = cellItem(row, col);
+    return cell && cell->background().style() != Qt::NoBrush ? cell->background().color() : QColor();
+}
+
+void FlexGrid::setCellForeColor(int row, int col, const QColor& color)
+{
+    if (QTableWidgetItem* cell = ensureCell(row, col))
+        cell->setForeground(color.isValid() ? QBrush(color) : QBrush());
+}
+
+QColor FlexGrid::cellForeColor(int row, int col) const
+{
+    const QTableWidgetItem* cell = cellItem(row, col);
+    return cell && cell->foreground().style() != Qt::NoBrush ? cell->foreground().color() : QColor();
+}
+
+void FlexGrid::setRowBackColor(int row, const QColor& color, int fromCol, int toCol)
+{
+    const int last = toCol < 0 ? Cols() - 1 : qMin(toCol, Cols() - 1);
+    for (int col = qMax(fromCol, 0); col <= last; ++col)
+        setCellBackColor(row, col, color);
+}
+
+void FlexGrid::setCellPicture(int row, int col, const QIcon& picture)
+{
+    if (QTableWidgetItem* cell = ensureCell(row, col))
+        cell->setIcon(picture);
+}
+
+QIcon FlexGrid::cellPicture(int row, int col) const
+{
+    const QTableWidgetItem* cell = cellItem(row, col);
+    return cell ? cell->icon() : QIcon();
+}
+
+void FlexGrid::bind(const Recordset& result)
+{
+    const QStringList& names = result.columns();
+    const QList<QVariantList>& rows = result.rows();
+
+    setCurrentCell(-1, -1);
+    setRowCount(0);
+    m_format.clear();
+    m_colAlign.clear();
+    setColumnCount(int(names.size()) + 1);
+    for (int col = 0; col < columnCount(); ++col) {
+        QTableWidgetItem* heading = ensureCell(0, col);
+        heading->setText(col == 0 ? QString() : names.at(col - 1));
+        heading->setTextAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+        heading->setIcon(QIcon());
+        heading->setBackground(QBrush());
+        heading->setForeground(QBrush());
+    }
+
+    setRowCount(int(rows.size()));
+    for (int r = 0; r < rows.size(); ++r) {
+        const QVariantList& values = rows.at(r);
+        for (int c = 0; c < names.size(); ++c) {
+            const QVariant value = values.value(c);
+            auto* cell = new QTableWidgetItem(Recordset::toText(value));
+            cell->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable);
+            cell->setTextAlignment((isNumber(value) ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter);
+            setItem(r, c + 1, cell);
+        }
+    }
+
+    setColumnWidth(0, kFixedColWidth);
+    for (int col = 1; col < columnCount(); ++col) {
+        resizeColumnToContents(col);
+        setColumnWidth(col, qMin(columnWidth(col) + kTextMargin, kMaxBoundWidth));
+    }
+    selectFirstRow();
+}
+
+void FlexGrid::selectFirstRow()
+{
+    if (rowCount() > 0)
+        setCurrentCell(0, qMin(1, columnCount() - 1));
+}
+
+void FlexGrid::Clear()
+{
+    for (int row = 0; row < Rows(); ++row) {
+        for (int col = 0; col < Cols(); ++col) {
+            if (QTableWidgetItem* cell = cellItem(row, col)) {
+                cell->setText(QString());
+                cell->setIcon(QIcon());
+                cell->setBackground(QBrush());
+                cell->setForeground(QBrush());
+            }
+        }
+    }
+}
+
+void FlexGrid::keyPressEvent(QKeyEvent* event)
+{
+    if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter)
+        && isSignalConnected(QMetaMethod::fromSignal(&FlexGrid::returnPressed))) {
+        emit returnPressed();
+        event->accept();
+        return;
+    }
+    QTableWidget::keyPressEvent(event);
+}

@@ -1,0 +1,119 @@
+#include "platform/ui/MsgBox.h"
+#include "platform/ui/ModalHost.h"
+
+#include <QApplication>
+#include <QCursor>
+#include <QDialog>
+#include <QMessageBox>
+#include <QPointer>
+#include <QPushButton>
+
+namespace {
+
+MsgBoxHandler& handlerSlot()
+{
+    static MsgBoxHandler handler;
+    return handler;
+}
+
+QMessageBox::Icon toQtIcon(MsgIcon icon)
+{
+    switch (icon) {
+    case MsgIcon::Critical: return QMessageBox::Critical;
+    case MsgIcon::Question: return QMessageBox::Question;
+    case MsgIcon::Exclamation: return QMessageBox::Warning;
+    case MsgIcon::Information: return QMessageBox::Information;
+    case MsgIcon::None: break;
+    }
+    return QMessageBox::NoIcon;
+}
+
+struct ButtonSpec {
+    QMessageBox::StandardButton button;
+    MsgResult result;
+};
+
+QList<ButtonSpec> buttonsOf(MsgButtons buttons)
+{
+    switch (buttons) {
+    case MsgButtons::OKCancel:
+        return {{QMessageBox::Ok, MsgResult::OK}, {QMessageBox::Cancel, MsgResult::Cancel}};
+    case MsgButtons::YesNo:
+        return {{QMessageBox::Yes, MsgResult::Yes}, {QMessageBox::No, MsgResult::No}};
+    case MsgButtons::YesNoCancel:
+        return {{QMessageBox::Yes, MsgResult::Yes}, {QMessageBox::No, MsgResult::No},
+                {QMessageBox::Cancel, MsgResult::Cancel}};
+    case MsgButtons::RetryCancel:
+        return {{QMessageBox::Retry, MsgResult::Retry}, {QMessageBox::Cancel, MsgResult::Cancel}};
+    case MsgButtons::OK:
+        break;
+    }
+    return {{QMessageBox::Ok, MsgResult::OK}};
+}
+
+// What a box gives when it is closed without a button: Cancel where there is
+// one, No for a Yes/No question, OK for a plain notice.
+MsgResult closedResult(MsgButtons buttons)
+{
+    switch (buttons) {
+    case MsgButtons::OK: return MsgResult::OK;
+    case MsgButtons::YesNo: return MsgResult::No;
+    default: return MsgResult::Cancel;
+    }
+}
+
+} // namespace
+
+MsgResult MsgBox(const QString& text, MsgIcon icon, MsgButtons buttons, const QString& title)
+{
+    const MsgBoxCall call{text, icon, buttons, title.isEmpty() ? kAppTitle : title};
+    // Copy first: a handler may replace itself while it runs.
+    const MsgBoxHandler handler = handlerSlot();
+    if (handler)
+        return handler(call);
+    QWidget* parent = currentModal();
+    if (!parent)
+        parent = QApplication::activeWindow();
+    QPointer<QMessageBox> box = buildMessageBox(call, parent);
+    // Under a wait cursor the box still shows the arrow, so that it can be answered.
+    const bool waiting = QGuiApplication::overrideCursor() != nullptr;
+    if (waiting)
+        QGuiApplication::setOverrideCursor(QCursor(Qt::ArrowCursor));
+    box->exec();
+    if (waiting)
+        QGuiApplication::restoreOverrideCursor();
+    if (!box)
+        return closedResult(call.buttons);
+    const MsgResult result = messageBoxResult(*box, call.buttons);
+    delete box;
+    return result;
+}
+
+MsgBoxHandler setMsgBoxHandler(MsgBoxHandler handler)
+{
+    MsgBoxHandler previous = std::move(handlerSlot());
+    handlerSlot() = std::move(handler);
+    return previous;
+}
+
+QMessageBox* buildMessageBox(const MsgBoxCall& call, QWidget* parent)
+{
+    auto* box = new QMessageBox(toQtIcon(call.icon), call.title.isEmpty() ? kAppTitle : call.title,
+                                call.text, QMessageBox::NoButton, parent);
+    const QList<ButtonSpec> specs = buttonsOf(call.buttons);
+    for (const ButtonSpec& spec : specs)
+        box->addButton(spec.button);
+    box->setDefaultButton(specs.first().button);
+    return box;
+}
+
+MsgResult messageBoxResult(const QMessageBox& box, MsgButtons buttons)
+{
+    QAbstractButton* clicked = box.clickedButton();
+    if (clicked) {
+        for (const ButtonSpec& spec : buttonsOf(buttons))
+            if (clicked == box.button(spec.button))
+                return spec.result;
+    }
+    return closedResult(buttons);
+}

@@ -1,0 +1,217 @@
+#include "platform/ui/ValidateOnLeave.h"
+
+#include <QApplication>
+#include <QFocusEvent>
+#include <QHash>
+#include <QPointer>
+#include <QSet>
+
+namespace {
+
+const char* const kCausesValidation = "causesValidation";
+
+// Watches every focus change of the program, keeps one pending box per
+// window, and runs its check when the focus moves on to a validating control.
+class ValidationTracker : public QObject {
+public:
+    static ValidationTracker& instance()
+    {
+        static QPointer<ValidationTracker> tracker;
+        if (!tracker) {
+            tracker = new ValidationTracker(qApp);
+            qApp->installEventFilter(tracker);
+        }
+        return *tracker;
+    }
+
+    void setValidator(QWidget* box, BoxValidator validator)
+    {
+        if (!validator) {
+            m_validators.remove(box);
+            return;
+        }
+        if (!m_validators.contains(box))
+            connect(box, &QObject::destroyed, this, [this, box] { m_validators.remove(box); });
+        m_validators.insert(box, std::move(validator));
+        // A box that already has the focus is pending from now on.
+        if (box->hasFocus())
+            setPending(box->window(), box);
+    }
+
+    bool hasValidator(const QWidget* box) const { return m_validators.contains(box); }
+
+    // The widget itself or the nearest ancestor in its window that has a check.
+    QWidget* boxOf(QWidget* w) const
+    {
+        for (QWidget* p = w; p; p = p->isWindow() ? nullptr : p->parentWidget())
+            if (m_validators.contains(p))
+                return p;
+        return nullptr;
+    }
+
+    bool validate(QWidget* box)
+    {
+        auto it = m_validators.constFind(box);
+        if (it == m_validators.constEnd())
+            return true;
+        const BoxValidator check = it.value();   // a copy: the check may replace it
+        QPointer<QWidget> guard(box);
+        QWidget* window = box->window();
+        const bool wasRunning = m_running;
+        m_running = true;
+        const bool ok = check();
+        m_running = wasRunning;
+        if (!guard)
+            return true;
+        if (ok) {
+            if (pending(window) == box)
+                setPending(window, nullptr);
+        } else {
+            setPending(window, box);
+            m_running = true;
+            box->setFocus(Qt::OtherFocusReason);
+            m_running = wasRunning;
+        }
+        return ok;
+    }
+
+    QWidget* pending(QWidget* window) const { return m_pending.value(window).data(); }
+
+    void setPending(QWidget* window, QWidget* box)
+    {
+        if (!box) {
+            m_pending.remove(window);
+            return;
+        }
+        if (!m_watchedWindows.contains(window)) {
+            m_watchedWindows.insert(window);
+            connect(window, &QObject::destroyed, this, [this, window] {
+                m_pending.remove(window);
+                m_watchedWindows.remove(window);
+            });
+        }
+        m_pending.insert(window, box);
+    }
+
+protected:
+    bool eventFilter(QObject* obj, QEvent* event) override
+    {
+        switch (event->type()) {
+        case QEvent::FocusIn:
+            if (obj->isWidgetType())
+                return focusIn(static_cast<QWidget*>(obj), static_cast<QFocusEvent*>(event)->reason());
+            break;
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseButtonDblClick:
+            // The press that just tried to move the focus is on its way to
+            // the control (or a child of it): it must not click it.
+            if (m_swallowPress && obj->isWidgetType()) {
+                m_swallowPress = false;
+                m_swallowRelease = true;
+                return true;
+            }
+            break;
+        case QEvent::MouseButtonRelease:
+            if (m_swallowRelease && obj->isWidgetType()) {
+                m_swallowRelease = false;
+                return true;
+            }
+            break;
+        case QEvent::KeyPress:
+            m_swallowPress = m_swallowRelease = false;
+            break;
+        case QEvent::Hide:
+            // A window that closes forgets its pending check: it is not
+            // carried into the window's next opening.
+            if (obj->isWidgetType() && static_cast<QWidget*>(obj)->isWindow())
+                m_pending.remove(static_cast<QWidget*>(obj));
+            break;
+        default:
+            break;
+        }
+        return false;
+    }
+
+private:
+    explicit ValidationTracker(QObject* parent) : QObject(parent) {}
+
+    // Returns true to keep the focus-in from the widget it was meant for.
+    bool focusIn(QWidget* target, Qt::FocusReason reason)
+    {
+        if (m_running)
+            return false;
+        QWidget* window = target->window();
+        QWidget* box = pending(window);
+        if (box && (!box->isVisible() || !box->isEnabled())) {
+            setPending(window, nullptr);   // hidden or disabled meanwhile: nothing to keep the focus in
+            box = nullptr;
+        }
+        QWidget* targetBox = boxOf(target);
+        const bool moveWithinWindow = reason != Qt::ActiveWindowFocusReason
+            && reason != Qt::PopupFocusReason;
+        if (box && box != targetBox && moveWithinWindow && causesValidation(target)) {
+            QPointer<QWidget> guard(target);
+            if (!validate(box)) {
+                if (reason == Qt::MouseFocusReason) {
+                    m_swallowPress = true;
+                    m_swallowRelease = false;
+                }
+                return true;
+            }
+            if (!guard)
+                return true;
+            box = nullptr;
+        }
+        if (targetBox && !box)
+            setPending(window, targetBox);
+        return false;
+    }
+
+    QHash<const QWidget*, BoxValidator> m_validators;
+    QHash<QWidget*, QPointer<QWidget>> m_pending;
+    QSet<QWidget*> m_watchedWindows;
+    bool m_swallowPress = false;
+    bool m_swallowRelease = false;
+    bool m_running = false;
+};
+
+} // namespace
+
+void setValidator(QWidget* box, BoxValidator validator)
+{
+    ValidationTracker::instance().setValidator(box, std::move(validator));
+}
+
+bool hasValidator(const QWidget* box)
+{
+    return ValidationTracker::instance().hasValidator(box);
+}
+
+void setCausesValidation(QWidget* control, bool causes)
+{
+    control->setProperty(kCausesValidation, causes);
+}
+
+bool causesValidation(const QWidget* control)
+{
+    for (const QWidget* w = control; w; w = w->isWindow() ? nullptr : w->parentWidget()) {
+        const QVariant v = w->property(kCausesValidation);
+        if (v.isValid())
+            return v.toBool();
+    }
+    return true;
+}
+
+bool validateBox(QWidget* box)
+{
+    return box ? ValidationTracker::instance().validate(box) : true;
+}
+
+bool validateControls(QWidget* window)
+{
+    if (!window)
+        return true;
+    ValidationTracker& tracker = ValidationTracker::instance();
+    QWidget* box = tracker.pending(window->window());
+    return box ? tracker.validate(box) : true;
+}

@@ -1,0 +1,38 @@
+#pragma once
+#include <QWidget>
+#include <functional>
+
+// A box's own check, run when the focus leaves it for a control that causes
+// validation. The check returns true when the value may stand; false keeps the
+// focus in the box (the control the person went to never gets it, and a mouse
+// press that tried to move the focus is swallowed, so a button is not clicked).
+//
+// Every control causes validation unless it is marked otherwise with
+// setCausesValidation(control, false) (Cancel buttons, "..." search buttons).
+// Going from a box to such a control leaves the box's check pending: it runs
+// when the focus next moves to a control that causes validation. Focus that
+// goes to another window (a message box, a pick list) or comes back when a
+// window becomes active again runs no check, so a message box shown by a
+// check cannot start it again. Closing a window runs no check.
+//
+// A control inside a composite one (the line edit of a date picker) counts as
+// the composite: settings are looked up from the focused widget upwards.
+using BoxValidator = std::function<bool()>;
+
+// Gives `box` its check (an empty function removes it).
+void setValidator(QWidget* box, BoxValidator validator);
+bool hasValidator(const QWidget* box);
+
+// Marks whether moving the focus to `control` runs the pending check
+// (default true). Stored as the widget's "causesValidation" property.
+void setCausesValidation(QWidget* control, bool causes);
+bool causesValidation(const QWidget* control);
+
+// Runs the box's check now, as leaving it would. On refusal the focus goes
+// back to the box. True when it passed (or the box has no check).
+bool validateBox(QWidget* box);
+
+// Runs the pending check of `window` (the box that has the focus or was left
+// for a control that does not validate), as a Save button that checks first
+// does. True when nothing is pending or the check passed.
+bool validateControls(QWidget* window);

@@ -1,0 +1,101 @@
+#include "platform/ui/Window.h"
+
+#include <QCloseEvent>
+#include <QKeyEvent>
+#include <QPointer>
+#include <QPushButton>
+
+Window::Window(QWidget* parent)
+    : QDialog(parent)
+{
+}
+
+void Window::ensureLoaded()
+{
+    if (m_loaded)
+        return;
+    // Marked first so that a load which touches the window's own members
+    // through public routines does not load it again.
+    m_loaded = true;
+    onLoad();
+}
+
+bool Window::unloadMe(int result)
+{
+    if (m_unloading)
+        return false;
+    m_unloading = true;
+    QPointer<Window> guard(this);
+    const bool wasShown = isVisible();
+    bool cancel = false;
+    onUnload(cancel);
+    if (!guard)
+        return true;
+    if (cancel) {
+        m_unloading = false;
+        return false;
+    }
+    if (!wasShown)
+        m_unloadedBeforeShown = true;
+    done(result);
+    if (guard)
+        m_unloading = false;
+    return true;
+}
+
+void Window::activate()
+{
+    onActivate();
+}
+
+bool Window::takeUnloadedBeforeShown()
+{
+    const bool was = m_unloadedBeforeShown;
+    m_unloadedBeforeShown = false;
+    return was;
+}
+
+void Window::closeEvent(QCloseEvent* event)
+{
+    // A close that unloadMe itself started, or of a hidden window, just goes through.
+    if (m_unloading || !isVisible()) {
+        event->accept();
+        return;
+    }
+    if (unloadMe(QDialog::Rejected))
+        event->accept();
+    else
+        event->ignore();
+}
+
+void Window::reject()
+{
+    unloadMe(QDialog::Rejected);
+}
+
+void Window::setVisible(bool visible)
+{
+    // No button becomes the default by taking the focus or by coming first.
+    if (visible) {
+        const QList<QPushButton*> buttons = findChildren<QPushButton*>();
+        for (QPushButton* button : buttons)
+            if (button->window() == this)
+                button->setAutoDefault(false);
+    }
+    QDialog::setVisible(visible);
+}
+
+void Window::keyPressEvent(QKeyEvent* event)
+{
+    const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
+    const bool plain = (event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier;
+    if (enter && plain) {
+        auto* button = qobject_cast<QPushButton*>(focusWidget());
+        if (button && button->window() == this && !button->isDefault()) {
+            if (button->isEnabled())
+                button->click();
+            return;
+        }
+    }
+    QDialog::keyPressEvent(event);
+}

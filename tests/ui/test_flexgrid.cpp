@@ -1,0 +1,329 @@
+#include "platform/db/Recordset.h"
+#include "platform/ui/FlexGrid.h"
+
+#include <QDialog>
+#include <QHeaderView>
+#include <QPainter>
+#include <QPixmap>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QVBoxLayout>
+#include <QtTest>
+
+namespace {
+
+Recordset chargeLines()
+{
+    return Recordset({"Code", "Description", "Amount"},
+                     {{"LAB01", "CBC", 150.0}, {"XR02", QVariant(), 12.5}, {"PE03", "Physical exam", 0}});
+}
+
+QIcon solidIcon(Qt::GlobalColor color)
+{
+    QPixmap pixmap(12, 12);
+    pixmap.fill(color);
+    return QIcon(pixmap);
+}
+
+} // namespace
+
+class TestFlexGrid : public QObject {
+    Q_OBJECT
+private slots:
+    void newGridHasHeadingRowAndFixedColumn();
+    void formatString_data();
+    void formatString();
+    void formatStringWidthsFollowHeadingBlanks();
+    void textMatrixAndRows();
+    void bindShowsResultFromColumnOne();
+    void bindEmptyResultLeavesHeadingsOnly();
+    void bindDropsFormatStringUntilSetAgain();
+    void cellEventsLeaveThenEnter();
+    void clicksReportGridNumbering();
+    void enterIsKeptFromDefaultButtonWhenHandled();
+    void coloursPicturesAndClear();
+    void scrollingAndCellRect();
+};
+
+void TestFlexGrid::newGridHasHeadingRowAndFixedColumn()
+{
+    FlexGrid grid;
+    QCOMPARE(grid.Rows(), 1);
+    QCOMPARE(grid.Cols(), 2);
+    QCOMPARE(grid.Row(), 0);
+    QCOMPARE(grid.TextMatrix(0, 0), QString());
+    QCOMPARE(grid.TextMatrix(0, 1), QString());
+    // The header shows blanks, not Qt's column numbers.
+    QCOMPARE(grid.model()->headerData(1, Qt::Horizontal).toString(), QString());
+    QVERIFY(grid.columnWidth(0) < 20);
+    QCOMPARE(grid.editTriggers(), QAbstractItemView::NoEditTriggers);
+    QCOMPARE(grid.selectionBehavior(), QAbstractItemView::SelectRows);
+}
+
+void TestFlexGrid::formatString_data()
+{
+    QTest::addColumn<QString>("format");
+    QTest::addColumn<QStringList>("headings");
+    QTest::addColumn<QList<int>>("alignments");
+    QTest::newRow("aligned") << "   |<Code |^Description   |>Amount"
+        << QStringList{"   ", "Code ", "Description   ", "Amount"}
+        << QList<int>{Qt::AlignLeft, Qt::AlignLeft, Qt::AlignHCenter, Qt::AlignRight};
+    QTest::newRow("patient list") << "   |Lastname      |Firstname    |Middlename |Control No.  "
+        << QStringList{"   ", "Lastname      ", "Firstname    ", "Middlename ", "Control No.  "}
+        << QList<int>{Qt::AlignLeft, Qt::AlignLeft, Qt::AlignLeft, Qt::AlignLeft, Qt::AlignLeft};
+    QTest::newRow("blank headings") << "    | Code    |" << QStringList{"    ", " Code    ", ""}
+        << QList<int>{Qt::AlignLeft, Qt::AlignLeft, Qt::AlignLeft};
+    QTest::newRow("symbol only once") << "|>>5" << QStringList{"", ">5"}
+        << QList<int>{Qt::AlignLeft, Qt::AlignRight};
+}
+
+void TestFlexGrid::formatString()
+{
+    QFETCH(QString, format);
+    QFETCH(QStringList, headings);
+    QFETCH(QList<int>, alignments);
+    FlexGrid grid;
+    grid.setCols(9);
+    grid.setRows(3);
+    grid.setFormatString(format);
+    QCOMPARE(grid.formatString(), format);
+    QCOMPARE(grid.Cols(), int(headings.size()));
+    QCOMPARE(grid.Rows(), 3);
+    for (int col = 0; col < headings.size(); ++col) {
+        QCOMPARE(grid.TextMatrix(0, col), headings.at(col));
+        QCOMPARE(grid.horizontalHeaderItem(col)->text(), headings.at(col));
+        grid.setTextMatrix(1, col, QStringLiteral("x"));
+        const int horizontal = grid.item(0, col)->textAlignment() & Qt::AlignHorizontal_Mask;
+        QCOMPARE(horizontal, alignments.at(col));
+    }
+}
+
+void TestFlexGrid::formatStringWidthsFollowHeadingBlanks()
+{
+    FlexGrid grid;
+    grid.setFormatString(QStringLiteral("   |Code|Code        |Description                          "));
+    QVERIFY(grid.ColWidth(0) < grid.ColWidth(1));
+    QVERIFY(grid.ColWidth(1) < grid.ColWidth(2));
+    QVERIFY(grid.ColWidth(2) < grid.ColWidth(3));
+    const QFontMetrics metrics = grid.horizontalHeader()->fontMetrics();
+    QVERIFY(grid.ColWidth(3) >= metrics.horizontalAdvance(QStringLiteral("Description                          ")));
+}
+
+void TestFlexGrid::textMatrixAndRows()
+{
+    FlexGrid grid;
+    grid.setCols(4);
+    grid.setRows(3);
+    QCOMPARE(grid.Rows(), 3);
+    QCOMPARE(grid.rowCount(), 2);
+    QCOMPARE(grid.Row(), 1);   // a grid with data rows always has a current row
+    grid.setTextMatrix(2, 3, QStringLiteral("150.00"));
+    grid.setTextMatrix(0, 3, QStringLiteral("Amount"));
+    QCOMPARE(grid.TextMatrix(2, 3), QStringLiteral("150.00"));
+    QCOMPARE(grid.item(1, 3)->text(), QStringLiteral("150.00"));
+    QCOMPARE(grid.TextMatrix(0, 3), QStringLiteral("Amount"));
+    QCOMPARE(grid.TextMatrix(1, 3), QString());
+    // Outside the grid: read empty, write ignored.
+    QCOMPARE(grid.TextMatrix(3, 1), QString());
+    QCOMPARE(grid.TextMatrix(1, 4), QString());
+    QCOMPARE(grid.TextMatrix(-1, 0), QString());
+    grid.setTextMatrix(3, 1, QStringLiteral("lost"));
+    QCOMPARE(grid.Rows(), 3);
+
+    grid.setRows(grid.Rows() + 1);   // adding a line keeps the others
+    QCOMPARE(grid.TextMatrix(2, 3), QStringLiteral("150.00"));
+    QCOMPARE(grid.TextMatrix(3, 3), QString());
+    grid.setRows(2);
+    QCOMPARE(grid.TextMatrix(2, 3), QString());
+    grid.setRows(0);
+    QCOMPARE(grid.Rows(), 1);
+    QCOMPARE(grid.TextMatrix(0, 3), QStringLiteral("Amount"));
+    QCOMPARE(grid.Row(), 0);
+}
+
+void TestFlexGrid::bindShowsResultFromColumnOne()
+{
+    FlexGrid grid;
+    grid.bind(chargeLines());
+    QCOMPARE(grid.Cols(), 4);
+    QCOMPARE(grid.Rows(), 4);
+    QCOMPARE(grid.TextMatrix(0, 0), QString());
+    QCOMPARE(grid.TextMatrix(0, 1), QStringLiteral("Code"));
+    QCOMPARE(grid.TextMatrix(0, 3), QStringLiteral("Amount"));
+    QCOMPARE(grid.TextMatrix(1, 0), QString());
+    QCOMPARE(grid.TextMatrix(1, 1), QStringLiteral("LAB01"));
+    QCOMPARE(grid.TextMatrix(2, 2), QString());   // Null
+    QCOMPARE(grid.TextMatrix(2, 3), QStringLiteral("12.5"));
+    QCOMPARE(grid.TextMatrix(3, 2), QStringLiteral("Physical exam"));
+    QCOMPARE(int(grid.item(0, 3)->textAlignment() & Qt::AlignHorizontal_Mask), int(Qt::AlignRight));
+    QCOMPARE(int(grid.item(0, 2)->textAlignment() & Qt::AlignHorizontal_Mask), int(Qt::AlignLeft));
+    QCOMPARE(grid.Row(), 1);
+    QCOMPARE(grid.Col(), 1);
+
+    // A second result replaces the first entirely.
+    grid.bind(Recordset({"Hospital #"}, {{"000123"}}));
+    QCOMPARE(grid.Cols(), 2);
+    QCOMPARE(grid.Rows(), 2);
+    QCOMPARE(grid.TextMatrix(0, 1), QStringLiteral("Hospital #"));
+    QCOMPARE(grid.TextMatrix(1, 1), QStringLiteral("000123"));
+}
+
+void TestFlexGrid::bindEmptyResultLeavesHeadingsOnly()
+{
+    FlexGrid grid;
+    grid.bind(chargeLines());
+    grid.bind(Recordset({"Code", "Description"}, {}));
+    QCOMPARE(grid.Rows(), 1);
+    QCOMPARE(grid.Cols(), 3);
+    QCOMPARE(grid.TextMatrix(0, 2), QStringLiteral("Description"));
+    QCOMPARE(grid.Row(), 0);
+}
+
+void TestFlexGrid::bindDropsFormatStringUntilSetAgain()
+{
+    const QString format = QStringLiteral("    |Revenue Center | Code    | Description      |>Amount    ");
+    FlexGrid grid;
+    grid.setFormatString(format);
+    grid.bind(Recordset({"RevenueID", "ItemCode", "ItemDescription", "Amount"}, {{"LAB", "L1", "CBC", "150.00"}}));
+    QCOMPARE(grid.formatString(), QString());
+    QCOMPARE(grid.TextMatrix(0, 1), QStringLiteral("RevenueID"));
+    QCOMPARE(int(grid.item(0, 4)->textAlignment() & Qt::AlignHorizontal_Mask), int(Qt::AlignLeft));
+
+    grid.setFormatString(format);
+    QCOMPARE(grid.TextMatrix(0, 1), QStringLiteral("Revenue Center "));
+    QCOMPARE(grid.TextMatrix(0, 4), QStringLiteral("Amount    "));
+    QCOMPARE(grid.TextMatrix(1, 3), QStringLiteral("CBC"));   // the rows stay
+    QCOMPARE(int(grid.item(0, 4)->textAlignment() & Qt::AlignHorizontal_Mask), int(Qt::AlignRight));
+}
+
+void TestFlexGrid::cellEventsLeaveThenEnter()
+{
+    FlexGrid grid;
+    grid.bind(chargeLines());
+    QStringList events;
+    connect(&grid, &FlexGrid::leaveCell, &grid,
+            [&](int row, int col) { events << QStringLiteral("leave %1,%2").arg(row).arg(col); });
+    connect(&grid, &FlexGrid::enterCell, &grid,
+            [&](int row, int col) { events << QStringLiteral("enter %1,%2").arg(row).arg(col); });
+    grid.setRow(3);
+    grid.setRow(3);   // already current: nothing
+    grid.setCol(2);
+    grid.setCol(9);   // outside: nothing
+    QCOMPARE(events, (QStringList{"leave 1,1", "enter 3,1", "leave 3,1", "enter 3,2"}));
+    QCOMPARE(grid.Row(), 3);
+    QCOMPARE(grid.Col(), 2);
+    QVERIFY(grid.selectionModel()->isRowSelected(2, QModelIndex()));
+}
+
+void TestFlexGrid::clicksReportGridNumbering()
+{
+    FlexGrid grid;
+    grid.bind(chargeLines());
+    grid.resize(400, 300);
+    grid.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&grid));
+    QSignalSpy clicks(&grid, &FlexGrid::gridClicked);
+    QSignalSpy doubleClicks(&grid, &FlexGrid::gridDoubleClicked);
+    const QRect cell = grid.visualRect(grid.model()->index(1, 2));
+    QTest::mouseClick(grid.viewport(), Qt::LeftButton, {}, cell.center());
+    QCOMPARE(clicks.size(), 1);
+    QCOMPARE(clicks.first(), (QList<QVariant>{2, 2}));
+    QCOMPARE(grid.Row(), 2);
+    QCOMPARE(grid.Col(), 2);
+    QTest::mouseDClick(grid.viewport(), Qt::LeftButton, {}, cell.center());
+    QCOMPARE(doubleClicks.size(), 1);
+    QCOMPARE(doubleClicks.first(), (QList<QVariant>{2, 2}));
+}
+
+void TestFlexGrid::enterIsKeptFromDefaultButtonWhenHandled()
+{
+    QDialog dialog;
+    auto* layout = new QVBoxLayout(&dialog);
+    auto* grid = new FlexGrid(&dialog);
+    auto* cmdOK = new QPushButton(QStringLiteral("OK"), &dialog);
+    layout->addWidget(grid);
+    layout->addWidget(cmdOK);
+    cmdOK->setDefault(true);
+    grid->bind(chargeLines());
+    QSignalSpy okClicks(cmdOK, &QPushButton::clicked);
+    dialog.show();
+    grid->setFocus();
+
+    QTest::keyClick(grid, Qt::Key_Return);   // nothing listens: the default button takes it
+    QTRY_COMPARE(okClicks.size(), 1);
+
+    QSignalSpy enters(grid, &FlexGrid::returnPressed);
+    QTest::keyClick(grid, Qt::Key_Return);
+    QCOMPARE(enters.size(), 1);
+    QTest::qWait(250);   // a default button clicks with a short delay
+    QCOMPARE(okClicks.size(), 1);
+}
+
+void TestFlexGrid::coloursPicturesAndClear()
+{
+    FlexGrid grid;
+    grid.bind(chargeLines());
+    const QColor found(247, 216, 157);
+    grid.setRowBackColor(2, found);
+    QCOMPARE(grid.cellBackColor(2, 0), QColor());
+    QCOMPARE(grid.cellBackColor(2, 1), found);
+    QCOMPARE(grid.cellBackColor(2, 3), found);
+    QCOMPARE(grid.cellBackColor(1, 1), QColor());
+    grid.setCellBackColor(2, 3, QColor());
+    QCOMPARE(grid.cellBackColor(2, 3), QColor());
+    grid.setCellForeColor(1, 2, Qt::red);
+    QCOMPARE(grid.cellForeColor(1, 2), QColor(Qt::red));
+
+    const QIcon check = solidIcon(Qt::green);
+    QVERIFY(grid.cellPicture(1, 0).isNull());
+    grid.setCellPicture(1, 0, check);
+    QCOMPARE(grid.cellPicture(1, 0).cacheKey(), check.cacheKey());
+    QCOMPARE(grid.TextMatrix(1, 0), QString());
+
+    grid.Clear();
+    QCOMPARE(grid.Rows(), 4);
+    QCOMPARE(grid.Cols(), 4);
+    QCOMPARE(grid.TextMatrix(0, 1), QString());
+    QCOMPARE(grid.TextMatrix(1, 1), QString());
+    QVERIFY(grid.cellPicture(1, 0).isNull());
+    QCOMPARE(grid.cellBackColor(2, 1), QColor());
+    QCOMPARE(grid.model()->headerData(1, Qt::Horizontal).toString(), QString());
+}
+
+void TestFlexGrid::scrollingAndCellRect()
+{
+    FlexGrid grid;
+    QList<QVariantList> rows;
+    for (int i = 1; i <= 60; ++i)
+        rows << QVariantList{QStringLiteral("C%1").arg(i), QStringLiteral("Item %1").arg(i)};
+    grid.bind(Recordset({"Code", "Description"}, rows));
+    grid.resize(300, 200);
+    grid.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&grid));
+    QCOMPARE(grid.TopRow(), 1);
+    QVERIFY(grid.rowIsVisible(1));
+    QVERIFY(!grid.rowIsVisible(50));
+    QVERIFY(grid.rowIsVisible(0));
+    QVERIFY(!grid.rowIsVisible(61));
+
+    grid.setTopRow(30);
+    QCOMPARE(grid.TopRow(), 30);
+    QVERIFY(grid.rowIsVisible(30));
+    QVERIFY(!grid.rowIsVisible(1));
+
+    grid.setRow(31);
+    grid.setCol(2);
+    const QRect rect = grid.cellRect(31, 2);
+    const QRect visual = grid.visualRect(grid.model()->index(30, 2)).translated(grid.viewport()->pos());
+    QCOMPARE(rect.topLeft(), visual.topLeft());
+    QCOMPARE(rect.size(), QSize(grid.columnWidth(2), grid.rowHeight(30)));
+    QVERIFY(grid.rect().contains(rect.center()));
+    QCOMPARE(grid.childAt(rect.center()), grid.viewport());
+    const QRect heading = grid.cellRect(0, 2);
+    QCOMPARE(heading.width(), grid.columnWidth(2));
+    QVERIFY(heading.bottom() < rect.top());
+    QCOMPARE(grid.cellRect(99, 1), QRect());
+}
+
+QTEST_MAIN(TestFlexGrid)
+#include "test_flexgrid.moc"

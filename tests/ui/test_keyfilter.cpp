@@ -1,0 +1,297 @@
+#include "platform/ui/Cp1252.h"
+#include "platform/ui/KeyFilter.h"
+
+#include <QDialog>
+#include <QInputMethodEvent>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QVBoxLayout>
+#include <QtTest>
+
+namespace {
+
+// A routine in the manner of the name filters: upper-cases a-z and ñ, drops
+// digits and the apostrophe, keeps everything else.
+int upperNoDigits(int key)
+{
+    if (key >= '0' && key <= '9')
+        return 0;
+    if (key == '\'')
+        return 0;
+    if (key >= 'a' && key <= 'z')
+        return key - 32;
+    if (key == 241)
+        return 209;
+    return key;
+}
+
+void typeChar(QWidget* w, const QString& text)
+{
+    QTest::sendKeyEvent(QTest::Press, w, Qt::Key_unknown, text, Qt::NoModifier);
+    QTest::sendKeyEvent(QTest::Release, w, Qt::Key_unknown, text, Qt::NoModifier);
+}
+
+} // namespace
+
+class TestKeyFilter : public QObject {
+    Q_OBJECT
+private slots:
+    void cp1252Characters_data();
+    void cp1252Characters();
+    void cp1252RoundTripsEveryCode();
+    void cp1252Texts();
+    void typedCharacters_data();
+    void typedCharacters();
+    void routineSeesSingleByteCodes();
+    void replacementRespectsMaxLengthAndSelection();
+    void controlKeys_data();
+    void controlKeys();
+    void keysWithoutCharacterPassUntouched();
+    void composedTextGoesThroughRoutine();
+    void enterMovesToNextField();
+    void routineMaySwallowEnterBeforeMoving();
+};
+
+void TestKeyFilter::cp1252Characters_data()
+{
+    QTest::addColumn<QString>("ch");
+    QTest::addColumn<int>("code");
+    QTest::newRow("A") << "A" << 65;
+    QTest::newRow("blank") << " " << 32;
+    QTest::newRow("tab") << "\t" << 9;
+    QTest::newRow("N tilde") << QStringLiteral("Ñ") << 209;
+    QTest::newRow("n tilde") << QStringLiteral("ñ") << 241;
+    QTest::newRow("y diaeresis") << QStringLiteral("ÿ") << 255;
+    QTest::newRow("nbsp") << QString(QChar(0xA0)) << 0xA0;
+    QTest::newRow("euro") << QStringLiteral("€") << 0x80;
+    QTest::newRow("left quote") << QString(QChar(0x2018)) << 0x91;
+    QTest::newRow("right quote") << QString(QChar(0x2019)) << 0x92;
+    QTest::newRow("em dash") << QString(QChar(0x2014)) << 0x97;
+    QTest::newRow("Y diaeresis") << QString(QChar(0x0178)) << 0x9F;
+    QTest::newRow("S caron") << QString(QChar(0x0160)) << 0x8A;
+    QTest::newRow("unassigned 81") << QString(QChar(0x81)) << 0x81;
+    QTest::newRow("C1 control 80") << QString(QChar(0x80)) << -1;
+    QTest::newRow("A macron") << QString(QChar(0x0100)) << -1;
+    QTest::newRow("cjk") << QString(QChar(0x4E2D)) << -1;
+}
+
+void TestKeyFilter::cp1252Characters()
+{
+    QFETCH(QString, ch);
+    QFETCH(int, code);
+    QCOMPARE(toCp1252(ch.at(0)), code);
+    if (code >= 0)
+        QCOMPARE(fromCp1252(code), ch.at(0));
+}
+
+void TestKeyFilter::cp1252RoundTripsEveryCode()
+{
+    QSet<QChar> seen;
+    for (int code = 0; code <= 255; ++code) {
+        const QChar ch = fromCp1252(code);
+        QVERIFY2(!ch.isNull() || code == 0, qPrintable(QString::number(code)));
+        QCOMPARE(toCp1252(ch), code);
+        seen.insert(ch);
+    }
+    QCOMPARE(seen.size(), 256);
+    QVERIFY(fromCp1252(256).isNull());
+    QVERIFY(fromCp1252(-1).isNull());
+}
+
+void TestKeyFilter::cp1252Texts()
+{
+    bool ok = false;
+    QCOMPARE(encodeCp1252(QStringLiteral("PEÑA €5"), &ok), QByteArray("PE\xD1" "A \x80" "5"));
+    QVERIFY(ok);
+    QCOMPARE(encodeCp1252(QStringLiteral("a\u0100b"), &ok), QByteArray("a?b"));
+    QVERIFY(!ok);
+    QCOMPARE(decodeCp1252(QByteArray("PE\xD1" "A \x93x\x94")), QStringLiteral("PEÑA \u201Cx\u201D"));
+}
+
+void TestKeyFilter::typedCharacters_data()
+{
+    QTest::addColumn<QStringList>("keys");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("upper-cased") << QStringList{"d", "e", " ", "l", "a"} << "DE LA";
+    QTest::newRow("digits dropped") << QStringList{"a", "1", "b", "2"} << "AB";
+    QTest::newRow("apostrophe dropped") << QStringList{"O", "'", "n", "e"} << "ONE";
+    QTest::newRow("n tilde upper-cased") << QStringList{"p", "e", QStringLiteral("ñ"), "a"} << QStringLiteral("PEÑA");
+    QTest::newRow("N tilde kept") << QStringList{QStringLiteral("Ñ")} << QStringLiteral("Ñ");
+    QTest::newRow("outside code page dropped") << QStringList{"a", QString(QChar(0x0101)), QString(QChar(0x4E2D)), "b"} << "AB";
+    QTest::newRow("surrogate pair dropped") << QStringList{"x", QStringLiteral("\U0001F600"), "y"} << "XY";
+    QTest::newRow("euro kept") << QStringList{QStringLiteral("€")} << QStringLiteral("€");
+}
+
+void TestKeyFilter::typedCharacters()
+{
+    QFETCH(QStringList, keys);
+    QFETCH(QString, text);
+    QLineEdit box;
+    installKeyFilter(&box, upperNoDigits);
+    box.show();
+    for (const QString& key : keys)
+        typeChar(&box, key);
+    QCOMPARE(box.text(), text);
+}
+
+void TestKeyFilter::routineSeesSingleByteCodes()
+{
+    QLineEdit box;
+    QList<int> seen;
+    installKeyFilter(&box, [&](int key) { seen << key; return key; });
+    box.show();
+    for (const QString& key : {QStringLiteral("a"), QStringLiteral("ñ"), QStringLiteral("€"),
+                               QString(QChar(0x4E2D)), QString(QChar(0x2019))})
+        typeChar(&box, key);
+    QCOMPARE(seen, (QList<int>{97, 241, 0x80, 0x92}));
+    QCOMPARE(box.text(), QStringLiteral("añ€\u2019"));
+}
+
+void TestKeyFilter::replacementRespectsMaxLengthAndSelection()
+{
+    QLineEdit box;
+    box.setMaxLength(3);
+    installKeyFilter(&box, upperNoDigits);
+    box.show();
+    QTest::keyClicks(&box, QStringLiteral("abcd"));
+    QCOMPARE(box.text(), QStringLiteral("ABC"));
+    box.selectAll();
+    QTest::keyClicks(&box, QStringLiteral("x"));
+    QCOMPARE(box.text(), QStringLiteral("X"));
+    QVERIFY(box.isUndoAvailable());
+}
+
+void TestKeyFilter::controlKeys_data()
+{
+    QTest::addColumn<int>("key");
+    QTest::addColumn<int>("code");
+    QTest::addColumn<bool>("swallow");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("okClicks");
+    QTest::addColumn<bool>("dialogOpen");
+    QTest::newRow("backspace passes") << int(Qt::Key_Backspace) << 8 << false << "A" << 0 << true;
+    QTest::newRow("backspace swallowed") << int(Qt::Key_Backspace) << 8 << true << "AB" << 0 << true;
+    QTest::newRow("enter passes to default button") << int(Qt::Key_Return) << 13 << false << "AB" << 1 << true;
+    QTest::newRow("enter swallowed") << int(Qt::Key_Return) << 13 << true << "AB" << 0 << true;
+    QTest::newRow("keypad enter") << int(Qt::Key_Enter) << 13 << true << "AB" << 0 << true;
+    QTest::newRow("esc passes and closes") << int(Qt::Key_Escape) << 27 << false << "AB" << 0 << false;
+    QTest::newRow("esc swallowed") << int(Qt::Key_Escape) << 27 << true << "AB" << 0 << true;
+}
+
+void TestKeyFilter::controlKeys()
+{
+    QFETCH(int, key);
+    QFETCH(int, code);
+    QFETCH(bool, swallow);
+    QFETCH(QString, text);
+    QFETCH(int, okClicks);
+    QFETCH(bool, dialogOpen);
+    QDialog dialog;
+    auto* layout = new QVBoxLayout(&dialog);
+    auto* box = new QLineEdit(&dialog);
+    auto* cmdOK = new QPushButton(QStringLiteral("OK"), &dialog);
+    layout->addWidget(box);
+    layout->addWidget(cmdOK);
+    cmdOK->setDefault(true);
+    box->setText(QStringLiteral("AB"));
+    QList<int> seen;
+    installKeyFilter(box, [&](int k) {
+        seen << k;
+        return (k == code && swallow) ? 0 : k;
+    });
+    QSignalSpy clicks(cmdOK, &QPushButton::clicked);
+    dialog.show();
+    box->setFocus();
+    QTest::keyClick(box, Qt::Key(key));
+    QCOMPARE(seen, QList<int>{code});
+    QCOMPARE(box->text(), text);
+    QTest::qWait(250);   // a default button clicks with a short delay
+    QCOMPARE(int(clicks.size()), okClicks);
+    QCOMPARE(dialog.isVisible(), dialogOpen);
+}
+
+void TestKeyFilter::keysWithoutCharacterPassUntouched()
+{
+    QLineEdit box;
+    int calls = 0;
+    installKeyFilter(&box, [&](int) { ++calls; return 0; });
+    box.setText(QStringLiteral("ABC"));
+    box.show();
+    box.setCursorPosition(3);
+    QTest::keyClick(&box, Qt::Key_Left);
+    QTest::keyClick(&box, Qt::Key_Home);
+    QTest::keyClick(&box, Qt::Key_Delete);
+    QCOMPARE(calls, 0);
+    QCOMPARE(box.text(), QStringLiteral("BC"));
+}
+
+void TestKeyFilter::composedTextGoesThroughRoutine()
+{
+    QLineEdit box;
+    installKeyFilter(&box, upperNoDigits);
+    box.show();
+    QInputMethodEvent composed;
+    composed.setCommitString(QStringLiteral("añ1'\u0101b"));
+    QCoreApplication::sendEvent(&box, &composed);
+    QCOMPARE(box.text(), QStringLiteral("AÑB"));
+    QInputMethodEvent plain;
+    plain.setCommitString(QStringLiteral("Z"));
+    QCoreApplication::sendEvent(&box, &plain);
+    QCOMPARE(box.text(), QStringLiteral("AÑBZ"));
+}
+
+void TestKeyFilter::enterMovesToNextField()
+{
+    QDialog dialog;
+    auto* layout = new QVBoxLayout(&dialog);
+    auto* txtFirst = new QLineEdit(&dialog);
+    auto* txtSecond = new QLineEdit(&dialog);
+    auto* cmdOK = new QPushButton(QStringLiteral("OK"), &dialog);
+    layout->addWidget(txtFirst);
+    layout->addWidget(txtSecond);
+    layout->addWidget(cmdOK);
+    cmdOK->setDefault(true);
+    installEnterMovesNext(txtFirst);
+    installKeyFilter(txtFirst, upperNoDigits);   // both on one box
+    QSignalSpy clicks(cmdOK, &QPushButton::clicked);
+    dialog.show();
+    dialog.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&dialog));
+    txtFirst->setFocus();
+    QTest::keyClicks(txtFirst, QStringLiteral("ab"));
+    QTest::keyClick(txtFirst, Qt::Key_Return);
+    QCOMPARE(QApplication::focusWidget(), txtSecond);
+    QCOMPARE(txtFirst->text(), QStringLiteral("AB"));
+    QTest::qWait(250);
+    QCOMPARE(clicks.size(), 0);
+}
+
+void TestKeyFilter::routineMaySwallowEnterBeforeMoving()
+{
+    QDialog dialog;
+    auto* layout = new QVBoxLayout(&dialog);
+    auto* txtSearch = new QLineEdit(&dialog);
+    auto* txtNext = new QLineEdit(&dialog);
+    layout->addWidget(txtSearch);
+    layout->addWidget(txtNext);
+    int searches = 0;
+    installEnterMovesNext(txtSearch);
+    installKeyFilter(txtSearch, [&](int key) {
+        if (key == 13) {
+            ++searches;
+            return 0;
+        }
+        return key;
+    });
+    dialog.show();
+    dialog.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&dialog));
+    txtSearch->setFocus();
+    QTest::keyClick(txtSearch, Qt::Key_Return);
+    QCOMPARE(searches, 1);
+    QCOMPARE(QApplication::focusWidget(), txtSearch);
+}
+
+QTEST_MAIN(TestKeyFilter)
+#include "test_keyfilter.moc"

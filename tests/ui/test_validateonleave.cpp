@@ -1,0 +1,322 @@
+#include "platform/ui/KeyFilter.h"
+#include "platform/ui/MsgBox.h"
+#include "platform/ui/ValidateOnLeave.h"
+#include "tests/support/MsgQueue.h"
+
+#include <QDateEdit>
+#include <QDialog>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QVBoxLayout>
+#include <QtTest>
+
+namespace {
+
+// Counts the focus-ins a widget receives.
+class FocusCounter : public QObject {
+public:
+    explicit FocusCounter(QWidget* w) { w->installEventFilter(this); }
+    int count = 0;
+
+protected:
+    bool eventFilter(QObject*, QEvent* e) override
+    {
+        if (e->type() == QEvent::FocusIn)
+            ++count;
+        return false;
+    }
+};
+
+// An entry window: a checked box, a plain box, Save (validates), Cancel and
+// a "..." search button (neither validates).
+struct EntryWindow {
+    QDialog dialog;
+    QLineEdit* txtLastName;
+    QLineEdit* txtFirstName;
+    QPushButton* cmdSave;
+    QPushButton* cmdCancel;
+    QPushButton* cmdSearch;
+    int checks = 0;
+    bool accept = false;
+    std::function<void()> duringCheck;
+
+    EntryWindow()
+    {
+        auto* layout = new QVBoxLayout(&dialog);
+        txtLastName = new QLineEdit(&dialog);
+        txtFirstName = new QLineEdit(&dialog);
+        cmdSave = new QPushButton(QStringLiteral("&Save"), &dialog);
+        cmdCancel = new QPushButton(QStringLiteral("&Cancel"), &dialog);
+        cmdSearch = new QPushButton(QStringLiteral("..."), &dialog);
+        for (QWidget* w : {static_cast<QWidget*>(txtLastName), static_cast<QWidget*>(txtFirstName),
+                           static_cast<QWidget*>(cmdSave), static_cast<QWidget*>(cmdCancel),
+                           static_cast<QWidget*>(cmdSearch)})
+            layout->addWidget(w);
+        setCausesValidation(cmdCancel, false);
+        setCausesValidation(cmdSearch, false);
+        setValidator(txtLastName, [this] {
+            ++checks;
+            if (duringCheck)
+                duringCheck();
+            return accept;
+        });
+    }
+
+    bool open()
+    {
+        dialog.show();
+        dialog.activateWindow();
+        if (!QTest::qWaitForWindowActive(&dialog))
+            return false;
+        txtLastName->setFocus();
+        return QApplication::focusWidget() == txtLastName;
+    }
+};
+
+} // namespace
+
+class TestValidateOnLeave : public QObject {
+    Q_OBJECT
+private slots:
+    void refusalByTabKeepsFocus();
+    void refusalByClickDoesNotClick();
+    void acceptedCheckLetsFocusGo();
+    void nonValidatingButtonsStayUsable();
+    void pendingCheckRunsOnNextValidatingControl();
+    void messageBoxDuringCheckDoesNotLoop();
+    void checkMovingFocusItselfDoesNotLoop();
+    void explicitValidation();
+    void enterMovingNextIsValidated();
+    void compositeControlCountsAsOne();
+    void causesValidationProperty();
+    void closingForgetsPendingCheck();
+};
+
+void TestValidateOnLeave::refusalByTabKeepsFocus()
+{
+    EntryWindow w;
+    QVERIFY(w.open());
+    FocusCounter firstName(w.txtFirstName);
+    QTest::keyClicks(w.txtLastName, QStringLiteral("DELA CRUZ JR"));
+    QTest::keyClick(w.txtLastName, Qt::Key_Tab);
+    QCOMPARE(w.checks, 1);
+    QCOMPARE(QApplication::focusWidget(), w.txtLastName);
+    QCOMPARE(firstName.count, 0);
+    QCOMPARE(w.txtLastName->text(), QStringLiteral("DELA CRUZ JR"));
+}
+
+void TestValidateOnLeave::refusalByClickDoesNotClick()
+{
+    EntryWindow w;
+    QVERIFY(w.open());
+    QSignalSpy saves(w.cmdSave, &QPushButton::clicked);
+    QTest::mouseClick(w.cmdSave, Qt::LeftButton);
+    QCOMPARE(w.checks, 1);
+    QCOMPARE(saves.size(), 0);
+    QCOMPARE(QApplication::focusWidget(), w.txtLastName);
+    QVERIFY(!w.cmdSave->isDown());
+
+    // Once the value may stand, the same click goes through.
+    w.accept = true;
+    QTest::mouseClick(w.cmdSave, Qt::LeftButton);
+    QCOMPARE(w.checks, 2);
+    QCOMPARE(saves.size(), 1);
+    QCOMPARE(QApplication::focusWidget(), w.cmdSave);
+}
+
+void TestValidateOnLeave::acceptedCheckLetsFocusGo()
+{
+    EntryWindow w;
+    w.accept = true;
+    QVERIFY(w.open());
+    QTest::keyClick(w.txtLastName, Qt::Key_Tab);
+    QCOMPARE(QApplication::focusWidget(), w.txtFirstName);
+    QCOMPARE(w.checks, 1);
+    // Moving on between other controls runs nothing.
+    QTest::keyClick(w.txtFirstName, Qt::Key_Tab);
+    QCOMPARE(w.checks, 1);
+    // Every stay in the box is checked again on leaving.
+    w.txtLastName->setFocus();
+    w.txtFirstName->setFocus();
+    QCOMPARE(w.checks, 2);
+}
+
+void TestValidateOnLeave::nonValidatingButtonsStayUsable()
+{
+    EntryWindow w;
+    QVERIFY(w.open());
+    QSignalSpy cancels(w.cmdCancel, &QPushButton::clicked);
+    QSignalSpy searches(w.cmdSearch, &QPushButton::clicked);
+    QTest::mouseClick(w.cmdSearch, Qt::LeftButton);
+    QTest::mouseClick(w.cmdCancel, Qt::LeftButton);
+    QCOMPARE(searches.size(), 1);
+    QCOMPARE(cancels.size(), 1);
+    QCOMPARE(w.checks, 0);
+    QCOMPARE(QApplication::focusWidget(), w.cmdCancel);
+}
+
+void TestValidateOnLeave::pendingCheckRunsOnNextValidatingControl()
+{
+    EntryWindow w;
+    QVERIFY(w.open());
+    QTest::mouseClick(w.cmdSearch, Qt::LeftButton);   // the check waits
+    QCOMPARE(w.checks, 0);
+    w.txtFirstName->setFocus();                        // now it runs, and refuses
+    QCOMPARE(w.checks, 1);
+    QCOMPARE(QApplication::focusWidget(), w.txtLastName);
+
+    w.accept = true;
+    QTest::mouseClick(w.cmdCancel, Qt::LeftButton);
+    QTest::keyClick(w.cmdCancel, Qt::Key_Tab);         // Cancel -> "..." -> no check yet
+    QCOMPARE(QApplication::focusWidget(), w.cmdSearch);
+    QCOMPARE(w.checks, 1);
+    QTest::mouseClick(w.cmdSave, Qt::LeftButton);
+    QCOMPARE(w.checks, 2);
+    QCOMPARE(QApplication::focusWidget(), w.cmdSave);
+    w.txtFirstName->setFocus();                        // passed: nothing pending any more
+    QCOMPARE(w.checks, 2);
+}
+
+void TestValidateOnLeave::messageBoxDuringCheckDoesNotLoop()
+{
+    EntryWindow w;
+    QVERIFY(w.open());
+    // A stand-in for a real message box: another window takes the focus while
+    // the check runs and gives it back when it closes.
+    int boxes = 0;
+    const MsgBoxHandler previous = setMsgBoxHandler([&](const MsgBoxCall&) {
+        ++boxes;
+        QDialog box;
+        auto* button = new QPushButton(QStringLiteral("OK"), &box);
+        box.show();
+        box.activateWindow();
+        [[maybe_unused]] const bool active = QTest::qWaitForWindowActive(&box);
+        button->setFocus();
+        QTest::qWait(20);
+        box.hide();
+        w.dialog.activateWindow();
+        [[maybe_unused]] const bool back = QTest::qWaitForWindowActive(&w.dialog);
+        return MsgResult::OK;
+    });
+    w.duringCheck = [] { MsgBox(QStringLiteral("Please enter labels like Jr, Sr, II, VI or the like in the patient's firstname..."), MsgIcon::Critical); };
+    QTest::keyClick(w.txtLastName, Qt::Key_Tab);
+    QTest::qWait(50);
+    setMsgBoxHandler(previous);
+    QCOMPARE(boxes, 1);
+    QCOMPARE(w.checks, 1);
+    QCOMPARE(QApplication::focusWidget(), w.txtLastName);
+}
+
+void TestValidateOnLeave::checkMovingFocusItselfDoesNotLoop()
+{
+    EntryWindow w;
+    QVERIFY(w.open());
+    // A check that puts the focus elsewhere (on a validating control) must
+    // not start itself again.
+    w.duringCheck = [&] { w.cmdSave->setFocus(); };
+    QTest::keyClick(w.txtLastName, Qt::Key_Tab);
+    QCOMPARE(w.checks, 1);
+    QCOMPARE(QApplication::focusWidget(), w.txtLastName);
+    w.duringCheck = [&] { w.txtFirstName->setFocus(); };
+    QTest::keyClick(w.txtLastName, Qt::Key_Tab);
+    QCOMPARE(w.checks, 2);
+    QCOMPARE(QApplication::focusWidget(), w.txtLastName);
+}
+
+void TestValidateOnLeave::explicitValidation()
+{
+    EntryWindow w;
+    QVERIFY(w.open());
+    MsgQueue msgs;
+    QTest::mouseClick(w.cmdCancel, Qt::LeftButton);
+    QCOMPARE(QApplication::focusWidget(), w.cmdCancel);
+    QVERIFY(!validateControls(&w.dialog));   // the box left for Cancel is still pending
+    QCOMPARE(w.checks, 1);
+    QCOMPARE(QApplication::focusWidget(), w.txtLastName);
+
+    w.accept = true;
+    QVERIFY(validateBox(w.txtLastName));
+    QCOMPARE(w.checks, 2);
+    QVERIFY(validateControls(&w.dialog));    // passed: nothing pending
+    QCOMPARE(w.checks, 2);
+    QVERIFY(validateBox(w.txtFirstName));    // no check of its own
+    QVERIFY(validateControls(w.txtFirstName));
+    QVERIFY(msgs.texts().isEmpty());
+}
+
+void TestValidateOnLeave::enterMovingNextIsValidated()
+{
+    EntryWindow w;
+    installEnterMovesNext(w.txtLastName);
+    QVERIFY(w.open());
+    QTest::keyClick(w.txtLastName, Qt::Key_Return);
+    QCOMPARE(w.checks, 1);
+    QCOMPARE(QApplication::focusWidget(), w.txtLastName);
+    w.accept = true;
+    QTest::keyClick(w.txtLastName, Qt::Key_Return);
+    QCOMPARE(QApplication::focusWidget(), w.txtFirstName);
+}
+
+void TestValidateOnLeave::compositeControlCountsAsOne()
+{
+    QDialog dialog;
+    auto* layout = new QVBoxLayout(&dialog);
+    auto* dtBirth = new QDateEdit(&dialog);
+    auto* txtNext = new QLineEdit(&dialog);
+    layout->addWidget(dtBirth);
+    layout->addWidget(txtNext);
+    int checks = 0;
+    setValidator(dtBirth, [&] { ++checks; return false; });
+    dialog.show();
+    dialog.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&dialog));
+    dtBirth->setFocus();
+    QVERIFY(dtBirth->hasFocus());
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Up);   // editing inside runs no check
+    QCOMPARE(checks, 0);
+    txtNext->setFocus();
+    QCOMPARE(checks, 1);
+    QVERIFY(dtBirth->hasFocus());
+}
+
+void TestValidateOnLeave::causesValidationProperty()
+{
+    QPushButton plain;
+    QPushButton cancel;
+    QVERIFY(causesValidation(&plain));
+    setCausesValidation(&cancel, false);
+    QVERIFY(!causesValidation(&cancel));
+    QCOMPARE(cancel.property("causesValidation"), QVariant(false));
+    setCausesValidation(&cancel, true);
+    QVERIFY(causesValidation(&cancel));
+    QLineEdit box;
+    QVERIFY(!hasValidator(&box));
+    setValidator(&box, [] { return true; });
+    QVERIFY(hasValidator(&box));
+    setValidator(&box, {});
+    QVERIFY(!hasValidator(&box));
+}
+
+void TestValidateOnLeave::closingForgetsPendingCheck()
+{
+    EntryWindow w;
+    QVERIFY(w.open());
+    QTest::mouseClick(w.cmdCancel, Qt::LeftButton);   // the box's check is pending
+    w.dialog.hide();                                   // Cancel closed the window
+    QWidget opener;                                    // the focus goes elsewhere meanwhile
+    opener.show();
+    opener.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&opener));
+    w.dialog.show();                                   // a later opening of the same window
+    w.dialog.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&w.dialog));
+    w.txtFirstName->setFocus();
+    QCOMPARE(QApplication::focusWidget(), w.txtFirstName);
+    QTest::keyClick(w.txtFirstName, Qt::Key_Tab);
+    QCOMPARE(QApplication::focusWidget(), w.cmdSave);
+    QCOMPARE(w.checks, 0);
+}
+
+QTEST_MAIN(TestValidateOnLeave)
+#include "test_validateonleave.moc"
