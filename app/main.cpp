@@ -3,6 +3,7 @@
 #include "platform/db/SqliteConnection.h"
 #include "platform/user/CurrentUser.h"
 #include <QApplication>
+#include <QScreen>
 
 int main(int argc, char** argv)
 {
@@ -19,6 +20,9 @@ int main(int argc, char** argv)
     frmVelmora main;
     if (!main.Form_Load())
         return 0;
+    // The window opens maximised; the geometry serves desktops without a window manager.
+    if (QScreen* screen = QGuiApplication::primaryScreen())
+        main.setGeometry(screen->availableGeometry());
     main.showMaximized();
     return app.exec();
 }
