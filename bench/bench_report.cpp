@@ -1,0 +1,241 @@
+// Report engine benchmark: a daily-transaction report over generated charge
+// lines, rendered to PDF by the engine (query, fill, page layout, PDF) and,
+// for comparison, the same HTML printed straight through QTextDocument.
+//
+//   bench_report [--sizes 1000,10000] [--runs 3] [--keep FOLDER]
+//   bench_report --template PATH --db FOLDER [--database Bravik] [--params "a|b|c"] [--runs 3]
+//
+// Without --template the program writes its own template and an embedded
+// database with the generated lines into a temporary folder. With --template
+// it renders that template against an existing embedded database folder.
+#include "hisdb/HisDb.h"
+#include "platform/db/SqliteConnection.h"
+#include "platform/report/Report.h"
+#include "platform/report/ReportError.h"
+#include <QApplication>
+#include <QCommandLineParser>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QPdfWriter>
+#include <QTemporaryDir>
+#include <QTextDocument>
+#include <algorithm>
+#include <cstdio>
+
+namespace {
+
+const char* kTemplate = R"(<?xml version="1.0" encoding="UTF-8"?>
+<report title="Daily Transaction Report">
+  <page size="Letter" orientation="landscape" margins="12.7" font-size="8"/>
+  <tables>
+    <table name="tbCharges" location="Bravik.dbo.tbBenchCharges"/>
+  </tables>
+  <parameters>
+    <parameter name="HospitalName"/>
+    <parameter name="HospitalAddress"/>
+    <parameter name="BeginDate" type="date"/>
+    <parameter name="EndDate" type="date"/>
+    <parameter name="PatientType" default="O"/>
+  </parameters>
+  <query name="charges">
+    <sql><![CDATA[
+      SELECT TransDate, RefNum, HospNum, PatientName, Company, RevenueID, Description, Amount
+      FROM {tbCharges}
+      WHERE TransDate >= :BeginDate AND TransDate < :EndDate+1 AND PatientType = :PatientType
+      ORDER BY TransDate, RefNum
+    ]]></sql>
+    <column name="TransDate" format="date"/>
+    <column name="Amount" format="money"/>
+    <sum column="Amount"/>
+  </query>
+  <style><![CDATA[
+    th { background-color: #d8d8d8; text-align: left; }
+    td.amount { text-align: right; }
+  ]]></style>
+  <header><![CDATA[
+    <p align="center"><b>{{HospitalName}}</b><br>{{param.HospitalAddress}}<br>
+    <b>DAILY TRANSACTION REPORT</b><br>{{param.BeginDate}} to {{param.EndDate}}</p>
+  ]]></header>
+  <body><![CDATA[
+    <table width="100%" border="0" cellspacing="0" cellpadding="2">
+      <thead><tr><th>Date</th><th>Ref. No.</th><th>Hosp. No.</th><th>Patient</th><th>Company</th><th>Rev.</th><th>Description</th><th>Amount</th></tr></thead>
+      <tbody>
+      {{#charges}}<tr><td>{{TransDate}}</td><td>{{RefNum}}</td><td>{{HospNum}}</td><td>{{PatientName}}</td><td>{{Company}}</td><td>{{RevenueID}}</td><td>{{Description}}</td><td class="amount">{{Amount}}</td></tr>
+      {{/charges}}
+      </tbody>
+    </table>
+    <p><b>{{charges_count}} charges, total {{charges_total.Amount}}</b></p>
+  ]]></body>
+  <footer><![CDATA[<p align="right">Page {{page}} of {{pages}}</p>]]></footer>
+</report>
+)";
+
+void generateLines(SqliteConnection& conn, int count)
+{
+    conn.execute(QStringLiteral("DROP TABLE IF EXISTS Bravik..tbBenchCharges"));
+    conn.execute(QStringLiteral("CREATE TABLE Bravik..tbBenchCharges (TransDate DATETIME, RefNum VARCHAR(10), HospNum VARCHAR(8), "
+                                "PatientName VARCHAR(60), Company VARCHAR(40), RevenueID VARCHAR(2), Description VARCHAR(60), "
+                                "Amount MONEY, PatientType VARCHAR(1))"));
+    static const QStringList companies{"DASTREL CORP.", "KELVADON INC.", "LISOMA MFG.", "PYROND SYSTEMS", "WALK-IN"};
+    static const QStringList revenues{"LB", "XR", "MD", "US", "CT"};
+    static const QStringList items{"COMPLETE BLOOD COUNT", "CHEST X-RAY PA", "PHYSICAL EXAMINATION", "URINALYSIS", "ECG 12 LEADS"};
+    conn.beginTrans();
+    for (int i = 0; i < count; ++i) {
+        const QDateTime when(QDate(2024, 3, 1 + (i * 28) / count), QTime(8 + i % 9, (i * 7) % 60));
+        conn.execute(QStringLiteral("INSERT INTO Bravik..tbBenchCharges VALUES (?, ?, ?, ?, ?, ?, ?, ?, 'O')"),
+                     {when, QStringLiteral("R%1").arg(100000 + i / 3), QStringLiteral("%1").arg(20000000 + i / 3),
+                      QStringLiteral("PATIENT %1, JUAN").arg(i / 3, 5, 10, QLatin1Char('0')), companies[i % companies.size()],
+                      revenues[i % revenues.size()], items[i % items.size()], 150.0 + (i % 40) * 25.5});
+    }
+    conn.commitTrans();
+}
+
+// Pages of a PDF written by Qt, counted from its page objects.
+int pdfPageCount(const QString& path)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        return 0;
+    return int(f.readAll().count("/Type /Page\n"));
+}
+
+double median(std::vector<double> v)
+{
+    std::sort(v.begin(), v.end());
+    return v[v.size() / 2];
+}
+
+struct Timing {
+    double fill = 0, layout = 0, pdf = 0;   // seconds
+    double total() const { return fill + layout + pdf; }
+    int pages = 0;
+    QString html;
+    QString style;
+};
+
+// The engine: open, point, fill parameters, read and lay out, write the PDF.
+Timing runEngine(const QString& templatePath, const QString& database, const QStringList& params, Connection& conn,
+                 const QString& pdf)
+{
+    Timing t;
+    QElapsedTimer clock;
+    clock.start();
+    auto report = Report::open(templatePath);
+    report->setHospitalName(QStringLiteral("VELMORA GENERAL HOSPITAL"));
+    report->pointAt(database);
+    for (int i = 0; i < qMin(int(params.size()), report->parameterCount()); ++i)
+        report->setParameterValue(i, params[i]);
+    report->run(conn);   // queries, template tags, layout
+    t.layout = clock.nsecsElapsed() / 1e9;
+    clock.restart();
+    if (!report->document()->exportPdf(pdf))
+        throw ReportError(QStringLiteral("cannot write %1").arg(pdf));
+    t.pdf = clock.nsecsElapsed() / 1e9;
+    t.pages = report->document()->pageCount();
+    t.html = report->document()->headerHtml() + report->document()->bodyHtml();
+    t.style = report->document()->styleSheet();
+    return t;
+}
+
+// The same HTML printed straight through QTextDocument.
+double runStraight(const QString& html, const QString& style, const QString& pdf, int* pages)
+{
+    QElapsedTimer clock;
+    clock.start();
+    QTextDocument doc;
+    QFont font(QStringLiteral("DejaVu Sans"));
+    font.setPointSizeF(8);
+    doc.setDefaultFont(font);
+    doc.setDefaultStyleSheet(style);
+    doc.setHtml(html);
+    QPdfWriter writer(pdf);
+    writer.setPageLayout(QPageLayout(QPageSize(QPageSize::Letter), QPageLayout::Landscape, QMarginsF(0, 0, 0, 0)));
+    writer.setResolution(600);
+    doc.print(&writer);
+    const double seconds = clock.nsecsElapsed() / 1e9;
+    *pages = pdfPageCount(pdf);
+    return seconds;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QApplication app(argc, argv);
+    QCommandLineParser cli;
+    cli.setApplicationDescription(QStringLiteral("Report engine benchmark"));
+    cli.addHelpOption();
+    cli.addOption({QStringLiteral("sizes"), QStringLiteral("Charge lines to generate."), QStringLiteral("list"), QStringLiteral("1000,10000")});
+    cli.addOption({QStringLiteral("runs"), QStringLiteral("Timed runs per size (the median is shown)."), QStringLiteral("n"), QStringLiteral("3")});
+    cli.addOption({QStringLiteral("template"), QStringLiteral("Render this template instead of the generated one."), QStringLiteral("path")});
+    cli.addOption({QStringLiteral("db"), QStringLiteral("Embedded database folder for --template."), QStringLiteral("folder")});
+    cli.addOption({QStringLiteral("database"), QStringLiteral("Database the template is pointed at."), QStringLiteral("name"), QStringLiteral("Bravik")});
+    cli.addOption({QStringLiteral("params"), QStringLiteral("Parameter values, separated by |."), QStringLiteral("values")});
+    cli.addOption({QStringLiteral("keep"), QStringLiteral("Keep the PDFs in this folder."), QStringLiteral("folder")});
+    cli.process(app);
+
+    const int runs = qMax(1, cli.value(QStringLiteral("runs")).toInt());
+    QTemporaryDir temp;
+    const QString outFolder = cli.isSet(QStringLiteral("keep")) ? cli.value(QStringLiteral("keep")) : temp.path();
+    QDir().mkpath(outFolder);
+
+    try {
+        hisdb::registerProcedures();
+        QString templatePath = cli.value(QStringLiteral("template"));
+        QStringList params = cli.value(QStringLiteral("params")).split(QLatin1Char('|'), Qt::SkipEmptyParts);
+        std::unique_ptr<SqliteConnection> conn;
+        QList<int> sizes;
+        if (templatePath.isEmpty()) {
+            templatePath = QDir(temp.path()).filePath(QStringLiteral("BenchDailyTransaction.rpt"));
+            QFile f(templatePath);
+            if (!f.open(QIODevice::WriteOnly) || f.write(kTemplate) < 0)
+                throw ReportError(QStringLiteral("cannot write %1").arg(templatePath));
+            f.close();
+            conn = std::make_unique<SqliteConnection>(QDir(temp.path()).filePath(QStringLiteral("db")));
+            params = {QStringLiteral("VELMORA GENERAL HOSPITAL"), QStringLiteral("1 HOSPITAL ROAD"), QStringLiteral("03/01/2024"),
+                      QStringLiteral("03/31/2024"), QStringLiteral("O")};
+            for (const QString& s : cli.value(QStringLiteral("sizes")).split(QLatin1Char(','), Qt::SkipEmptyParts))
+                sizes << s.toInt();
+        } else {
+            if (!cli.isSet(QStringLiteral("db")))
+                throw ReportError(QStringLiteral("--template needs --db, the folder of an embedded database"));
+            conn = std::make_unique<SqliteConnection>(cli.value(QStringLiteral("db")));
+            hisdb::ensureSchema(*conn);
+            sizes << 0;   // whatever the database holds
+        }
+
+        std::printf("%-8s %6s %10s %10s %10s %10s %12s %8s\n", "lines", "pages", "fill+lay", "pdf", "engine_s", "straight_s",
+                    "straight_pg", "ratio");
+        for (int size : sizes) {
+            if (size > 0)
+                generateLines(*conn, size);
+            const QString pdf = QDir(outFolder).filePath(QStringLiteral("engine-%1.pdf").arg(size));
+            const QString straightPdf = QDir(outFolder).filePath(QStringLiteral("straight-%1.pdf").arg(size));
+            const QString database = cli.value(QStringLiteral("database"));
+            // One warm-up run of each (fonts, caches), then the timed runs.
+            Timing warm = runEngine(templatePath, database, params, *conn, pdf);
+            int straightPages = 0;
+            runStraight(warm.html, warm.style, straightPdf, &straightPages);
+            std::vector<double> engine, layout, pdfTimes, straight;
+            for (int r = 0; r < runs; ++r) {
+                const Timing t = runEngine(templatePath, database, params, *conn, pdf);
+                engine.push_back(t.total());
+                layout.push_back(t.layout);
+                pdfTimes.push_back(t.pdf);
+                straight.push_back(runStraight(t.html, t.style, straightPdf, &straightPages));
+            }
+            const double e = median(engine), s = median(straight);
+            std::printf("%-8d %6d %10.3f %10.3f %10.3f %10.3f %12d %8.2f\n", size, warm.pages, median(layout), median(pdfTimes), e, s,
+                        straightPages, e / s);
+            std::fflush(stdout);
+        }
+    } catch (const ReportError& e) {
+        std::fprintf(stderr, "bench_report: %s\n", qPrintable(e.message()));
+        return 1;
+    } catch (const DbError& e) {
+        std::fprintf(stderr, "bench_report: %s\n", qPrintable(e.message()));
+        return 1;
+    }
+    return 0;
+}

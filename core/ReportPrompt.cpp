@@ -1,0 +1,76 @@
+#include "core/ReportPrompt.h"
+#include "core/ModFuncReports.h"
+#include "platform/ui/DatePicker.h"
+#include "platform/ui/WaitCursor.h"
+#include <QDateEdit>
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+
+ReportPrompt::ReportPrompt(QWidget* parent)
+    : Window(parent)
+{
+    setWindowTitle(QStringLiteral("Report Date Entry"));
+    setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
+    setFont(QFont(QStringLiteral("Arial"), 9));
+    m_body = new QVBoxLayout(this);
+    m_body->setSizeConstraint(QLayout::SetFixedSize);
+}
+
+QDateEdit* ReportPrompt::addDateRow(const QString& label, const QString& pickerName, bool bold)
+{
+    auto* row = new QHBoxLayout;
+    auto* lbl = new QLabel(label, this);
+    QFont f(QStringLiteral("Arial"), 12);
+    f.setBold(bold);
+    lbl->setFont(f);
+    lbl->setMinimumWidth(110);
+    QDateEdit* picker = makeDatePicker(pickerName, this);
+    lbl->setBuddy(picker);
+    row->addWidget(lbl);
+    row->addWidget(picker, 1);
+    m_body->addLayout(row);
+    return picker;
+}
+
+void ReportPrompt::addButtons()
+{
+    auto* line = new QFrame(this);
+    line->setFrameShape(QFrame::HLine);
+    line->setFrameShadow(QFrame::Sunken);
+    m_body->addWidget(line);
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch();
+    const char* captions[2] = {"&OK", "&Cancel"};
+    for (int i = 0; i < 2; ++i) {
+        cmdOptions[i] = new QPushButton(QString::fromLatin1(captions[i]), this);
+        cmdOptions[i]->setObjectName(QStringLiteral("cmdOptions(%1)").arg(i));
+        cmdOptions[i]->setAutoDefault(false);
+        connect(cmdOptions[i], &QPushButton::clicked, this, [this, i] { cmdOptions_Click(i); });
+        buttons->addWidget(cmdOptions[i]);
+    }
+    cmdOptions[0]->setDefault(true);   // Enter; Esc reaches reject(), which unloads
+    m_body->addLayout(buttons);
+}
+
+void ReportPrompt::cmdOptions_Click(int index)
+{
+    if (index == 1) {
+        unloadMe();
+        return;
+    }
+    okClicked();
+}
+
+void ReportPrompt::runReport(const QString& database, const QString& templateName, const QVariantList& params,
+                             const QString& caption, bool groupTree)
+{
+    {
+        WaitCursor wait;
+        QString db = database;
+        ModFunc::OpenReport(db, ModFunc::ProgramFolder() + QStringLiteral("\\") + templateName + QStringLiteral(".rpt"), params);
+        unloadMe(QDialog::Accepted);
+    }
+    ModFunc::ShowReport(groupTree, caption, false);
+}

@@ -1,0 +1,17 @@
+#pragma once
+#include "core/ReportPrompt.h"
+
+class QDateEdit;
+
+// The one-day prompt of the daily census and daily transaction reports.
+class frmReportDate : public ReportPrompt {
+    Q_OBJECT
+public:
+    explicit frmReportDate(QWidget* parent = nullptr);
+
+    QDateEdit* dtpReportDate = nullptr;
+
+protected:
+    void onLoad() override;
+    bool okClicked() override;
+};

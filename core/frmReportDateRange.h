@@ -1,0 +1,21 @@
+#pragma once
+#include "core/ReportPrompt.h"
+
+class QDateEdit;
+class QRadioButton;
+
+// The period prompt of the daily transaction and census reports.
+class frmReportDateRange : public ReportPrompt {
+    Q_OBJECT
+public:
+    explicit frmReportDateRange(QWidget* parent = nullptr);
+
+    QDateEdit* dtpReportDate = nullptr;   // begin date
+    QDateEdit* dtpEndDate = nullptr;
+    QRadioButton* optIn = nullptr;
+    QRadioButton* optOut = nullptr;
+
+protected:
+    void onLoad() override;
+    bool okClicked() override;
+};

@@ -1,0 +1,416 @@
+#include "platform/report/Report.h"
+#include "platform/db/Connection.h"
+#include "platform/report/ReportError.h"
+#include <QDate>
+#include <QDateTime>
+#include <QHash>
+#include <QLocale>
+#include <QRegularExpression>
+#include <kainjow/mustache.hpp>
+#include <string>
+#include <vector>
+
+namespace {
+
+using Data = kainjow::mustache::data;
+using DataList = kainjow::mustache::list;
+using Mustache = kainjow::mustache::mustache;
+
+std::string utf8(const QString& s) { return s.toStdString(); }
+
+// kainjow's data hands out only const access to what it holds; the engine
+// builds the (possibly long) row lists in place instead of copying them in.
+DataList& newList(Data& parent, const std::string& key)
+{
+    parent.set(key, Data(Data::type::list));
+    return const_cast<DataList&>(parent.get(key)->list_value());
+}
+
+Data& newObject(Data& parent, const std::string& key)
+{
+    parent.set(key, Data(Data::type::object));
+    return const_cast<Data&>(*parent.get(key));
+}
+
+// Values are escaped for HTML; a line break in a value stays a line break.
+std::string escapeHtml(const std::string& s)
+{
+    const std::string escaped = kainjow::mustache::html_escape<std::string>(s);
+    if (escaped.find('\n') == std::string::npos)
+        return escaped;
+    std::string out;
+    out.reserve(escaped.size() + 16);
+    for (char c : escaped) {
+        if (c == '\n')
+            out += "<br>";
+        else if (c != '\r')
+            out += c;
+    }
+    return out;
+}
+
+QString render(const QString& layout, const Data& data, const QString& reportName)
+{
+    if (layout.trimmed().isEmpty())
+        return QString();
+    Mustache tmpl{utf8(layout)};
+    tmpl.set_custom_escape(escapeHtml);
+    const std::string html = tmpl.render(data);
+    if (!tmpl.is_valid())
+        throw ReportError(QStringLiteral("The report \"%1\" cannot be laid out: %2.")
+                              .arg(reportName, QString::fromStdString(tmpl.error_message())));
+    return QString::fromStdString(html);
+}
+
+// Reads a date or date-time from a database value or a text in one of the
+// forms the program uses.
+QDateTime toDateTime(const QVariant& v)
+{
+    if (v.typeId() == QMetaType::QDateTime)
+        return v.toDateTime();
+    if (v.typeId() == QMetaType::QDate)
+        return v.toDate().startOfDay();
+    const QString s = v.toString().trimmed();
+    for (const char* format : {"yyyy-MM-dd HH:mm:ss.zzz", "yyyy-MM-dd HH:mm:ss", "yyyy-MM-ddTHH:mm:ss", "yyyy-MM-dd"}) {
+        const QDateTime dt = QDateTime::fromString(s, QLatin1String(format));
+        if (dt.isValid())
+            return dt;
+    }
+    const QDate d = QDate::fromString(s, QStringLiteral("M/d/yyyy"));
+    return d.isValid() ? d.startOfDay() : QDateTime();
+}
+
+const QLocale& groupedLocale()
+{
+    static const QLocale locale(QLocale::English, QLocale::UnitedStates);
+    return locale;
+}
+
+QString formatNumber(double d, ValueFormat format)
+{
+    switch (format) {
+    case ValueFormat::Money:
+        return groupedLocale().toString(d, 'f', 2);
+    case ValueFormat::Integer:
+        return groupedLocale().toString(qRound64(d));
+    default:
+        return QString::number(d, 'g', 15);
+    }
+}
+
+QString formatValue(const QVariant& v, ValueFormat format)
+{
+    if (!v.isValid() || v.isNull())
+        return QString();
+    switch (format) {
+    case ValueFormat::Auto: {
+        if (v.typeId() == QMetaType::QDateTime || v.typeId() == QMetaType::QDate) {
+            const QDateTime dt = toDateTime(v);
+            return dt.time() == QTime(0, 0) ? dt.toString(QStringLiteral("MM/dd/yyyy"))
+                                            : dt.toString(QStringLiteral("MM/dd/yyyy hh:mm AP"));
+        }
+        if (v.typeId() == QMetaType::Double || v.typeId() == QMetaType::Float)
+            return formatNumber(v.toDouble(), ValueFormat::Number);
+        return Recordset::toText(v);
+    }
+    case ValueFormat::Text:
+        return Recordset::toText(v);
+    case ValueFormat::Date:
+    case ValueFormat::DateTime:
+    case ValueFormat::Time: {
+        const QDateTime dt = toDateTime(v);
+        if (!dt.isValid())
+            return Recordset::toText(v);
+        if (format == ValueFormat::Date)
+            return dt.toString(QStringLiteral("MM/dd/yyyy"));
+        if (format == ValueFormat::Time)
+            return dt.toString(QStringLiteral("hh:mm AP"));
+        return dt.toString(QStringLiteral("MM/dd/yyyy hh:mm AP"));
+    }
+    case ValueFormat::Money:
+    case ValueFormat::Number:
+    case ValueFormat::Integer: {
+        bool ok = false;
+        const double d = v.toString().trimmed().toDouble(&ok);
+        return ok ? formatNumber(d, format) : Recordset::toText(v);
+    }
+    }
+    return Recordset::toText(v);
+}
+
+double numberOf(const QVariant& v)
+{
+    if (!v.isValid() || v.isNull())
+        return 0;
+    bool ok = false;
+    const double d = v.toString().trimmed().toDouble(&ok);
+    return ok ? d : 0;
+}
+
+ValueFormat sumFormat(ValueFormat columnFormat)
+{
+    return columnFormat == ValueFormat::Money || columnFormat == ValueFormat::Integer ? columnFormat : ValueFormat::Number;
+}
+
+// Converts a value given for a parameter field of `type`; `ok` false when refused.
+QVariant convertParameter(const QVariant& value, ReportParamType type, bool* ok)
+{
+    *ok = true;
+    if (!value.isValid() || value.isNull())
+        return QVariant();
+    switch (type) {
+    case ReportParamType::Text:
+        return value.toString();
+    case ReportParamType::Date: {
+        if (value.toString().trimmed().isEmpty())
+            return QVariant();
+        const QDateTime dt = toDateTime(value);
+        *ok = dt.isValid();
+        return *ok ? QVariant(dt.date()) : QVariant();
+    }
+    case ReportParamType::Number: {
+        const QString s = value.toString().trimmed();
+        if (s.isEmpty())
+            return QVariant();
+        const double d = s.toDouble(ok);
+        return *ok ? QVariant(d) : QVariant();
+    }
+    }
+    return QVariant();
+}
+
+QString typeName(ReportParamType type)
+{
+    switch (type) {
+    case ReportParamType::Date:
+        return QStringLiteral("a date (mm/dd/yyyy)");
+    case ReportParamType::Number:
+        return QStringLiteral("a number");
+    default:
+        return QStringLiteral("a text");
+    }
+}
+
+} // namespace
+
+std::shared_ptr<Report> Report::open(const QString& path)
+{
+    return std::make_shared<Report>(ReportTemplate::load(path));
+}
+
+Report::Report(ReportTemplate reportTemplate)
+    : m_template(std::move(reportTemplate))
+{
+    for (const ReportTableDef& t : m_template.tables)
+        m_locations << t.location;
+    m_values.resize(m_template.parameters.size());
+    for (const ReportParameterDef& p : m_template.parameters) {
+        bool ok = true;
+        const QVariant d = p.hasDefault ? convertParameter(p.defaultValue, p.type, &ok) : QVariant();
+        if (!ok)
+            throw ReportError(QStringLiteral("The report template \"%1.rpt\" cannot be read: the default of %2 is not %3.")
+                                  .arg(m_template.name, p.name, typeName(p.type)));
+        m_defaults << d;
+    }
+}
+
+Report::~Report() = default;
+
+void Report::pointAt(const QString& database)
+{
+    static const QRegularExpression databaseName(QStringLiteral("^[A-Za-z_][A-Za-z0-9_]*$"));
+    // What follows the database: ".owner.Object" or "..Object", plain names only,
+    // because the location is written into the statements.
+    static const QRegularExpression rest(QStringLiteral("^(\\.[A-Za-z0-9_]*)*\\.[A-Za-z_][A-Za-z0-9_]*$"));
+    if (!databaseName.match(database).hasMatch())
+        throw ReportError(QStringLiteral("The report \"%1\" cannot be pointed at the database \"%2\".").arg(name(), database));
+    QStringList located;
+    for (int i = 0; i < m_locations.size(); ++i) {
+        const QString& old = m_locations[i];
+        const qsizetype dot = old.indexOf(QLatin1Char('.'));
+        if (dot < 0)
+            throw ReportError(QStringLiteral("The report \"%1\" cannot be pointed at the database %2: the location \"%3\" "
+                                             "of its table %4 names no database.")
+                                  .arg(name(), database, old, tableName(i)));
+        const QString tail = old.mid(dot);
+        if (!rest.match(tail).hasMatch())
+            throw ReportError(QStringLiteral("The report \"%1\" cannot be pointed at the database %2: the location \"%3\" "
+                                             "of its table %4 is not a table name.")
+                                  .arg(name(), database, old, tableName(i)));
+        located << database + tail;
+    }
+    m_locations = located;
+}
+
+QString Report::parameterText(int index) const
+{
+    return hasValue(index) ? m_values[index].text : QString();
+}
+
+void Report::setParameterValue(int index, const QVariant& value)
+{
+    if (index < 0 || index >= m_values.size())
+        return;
+    const ReportParameterDef& p = m_template.parameters[index];
+    bool ok = true;
+    const QVariant bound = convertParameter(value, p.type, &ok);
+    if (!ok)
+        throw ReportError(QStringLiteral("The report \"%1\" cannot take \"%2\" for %3, which is %4.")
+                              .arg(name(), value.toString(), p.name, typeName(p.type)));
+    m_values[index] = Value{true, value.isValid() ? value.toString() : QString(), bound};
+}
+
+QVariant Report::boundValue(int index, int dayOffset) const
+{
+    QVariant v = m_values[index].set ? m_values[index].bound : m_defaults[index];
+    if (dayOffset != 0 && v.typeId() == QMetaType::QDate)
+        v = v.toDate().addDays(dayOffset);
+    return v;
+}
+
+void Report::run(Connection& conn)
+{
+    m_document.reset();
+    const ReportTemplate& t = m_template;
+
+    Data root;
+    root.set("HospitalName", utf8(m_hospitalName));
+    Data& params = newObject(root, "param");
+    for (int i = 0; i < t.parameters.size(); ++i) {
+        const ReportParameterDef& p = t.parameters[i];
+        params.set(utf8(p.name), utf8(m_values[i].set ? m_values[i].text : (p.hasDefault ? p.defaultValue : QString())));
+    }
+
+    QList<Recordset> results;
+    for (const ReportQueryDef& q : t.queries) {
+        Recordset rs;
+        try {
+            if (q.procedureTable >= 0) {
+                QVariantList args;
+                for (int index : q.procedureArgs)
+                    args << boundValue(index, 0);
+                rs = conn.call(m_locations[q.procedureTable], args);
+            } else {
+                QString sql;
+                QVariantList args;
+                for (const SqlSegment& segment : q.sql) {
+                    switch (segment.kind) {
+                    case SqlSegment::Text:
+                        sql += segment.text;
+                        break;
+                    case SqlSegment::Table:
+                        sql += m_locations[segment.index];
+                        break;
+                    case SqlSegment::Param:
+                        sql += QLatin1Char('?');
+                        args << boundValue(segment.index, segment.dayOffset);
+                        break;
+                    }
+                }
+                rs = conn.execute(sql, args);
+            }
+        } catch (const DbError& e) {
+            throw ReportError(QStringLiteral("The report \"%1\" could not read its data (%2): %3")
+                                  .arg(name(), q.name, e.message()));
+        }
+
+        // Column names and formats once per query.
+        const int columns = rs.columnCount();
+        std::vector<std::string> keys;
+        QList<ValueFormat> formats;
+        for (int c = 0; c < columns; ++c) {
+            keys.push_back(utf8(rs.columnName(c)));
+            formats << q.formats.value(rs.columnName(c).toLower(), ValueFormat::Auto);
+        }
+        QList<int> sumColumns;
+        for (const QString& column : q.sums) {
+            const int c = rs.columnIndex(column);
+            if (c < 0)
+                throw ReportError(QStringLiteral("The report \"%1\" totals the column %2, which its query %3 does not give.")
+                                      .arg(name(), column, q.name));
+            sumColumns << c;
+        }
+
+        DataList& rows = newList(root, utf8(q.name));
+        rows.reserve(size_t(rs.recordCount()));
+        QList<double> totals(sumColumns.size(), 0.0);
+        for (const QVariantList& row : rs.rows()) {
+            rows.emplace_back(Data::type::object);
+            Data& item = rows.back();
+            for (int c = 0; c < columns; ++c)
+                item.set(keys[size_t(c)], utf8(formatValue(row.value(c), formats[c])));
+            for (int s = 0; s < sumColumns.size(); ++s)
+                totals[s] += numberOf(row.value(sumColumns[s]));
+        }
+        root.set(utf8(q.name + QStringLiteral("_count")), utf8(QString::number(rs.recordCount())));
+        Data& total = newObject(root, utf8(q.name + QStringLiteral("_total")));
+        for (int s = 0; s < sumColumns.size(); ++s)
+            total.set(utf8(q.sums[s]), utf8(formatNumber(totals[s], sumFormat(formats[sumColumns[s]]))));
+        results << rs;
+    }
+
+    // Groups: rows of the grouped query gathered by the value of their column,
+    // in the order the values first appear; each group's anchor lets the group
+    // tree find its page.
+    QStringList groupKeys;
+    for (const ReportGroupDef& g : t.groups) {
+        const Recordset& rs = results[g.query];
+        const ReportQueryDef& q = t.queries[g.query];
+        const int byColumn = rs.columnIndex(g.by);
+        if (byColumn < 0)
+            throw ReportError(QStringLiteral("The report \"%1\" groups by the column %2, which its query %3 does not give.")
+                                  .arg(name(), g.by, q.name));
+        QList<int> sumColumns;
+        for (const QString& column : g.sums) {
+            const int c = rs.columnIndex(column);
+            if (c < 0)
+                throw ReportError(QStringLiteral("The report \"%1\" totals the column %2, which its query %3 does not give.")
+                                      .arg(name(), column, q.name));
+            sumColumns << c;
+        }
+        const ValueFormat byFormat = q.formats.value(g.by.toLower(), ValueFormat::Auto);
+        const DataList& queryRows = root.get(utf8(q.name))->list_value();
+
+        QHash<QString, int> indexOfKey;
+        QList<QList<int>> members;
+        for (int r = 0; r < rs.recordCount(); ++r) {
+            const QString key = formatValue(rs.rows()[r].value(byColumn), byFormat).trimmed();
+            auto it = indexOfKey.constFind(key);
+            if (it == indexOfKey.constEnd()) {
+                it = indexOfKey.insert(key, int(groupKeys.size()));
+                groupKeys << key;
+                members << QList<int>();
+            }
+            members[it.value()] << r;
+        }
+
+        DataList& groups = newList(root, utf8(g.name));
+        groups.reserve(size_t(members.size()));
+        for (int i = 0; i < members.size(); ++i) {
+            groups.emplace_back(Data::type::object);
+            Data& group = groups.back();
+            group.set("key", utf8(groupKeys[i]));
+            group.set("anchor", "group-" + std::to_string(i));
+            group.set("count", std::to_string(members[i].size()));
+            Data& total = newObject(group, "total");
+            for (int s = 0; s < sumColumns.size(); ++s) {
+                double sum = 0;
+                for (int r : members[i])
+                    sum += numberOf(rs.rows()[r].value(sumColumns[s]));
+                const ValueFormat f = q.formats.value(g.sums[s].toLower(), ValueFormat::Auto);
+                total.set(utf8(g.sums[s]), utf8(formatNumber(sum, sumFormat(f))));
+            }
+            DataList& rows = newList(group, "rows");
+            rows.reserve(size_t(members[i].size()));
+            for (int r : members[i])
+                rows.push_back(queryRows[size_t(r)]);
+        }
+    }
+
+    const QString body = render(t.body, root, name());
+    root.set("page", utf8(ReportDocument::pageToken()));
+    root.set("pages", utf8(ReportDocument::pagesToken()));
+    const QString header = render(t.header, root, name());
+    const QString footer = render(t.footer, root, name());
+    m_document = std::make_unique<ReportDocument>(t.page, t.style, header, body, footer, groupKeys);
+}

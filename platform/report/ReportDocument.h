@@ -1,0 +1,110 @@
+#pragma once
+#include "platform/report/ReportTemplate.h"
+#include <QList>
+#include <QRectF>
+#include <QString>
+#include <QStringList>
+#include <memory>
+#include <vector>
+
+class QPainter;
+class QPagedPaintDevice;
+class QPrinter;
+class QTextDocument;
+
+// The filled report, laid out on pages. The body is one QTextDocument laid
+// out as a single long sheet and cut into pages here: a page ends between two
+// table rows or two lines of text, never inside a row (a row taller than a
+// page is cut between its lines), the <thead> rows of a table are drawn again
+// at the top of every further page the table spans, and the header and footer
+// are drawn on every page around the body. Everything is laid out once at a
+// fixed 96 dpi, so the pages are the same in the preview, on the printer and
+// in the PDF; devices are painted with a scaled painter.
+class ReportDocument {
+public:
+    struct Group {
+        QString key;   // the group's value as printed
+        int page = 0;  // the page (from 0) where the group's anchor is
+    };
+    // The part of the body that a page shows, in body coordinates.
+    struct PageSpan {
+        double top = 0;
+        double bottom = 0;
+        int repeatedTable = -1;   // the table whose headings are drawn above it, -1 none
+    };
+
+    // Markers that the header and footer carry for {{page}} and {{pages}}.
+    static QString pageToken();
+    static QString pagesToken();
+    static constexpr double kLayoutDpi = 96.0;
+
+    // The HTML is final (template tags already filled). `groupKeys[i]` belongs to the
+    // anchor "group-i" of the body. Throws ReportError when the header and footer
+    // leave no room for the body.
+    ReportDocument(const ReportPageSetup& page, const QString& style, const QString& headerHtml,
+                   const QString& bodyHtml, const QString& footerHtml, const QStringList& groupKeys);
+    ~ReportDocument();
+    ReportDocument(const ReportDocument&) = delete;
+    ReportDocument& operator=(const ReportDocument&) = delete;
+
+    int pageCount() const { return int(m_pages.size()); }
+    const QList<PageSpan>& pages() const { return m_pages; }
+    // The page (from 0) that shows the body's point at height y.
+    int pageAt(double y) const;
+    QPageLayout paperLayout() const { return m_page.paperLayout(); }
+    const QList<Group>& groups() const { return m_groups; }
+
+    const QString& styleSheet() const { return m_style; }
+    const QString& headerHtml() const { return m_headerHtml; }
+    const QString& bodyHtml() const { return m_bodyHtml; }
+    const QString& footerHtml() const { return m_footerHtml; }
+    const QTextDocument& body() const { return *m_body; }
+    // Header and footer of the first page around the body, as plain text.
+    QString toPlainText() const;
+
+    // Layout geometry in 96-dpi pixels.
+    QSizeF paperSize() const { return m_paper; }
+    QRectF bodyRect() const;   // on the page
+    double headingsHeight(int table) const;
+
+    // Paints page `page` (from 0) with the painter's origin at the paper's
+    // top-left corner; `scale` is the device's dots per 96-dpi pixel.
+    void paintPage(QPainter& painter, int page, double scale) const;
+    // Paints pages first..last (from 0) on a device the painter is already
+    // active on, starting a new device page between them.
+    void paintPages(QPainter& painter, QPagedPaintDevice& device, int first, int last) const;
+
+    // Prints on the printer as set up (set its page layout to paperLayout()
+    // first; a smaller paper shrinks the pages to fit); honours a page range
+    // chosen in the print dialog.
+    bool print(QPrinter& printer) const;
+    // Writes a PDF file; false when the file cannot be written.
+    bool exportPdf(const QString& path, const QString& title = QString()) const;
+
+private:
+    std::unique_ptr<QTextDocument> makeDocument(const QString& html, double width) const;
+    QTextDocument* headerFor(int page) const;
+    QTextDocument* footerFor(int page) const;
+    void paginate();
+    void findGroups(const QStringList& keys);
+
+    // A table whose heading rows repeat: [top, headingsBottom) are the headings.
+    struct TableBand {
+        double top = 0;
+        double headingsBottom = 0;
+        double bottom = 0;
+    };
+
+    ReportPageSetup m_page;
+    QString m_style, m_headerHtml, m_bodyHtml, m_footerHtml;
+    QSizeF m_paper;
+    QRectF m_content;
+    double m_headerHeight = 0, m_footerHeight = 0, m_bodyHeight = 0;
+    QList<PageSpan> m_pages;
+    QList<TableBand> m_tables;
+    std::unique_ptr<QTextDocument> m_body;
+    // One header/footer for all pages unless they print the page number.
+    std::unique_ptr<QTextDocument> m_header, m_footer;
+    mutable std::vector<std::unique_ptr<QTextDocument>> m_pageHeaders, m_pageFooters;
+    QList<Group> m_groups;
+};

@@ -1,0 +1,276 @@
+#include "platform/report/ReportViewer.h"
+#include "platform/report/Report.h"
+#include "platform/ui/ModalHost.h"
+#include "platform/ui/MsgBox.h"
+#include "platform/ui/WaitCursor.h"
+#include <QAction>
+#include <QComboBox>
+#include <QDir>
+#include <QFileDialog>
+#include <QHeaderView>
+#include <QLabel>
+#include <QPainter>
+#include <QPrintDialog>
+#include <QPrintPreviewWidget>
+#include <QPrinter>
+#include <QSignalBlocker>
+#include <QSpinBox>
+#include <QSplitter>
+#include <QStandardPaths>
+#include <QToolBar>
+#include <QTreeWidget>
+#include <QVBoxLayout>
+
+namespace {
+
+struct ZoomChoice {
+    const char* text;
+    double factor;   // 0: fit the width, -1: the whole page
+};
+
+const ZoomChoice kZooms[] = {
+    {"Page Width", 0}, {"Whole Page", -1}, {"50%", 0.5},   {"75%", 0.75},
+    {"100%", 1.0},     {"125%", 1.25},     {"150%", 1.5}, {"200%", 2.0},
+};
+
+} // namespace
+
+ReportViewer::ReportViewer(QWidget* parent)
+    : QWidget(parent), m_previewPrinter(std::make_unique<QPrinter>(QPrinter::HighResolution))
+{
+    m_previewPrinter->setFullPage(true);
+
+    m_toolBar = new QToolBar(this);
+    m_toolBar->setObjectName(QStringLiteral("tbrViewer"));
+    m_toolBar->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    m_print = m_toolBar->addAction(QStringLiteral("&Print..."), this, [this] { printReport(); });
+    m_print->setObjectName(QStringLiteral("cmdPrint"));
+    m_export = m_toolBar->addAction(QStringLiteral("&Export to PDF..."), this, [this] { exportPdf(); });
+    m_export->setObjectName(QStringLiteral("cmdExport"));
+    m_toolBar->addSeparator();
+    m_first = m_toolBar->addAction(QStringLiteral("|<"), this, [this] { setCurrentPage(1); });
+    m_first->setToolTip(QStringLiteral("First page"));
+    m_previous = m_toolBar->addAction(QStringLiteral("<"), this, [this] { setCurrentPage(currentPage() - 1); });
+    m_previous->setToolTip(QStringLiteral("Previous page"));
+    m_pageBox = new QSpinBox(this);
+    m_pageBox->setObjectName(QStringLiteral("txtPage"));
+    m_pageBox->setRange(1, 1);
+    m_pageBox->setKeyboardTracking(false);
+    m_toolBar->addWidget(m_pageBox);
+    m_pageCountLabel = new QLabel(QStringLiteral(" of 1 "), this);
+    m_pageCountLabel->setObjectName(QStringLiteral("lblPageCount"));
+    m_toolBar->addWidget(m_pageCountLabel);
+    m_next = m_toolBar->addAction(QStringLiteral(">"), this, [this] { setCurrentPage(currentPage() + 1); });
+    m_next->setToolTip(QStringLiteral("Next page"));
+    m_last = m_toolBar->addAction(QStringLiteral(">|"), this, [this] { setCurrentPage(pageCount()); });
+    m_last->setToolTip(QStringLiteral("Last page"));
+    m_toolBar->addSeparator();
+    m_zoom = new QComboBox(this);
+    m_zoom->setObjectName(QStringLiteral("cboZoom"));
+    for (const ZoomChoice& z : kZooms)
+        m_zoom->addItem(QString::fromLatin1(z.text));
+    m_toolBar->addWidget(m_zoom);
+
+    m_groupTree = new QTreeWidget(this);
+    m_groupTree->setObjectName(QStringLiteral("tvwGroupTree"));
+    m_groupTree->setHeaderHidden(true);
+    m_groupTree->setColumnCount(1);
+    m_groupTree->setRootIsDecorated(false);
+
+    m_preview = new QPrintPreviewWidget(m_previewPrinter.get(), this);
+    m_preview->setObjectName(QStringLiteral("pvwPages"));
+    m_preview->setViewMode(QPrintPreviewWidget::SinglePageView);
+
+    m_splitter = new QSplitter(Qt::Horizontal, this);
+    m_splitter->addWidget(m_groupTree);
+    m_splitter->addWidget(m_preview);
+    m_splitter->setStretchFactor(0, 0);
+    m_splitter->setStretchFactor(1, 1);
+    m_splitter->setSizes({220, 800});
+
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->addWidget(m_toolBar);
+    layout->addWidget(m_splitter, 1);
+
+    connect(m_preview, &QPrintPreviewWidget::paintRequested, this, &ReportViewer::paintPreview);
+    connect(m_preview, &QPrintPreviewWidget::previewChanged, this, &ReportViewer::updatePageControls);
+    connect(m_pageBox, &QSpinBox::valueChanged, this, [this](int page) {
+        if (page != currentPage())
+            setCurrentPage(page);
+    });
+    connect(m_zoom, &QComboBox::currentIndexChanged, this, &ReportViewer::applyZoom);
+    connect(m_groupTree, &QTreeWidget::currentItemChanged, this, [this](QTreeWidgetItem* item) {
+        if (item && m_groupTree->isEnabled())
+            showGroup(item->data(0, Qt::UserRole).toInt());
+    });
+
+    applyZoom(0);
+    setGroupTreeVisible(false);
+    updatePageControls();
+}
+
+ReportViewer::~ReportViewer() = default;
+
+void ReportViewer::setReport(std::shared_ptr<Report> report)
+{
+    m_report = report && report->document() ? std::move(report) : nullptr;
+    if (m_report)
+        m_previewPrinter->setPageLayout(m_report->document()->paperLayout());
+    fillGroupTree();
+    m_preview->updatePreview();
+    updatePageControls();
+}
+
+void ReportViewer::setGroupTreeVisible(bool on)
+{
+    m_groupTree->setVisible(on);
+    m_groupTree->setEnabled(on);
+}
+
+bool ReportViewer::isGroupTreeVisible() const
+{
+    return !m_groupTree->isHidden() && m_groupTree->isEnabled();
+}
+
+int ReportViewer::pageCount() const
+{
+    return m_report ? m_report->document()->pageCount() : 0;
+}
+
+int ReportViewer::currentPage() const
+{
+    return m_preview->currentPage();
+}
+
+void ReportViewer::setCurrentPage(int page)
+{
+    if (pageCount() == 0)
+        return;
+    m_preview->setCurrentPage(qBound(1, page, pageCount()));
+    updatePageControls();
+}
+
+void ReportViewer::showGroup(int index)
+{
+    if (!m_report)
+        return;
+    const auto& groups = m_report->document()->groups();
+    if (index >= 0 && index < groups.size())
+        setCurrentPage(groups[index].page + 1);
+}
+
+void ReportViewer::fillGroupTree()
+{
+    const QSignalBlocker blocker(m_groupTree);
+    m_groupTree->clear();
+    if (!m_report)
+        return;
+    const auto& groups = m_report->document()->groups();
+    for (int i = 0; i < groups.size(); ++i) {
+        auto* item = new QTreeWidgetItem(m_groupTree);
+        item->setText(0, groups[i].key.isEmpty() ? QStringLiteral("(blank)") : groups[i].key);
+        item->setData(0, Qt::UserRole, i);
+    }
+}
+
+void ReportViewer::paintPreview(QPrinter* printer)
+{
+    if (!m_report)
+        return;
+    const ReportDocument* doc = m_report->document();
+    QPainter painter(printer);
+    doc->paintPages(painter, *printer, 0, doc->pageCount() - 1);
+}
+
+void ReportViewer::updatePageControls()
+{
+    const int pages = pageCount();
+    const int page = pages ? qBound(1, currentPage(), pages) : 0;
+    {
+        const QSignalBlocker blocker(m_pageBox);
+        m_pageBox->setRange(pages ? 1 : 0, qMax(pages, 1));
+        m_pageBox->setValue(page);
+    }
+    m_pageCountLabel->setText(QStringLiteral(" of %1 ").arg(pages));
+    m_first->setEnabled(page > 1);
+    m_previous->setEnabled(page > 1);
+    m_next->setEnabled(page < pages);
+    m_last->setEnabled(page < pages);
+    m_print->setEnabled(pages > 0);
+    m_export->setEnabled(pages > 0);
+}
+
+void ReportViewer::applyZoom(int index)
+{
+    if (index < 0 || index >= int(std::size(kZooms)))
+        return;
+    const double factor = kZooms[index].factor;
+    if (factor == 0) {
+        m_preview->fitToWidth();
+    } else if (factor < 0) {
+        m_preview->fitInView();
+    } else {
+        m_preview->setZoomMode(QPrintPreviewWidget::CustomZoom);
+        m_preview->setZoomFactor(factor);
+    }
+}
+
+bool ReportViewer::printReport()
+{
+    if (!m_report)
+        return false;
+    const ReportDocument* doc = m_report->document();
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setFullPage(true);
+    printer.setPageLayout(doc->paperLayout());
+    printer.setDocName(m_report->title().isEmpty() ? m_report->name() : m_report->title());
+    QPrintDialog dialog(&printer, this);
+    dialog.setMinMax(1, doc->pageCount());
+    dialog.setOption(QAbstractPrintDialog::PrintPageRange, true);
+    if (showModal(&dialog) != QDialog::Accepted)
+        return false;
+    return printTo(printer);
+}
+
+bool ReportViewer::printTo(QPrinter& printer)
+{
+    if (!m_report)
+        return false;
+    WaitCursor wait;
+    if (m_report->document()->print(printer))
+        return true;
+    wait.restore();
+    MsgBox(QStringLiteral("The report could not be printed on %1.")
+               .arg(printer.printerName().isEmpty() ? QDir::toNativeSeparators(printer.outputFileName()) : printer.printerName()),
+           MsgIcon::Exclamation);
+    return false;
+}
+
+bool ReportViewer::exportPdf()
+{
+    if (!m_report)
+        return false;
+    const QString folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    QFileDialog dialog(this, QStringLiteral("Export to PDF"), QDir(folder).filePath(m_report->name() + QStringLiteral(".pdf")),
+                       QStringLiteral("PDF files (*.pdf)"));
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setFileMode(QFileDialog::AnyFile);
+    dialog.setDefaultSuffix(QStringLiteral("pdf"));
+    if (showModal(&dialog) != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return false;
+    return exportPdfTo(dialog.selectedFiles().constFirst());
+}
+
+bool ReportViewer::exportPdfTo(const QString& path)
+{
+    if (!m_report)
+        return false;
+    WaitCursor wait;
+    if (m_report->document()->exportPdf(path, m_report->title()))
+        return true;
+    wait.restore();
+    MsgBox(QStringLiteral("The report could not be saved as %1.").arg(QDir::toNativeSeparators(path)), MsgIcon::Exclamation);
+    return false;
+}

@@ -1,0 +1,74 @@
+#pragma once
+#include <QWidget>
+#include <memory>
+
+class QAction;
+class QComboBox;
+class QLabel;
+class QPrintPreviewWidget;
+class QPrinter;
+class QSpinBox;
+class QSplitter;
+class QToolBar;
+class QTreeWidget;
+class QTreeWidgetItem;
+class Report;
+
+// The report viewer control: a tool bar (paging, zoom, print, export to PDF),
+// the group tree on the left when it is switched on, and the page preview.
+// Printing asks for the printer and the file name through the modal host, so
+// tests can answer those dialogs.
+class ReportViewer : public QWidget {
+    Q_OBJECT
+public:
+    explicit ReportViewer(QWidget* parent = nullptr);
+    ~ReportViewer() override;
+
+    // The report must have been run (it has a document); nullptr clears the viewer.
+    void setReport(std::shared_ptr<Report> report);
+    std::shared_ptr<Report> report() const { return m_report; }
+
+    // The group tree is either shown and usable or neither.
+    void setGroupTreeVisible(bool on);
+    bool isGroupTreeVisible() const;
+
+    int pageCount() const;
+    int currentPage() const;          // from 1
+    void setCurrentPage(int page);    // from 1
+    // Shows the page where group `index` (in group-tree order) starts.
+    void showGroup(int index);
+
+    // The print dialog, then printing; true when the report was printed.
+    bool printReport();
+    // Prints on `printer` as it is set up, without asking.
+    bool printTo(QPrinter& printer);
+    // Asks for a file name, then writes the PDF; true when written.
+    bool exportPdf();
+    // Writes the PDF; tells the person and returns false when the file cannot be written.
+    bool exportPdfTo(const QString& path);
+
+    QToolBar* toolBar() const { return m_toolBar; }
+    QTreeWidget* groupTree() const { return m_groupTree; }
+    QPrintPreviewWidget* preview() const { return m_preview; }
+    QAction* printAction() const { return m_print; }
+    QAction* exportAction() const { return m_export; }
+    QComboBox* zoomBox() const { return m_zoom; }
+
+private:
+    void paintPreview(QPrinter* printer);
+    void updatePageControls();
+    void applyZoom(int index);
+    void fillGroupTree();
+
+    std::shared_ptr<Report> m_report;
+    std::unique_ptr<QPrinter> m_previewPrinter;
+    QToolBar* m_toolBar = nullptr;
+    QAction *m_first = nullptr, *m_previous = nullptr, *m_next = nullptr, *m_last = nullptr;
+    QAction *m_print = nullptr, *m_export = nullptr;
+    QSpinBox* m_pageBox = nullptr;
+    QLabel* m_pageCountLabel = nullptr;
+    QComboBox* m_zoom = nullptr;
+    QSplitter* m_splitter = nullptr;
+    QTreeWidget* m_groupTree = nullptr;
+    QPrintPreviewWidget* m_preview = nullptr;
+};
