@@ -552,6 +552,19 @@ private:
                 }
             }
         }
+        // Two in-patients (admissions of the hospital, whose ID numbers carry
+        // no "B") had examinations charged through the clinic.
+        for (int i = 0; i < 2; ++i) {
+            const Patient& p = patients[i * 3];
+            const QString admission = padded(4521 + i, 10);
+            const QDateTime when(today.addDays(-2 - 5 * i), QTime(14, 30));
+            const QString req = padded(++requestNum, 10), ref = padded(++refNum, 10);
+            chargeLine(p, admission, req, ref, item(QStringLiteral("XR"), QStringLiteral("CXPA")), QStringLiteral("D002"),
+                       QString(), QStringLiteral("CLERK1"), when, QString());
+            chargeLine(p, admission, req, ref, item(QStringLiteral("HS"), QStringLiteral("ECG")), QStringLiteral("D002"),
+                       QString(), QStringLiteral("CLERK1"), when, QString());
+        }
+
         // The latest walk-in has not paid yet, so that visit cannot be revoked.
         if (!lastWalkIn.isEmpty())
             exec("UPDATE billing..tbOPDBill SET Paid = 0 WHERE IDNum = ?", {lastWalkIn});

@@ -210,8 +210,8 @@ void ReportDocument::paginate()
             if (top > bottom)
                 continue;   // every cell spans from above
             const double boundary = r == 0 ? frameRect.top() : (previousBottom + top) / 2;
-            // Headings stay with the first row below them.
-            if (r > 0 && r != headings && !spanned)
+            // Heading rows stay together and with the first row below them.
+            if (r > headings && !spanned)
                 places.primary.push_back(boundary);
             if (r == headings && headings > 0)
                 m_tables << TableBand{frameRect.top(), boundary, frameRect.bottom()};
