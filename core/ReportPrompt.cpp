@@ -27,6 +27,7 @@ QDateEdit* ReportPrompt::addDateRow(const QString& label, const QString& pickerN
     lbl->setFont(f);
     lbl->setMinimumWidth(110);
     QDateEdit* picker = makeDatePicker(pickerName, this);
+    picker->setMinimumWidth(130);
     lbl->setBuddy(picker);
     row->addWidget(lbl);
     row->addWidget(picker, 1);
