@@ -1,3 +1,4 @@
+#include "core/VelmoraApplication.h"
 #include "core/frmVelmora.h"
 #include "hisdb/HisDb.h"
 #include "platform/db/SqliteConnection.h"
@@ -7,8 +8,7 @@
 
 int main(int argc, char** argv)
 {
-    QApplication app(argc, argv);
-    QApplication::setApplicationName(QStringLiteral("Velmora"));
+    VelmoraApplication app(argc, argv);
     QApplication::setQuitOnLastWindowClosed(true);
 
     // The embedded hospital database gets its schema, procedures and, when new, demo data.

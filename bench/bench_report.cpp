@@ -3,11 +3,15 @@
 // for comparison, the same HTML printed straight through QTextDocument.
 //
 //   bench_report [--sizes 1000,10000] [--runs 3] [--keep FOLDER]
+//   bench_report --template PATH [--sizes 1000,10000] [--params "a|b|c"] [--runs 3]
 //   bench_report --template PATH --db FOLDER [--database Bravik] [--params "a|b|c"] [--runs 3]
 //
 // Without --template the program writes its own template and an embedded
 // database with the generated lines into a temporary folder. With --template
-// it renders that template against an existing embedded database folder.
+// and no --db it renders that template (ReportDailyTransaction.rpt, say) over
+// charge lines generated into the hospital's own tables of a new embedded
+// database. With --db it renders the template against an existing embedded
+// database folder.
 #include "hisdb/HisDb.h"
 #include "platform/db/SqliteConnection.h"
 #include "platform/report/Report.h"
@@ -87,6 +91,50 @@ void generateLines(SqliteConnection& conn, int count)
                      {when, QStringLiteral("R%1").arg(100000 + i / 3), QStringLiteral("%1").arg(20000000 + i / 3),
                       QStringLiteral("PATIENT %1, JUAN").arg(i / 3, 5, 10, QLatin1Char('0')), companies[i % companies.size()],
                       revenues[i % revenues.size()], items[i % items.size()], 150.0 + (i % 40) * 25.5});
+    }
+    conn.commitTrans();
+}
+
+// Charge lines in the hospital's own tables, for the real templates: three
+// lines per out-patient posting in March 2024, each posting's patient in the
+// patient master, its company (or none, a walk-in) in the company master.
+void generateChargeLines(SqliteConnection& conn, int count)
+{
+    struct Company { const char *account, *name; };
+    static const Company companies[] = {
+        {"C2", "DASTREL CORP."}, {"M9", "KELVADON INC."}, {"LISO", "LISOMA MFG."}, {"P19", "PYROND SYSTEMS"}, {"", ""}};
+    static const QStringList revenues{"LB", "XR", "MD", "US", "CT"};
+    static const QStringList revenueNames{"LABORATORY", "X-RAY", "MEDICAL", "ULTRASOUND", "CARDIOLOGY"};
+    static const QStringList items{"COMPLETE BLOOD COUNT", "CHEST X-RAY PA", "PHYSICAL EXAMINATION", "URINALYSIS", "ECG 12 LEADS"};
+    conn.beginTrans();
+    for (const char* table : {"Bravik..tbBravikCharges", "Patient_Data..tbMaster", "Build_file..tbCoCompany",
+                              "Build_file..tbCoRevenueCenter"})
+        conn.execute(QStringLiteral("DELETE FROM %1").arg(QLatin1String(table)));
+    for (const Company& co : companies) {
+        if (*co.account)
+            conn.execute(QStringLiteral("INSERT INTO Build_file..tbCoCompany (CompanyID, Company, Accountnum, Class, Status) "
+                                        "VALUES (?, ?, ?, 'C', 'A')"),
+                         {QString::fromLatin1(co.account), QString::fromLatin1(co.name), QString::fromLatin1(co.account)});
+    }
+    for (int r = 0; r < revenues.size(); ++r)
+        conn.execute(QStringLiteral("INSERT INTO Build_file..tbCoRevenueCenter (RevenueID, Description) VALUES (?, ?)"),
+                     {revenues[r], revenueNames[r]});
+    for (int i = 0; i < count; ++i) {
+        const int posting = i / 3;
+        const QString hospNum = QStringLiteral("%1").arg(20000000 + posting);
+        if (i % 3 == 0)
+            conn.execute(QStringLiteral("INSERT INTO Patient_Data..tbMaster (HospNum, LastName, FirstName, MiddleName) VALUES (?, ?, ?, ?)"),
+                         {hospNum, QStringLiteral("PATIENT %1").arg(posting, 5, 10, QLatin1Char('0')), QStringLiteral("JUAN"),
+                          QStringLiteral("CRUZ")});
+        const QDateTime when(QDate(2024, 3, 1 + (i * 28) / count), QTime(8 + posting % 9, (posting * 7) % 60));
+        const Company& co = companies[posting % std::size(companies)];
+        conn.execute(QStringLiteral("INSERT INTO Bravik..tbBravikCharges (HospNum, IDNum, RequestNum, RefNum, RevenueID, ItemID, "
+                                    "Description, Amount, AccountNum, PackageID, UserID, TransDate, Status) "
+                                    "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, 'CLERK1', ?, '')"),
+                     {hospNum, QStringLiteral("%1B").arg(1000000000 + posting), QStringLiteral("Q%1").arg(500000 + posting),
+                      QStringLiteral("R%1").arg(100000 + posting), revenues[i % revenues.size()],
+                      QStringLiteral("I%1").arg(i % items.size()), items[i % items.size()], 150.0 + (i % 40) * 25.5,
+                      QString::fromLatin1(co.account), *co.account ? QStringLiteral("PK%1").arg(posting % 4) : QString(), when});
     }
     conn.commitTrans();
 }
@@ -186,6 +234,7 @@ int main(int argc, char** argv)
         QStringList params = cli.value(QStringLiteral("params")).split(QLatin1Char('|'), Qt::SkipEmptyParts);
         std::unique_ptr<SqliteConnection> conn;
         QList<int> sizes;
+        bool hospitalTables = false;   // generate into tbBravikCharges and its masters
         if (templatePath.isEmpty()) {
             templatePath = QDir(temp.path()).filePath(QStringLiteral("BenchDailyTransaction.rpt"));
             QFile f(templatePath);
@@ -197,18 +246,27 @@ int main(int argc, char** argv)
                       QStringLiteral("03/31/2024"), QStringLiteral("O")};
             for (const QString& s : cli.value(QStringLiteral("sizes")).split(QLatin1Char(','), Qt::SkipEmptyParts))
                 sizes << s.toInt();
-        } else {
-            if (!cli.isSet(QStringLiteral("db")))
-                throw ReportError(QStringLiteral("--template needs --db, the folder of an embedded database"));
+        } else if (cli.isSet(QStringLiteral("db"))) {
             conn = std::make_unique<SqliteConnection>(cli.value(QStringLiteral("db")));
             hisdb::ensureSchema(*conn);
             sizes << 0;   // whatever the database holds
+        } else {
+            conn = std::make_unique<SqliteConnection>(QDir(temp.path()).filePath(QStringLiteral("db")));
+            hisdb::ensureSchema(*conn);
+            hospitalTables = true;
+            if (params.isEmpty())
+                params = {QStringLiteral("VELMORA GENERAL HOSPITAL"), QStringLiteral("1 HOSPITAL ROAD"), QStringLiteral("03/01/2024"),
+                          QStringLiteral("03/31/2024"), QStringLiteral("O")};
+            for (const QString& s : cli.value(QStringLiteral("sizes")).split(QLatin1Char(','), Qt::SkipEmptyParts))
+                sizes << s.toInt();
         }
 
         std::printf("%-8s %6s %10s %10s %10s %10s %12s %8s\n", "lines", "pages", "fill+lay", "pdf", "engine_s", "straight_s",
                     "straight_pg", "ratio");
         for (int size : sizes) {
-            if (size > 0)
+            if (size > 0 && hospitalTables)
+                generateChargeLines(*conn, size);
+            else if (size > 0)
                 generateLines(*conn, size);
             const QString pdf = QDir(outFolder).filePath(QStringLiteral("engine-%1.pdf").arg(size));
             const QString straightPdf = QDir(outFolder).filePath(QStringLiteral("straight-%1.pdf").arg(size));

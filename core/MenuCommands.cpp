@@ -1,9 +1,14 @@
 #include "core/MenuCommands.h"
+#include "core/Failures.h"
 #include "core/Globals.h"
 #include "core/UserSettingsAccess.h"
 #include "core/frmReportDate.h"
 #include "core/frmReportDateRange.h"
+#include "core/modErrorHandling.h"
+#include "platform/db/DbError.h"
 #include "platform/ui/ModalHost.h"
+#include "platform/ui/MsgBox.h"
+#include "platform/user/CurrentUser.h"
 #include <memory>
 
 namespace MenuCommands {
@@ -19,6 +24,19 @@ void openPrompt(const char* kind)
     showModal(prompt.get());
 }
 
+// A command that fails is abandoned: the person is told what went wrong (the
+// database's own message, with any password of the connection hidden) and
+// the main window stays as it was. No failure may reach the menu's event.
+template <typename Fn>
+void guarded(Fn&& command)
+{
+    try {
+        command();
+    } catch (const std::exception& e) {
+        Failures::Show(e);
+    }
+}
+
 void setMode(const char* mode)
 {
     strMenuMode = QString::fromLatin1(mode);
@@ -30,9 +48,7 @@ void setMode(const char* mode, const char* companyCode)
     strCompanyCode = QString::fromLatin1(companyCode);
 }
 
-} // namespace
-
-void Run(int menuId)
+void runCommand(int menuId)
 {
     switch (menuId) {
     case 2:    // frmOutPatientIndex: FormType "New Registration", names "", ReturnColumn 3
@@ -77,9 +93,16 @@ void Run(int menuId)
     }
 }
 
+} // namespace
+
+void Run(int menuId)
+{
+    guarded([menuId] { runCommand(menuId); });
+}
+
 void UserSettings()
 {
-    OpenUserSettings();
+    guarded([] { OpenUserSettings(); });
 }
 
 } // namespace MenuCommands

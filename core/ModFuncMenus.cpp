@@ -45,6 +45,8 @@ void DisableAllMenus()
 void ApplyMenuVisibility()
 {
     frmVelmora* w = frmVelmora::instance();
+    if (!objCurrentUser)
+        throw DbError(QStringLiteral("The database connection is not open."));
     Recordset rs = objCurrentUser->sqlconnection().execute(QStringLiteral("Select * from Bravik..tbMenu"));
     if (rs.isEmpty() || !w)
         return;

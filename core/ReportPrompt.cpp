@@ -1,7 +1,6 @@
 #include "core/ReportPrompt.h"
 #include "core/ModFuncReports.h"
 #include "platform/ui/DatePicker.h"
-#include "platform/ui/WaitCursor.h"
 #include <QDateEdit>
 #include <QFrame>
 #include <QHBoxLayout>
@@ -67,11 +66,11 @@ void ReportPrompt::cmdOptions_Click(int index)
 void ReportPrompt::runReport(const QString& database, const QString& templateName, const QVariantList& params,
                              const QString& caption, bool groupTree)
 {
-    {
-        WaitCursor wait;
-        QString db = database;
-        ModFunc::OpenReport(db, ModFunc::ProgramFolder() + QStringLiteral("\\") + templateName + QStringLiteral(".rpt"), params);
-        unloadMe(QDialog::Accepted);
-    }
+    // OpenReport shows the hourglass while the report opens and takes it down
+    // before it tells of a failure, so no second one is put up here: it would
+    // stay over that message.
+    QString db = database;
+    ModFunc::OpenReport(db, ModFunc::ProgramFolder() + QStringLiteral("\\") + templateName + QStringLiteral(".rpt"), params);
+    unloadMe(QDialog::Accepted);
     ModFunc::ShowReport(groupTree, caption, false);
 }

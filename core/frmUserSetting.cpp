@@ -262,6 +262,9 @@ void frmUserSetting::LoadEmployees()
     } catch (const DbError& e) {
         showFailure(e.message());
         return;
+    } catch (const std::exception& e) {
+        showFailure(QString::fromUtf8(e.what()));
+        return;
     }
     if (rs.recordCount() > 0)
         grdUsers->setEnabled(true);
@@ -297,6 +300,9 @@ void frmUserSetting::LoadMenus()
     } catch (const DbError& e) {
         grdMenu->setRowCount(0);
         showFailure(e.message());
+    } catch (const std::exception& e) {
+        grdMenu->setRowCount(0);
+        showFailure(QString::fromUtf8(e.what()));
     }
     grdMenu_Init();
     LoadGridImage();

@@ -1,4 +1,5 @@
 #include "core/frmVelmora.h"
+#include "core/Failures.h"
 #include "core/Globals.h"
 #include "core/MenuCommands.h"
 #include "core/ModFuncMenus.h"
@@ -270,9 +271,7 @@ bool frmVelmora::Form_Load()
         ModFunc::ApplyMenuVisibility();
         ModFunc::ApplyUserMenuRights();
     } catch (const std::exception& e) {
-        const QString text = dynamic_cast<const DbError*>(&e) ? static_cast<const DbError&>(e).message()
-                                                              : QString::fromLocal8Bit(e.what());
-        MsgBox(QStringLiteral("Velmora cannot start:\n") + text, MsgIcon::Critical);
+        MsgBox(QStringLiteral("Velmora cannot start:\n") + Failures::TextOf(e), MsgIcon::Critical);
         return false;
     }
     return true;

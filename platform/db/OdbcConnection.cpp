@@ -2,6 +2,7 @@
 #include <QAtomicInt>
 #include <QSqlDatabase>
 #include <QSqlError>
+#include <QSqlField>
 #include <QSqlQuery>
 #include <QSqlRecord>
 
@@ -19,19 +20,31 @@ QString errorText(const QSqlError& e)
     return db.isEmpty() ? e.text().trimmed() : db;
 }
 
+// ODBC's type code of a bit column (SQL_BIT). The driver hands such a column
+// over as a number; it is a truth value, as the embedded database gives it.
+constexpr int kSqlBit = -7;
+
 Recordset readAll(QSqlQuery& q)
 {
     QStringList names;
+    QList<bool> isBit;
     const QSqlRecord rec = q.record();
-    for (int c = 0; c < rec.count(); ++c)
+    for (int c = 0; c < rec.count(); ++c) {
         names << rec.fieldName(c);
+        isBit << (rec.field(c).typeID() == kSqlBit);
+    }
     QList<QVariantList> rows;
     while (q.next()) {
         QVariantList row;
         row.reserve(rec.count());
         for (int c = 0; c < rec.count(); ++c) {
             const QVariant v = q.value(c);
-            row << (v.isNull() ? QVariant() : v);
+            if (v.isNull())
+                row << QVariant();
+            else if (isBit[c])
+                row << QVariant(v.toBool());
+            else
+                row << v;
         }
         rows << row;
     }
@@ -121,8 +134,13 @@ void OdbcConnection::commitTrans()
     if (!m_inTrans)
         throw DbError(QStringLiteral("No transaction is active."));
     m_inTrans = false;
-    if (!database(m_name).commit())
-        throw DbError(errorText(database(m_name).lastError()));
+    QSqlDatabase db = database(m_name);
+    if (!db.commit()) {
+        const QString message = errorText(db.lastError());
+        // A refused commit must not leave the work pending on the server.
+        db.rollback();
+        throw DbError(message);
+    }
 }
 
 void OdbcConnection::rollbackTrans()

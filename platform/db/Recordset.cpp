@@ -25,7 +25,7 @@ QVariant Recordset::value(const QString& name) const
 
 QVariant Recordset::value(int column) const
 {
-    if (eof())
+    if (m_pos < 0 || eof())
         throw DbError(QStringLiteral("Either BOF or EOF is True, or the current record has been deleted."));
     if (column < 0 || column >= m_columns.size())
         throw DbError(QStringLiteral("Item cannot be found in the collection corresponding to the requested name or ordinal: %1").arg(column));

@@ -20,7 +20,7 @@ public:
     void moveFirst() { m_pos = 0; }
     void moveNext() { if (m_pos < m_rows.size()) ++m_pos; }
     int position() const { return int(m_pos); }
-    void move(int row) { m_pos = row; }
+    void move(int row) { m_pos = row; }   // a row outside the set reads nothing (value() throws)
 
     int columnCount() const { return int(m_columns.size()); }
     const QStringList& columns() const { return m_columns; }

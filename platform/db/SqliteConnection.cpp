@@ -2,6 +2,8 @@
 #include "platform/db/Dialect.h"
 #include "platform/db/ProcedureRegistry.h"
 #include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QRegularExpression>
 #include <sqlite3.h>
 #include <memory>
@@ -244,8 +246,13 @@ const QStringList& SqliteConnection::databaseNames()
 SqliteConnection::SqliteConnection(const QString& folder)
     : m_folder(folder)
 {
+    const bool existed = QFileInfo::exists(folder);
     if (!QDir().mkpath(folder))
         throw DbError(QStringLiteral("Cannot create the database folder %1").arg(folder));
+    // Patients' records and the enciphered passwords: a folder made here is
+    // the owner's alone.
+    if (!existed)
+        QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
     if (sqlite3_open_v2(":memory:", &m_db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_URI, nullptr) != SQLITE_OK) {
         const QString msg = m_db ? QString::fromUtf8(sqlite3_errmsg(m_db)) : QStringLiteral("out of memory");
         sqlite3_close(m_db);
@@ -429,10 +436,19 @@ void SqliteConnection::commitTrans()
     if (m_transDepth == 0)
         throw DbError(QStringLiteral("No transaction is active."));
     --m_transDepth;
-    if (m_transDepth == 0)
-        run(QStringLiteral("COMMIT"), {});
-    else
+    if (m_transDepth > 0) {
         run(QStringLiteral("RELEASE trans%1").arg(m_transDepth), {});
+        return;
+    }
+    try {
+        run(QStringLiteral("COMMIT"), {});
+    } catch (...) {
+        // A refused COMMIT (a deferred constraint, a full disk) leaves the
+        // transaction open: undo it, so that nothing of it stays behind and
+        // the connection takes the next transaction.
+        try { run(QStringLiteral("ROLLBACK"), {}); } catch (...) {}
+        throw;
+    }
 }
 
 void SqliteConnection::rollbackTrans()

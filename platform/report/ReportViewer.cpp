@@ -101,10 +101,15 @@ ReportViewer::ReportViewer(QWidget* parent)
             setCurrentPage(page);
     });
     connect(m_zoom, &QComboBox::currentIndexChanged, this, &ReportViewer::applyZoom);
-    connect(m_groupTree, &QTreeWidget::currentItemChanged, this, [this](QTreeWidgetItem* item) {
+    // Choosing a group shows its page: moving to it, and also clicking or
+    // activating the group already chosen after paging away from it.
+    const auto chooseGroup = [this](QTreeWidgetItem* item) {
         if (item && m_groupTree->isEnabled())
             showGroup(item->data(0, Qt::UserRole).toInt());
-    });
+    };
+    connect(m_groupTree, &QTreeWidget::currentItemChanged, this, chooseGroup);
+    connect(m_groupTree, &QTreeWidget::itemClicked, this, chooseGroup);
+    connect(m_groupTree, &QTreeWidget::itemActivated, this, chooseGroup);
 
     applyZoom(0);
     setGroupTreeVisible(false);

@@ -78,13 +78,26 @@ int showModal(QDialog* window)
     }
 
     modalStack().append(guard);
-    const int result = ModalHost::current().run(window);
+    // The window leaves the stack however the host returns, also by a failure
+    // thrown through it, so that currentModal() never names a closed window.
+    struct StackEntry {
+        QPointer<QDialog> window;
+        ~StackEntry()
+        {
+            QList<QPointer<QDialog>>& stack = modalStack();
+            const qsizetype at = stack.lastIndexOf(window);
+            if (window && at >= 0)
+                stack.removeAt(at);
+            dropClosed();
+        }
+    };
+    int result = QDialog::Rejected;
+    {
+        const StackEntry entry{guard};
+        result = ModalHost::current().run(window);
+    }
 
-    QList<QPointer<QDialog>>& stack = modalStack();
-    const qsizetype at = stack.lastIndexOf(guard);
-    if (guard && at >= 0)
-        stack.removeAt(at);
-    dropClosed();
+    const QList<QPointer<QDialog>>& stack = modalStack();
 
     // The window beneath becomes active again.
     if (!stack.isEmpty()) {
@@ -153,15 +166,25 @@ int ScriptedHost::run(QDialog* window)
         }
     }
 
-    window->show();
-    if (auto* w = qobject_cast<Window*>(window))
-        w->activate();
+    try {
+        window->show();
+        if (auto* w = qobject_cast<Window*>(window))
+            w->activate();
 
-    if (guard && guard->isVisible()) {
-        if (handler)
-            handler(window);
-        else
-            m_unhandled.append(name);
+        if (guard && guard->isVisible()) {
+            if (handler)
+                handler(window);
+            else
+                m_unhandled.append(name);
+        }
+    } catch (...) {
+        // A handler (or the window's own code it runs) that throws: the window
+        // is shut, as a person would close it after the failure, and the
+        // failure goes on to the code that opened the window.
+        QObject::disconnect(keepResult);
+        if (guard && guard->isVisible())
+            guard->done(QDialog::Rejected);
+        throw;
     }
 
     if (guard && guard->isVisible()) {

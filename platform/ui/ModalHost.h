@@ -38,7 +38,9 @@ QDialog* currentModal();
 // A window is named by its objectName, or by its class name when it has none;
 // a handler for the objectName wins over one for the class name, and a once()
 // handler over a lasting one. Nested windows work: a handler may click a
-// button that opens another window through showModal.
+// button that opens another window through showModal. A failure thrown by a
+// handler (or by the window's code it runs) shuts the window, takes it off
+// the stack of open windows and goes on to the code that called showModal.
 class ScriptedHost : public ModalHost {
 public:
     using Handler = std::function<void(QDialog* window)>;

@@ -1,4 +1,6 @@
 #include "platform/ui/ValidateOnLeave.h"
+#include "platform/db/DbError.h"
+#include "platform/ui/MsgBox.h"
 
 #include <QApplication>
 #include <QFocusEvent>
@@ -59,7 +61,7 @@ public:
         QWidget* window = box->window();
         const bool wasRunning = m_running;
         m_running = true;
-        const bool ok = check();
+        const bool ok = runCheck(check);
         m_running = wasRunning;
         if (!guard)
             return true;
@@ -134,6 +136,24 @@ protected:
 
 private:
     explicit ValidationTracker(QObject* parent) : QObject(parent) {}
+
+    // A check that fails (its database look-up breaks off) must not throw
+    // through the focus change, which would end the program: the person is
+    // told what went wrong and the value counts as not checked, so the focus
+    // stays in the box (Cancel still works).
+    static bool runCheck(const BoxValidator& check)
+    {
+        QString failure;
+        try {
+            return check();
+        } catch (const DbError& e) {
+            failure = e.message();
+        } catch (const std::exception& e) {
+            failure = QString::fromUtf8(e.what());
+        }
+        MsgBox(failure, MsgIcon::Critical);
+        return false;
+    }
 
     // Returns true to keep the focus-in from the widget it was meant for.
     bool focusIn(QWidget* target, Qt::FocusReason reason)

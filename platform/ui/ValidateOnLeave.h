@@ -17,6 +17,9 @@
 //
 // A control inside a composite one (the line edit of a date picker) counts as
 // the composite: settings are looked up from the focused widget upwards.
+//
+// A check that throws (a database failure in its look-up) is reported in a
+// message box with the failure's text and counts as a refusal.
 using BoxValidator = std::function<bool()>;
 
 // Gives `box` its check (an empty function removes it).

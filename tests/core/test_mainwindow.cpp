@@ -2,6 +2,7 @@
 #include "core/MenuCommands.h"
 #include "core/ModFuncMenus.h"
 #include "core/frmVelmora.h"
+#include "platform/codesearch/CodeSearch.h"
 #include "platform/ui/ModalHost.h"
 #include "platform/ui/MsgBox.h"
 #include "platform/user/frmLogin.h"
@@ -23,6 +24,7 @@ class TestMainWindow : public QObject {
     Q_OBJECT
 
     QStringList messages;
+    QList<MsgBoxCall> calls;
     QList<MsgResult> answers;
     MsgBoxHandler previous;
 
@@ -50,9 +52,11 @@ private slots:
     void init()
     {
         messages.clear();
+        calls.clear();
         answers.clear();
         previous = setMsgBoxHandler([this](const MsgBoxCall& c) {
             messages << c.text;
+            calls << c;
             return answers.isEmpty() ? MsgResult::OK : answers.takeFirst();
         });
         db = std::make_unique<TestDb>();
@@ -110,6 +114,13 @@ private slots:
         QCOMPARE(w->panelText(2), QString("E001"));
         QCOMPARE(w->panelText(3), QString("User Name :"));
         QVERIFY(w->panelText(4).contains("JUAN"));
+        // the code-search component: no MTS server whatever the site row says,
+        // search mode, the one connection and the hospital's name
+        QVERIFY(objCodeSearch);
+        QCOMPARE(objCodeSearch->MTS_Server, QString());
+        QVERIFY(objCodeSearch->SearchMode);
+        QCOMPARE(objCodeSearch->connection(), &objCurrentUser->sqlconnection());
+        QCOMPARE(objCodeSearch->CompanyName, QString("ST. TEST HOSPITAL "));
     }
 
     void menuRules_data()
@@ -226,6 +237,9 @@ private slots:
         QVERIFY(!w->mnuExitApp_Click());
         QVERIFY(!w->endRequested());
         QCOMPARE(messages, QStringList{"Do you really want to exit ?"});
+        QCOMPARE(calls[0].icon, MsgIcon::Question);
+        QCOMPARE(calls[0].buttons, MsgButtons::YesNo);
+        QCOMPARE(calls[0].title, QString("Exit Application"));
         answers << MsgResult::Yes;
         QVERIFY(w->mnuExitApp_Click());
         QVERIFY(w->endRequested());
@@ -237,6 +251,56 @@ private slots:
         w->close();
         QVERIFY(w->endRequested());
         QVERIFY(messages.isEmpty());
+    }
+
+    // A window that fails with a database error it does not handle itself:
+    // the command tells the person and is abandoned, nothing reaches the
+    // menu's event (which would end the program), and the next command works.
+    void failingCommandIsReportedAndAbandoned_data()
+    {
+        QTest::addColumn<int>("menu");            // 0: "&User Settings"
+        QTest::addColumn<QString>("window");
+        QTest::addColumn<QString>("failure");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("date range report") << 27 << "frmReportDateRange" << "no such table: tbBravikCharges"
+                                           << "no such table: tbBravikCharges";
+        QTest::newRow("day report") << 28 << "frmReportDate" << "database is locked" << "database is locked";
+        QTest::newRow("user settings, password hidden") << 0 << "frmPassword"
+                                                        << "Login failed for user 'clinic' (hunter2)"
+                                                        << "Login failed for user 'clinic' (*****)";
+    }
+    void failingCommandIsReportedAndAbandoned()
+    {
+        QFETCH(int, menu);
+        QFETCH(QString, window);
+        QFETCH(QString, failure);
+        QFETCH(QString, shown);
+        UserComponentSettings settings = db->settings();
+        settings.connectionString = "DRIVER=FreeTDS;SERVER=his;UID=clinic;PWD=hunter2";
+        db->user().attach(db->connection(), settings);
+        strClientName = "ZARQEN";   // the user settings ask the supervisor's password first
+
+        ScriptedHost host;
+        host.once(window, [&](QDialog*) { throw DbError(failure); });
+        if (menu)
+            MenuCommands::Run(menu);
+        else
+            MenuCommands::UserSettings();
+        QCOMPARE(host.opened(), QStringList{window});
+        QCOMPARE(messages, QStringList{shown});
+        QCOMPARE(calls[0].icon, MsgIcon::Critical);
+        QVERIFY(!messages[0].contains("hunter2"));
+
+        // the program goes on: the same command runs again
+        messages.clear();
+        host.once(window, [](QDialog* d) { d->reject(); });
+        if (menu)
+            MenuCommands::Run(menu);
+        else
+            MenuCommands::UserSettings();
+        QCOMPARE(host.opened(), (QStringList{window, window}));
+        QVERIFY(host.leftOpen().isEmpty());
+        QVERIFY(!messages.contains(shown));
     }
 
     void commandsSetModeAndCompany()

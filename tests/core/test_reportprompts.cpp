@@ -14,6 +14,7 @@
 #include "tests/support/MsgQueue.h"
 #include "tests/support/TestDb.h"
 #include <QDateEdit>
+#include <QGuiApplication>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QtTest>
@@ -404,12 +405,22 @@ void TestReportPrompts::missingTemplateIsToldAndNoViewerOpens()
     const QString folder = ModFunc::ProgramFolder();
     ModFunc::setProgramFolderForTests(empty.path());
     bool closed = false;
+    // The message is shown without the hourglass, which is down again once it has gone.
+    bool busyAtMessage = false;
+    MsgBoxHandler queue = setMsgBoxHandler(nullptr);
+    setMsgBoxHandler([&](const MsgBoxCall& call) {
+        busyAtMessage = busyAtMessage || QGuiApplication::overrideCursor() != nullptr;
+        return queue(call);
+    });
     m_host->once(QStringLiteral("frmReportDateRange"), [&](QDialog* w) {
         qobject_cast<frmReportDateRange*>(w)->cmdOptions[0]->click();
         closed = !w->isVisible();
     });
     MenuCommands::Run(31);
+    setMsgBoxHandler(queue);
     ModFunc::setProgramFolderForTests(folder);
+    QVERIFY2(!busyAtMessage, "the hourglass stayed up over the message");
+    QVERIFY(!QGuiApplication::overrideCursor());
     QVERIFY(closed);
     QCOMPARE(m_host->opened(), QStringList{QStringLiteral("frmReportDateRange")});
     QCOMPARE(m_msgs->count(), 1);

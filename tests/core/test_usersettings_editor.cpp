@@ -18,6 +18,7 @@
 #include <QTableWidget>
 #include <QtTest>
 #include <functional>
+#include <stdexcept>
 
 namespace {
 
@@ -126,6 +127,54 @@ bool anyColour(const QTableWidget* grid)
             if (grid->item(r, c) && grid->item(r, c)->data(Qt::BackgroundRole).isValid())
                 return true;
     return false;
+}
+
+// The test database's connection, keeping the procedures called with their
+// values. When `failOn` is set, the statement or procedure whose text holds it
+// fails: with a DbError, or with an error of another kind.
+class CallLog : public Connection {
+public:
+    explicit CallLog(std::shared_ptr<Connection> inner) : m_inner(std::move(inner)) {}
+
+    QList<QPair<QString, QVariantList>> calls;
+    QString failOn;
+    bool dbError = true;
+
+    Recordset execute(const QString& sql, const QVariantList& params) override
+    {
+        failIf(sql);
+        return m_inner->execute(sql, params);
+    }
+    ProcResult callProc(const QString& name, const QVariantList& values, int outputCount) override
+    {
+        calls << qMakePair(name, values);
+        failIf(name);
+        return m_inner->callProc(name, values, outputCount);
+    }
+    void beginTrans() override { m_inner->beginTrans(); }
+    void commitTrans() override { m_inner->commitTrans(); }
+    void rollbackTrans() override { m_inner->rollbackTrans(); }
+    bool inTransaction() const override { return m_inner->inTransaction(); }
+    QString backend() const override { return m_inner->backend(); }
+
+private:
+    void failIf(const QString& text)
+    {
+        if (failOn.isEmpty() || !text.contains(failOn))
+            return;
+        if (dbError)
+            throw DbError("The server went away");
+        throw std::runtime_error("The server went away");
+    }
+    std::shared_ptr<Connection> m_inner;
+};
+
+// Puts a CallLog between the logged-in user and the test database.
+std::shared_ptr<CallLog> logCalls(TestDb& db)
+{
+    auto log = std::make_shared<CallLog>(db.connection());
+    db.user().attach(log, db.settings());
+    return log;
 }
 
 // A failure of the database on the third row the save stores for an employee.
@@ -527,6 +576,108 @@ private slots:
             QCOMPARE(msgs.last().icon, MsgIcon::None);
             QCOMPARE(msgs.last().title, QStringLiteral("Velmora"));
         }
+    }
+
+    // What the window sends: the trimmed employee code, "" and "1" to read the
+    // menus; per row the trimmed employee code, the row's code as shown and the
+    // number 1 or 0 to save, all inside one transaction.
+    void procedureValuesFromTheWindow()
+    {
+        TestDb db;
+        seed(db);
+        const std::shared_ptr<CallLog> log = logCalls(db);
+        ScriptedHost host;
+        MsgQueue msgs;
+
+        QVERIFY(runEditor(host, [&](frmUserSetting* w) {
+            const int row = rowOf(w->grdUsers, "E003");
+            w->grdUsers->item(row, 1)->setText(" E003 ");
+            doubleClickCell(w->grdUsers, row, 1);
+            QCOMPARE(w->employeeCode(), QStringLiteral(" E003 "));
+            w->grdMenu->item(rowOf(w->grdMenu, "3"), 1)->setText("3 ");
+            clickCell(w->grdMenu, rowOf(w->grdMenu, "10"), 0);
+            log->calls.clear();
+            w->cmdSave->click();
+        }));
+        QCOMPARE(msgs.count(), 0);
+        QCOMPARE(log->calls.size(), 4);
+        const QList<QPair<QString, int>> expected{{"1", 1}, {"2", 0}, {"3 ", 0}, {"10", 1}};
+        for (int i = 0; i < expected.size(); ++i) {
+            const auto& [name, values] = log->calls[i];
+            QCOMPARE(name, QStringLiteral("Bravik..Bravik_SaveUserRights"));
+            QCOMPARE(values.size(), 3);
+            QCOMPARE(values[0].typeId(), int(QMetaType::QString));
+            QCOMPARE(values[0].toString(), QStringLiteral("E003"));
+            QCOMPARE(values[1].typeId(), int(QMetaType::QString));
+            QCOMPARE(values[1].toString(), expected[i].first);
+            QCOMPARE(values[2].typeId(), int(QMetaType::Int));
+            QCOMPARE(values[2].toInt(), expected[i].second);
+        }
+        QCOMPARE(savedRights(db, "E003"), (QStringList{"1=1", "2=0", "3=0", "10=1"}));
+    }
+    void menuReadValues()
+    {
+        TestDb db;
+        seed(db);
+        const std::shared_ptr<CallLog> log = logCalls(db);
+        ScriptedHost host;
+        QVERIFY(runEditor(host, [&](frmUserSetting* w) {
+            const int row = rowOf(w->grdUsers, "E002");
+            w->grdUsers->item(row, 1)->setText("E002  ");
+            doubleClickCell(w->grdUsers, row, 1);
+        }));
+        QCOMPARE(log->calls.size(), 1);
+        QCOMPARE(log->calls[0].first, QStringLiteral("Bravik..Bravik_GetUserMenu"));
+        QCOMPARE(log->calls[0].second, (QVariantList{QStringLiteral("E002"), QString(), QStringLiteral("1")}));
+        for (const QVariant& v : log->calls[0].second)
+            QCOMPARE(v.typeId(), int(QMetaType::QString));
+    }
+
+    // A failure while the window reads the employees or an employee's menus is
+    // told after "ERROR : " and the read is abandoned; the window stays usable.
+    void readFailuresAreTold_data()
+    {
+        QTest::addColumn<QString>("failOn");
+        QTest::addColumn<bool>("dbError");
+        QTest::newRow("employee list, database") << "tbPasswordMaster" << true;
+        QTest::newRow("employee list, other error") << "tbPasswordMaster" << false;
+        QTest::newRow("menus, database") << "Bravik_GetUserMenu" << true;
+        QTest::newRow("menus, other error") << "Bravik_GetUserMenu" << false;
+    }
+    void readFailuresAreTold()
+    {
+        QFETCH(QString, failOn);
+        QFETCH(bool, dbError);
+        TestDb db;
+        seed(db);
+        const std::shared_ptr<CallLog> log = logCalls(db);
+        const bool listFails = failOn == QLatin1String("tbPasswordMaster");
+        log->failOn = failOn;
+        log->dbError = dbError;
+        ScriptedHost host;
+        MsgQueue msgs;
+
+        bool closed = false;
+        QVERIFY(runEditor(host, [&](frmUserSetting* w) {
+            QCOMPARE(w->grdUsers->rowCount(), listFails ? 0 : 3);
+            QVERIFY(w->grdUsers->isEnabled() != listFails);
+            if (!listFails) {
+                doubleClickCell(w->grdUsers, rowOf(w->grdUsers, "E003"), 1);
+                QCOMPARE(w->lblName->text(), QStringLiteral("REYES, ANA"));
+                QCOMPARE(w->grdMenu->rowCount(), 0);
+            }
+            // "Close" lies on the rights tab; from "Users" the close box closes.
+            if (listFails)
+                w->close();
+            else
+                w->cmdClose->click();
+            closed = !w->isVisible();
+        }));
+        QVERIFY(closed);
+        QVERIFY(host.leftOpen().isEmpty());
+        QCOMPARE(msgs.texts(), QStringList{"ERROR : The server went away"});
+        QCOMPARE(msgs.last().title, QStringLiteral("Message"));
+        QCOMPARE(savedRights(db, "E003"), (QStringList{"1=1", "2=0"}));
     }
 
     // Bravik_GetUserMenu reads a stored Status as the main menu does.

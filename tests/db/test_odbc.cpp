@@ -55,6 +55,47 @@ private slots:
         QVERIFY_THROWS_EXCEPTION(DbError, OdbcConnection("DRIVER=NoSuchDriver;Database=x"));
     }
 
+    // A bit column (the Status of the menu tables on the hospital's server)
+    // is a truth value, as on the embedded database: a number would not read
+    // as "True" and every menu entry would stay hidden and disabled.
+    void bitColumnsAreTruthValues()
+    {
+        c->execute("CREATE TABLE tbUserSettings (EmployeeID VARCHAR(10), MenuID VARCHAR(5), Status BIT, Seq INTEGER)");
+        c->execute("INSERT INTO tbUserSettings VALUES ('E1', '1', 1, 1)");
+        c->execute("INSERT INTO tbUserSettings VALUES ('E1', '2', 0, 0)");
+        c->execute("INSERT INTO tbUserSettings VALUES ('E1', '3', NULL, NULL)");
+        Recordset rs = c->execute("SELECT MenuID, Status, Seq FROM tbUserSettings WHERE EmployeeID = ? ORDER BY MenuID", {"E1"});
+        QCOMPARE(rs.recordCount(), 3);
+        QCOMPARE(rs.value("Status").typeId(), int(QMetaType::Bool));
+        QCOMPARE(rs.text("Status"), QString("True"));
+        QCOMPARE(rs.text("Seq"), QString("1"));   // a plain number stays a number
+        rs.moveNext();
+        QCOMPARE(rs.value("Status").typeId(), int(QMetaType::Bool));
+        QCOMPARE(rs.text("Status"), QString("False"));
+        rs.moveNext();
+        QVERIFY(rs.isNull("Status"));
+    }
+
+    // A commit the database refuses (a deferred key check) leaves nothing
+    // behind and the connection takes the next transaction.
+    void refusedCommitLeavesNothing()
+    {
+        c->execute("PRAGMA foreign_keys = ON");
+        c->execute("CREATE TABLE tbParent (ID INTEGER PRIMARY KEY)");
+        c->execute("CREATE TABLE tbChild (ParentID INTEGER REFERENCES tbParent(ID) DEFERRABLE INITIALLY DEFERRED)");
+        c->beginTrans();
+        c->execute("INSERT INTO tbMenu (MenuID) VALUES ('7')");
+        c->execute("INSERT INTO tbChild (ParentID) VALUES (42)");
+        QVERIFY_THROWS_EXCEPTION(DbError, c->commitTrans());
+        QVERIFY(!c->inTransaction());
+        QCOMPARE(c->execute("SELECT * FROM tbMenu").recordCount(), 0);
+        QCOMPARE(c->execute("SELECT * FROM tbChild").recordCount(), 0);
+        c->beginTrans();
+        c->execute("INSERT INTO tbMenu (MenuID) VALUES ('8')");
+        c->commitTrans();
+        QCOMPARE(c->execute("SELECT MenuID FROM tbMenu").text("MenuID"), QString("8"));
+    }
+
     void transactions()
     {
         c->beginTrans();

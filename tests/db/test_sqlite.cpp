@@ -31,6 +31,20 @@ private slots:
         QCOMPARE(c->execute("SELECT COUNT(*) AS n FROM Bravik..tbKey").text("n"), QString("1"));
     }
 
+    // A database folder made by the connection holds patients' records and
+    // passwords: nobody but its owner may read it.
+    void newFolderIsTheOwnersAlone()
+    {
+        const QString folder = dir.filePath(QStringLiteral("new%1/velmora").arg(QRandomGenerator::global()->generate()));
+        SqliteConnection fresh(folder);
+        const QFile::Permissions perms = QFileInfo(folder).permissions();
+        QVERIFY(perms & QFile::ReadOwner && perms & QFile::WriteOwner && perms & QFile::ExeOwner);
+        const QFile::Permissions others = QFile::ReadGroup | QFile::WriteGroup | QFile::ExeGroup
+            | QFile::ReadOther | QFile::WriteOther | QFile::ExeOther;
+        QVERIFY2(!(perms & others), qPrintable(QString::number(int(perms), 16)));
+        fresh.execute("SELECT 1");
+    }
+
     void comparisonLikeTheServer_data()
     {
         QTest::addColumn<QString>("stored");
@@ -136,6 +150,58 @@ private slots:
         QCOMPARE(c->execute("SELECT * FROM Bravik..tbKey").recordCount(), 0);
         inTransaction(*c, [&] { c->execute("INSERT INTO Bravik..tbKey (Code) VALUES ('T3')"); });
         QCOMPARE(c->execute("SELECT * FROM Bravik..tbKey").recordCount(), 1);
+    }
+
+    // A COMMIT the database refuses (here a deferred key check) must not
+    // leave the transaction open: its work is undone and the connection
+    // takes the next transaction.
+    void refusedCommitLeavesNothing()
+    {
+        c->executeScript(QStringLiteral(
+            "CREATE TABLE Bravik.tbParent (ID INTEGER PRIMARY KEY);"
+            "CREATE TABLE Bravik.tbChild (ParentID INTEGER REFERENCES tbParent(ID) DEFERRABLE INITIALLY DEFERRED);"));
+        c->beginTrans();
+        c->execute("INSERT INTO Bravik..tbKey (Code) VALUES ('C1')");
+        c->execute("INSERT INTO Bravik..tbChild (ParentID) VALUES (42)");   // no such parent
+        try {
+            c->commitTrans();
+            QFAIL("the commit was not refused");
+        } catch (const DbError& e) {
+            QVERIFY2(e.message().contains("FOREIGN KEY", Qt::CaseInsensitive), qPrintable(e.message()));
+        }
+        QVERIFY(!c->inTransaction());
+        QCOMPARE(c->execute("SELECT * FROM Bravik..tbKey").recordCount(), 0);
+        QCOMPARE(c->execute("SELECT * FROM Bravik..tbChild").recordCount(), 0);
+
+        // the same through inTransaction, then a good transaction goes through
+        QVERIFY_THROWS_EXCEPTION(DbError, inTransaction(*c, [&] {
+            c->execute("INSERT INTO Bravik..tbKey (Code) VALUES ('C2')");
+            c->execute("INSERT INTO Bravik..tbChild (ParentID) VALUES (43)");
+        }));
+        QCOMPARE(c->execute("SELECT * FROM Bravik..tbKey").recordCount(), 0);
+        inTransaction(*c, [&] { c->execute("INSERT INTO Bravik..tbKey (Code) VALUES ('C3')"); });
+        QCOMPARE(c->execute("SELECT Code FROM Bravik..tbKey").text("Code"), QString("C3"));
+    }
+
+    // Reading a row outside the set is an error, never a read of stray memory.
+    void readingOutsideTheRowsIsAnError_data()
+    {
+        QTest::addColumn<int>("row");
+        QTest::newRow("before the first") << -1;
+        QTest::newRow("far before") << -1000;
+        QTest::newRow("past the last") << 2;
+    }
+    void readingOutsideTheRowsIsAnError()
+    {
+        QFETCH(int, row);
+        c->execute("INSERT INTO Bravik..tbKey (Code) VALUES ('R1')");
+        c->execute("INSERT INTO Bravik..tbKey (Code) VALUES ('R2')");
+        Recordset rs = c->execute("SELECT Code FROM Bravik..tbKey ORDER BY Code");
+        rs.move(row);
+        QVERIFY_THROWS_EXCEPTION(DbError, rs.value("Code"));
+        QVERIFY_THROWS_EXCEPTION(DbError, rs.text(0));
+        rs.move(1);
+        QCOMPARE(rs.text("Code"), QString("R2"));
     }
 
     void secondConnectionSeesCommittedWork()

@@ -44,6 +44,9 @@ struct MsgRecorder {
 
 const QString kHospital = QStringLiteral("ST. JUDE'S & SONS <MEDICAL>");
 
+// The cursor shape while the form template's procedure ran (-1: not run, or no override cursor).
+int cursorWhileReading = -1;
+
 QString reportText()
 {
     return objReport ? objReport->document()->toPlainText() : QString();
@@ -80,6 +83,7 @@ private slots:
     void groupTree_data();
     void groupTree();
     void twoReportsInTurnLeaveNoneOpen();
+    void hourglassWhileOpening();
     void pagingAndZoom();
     void printThroughTheDialog();
     void exportToPdf();
@@ -103,6 +107,8 @@ void TestOpenReport::initTestCase()
 
     // A stored procedure for the form template: one record made of its arguments.
     ProcedureRegistry::instance().add(QStringLiteral("Bravik..spRptTestView"), [](Connection&, const QVariantList& args) {
+        const QCursor* cursor = QGuiApplication::overrideCursor();
+        cursorWhileReading = cursor ? int(cursor->shape()) : -1;
         ProcResult r;
         r.sets << Recordset({QStringLiteral("FormType"), QStringLiteral("IDNum"), QStringLiteral("Name"), QStringLiteral("Remarks")},
                             {{procArg(args, 0), procArg(args, 1), QStringLiteral("SANTOS, ANA"), QStringLiteral("CLEARED\nTO WORK")}});
@@ -116,7 +122,7 @@ void TestOpenReport::init()
     m_host = std::make_unique<ScriptedHost>();
     m_msgs = std::make_unique<MsgRecorder>();
     strHospitalName = kHospital;
-    for (const QString db : {QStringLiteral("Bravik"), QStringLiteral("Patient_Data")})
+    for (const QString& db : {QStringLiteral("Bravik"), QStringLiteral("Patient_Data")})
         m_db->exec(QStringLiteral("CREATE TABLE %1..tbRptLines (TransDate DATETIME, Company VARCHAR(40), Patient VARCHAR(60), "
                                   "Amount MONEY, Kind VARCHAR(1), Remarks VARCHAR(200))").arg(db));
 }
@@ -367,6 +373,15 @@ void TestOpenReport::groupTree()
             QCOMPARE(viewer->currentPage(), groups[3].page + 1);
             tree->setCurrentItem(tree->topLevelItem(0));
             QCOMPARE(viewer->currentPage(), groups[0].page + 1);
+            // The group already chosen shows its page again after paging away:
+            // by a click on it, and by Enter in the tree.
+            viewer->setCurrentPage(viewer->pageCount());
+            QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, tree->visualItemRect(tree->topLevelItem(0)).center());
+            QCOMPARE(viewer->currentPage(), groups[0].page + 1);
+            viewer->setCurrentPage(viewer->pageCount());
+            tree->setFocus();
+            QTest::keyClick(tree, Qt::Key_Return);
+            QCOMPARE(viewer->currentPage(), groups[0].page + 1);
         } else {
             // Not usable: a click changes nothing.
             QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, tree->visualItemRect(tree->topLevelItem(3)).center());
@@ -398,6 +413,16 @@ void TestOpenReport::twoReportsInTurnLeaveNoneOpen()
     ModFunc::ShowReport(false, QStringLiteral("Report Generation Back Part"));
     QVERIFY(!objReport);
     QCOMPARE(shown, (QStringList{QStringLiteral("Report Generation:RptForm"), QStringLiteral("Report Generation Back Part:RptLines")}));
+}
+
+void TestOpenReport::hourglassWhileOpening()
+{
+    cursorWhileReading = -1;
+    QString db = QStringLiteral("Bravik");
+    QVERIFY(ModFunc::OpenReport(db, QStringLiteral("RptForm"), {QStringLiteral("2"), QStringLiteral("K-7")}));
+    QCOMPARE(cursorWhileReading, int(Qt::WaitCursor));
+    QVERIFY(!QGuiApplication::overrideCursor());
+    objReport.reset();
 }
 
 void TestOpenReport::pagingAndZoom()

@@ -83,7 +83,48 @@ private slots:
     void unloadDuringUnloadIsIgnored();
     void enterClicksFocusedOrDeclaredDefaultButtonOnly_data();
     void enterClicksFocusedOrDeclaredDefaultButtonOnly();
+    void failureThrownInWindowReachesOpenerAndShutsIt();
 };
+
+// A failure thrown inside a modal window (a database error its code does not
+// handle) goes on to the code that opened it; the window is shut and leaves
+// the stack of open windows, and a shared window opens normally next time.
+void TestModalHost::failureThrownInWindowReachesOpenerAndShutsIt()
+{
+    ScriptedHost host;
+    QStringList log;
+    ProbeWindow parent(QStringLiteral("frmParent"), &log);
+    ProbeWindow child(QStringLiteral("frmChild"), &log);
+    parent.child = &child;
+    bool caught = false;
+    host.on(QStringLiteral("frmParent"), [&](QDialog*) {
+        try {
+            parent.cmdOpen->click();
+        } catch (const std::runtime_error& e) {
+            caught = QString::fromLatin1(e.what()) == QLatin1String("disk I/O error");
+        }
+        QVERIFY(!child.isVisible());
+        QCOMPARE(currentModal(), &parent);   // the child is off the stack
+        parent.cmdClose->click();
+    });
+    host.once(QStringLiteral("frmChild"), [](QDialog*) { throw std::runtime_error("disk I/O error"); });
+    QCOMPARE(showModal(&parent), int(QDialog::Accepted));
+    QVERIFY(caught);
+    QCOMPARE(currentModal(), nullptr);
+
+    // thrown straight through to the first opener
+    host.once(QStringLiteral("frmChild"), [](QDialog*) { throw std::runtime_error("again"); });
+    QVERIFY_THROWS_EXCEPTION(std::runtime_error, showModal(&child));
+    QVERIFY(!child.isVisible());
+    QCOMPARE(currentModal(), nullptr);
+
+    // the same shared window afterwards: shown, answered, result kept
+    host.once(QStringLiteral("frmChild"), [&](QDialog*) { child.cmdClose->click(); });
+    QCOMPARE(showModal(&child), int(QDialog::Accepted));
+    QCOMPARE(child.result(), int(QDialog::Accepted));
+    QCOMPARE(currentModal(), nullptr);
+    QVERIFY(host.leftOpen().isEmpty());
+}
 
 void TestModalHost::loadRunsOnce()
 {

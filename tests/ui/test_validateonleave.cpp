@@ -1,3 +1,4 @@
+#include "platform/db/DbError.h"
 #include "platform/ui/KeyFilter.h"
 #include "platform/ui/MsgBox.h"
 #include "platform/ui/ValidateOnLeave.h"
@@ -91,7 +92,37 @@ private slots:
     void compositeControlCountsAsOne();
     void causesValidationProperty();
     void closingForgetsPendingCheck();
+    void failingCheckIsToldAndKeepsFocus();
 };
+
+// A check whose database look-up fails: the failure is told, nothing is
+// thrown through the focus change, and the value counts as refused; the
+// next try runs the check again.
+void TestValidateOnLeave::failingCheckIsToldAndKeepsFocus()
+{
+    EntryWindow w;
+    QVERIFY(w.open());
+    MsgQueue msgs;
+    w.duringCheck = [] { throw DbError(QStringLiteral("Could not find stored procedure 'sp_Adm_ValidateLastName'.")); };
+    QSignalSpy saves(w.cmdSave, &QPushButton::clicked);
+    QTest::keyClicks(w.txtLastName, QStringLiteral("SANTOS"));
+    QTest::keyClick(w.txtLastName, Qt::Key_Tab);
+    QCOMPARE(w.checks, 1);
+    QCOMPARE(msgs.texts(), QStringList{"Could not find stored procedure 'sp_Adm_ValidateLastName'."});
+    QCOMPARE(msgs.last().icon, MsgIcon::Critical);
+    QCOMPARE(QApplication::focusWidget(), w.txtLastName);
+    QTest::mouseClick(w.cmdSave, Qt::LeftButton);
+    QCOMPARE(saves.size(), 0);
+    QCOMPARE(w.checks, 2);
+    QVERIFY(!validateControls(&w.dialog));
+
+    // the database is back: the same box passes
+    w.duringCheck = nullptr;
+    w.accept = true;
+    QTest::keyClick(w.txtLastName, Qt::Key_Tab);
+    QCOMPARE(QApplication::focusWidget(), w.txtFirstName);
+    QCOMPARE(msgs.count(), 3);
+}
 
 void TestValidateOnLeave::refusalByTabKeepsFocus()
 {
