@@ -37,6 +37,8 @@ bool Window::unloadMe(int result)
     }
     if (!wasShown)
         m_unloadedBeforeShown = true;
+    // Unloaded: the next opening of this (shared) window loads it again.
+    m_loaded = false;
     done(result);
     if (guard)
         m_unloading = false;

@@ -8,8 +8,10 @@
 // and onUnload when it closes, which may refuse by setting cancel.
 // A window closes itself with unloadMe(); the close box goes the same way.
 //
-// onLoad runs once per instance: a shared window that is shown again after an
-// unload keeps its controls and is not loaded a second time. A window that
+// onLoad runs once per opening: ensureLoaded loads a window that is not
+// loaded, and an unload marks it unloaded, so a shared window that is shown
+// again after it closed is loaded again (its controls keep their values; the
+// load sets what it must). A window that
 // unloads itself inside onLoad (no rights, nothing to show) is not shown at
 // all by showModal.
 //

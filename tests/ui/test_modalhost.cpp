@@ -67,7 +67,7 @@ class NamelessWindow : public Window {
 class TestModalHost : public QObject {
     Q_OBJECT
 private slots:
-    void loadRunsOnce();
+    void loadRunsOncePerOpening();
     void handlerGetsLoadedShownActivatedWindow();
     void handlerChoosesResult();
     void nestedModalReactivatesWindowBeneath();
@@ -126,7 +126,7 @@ void TestModalHost::failureThrownInWindowReachesOpenerAndShutsIt()
     QVERIFY(host.leftOpen().isEmpty());
 }
 
-void TestModalHost::loadRunsOnce()
+void TestModalHost::loadRunsOncePerOpening()
 {
     ScriptedHost host;
     QStringList log;
@@ -135,10 +135,12 @@ void TestModalHost::loadRunsOnce()
     w.ensureLoaded();
     w.ensureLoaded();
     QVERIFY(w.isLoaded());
-    showModal(&w);
-    showModal(&w);   // a shared window opened twice is loaded once
+    showModal(&w);   // loaded already: not loaded again before it shows
     QCOMPARE(w.loads, 1);
-    QCOMPARE(log.count(QStringLiteral("frmA:load")), 1);
+    QVERIFY(!w.isLoaded());   // closing unloaded it
+    showModal(&w);   // a shared window opened again is loaded again
+    QCOMPARE(w.loads, 2);
+    QCOMPARE(log.count(QStringLiteral("frmA:load")), 2);
     QCOMPARE(log.count(QStringLiteral("frmA:activate")), 2);
 }
 
