@@ -5,6 +5,7 @@
 // totals, the company group tree of the census, and the PDF. Also: every
 // template of the program's folder loads, and the six keep the database and
 // parameter order that their prompts use.
+#include "tests/support/PdfPages.h"
 #include "core/Globals.h"
 #include "core/ModFuncReports.h"
 #include "hisdb/HisDb.h"
@@ -56,14 +57,6 @@ QStringList cellsAfter(const QStringList& lines, const QString& label, int n)
     return i < 0 ? QStringList{QStringLiteral("<%1 not found>").arg(label)} : lines.mid(i + 1, n);
 }
 
-int pdfPageCount(const QString& path)
-{
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly))
-        return -1;
-    const QByteArray pdf = f.readAll();
-    return int(pdf.count("/Type /Page\n") + pdf.count("/Type /Page ") + pdf.count("/Type /Page>") + pdf.count("/Type/Page\n"));
-}
 
 } // namespace
 

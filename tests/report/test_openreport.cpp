@@ -2,6 +2,7 @@
 // its write-back, re-pointed tables, parameter fields by position, the
 // hospital name, failures told to the person, and the viewer window (group
 // tree, paging, print, PDF, release of the open report).
+#include "tests/support/PdfPages.h"
 #include "core/Globals.h"
 #include "core/ModFuncReports.h"
 #include "platform/db/ProcedureRegistry.h"
@@ -52,14 +53,6 @@ QString reportText()
     return objReport ? objReport->document()->toPlainText() : QString();
 }
 
-int pdfPages(const QString& path)
-{
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly))
-        return -1;
-    const QByteArray pdf = f.readAll();
-    return int(pdf.count("/Type /Page\n") + pdf.count("/Type /Page ") + pdf.count("/Type /Page>") + pdf.count("/Type/Page\n"));
-}
 
 } // namespace
 
@@ -500,7 +493,7 @@ void TestOpenReport::printThroughTheDialog()
     QCOMPARE(dialogs, 1);
     QVERIFY(!cancelledPrinted);
     QVERIFY(QFileInfo(printed).size() > 0);
-    QCOMPARE(pdfPages(printed), 2);
+    QCOMPARE(pdfPageCount(printed), 2);
     QVERIFY(m_msgs->calls.isEmpty());
 }
 
@@ -525,7 +518,7 @@ void TestOpenReport::exportToPdf()
     });
     ModFunc::ShowReport(false, QStringLiteral("Daily Census Report"));
     QVERIFY(exported);
-    QCOMPARE(pdfPages(path + QStringLiteral(".pdf")), pages);
+    QCOMPARE(pdfPageCount(path + QStringLiteral(".pdf")), pages);
 }
 
 void TestOpenReport::exportFailureIsTold()
@@ -555,7 +548,7 @@ void TestOpenReport::directPrintPrintsAtOnce()
     ModFunc::ShowReport(false, QStringLiteral("Report Generation"), true);
     QCOMPARE(m_host->opened(), (QStringList{QStringLiteral("frmReportView"), QStringLiteral("QPrintDialog")}));
     QVERIFY(m_host->unhandled().isEmpty());   // the viewer closed by itself
-    QCOMPARE(pdfPages(printed), 1);
+    QCOMPARE(pdfPageCount(printed), 1);
     QVERIFY(!objReport);
 }
 
