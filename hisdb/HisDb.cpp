@@ -1,6 +1,7 @@
 #include "hisdb/HisDb.h"
 #include "hisdb/Procedures.h"
 #include "platform/db/SqliteConnection.h"
+#include <QDir>
 #include <QFile>
 #include <QRegularExpression>
 
@@ -8,10 +9,18 @@ namespace hisdb {
 
 QString schemaScript(const QString& database)
 {
-    QFile f(QStringLiteral(":/hisdb/schema/%1.sql").arg(database));
-    if (!f.open(QIODevice::ReadOnly))
-        return {};
-    QString s = QString::fromUtf8(f.readAll());
+    // The database's own script, then those that each subsystem adds to it
+    // ("<Database>.<subsystem>.sql"), in name order.
+    QStringList files{QStringLiteral(":/hisdb/schema/%1.sql").arg(database)};
+    const QDir dir(QStringLiteral(":/hisdb/schema"));
+    for (const QString& name : dir.entryList({database + QStringLiteral(".*.sql")}, QDir::Files, QDir::Name))
+        files << dir.filePath(name);
+    QString s;
+    for (const QString& path : files) {
+        QFile f(path);
+        if (f.open(QIODevice::ReadOnly))
+            s += QString::fromUtf8(f.readAll()) + QLatin1Char('\n');
+    }
     using RE = QRegularExpression;
     // Objects are created in their own database.
     static const RE table(QStringLiteral("CREATE\\s+TABLE\\s+IF\\s+NOT\\s+EXISTS\\s+(\\w+)"), RE::CaseInsensitiveOption);
