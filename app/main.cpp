@@ -1,5 +1,6 @@
 #include "core/VelmoraApplication.h"
 #include "core/frmVelmora.h"
+#include "general_results/GeneralResultsWindows.h"
 #include "hisdb/HisDb.h"
 #include "platform/db/SqliteConnection.h"
 #include "platform/user/CurrentUser.h"
@@ -16,6 +17,9 @@ int main(int argc, char** argv)
                                         const std::function<QString(const QString&)>& encipher) {
         hisdb::prepare(conn, created, encipher);
     });
+
+    // Windows of later subsystems that earlier windows open.
+    registerGeneralResultsWindows();
 
     frmVelmora main;
     if (!main.Form_Load())

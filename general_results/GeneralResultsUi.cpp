@@ -1,0 +1,42 @@
+#include "general_results/GeneralResultsUi.h"
+#include "core/Failures.h"
+
+#include <QDialog>
+#include <QGuiApplication>
+#include <QRegularExpression>
+#include <QScreen>
+
+namespace GeneralResultsUi {
+
+void nameControlArrays(QWidget* window)
+{
+    static const QRegularExpression element(QStringLiteral("^([A-Za-z]+)_(\\d+)$"));
+    for (QObject* child : window->findChildren<QObject*>()) {
+        const auto m = element.match(child->objectName());
+        if (m.hasMatch())
+            child->setObjectName(QStringLiteral("%1(%2)").arg(m.captured(1), m.captured(2)));
+    }
+}
+
+void fixedDialog(QDialog* window)
+{
+    window->setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
+    window->adjustSize();
+    window->setFixedSize(window->sizeHint());
+    if (const QScreen* screen = QGuiApplication::primaryScreen()) {
+        QRect frame = window->frameGeometry();
+        frame.moveCenter(screen->availableGeometry().center());
+        window->move(frame.topLeft());
+    }
+}
+
+void guarded(const std::function<void()>& handler)
+{
+    try {
+        handler();
+    } catch (const std::exception& e) {
+        Failures::Show(e);
+    }
+}
+
+} // namespace GeneralResultsUi
