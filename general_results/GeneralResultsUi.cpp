@@ -21,8 +21,9 @@ void nameControlArrays(QWidget* window)
 void fixedDialog(QDialog* window)
 {
     window->setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
-    window->adjustSize();
-    window->setFixedSize(window->sizeHint());
+    // The size the form asks for, or more where the window was given more.
+    const QSize hint = window->sizeHint().expandedTo(window->minimumSizeHint());
+    window->setFixedSize(hint.expandedTo(window->size().boundedTo(QSize(1500, 950))));
     if (const QScreen* screen = QGuiApplication::primaryScreen()) {
         QRect frame = window->frameGeometry();
         frame.moveCenter(screen->availableGeometry().center());

@@ -66,6 +66,11 @@ frmResultEntry::frmResultEntry(QWidget* parent)
 {
     ui->setupUi(this);
     GeneralResultsUi::nameControlArrays(this);
+    // One of the two remark layouts shows at a time (chosen before each showing).
+    ui->fraAnnualPE->hide();
+    for (QPlainTextEdit* box : findChildren<QPlainTextEdit*>())
+        box->setMinimumHeight(60);
+    resize(940, 700);
     GeneralResultsUi::fixedDialog(this);
 
     auto makeGroup = [this](const QString& base, int count) {

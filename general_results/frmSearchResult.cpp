@@ -34,7 +34,7 @@ const QString frmSearchResult::kTaiwanHeading = QStringLiteral(
 namespace {
 
 const QString kPatientHeading = QStringLiteral(
-    "   |Last Name                |First Name               |Middle Name          |Control No.   |Hospital No. ");
+    "   |Last Name             |First Name            |Middle Name       |Control No.  |Hospital No. ");
 const QString kCompanyHeading = QStringLiteral("|Code     |Company                                       |Account No.  ");
 
 Connection& db()
@@ -76,7 +76,7 @@ frmSearchResult::frmSearchResult(QWidget* parent)
     lblGo->setCursor(Qt::PointingHandCursor);
 
     for (FlexGrid* grid : {grdCompany, grdPatient, grdResults})
-        grid->setMinimumWidth(560);
+        grid->setMinimumWidth(grid == grdCompany ? 420 : 760);
     grdCompany->setColumnHidden(0, true);
     grdPatient->setMinimumHeight(200);
     grdResults->setMinimumHeight(160);
