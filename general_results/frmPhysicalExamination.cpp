@@ -84,7 +84,7 @@ frmResultEntry* frmPhysicalExamination::existingResultEntry() const
 frmResultEntry* frmPhysicalExamination::resultEntry()
 {
     if (!m_resultEntry)
-        m_resultEntry = new frmResultEntry(this);
+        m_resultEntry = new frmResultEntry;   // a window of its own, not a child: its boxes share names with ours
     return m_resultEntry;
 }
 
