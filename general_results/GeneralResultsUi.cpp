@@ -1,5 +1,4 @@
 #include "general_results/GeneralResultsUi.h"
-#include "core/Failures.h"
 
 #include <QDialog>
 #include <QGuiApplication>
@@ -28,15 +27,6 @@ void fixedDialog(QDialog* window)
         QRect frame = window->frameGeometry();
         frame.moveCenter(screen->availableGeometry().center());
         window->move(frame.topLeft());
-    }
-}
-
-void guarded(const std::function<void()>& handler)
-{
-    try {
-        handler();
-    } catch (const std::exception& e) {
-        Failures::Show(e);
     }
 }
 

@@ -1,6 +1,4 @@
 #pragma once
-#include <functional>
-
 class QDialog;
 class QWidget;
 
@@ -15,9 +13,5 @@ void nameControlArrays(QWidget* window);
 
 // A fixed-size dialog without minimise and maximise buttons, centred on the screen.
 void fixedDialog(QDialog* window);
-
-// Runs a handler; a failure it does not handle itself is shown to the person
-// and the action is abandoned.
-void guarded(const std::function<void()>& handler);
 
 } // namespace GeneralResultsUi

@@ -10,6 +10,7 @@
 #include "platform/db/Connection.h"
 #include "platform/ui/DatePicker.h"
 #include "platform/ui/ModalHost.h"
+#include "platform/ui/Failure.h"
 #include "platform/ui/MsgBox.h"
 #include "platform/ui/OptionGroup.h"
 #include "platform/user/CurrentUser.h"
@@ -57,12 +58,11 @@ frmPhysicalExamination::frmPhysicalExamination(QWidget* parent)
     ui->cmdCompany->hide();
     GeneralResultsUi::fixedDialog(this);
 
-    using GeneralResultsUi::guarded;
-    connect(ui->cmdNext, &QPushButton::clicked, this, [this] { guarded([this] { cmdNext_Click(); }); });
-    connect(ui->cmdSave, &QPushButton::clicked, this, [this] { guarded([this] { cmdSave_Click(); }); });
-    connect(ui->cmdPrint, &QPushButton::clicked, this, [this] { guarded([this] { cmdPrint_Click(); }); });
-    connect(ui->cmdCancel, &QPushButton::clicked, this, [this] { guarded([this] { cmdCancel_Click(); }); });
-    connect(ui->cmdCompany, &QPushButton::clicked, this, [this] { guarded([this] { cmdCompany_Click(); }); });
+    connect(ui->cmdNext, &QPushButton::clicked, this, guarded([this] { cmdNext_Click(); }));
+    connect(ui->cmdSave, &QPushButton::clicked, this, guarded([this] { cmdSave_Click(); }));
+    connect(ui->cmdPrint, &QPushButton::clicked, this, guarded([this] { cmdPrint_Click(); }));
+    connect(ui->cmdCancel, &QPushButton::clicked, this, guarded([this] { cmdCancel_Click(); }));
+    connect(ui->cmdCompany, &QPushButton::clicked, this, guarded([this] { cmdCompany_Click(); }));
 }
 
 frmPhysicalExamination::~frmPhysicalExamination()

@@ -1,12 +1,12 @@
 #include "general_results/frmResultEntry.h"
 #include "ui_frmResultEntry.h"
 
-#include "core/Failures.h"
 #include "core/Globals.h"
 #include "general_results/GeneralResultsUi.h"
 #include "general_results/PhysicalExamRecord.h"
 #include "platform/codesearch/CodeSearch.h"
 #include "platform/db/Connection.h"
+#include "platform/ui/Failure.h"
 #include "platform/ui/MsgBox.h"
 #include "platform/ui/OptionGroup.h"
 #include "platform/user/CurrentUser.h"
@@ -101,11 +101,11 @@ frmResultEntry::frmResultEntry(QWidget* parent)
     txtECode = ui->txtECode;
     txtExaminer = ui->txtExaminer;
 
-    connect(ui->cmdSave, &QPushButton::clicked, this, [this] { GeneralResultsUi::guarded([this] { cmdSave_Click(); }); });
-    connect(ui->cmdOK, &QPushButton::clicked, this, [this] { GeneralResultsUi::guarded([this] { cmdOK_Click(); }); });
-    connect(ui->cmdCancel, &QPushButton::clicked, this, [this] { GeneralResultsUi::guarded([this] { cmdCancel_Click(); }); });
+    connect(ui->cmdSave, &QPushButton::clicked, this, guarded([this] { cmdSave_Click(); }));
+    connect(ui->cmdOK, &QPushButton::clicked, this, guarded([this] { cmdOK_Click(); }));
+    connect(ui->cmdCancel, &QPushButton::clicked, this, guarded([this] { cmdCancel_Click(); }));
     connect(ui->cmdExaminer, &QPushButton::clicked, this,
-            [this] { GeneralResultsUi::guarded([this] { cmdExaminer_Click(); }); });
+            guarded([this] { cmdExaminer_Click(); }));
 }
 
 frmResultEntry::~frmResultEntry() = default;
@@ -227,14 +227,11 @@ void frmResultEntry::cmdSave_Click()
 {
     Label5->setVisible(false);
     const QStringList values = labValues();
-    try {
+    const bool saved = runGuarded([&] {
         Globals::objCurrentUser->sqlconnection().call(QStringLiteral("Bravik..SavePELabResults"),
                                                       QVariantList(values.begin(), values.end()));
-    } catch (const std::exception& e) {
-        MsgBox(QStringLiteral("ERROR : ") + Failures::TextOf(e), MsgIcon::Critical, MsgButtons::OK, QStringLiteral("Message"));
-        return;
-    }
-    Label5->setVisible(true);
+    }, errorMessageStyle());
+    Label5->setVisible(saved);
 }
 
 void frmResultEntry::cmdOK_Click()

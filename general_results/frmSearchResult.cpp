@@ -9,6 +9,7 @@
 #include "general_results/frmPhysicalExamination.h"
 #include "general_results/frmResultEntry.h"
 #include "platform/db/Connection.h"
+#include "platform/ui/Failure.h"
 #include "platform/ui/FlexGrid.h"
 #include "platform/ui/KeyFilter.h"
 #include "platform/ui/ModalHost.h"
@@ -84,12 +85,11 @@ frmSearchResult::frmSearchResult(QWidget* parent)
     grdPatient->setFormatString(kPatientHeading);
     grdResults->setFormatString(kGeneralHeading);
 
-    using GeneralResultsUi::guarded;
     for (QLineEdit* box : {txtLastName, txtFirstName, txtHospNo, txtControlNo}) {
         box->installEventFilter(this);
         installKeyFilter(box, [this](int key) {
             if (key == 13) {
-                guarded([this] { cmdSearch_Click(); });
+                runGuarded([this] { cmdSearch_Click(); });
                 return 0;
             }
             return ModFunc::UpperCaseKey(key);
@@ -98,14 +98,14 @@ frmSearchResult::frmSearchResult(QWidget* parent)
     grdCompany->installEventFilter(this);
     lblBack->installEventFilter(this);
 
-    connect(cmdSearch, &QPushButton::clicked, this, [this] { guarded([this] { cmdSearch_Click(); }); });
-    connect(cmdClose, &QPushButton::clicked, this, [this] { guarded([this] { cmdClose_Click(); }); });
-    connect(lblGo, &QLabel::linkActivated, this, [this] { guarded([this] { lblGo_Click(); }); });
-    connect(grdCompany, &FlexGrid::gridDoubleClicked, this, [this] { guarded([this] { grdCompany_DblClick(); }); });
-    connect(grdPatient, &FlexGrid::gridClicked, this, [this] { guarded([this] { grdPatient_Select(); }); });
-    connect(grdPatient, &FlexGrid::enterCell, this, [this] { guarded([this] { grdPatient_Select(); }); });
-    connect(grdPatient, &FlexGrid::returnPressed, this, [this] { guarded([this] { grdPatient_Select(); }); });
-    connect(grdResults, &FlexGrid::gridDoubleClicked, this, [this] { guarded([this] { grdResults_DblClick(); }); });
+    connect(cmdSearch, &QPushButton::clicked, this, guarded([this] { cmdSearch_Click(); }));
+    connect(cmdClose, &QPushButton::clicked, this, guarded([this] { cmdClose_Click(); }));
+    connect(lblGo, &QLabel::linkActivated, this, guarded([this] { lblGo_Click(); }));
+    connect(grdCompany, &FlexGrid::gridDoubleClicked, this, guarded([this] { grdCompany_DblClick(); }));
+    connect(grdPatient, &FlexGrid::gridClicked, this, guarded([this] { grdPatient_Select(); }));
+    connect(grdPatient, &FlexGrid::enterCell, this, guarded([this] { grdPatient_Select(); }));
+    connect(grdPatient, &FlexGrid::returnPressed, this, guarded([this] { grdPatient_Select(); }));
+    connect(grdResults, &FlexGrid::gridDoubleClicked, this, guarded([this] { grdResults_DblClick(); }));
 
     GeneralResultsUi::fixedDialog(this);
 }
@@ -178,11 +178,11 @@ bool frmSearchResult::eventFilter(QObject* watched, QEvent* event)
         }
         if (watched == grdCompany && key->key() >= Qt::Key_A && key->key() <= Qt::Key_Z
             && (key->modifiers() & ~(Qt::ShiftModifier | Qt::KeypadModifier)) == Qt::NoModifier) {
-            GeneralResultsUi::guarded([&] { grdCompany_KeyPress(key->key()); });
+            runGuarded([&] { grdCompany_KeyPress(key->key()); });
             return true;
         }
     } else if (event->type() == QEvent::MouseButtonRelease && watched == lblBack) {
-        GeneralResultsUi::guarded([this] { lblBack_Click(); });
+        runGuarded([this] { lblBack_Click(); });
         return true;
     }
     return Window::eventFilter(watched, event);

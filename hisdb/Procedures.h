@@ -17,6 +17,7 @@ void registerFunctions(SqliteConnection& conn);
 void registerPatientDataProcedures();   // ProcPatientData.cpp
 void registerUserRightsProcedures();    // ProcUserRights.cpp
 void registerReportProcedures();        // ProcReports.cpp
+void registerHelpProcedures();          // ProcHelp.cpp
 void registerGeneralResultsProcedures(); // ProcGeneralResults.cpp
 
 // Bravik..spBrv_ViewResult(form type, key) reads the stored result of one

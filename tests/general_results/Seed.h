@@ -4,6 +4,7 @@
 #include "general_results/PhysicalExamRecord.h"
 #include "tests/support/TestDb.h"
 #include <QDateTime>
+#include <QHash>
 #include <QStringList>
 
 namespace seed {
@@ -37,6 +38,11 @@ inline void patient(TestDb& db, const QString& hospNum, const QString& last, con
 // "<column>-<tag>", every flag and check mark "1", class 0 and type "P".
 inline QVariantList examValues(const QString& hospNum, const QString& idNum, const QString& tag = QStringLiteral("V"))
 {
+    const QHash<QString, QString> shortBoxes{{QStringLiteral("Height"), QStringLiteral("H")},
+                                             {QStringLiteral("Weight"), QStringLiteral("W")},
+                                             {QStringLiteral("BP"), QStringLiteral("B")},
+                                             {QStringLiteral("Temperature"), QStringLiteral("T")},
+                                             {QStringLiteral("PulseRate"), QStringLiteral("P")}};
     QVariantList v;
     for (const QString& c : PhysicalExamRecord::examColumns()) {
         if (c == QLatin1String("HospNum"))
@@ -53,6 +59,8 @@ inline QVariantList examValues(const QString& hospNum, const QString& idNum, con
                  || c.startsWith(QLatin1String("Treatment")) && c.size() == 10
                  || c.startsWith(QLatin1String("Pending")) && c.size() == 8)
             v << QStringLiteral("1");
+        else if (shortBoxes.contains(c))   // boxes that hold only a few characters
+            v << shortBoxes.value(c) + QLatin1Char('-') + tag;
         else
             v << c + QLatin1Char('-') + tag;
     }
