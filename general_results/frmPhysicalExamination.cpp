@@ -57,6 +57,8 @@ frmPhysicalExamination::frmPhysicalExamination(QWidget* parent)
     ui->txtCode->hide();
     ui->cmdCompany->hide();
     GeneralResultsUi::fixedDialog(this);
+    // The identity is the opener's: the person starts with the history.
+    ui->txtComplaints->setFocus();
 
     connect(ui->cmdNext, &QPushButton::clicked, this, guarded([this] { cmdNext_Click(); }));
     connect(ui->cmdSave, &QPushButton::clicked, this, guarded([this] { cmdSave_Click(); }));

@@ -34,6 +34,13 @@ const QString frmSearchResult::kTaiwanHeading = QStringLiteral(
 
 namespace {
 
+// Widens the data columns of a bound grid so that every cell shows whole.
+void fitColumns(FlexGrid* grid)
+{
+    for (int c = 1; c < grid->Cols(); ++c)
+        grid->setColWidth(c, qMax(grid->ColWidth(c), grid->sizeHintForColumn(c) + 8));
+}
+
 const QString kPatientHeading = QStringLiteral(
     "   |Last Name             |First Name            |Middle Name       |Control No.  |Hospital No. ");
 const QString kCompanyHeading = QStringLiteral("|Code     |Company                                       |Account No.  ");
@@ -201,6 +208,7 @@ void frmSearchResult::showPatients(const Recordset& rs)
     const QSignalBlocker block(grdPatient);
     grdPatient->bind(rs);
     grdPatient->setFormatString(kPatientHeading);
+    fitColumns(grdPatient);
     grdPatient->setRow(0);
     // The patients found: data rows only.
     lblNumber->setText(QString::number(rs.recordCount()));
@@ -215,6 +223,7 @@ void frmSearchResult::showResults(const Recordset& rs, const ResultLoader& mode)
     for (int c = sections; c < grdResults->Cols(); ++c)
         heading += QLatin1Char('|') + grdResults->TextMatrix(0, c).leftJustified(14, QLatin1Char(' '));
     grdResults->setFormatString(heading);
+    fitColumns(grdResults);
     if (rs.isEmpty())
         grdResults->setRows(2);
     grdResults->setRow(0);

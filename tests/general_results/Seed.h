@@ -56,8 +56,8 @@ inline QVariantList examValues(const QString& hospNum, const QString& idNum, con
         else if (c == QLatin1String("Type"))
             v << QStringLiteral("P");
         else if (QStringList{"ChestPA", "CBC", "Urine", "Stool", "Pregnancy", "Drug", "HBsAg", "ECG"}.contains(c)
-                 || c.startsWith(QLatin1String("Treatment")) && c.size() == 10
-                 || c.startsWith(QLatin1String("Pending")) && c.size() == 8)
+                 || (c.startsWith(QLatin1String("Treatment")) && c.size() == 10)
+                 || (c.startsWith(QLatin1String("Pending")) && c.size() == 8))
             v << QStringLiteral("1");
         else if (shortBoxes.contains(c))   // boxes that hold only a few characters
             v << shortBoxes.value(c) + QLatin1Char('-') + tag;
