@@ -37,8 +37,11 @@ namespace {
 // Widens the data columns of a bound grid so that every cell shows whole.
 void fitColumns(FlexGrid* grid)
 {
-    for (int c = 1; c < grid->Cols(); ++c)
-        grid->setColWidth(c, qMax(grid->ColWidth(c), grid->sizeHintForColumn(c) + 8));
+    for (int c = 1; c < grid->Cols(); ++c) {
+        const int given = grid->ColWidth(c);
+        grid->resizeColumnToContents(c);
+        grid->setColWidth(c, qMax(given, grid->ColWidth(c) + 8));
+    }
 }
 
 const QString kPatientHeading = QStringLiteral(
