@@ -512,6 +512,9 @@ void TestExamWindows::roundTripOfOneColumn_data()
     QTest::newRow("examiner") << "MedicalExaminer" << QVariant("D007") << "D007";
     QTest::newRow("x-ray text") << "XrayResult" << QVariant("CLEAR") << "CLEAR";
     QTest::newRow("x-ray Null") << "XrayResult" << null << "";
+    QTest::newRow("date") << "Examdate" << QVariant("2011-12-31 00:00:00") << "2011-12-31 00:00:00";
+    QTest::newRow("date Null reopens as today")
+        << "Examdate" << null << QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd")) + QStringLiteral(" 00:00:00");
 }
 
 void TestExamWindows::roundTripOfOneColumn()

@@ -111,6 +111,14 @@ void TestSearchResult::opensEmptyWithLastNameFocused()
     QCOMPARE(w->txtLastName->maxLength(), 30);
     QCOMPARE(w->txtHospNo->maxLength(), 8);
     QCOMPARE(w->txtControlNo->maxLength(), 10);
+    // Tab order: last name, hospital number, control number, Search, Close, first name.
+    QList<QWidget*> order{QApplication::focusWidget()};
+    while (order.size() < 6) {
+        QTest::keyClick(order.last(), Qt::Key_Tab);
+        order << QApplication::focusWidget();
+    }
+    QCOMPARE(order, (QList<QWidget*>{w->txtLastName, w->txtHospNo, w->txtControlNo, w->cmdSearch, w->cmdClose,
+                                     w->txtFirstName}));
 }
 
 // The box that gets the focus chooses the kind and resets the other key boxes.
