@@ -9,6 +9,8 @@
 #include "general_results/frmPhysicalExamination.h"
 #include "general_results/frmResultEntry.h"
 #include "general_results/frmSearchResult.h"
+#include "platform/codesearch/CodeSearch.h"
+#include "platform/codesearch/frmCodeSearchList.h"
 #include "platform/report/Report.h"
 #include "platform/report/frmReportView.h"
 #include "platform/ui/FlexGrid.h"
@@ -98,6 +100,7 @@ private slots:
     void roundTripOfOneColumn();
     void reopenShowsThisExamineeOnly();
     void saveAndPrintPrintsTheForm();
+    void examinerPick();
 
 private:
     // Opens the examination window through the patient search's seam, as
@@ -583,6 +586,38 @@ void TestExamWindows::saveAndPrintPrintsTheForm()
     QVERIFY(printed.contains(QStringLiteral("HEADACHE")));
     QVERIFY(printed.contains(QStringLiteral("ANNUAL PHYSICAL EXAMINATION")));
     QCOMPARE(m_db->scalar(QStringLiteral("SELECT Complaints FROM Bravik..tbPhysicalExamination")), QStringLiteral("HEADACHE"));
+}
+
+// The examiner is picked from the doctors; only the code is stored, and the
+// name shows again beside it when the result is reopened.
+void TestExamWindows::examinerPick()
+{
+    CodeSearch search;
+    search.setConnection(&m_db->user().sqlconnection());
+    Globals::objCodeSearch = &search;
+    openRequest(QStringLiteral("ID1"), [&](frmPhysicalExamination* g) {
+        m_host->once(QStringLiteral("frmResultEntry"), [&](QDialog* w) {
+            auto* r = qobject_cast<frmResultEntry*>(w);
+            r->SSTab1->setCurrentIndex(2);
+            m_host->once(QStringLiteral("frmCodeSearchList"), [&](QDialog* d) {
+                auto* list = qobject_cast<frmCodeSearchList*>(d);
+                QTest::keyClicks(list->txtSearch, QStringLiteral("OCAMPO"));
+                QTest::keyClick(list->txtSearch, Qt::Key_Return);
+            });
+            click(r, "cmdExaminer");
+            QCOMPARE(r->txtECode->text(), QStringLiteral("D007"));
+            QCOMPARE(r->txtExaminer->text(), QStringLiteral("OCAMPO, TERESITA "));
+            click(r, "cmdOK");
+        });
+        click(g, "cmdNext");
+        m_msgs->answer(MsgResult::OK);
+        click(g, "cmdSave");
+    });
+    Globals::objCodeSearch = nullptr;
+    QCOMPARE(m_db->scalar(QStringLiteral("SELECT MedicalExaminer FROM Bravik..tbPhysicalExamination")), QStringLiteral("D007"));
+    reopen(QStringLiteral("H1"), [&](frmPhysicalExamination* g) {
+        QCOMPARE(g->resultEntry()->txtExaminer->text(), QStringLiteral("OCAMPO, TERESITA "));
+    });
 }
 
 QTEST_MAIN(TestExamWindows)
