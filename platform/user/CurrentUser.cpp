@@ -17,7 +17,6 @@
 #include <QSettings>
 #include <QStandardPaths>
 #include <QWidget>
-#include <cerrno>
 #include <cstdio>
 #include <fcntl.h>
 #include <sys/stat.h>
