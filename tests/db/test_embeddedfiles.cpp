@@ -172,19 +172,24 @@ private slots:
     void readOnlyFoundAtOpening_data()
     {
         QTest::addColumn<QString>("what");
+        QTest::addColumn<bool>("mainFileGone");
         QTest::addColumn<QString>("message");
-        QTest::newRow("read-only file") << "Password.db" << "Password.db is read-only";
-        QTest::newRow("read-only folder") << "" << "The database folder %1 is read-only";
+        QTest::newRow("read-only file") << "Password.db" << false << "Password.db is read-only";
+        QTest::newRow("read-only folder") << "" << false << "The database folder %1 is read-only";
+        QTest::newRow("read-only folder without its main file") << "" << true << "The database folder %1 is read-only";
     }
     void readOnlyFoundAtOpening()
     {
         QFETCH(QString, what);
+        QFETCH(bool, mainFileGone);
         QFETCH(QString, message);
         QTemporaryDir own;
         const QString folder = makeDatabase(own.path());
         Unprivileged nobody(own.path());
         if (!nobody.ok())
             QSKIP("cannot leave the administrator's rights, for whom nothing is read-only");
+        if (mainFileGone)
+            QVERIFY(QFile::remove(SqliteConnection::mainFile(folder)));
         const QString target = what.isEmpty() ? folder : QDir(folder).filePath(what);
         setMode(target, what.isEmpty() ? 0500 : 0400);
         const QString got = errorOf([&] { SqliteConnection c(folder); });
