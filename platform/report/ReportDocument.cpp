@@ -43,7 +43,16 @@ QString ReportDocument::pagesToken() { return QString(QChar(0xE001)); }
 
 ReportDocument::ReportDocument(const ReportPageSetup& page, const QString& style, const QString& headerHtml,
                                const QString& bodyHtml, const QString& footerHtml, const QStringList& groupKeys)
-    : m_page(page), m_style(style), m_headerHtml(headerHtml), m_bodyHtml(bodyHtml), m_footerHtml(footerHtml)
+    : ReportDocument(page, style, headerHtml, footerHtml)
+{
+    setBody(bodyHtml);
+    layOutBody();
+    cutPages(groupKeys);
+}
+
+ReportDocument::ReportDocument(const ReportPageSetup& page, const QString& style, const QString& headerHtml,
+                               const QString& footerHtml)
+    : m_page(page), m_style(style), m_headerHtml(headerHtml), m_footerHtml(footerHtml)
 {
     m_paper = page.paperLayout().fullRectPoints().size() * (kLayoutDpi / 72.0);
     const QMarginsF& m = page.marginsMm;
@@ -70,9 +79,27 @@ ReportDocument::ReportDocument(const ReportPageSetup& page, const QString& style
     m_bodyHeight = m_content.height() - m_headerHeight - m_footerHeight;
     if (m_bodyHeight < m_content.height() / 4)
         throw ReportError(QStringLiteral("The report's page header and footer leave too little room for its contents."));
+}
 
+void ReportDocument::setBody(const QString& bodyHtml)
+{
+    m_bodyHtml = bodyHtml;
     m_body = makeDocument(bodyHtml, m_content.width());
+}
+
+void ReportDocument::layOutBody()
+{
+    if (m_body)
+        m_body->documentLayout()->documentSize();
+}
+
+void ReportDocument::cutPages(const QStringList& groupKeys)
+{
+    if (!m_body)
+        setBody(QString());
     paginate();
+    m_pageHeaders.clear();
+    m_pageFooters.clear();
     m_pageHeaders.resize(m_pages.size());
     m_pageFooters.resize(m_pages.size());
     findGroups(groupKeys);

@@ -43,6 +43,17 @@ public:
     // leave no room for the body.
     ReportDocument(const ReportPageSetup& page, const QString& style, const QString& headerHtml,
                    const QString& bodyHtml, const QString& footerHtml, const QStringList& groupKeys);
+
+    // The same in steps, for a long report that shows its progress: the
+    // constructor measures the header and footer, then setBody reads the body,
+    // layOutBody lays it out, and cutPages cuts it into pages and finds the
+    // groups. The document is usable once cutPages has run.
+    ReportDocument(const ReportPageSetup& page, const QString& style, const QString& headerHtml,
+                   const QString& footerHtml);
+    void setBody(const QString& bodyHtml);
+    void layOutBody();
+    void cutPages(const QStringList& groupKeys);
+
     ~ReportDocument();
     ReportDocument(const ReportDocument&) = delete;
     ReportDocument& operator=(const ReportDocument&) = delete;
