@@ -13,7 +13,7 @@
 #include "platform/ui/ModalHost.h"
 #include "tests/support/MsgQueue.h"
 #include "tests/support/TestDb.h"
-#include <QDateEdit>
+#include "platform/ui/DatePicker.h"
 #include <QGuiApplication>
 #include <QPushButton>
 #include <QRadioButton>
@@ -341,7 +341,7 @@ void TestReportPrompts::enterActsAsOk()
     QFETCH(QString, viewer);
     QFETCH(QStringList, params);
     m_host->once(window, [&](QDialog* w) {
-        auto* picker = w->findChild<QDateEdit*>(QStringLiteral("dtpReportDate"));
+        auto* picker = w->findChild<DatePicker*>(QStringLiteral("dtpReportDate"));
         QVERIFY(picker);
         picker->setFocus();
         QTest::keyClick(picker, Qt::Key_Return);
