@@ -164,8 +164,8 @@ void MaskedDateBox::focusInEvent(QFocusEvent* event)
     m_run.clear();
     if (event->reason() == Qt::MouseFocusReason)
         m_selectOnRelease = true;   // the press that follows would place the cursor
-    else if (event->reason() != Qt::PopupFocusReason && event->reason() != Qt::ActiveWindowFocusReason)
-        selectAll();
+    else if (event->reason() != Qt::PopupFocusReason)
+        selectAll();   // Tab, a shortcut, or the window opening with the focus here
 }
 
 void MaskedDateBox::mousePressEvent(QMouseEvent* event)
