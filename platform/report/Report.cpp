@@ -6,8 +6,14 @@
 #include <QHash>
 #include <QLocale>
 #include <QRegularExpression>
+#include <QTextDocument>
+#include <QThread>
 #include <kainjow/mustache.hpp>
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -283,6 +289,53 @@ std::unique_ptr<ReportRun> Report::startRun(Connection& conn)
 
 // Rows filled per step, so that a step stays short on a long report.
 static constexpr int kRowsPerStep = 500;
+// Characters of the body laid out per step when the body is read apart.
+static constexpr int kCharactersPerStep = 20000;
+
+// The body read (not laid out) on a worker thread. The worker owns a share of
+// the job, so a run dropped while it works (cancelled) leaves it to finish and
+// throw its result away.
+struct LayoutJob {
+    std::mutex mutex;
+    std::condition_variable finished;
+    bool done = false;
+    bool abandoned = false;
+    std::unique_ptr<QTextDocument> body;
+
+    static std::shared_ptr<LayoutJob> start(const ReportDocument::BodySetup& setup, const QString& html)
+    {
+        auto job = std::make_shared<LayoutJob>();
+        QThread* home = QThread::currentThread();
+        std::thread([job, setup, html, home] {
+            std::unique_ptr<QTextDocument> body = ReportDocument::makeBody(setup, html);
+            const std::lock_guard<std::mutex> lock(job->mutex);
+            if (job->abandoned) {
+                body.reset();   // deleted on the thread it belongs to
+            } else {
+                body->moveToThread(home);
+                job->body = std::move(body);
+            }
+            job->done = true;
+            job->finished.notify_all();
+        }).detach();
+        return job;
+    }
+
+    // Waits up to `wait` for the body; nullptr while it is not ready.
+    std::unique_ptr<QTextDocument> take(std::chrono::milliseconds wait)
+    {
+        std::unique_lock<std::mutex> lock(mutex);
+        finished.wait_for(lock, wait, [this] { return done; });
+        return done ? std::move(body) : nullptr;
+    }
+
+    void abandon()
+    {
+        const std::lock_guard<std::mutex> lock(mutex);
+        abandoned = true;
+        body.reset();
+    }
+};
 
 struct ReportRun::State {
     enum class Stage { Query, Rows, Group, Body, Layout, Pages, Done };
@@ -298,6 +351,16 @@ struct ReportRun::State {
     QList<Recordset> results;
     QStringList groupKeys;
     std::unique_ptr<ReportDocument> document;
+    QString bodyHtml;
+    bool background = false;
+    bool bodyRead = false;
+    std::shared_ptr<LayoutJob> layoutJob;
+
+    ~State()
+    {
+        if (layoutJob)
+            layoutJob->abandon();
+    }
 
     // The query whose rows are being filled.
     int query = 0;
@@ -319,6 +382,7 @@ struct ReportRun::State {
     void fillRows();
     void gatherGroups();
     void fillLayout();
+    void layOut();
 };
 
 void ReportRun::State::start()
@@ -497,8 +561,34 @@ void ReportRun::State::fillLayout()
     root = Data();   // the rows are in the HTML now
     results.clear();
     document = std::make_unique<ReportDocument>(t.page, t.style, header, footer);
-    document->setBody(body);
+    bodyHtml = body;
     stage = Stage::Layout;
+}
+
+// Reads and lays out the body, here or on a worker thread.
+void ReportRun::State::layOut()
+{
+    if (!background) {
+        document->setBody(bodyHtml);
+        document->layOutBody();
+        stage = Stage::Pages;
+        return;
+    }
+    if (!bodyRead) {
+        if (!layoutJob)
+            layoutJob = LayoutJob::start(document->bodySetup(), bodyHtml);
+        std::unique_ptr<QTextDocument> body = layoutJob->take(std::chrono::milliseconds(40));
+        if (!body)
+            return;   // still reading
+        layoutJob.reset();
+        document->takeBody(std::move(body), bodyHtml);
+        bodyHtml.clear();
+        bodyRead = true;
+        return;
+    }
+    // Laid out here, a part per step.
+    if (document->layOutSome(kCharactersPerStep))
+        stage = Stage::Pages;
 }
 
 ReportRun::ReportRun(Report& report, Connection& conn)
@@ -508,6 +598,11 @@ ReportRun::ReportRun(Report& report, Connection& conn)
 }
 
 ReportRun::~ReportRun() = default;
+
+void ReportRun::setLayoutInBackground(bool on)
+{
+    d->background = on;
+}
 
 bool ReportRun::isDone() const
 {
@@ -531,8 +626,7 @@ bool ReportRun::step()
         d->fillLayout();
         break;
     case Stage::Layout:
-        d->document->layOutBody();
-        d->stage = Stage::Pages;
+        d->layOut();
         break;
     case Stage::Pages:
         d->document->cutPages(d->groupKeys);
@@ -562,9 +656,9 @@ int ReportRun::percent() const
     case Stage::Group:
         return 30;
     case Stage::Body:
-        return 32;
+        return 30;
     case Stage::Layout:
-        return 60;
+        return d->bodyRead ? 60 + int(28 * d->document->laidOutPart()) : 45;
     case Stage::Pages:
         return 90;
     case Stage::Done:

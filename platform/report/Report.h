@@ -87,6 +87,12 @@ public:
     ReportRun(const ReportRun&) = delete;
     ReportRun& operator=(const ReportRun&) = delete;
 
+    // Reads the filled layout into a document on a worker thread (it touches
+    // no connection), so that the steps stay short while it works: a step
+    // then waits a moment for it and returns; then lays it out a part per
+    // step. Off unless set (the layout is then one step).
+    void setLayoutInBackground(bool on);
+
     // Does the next step; false once the run is done.
     bool step();
     bool isDone() const;

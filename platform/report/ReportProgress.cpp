@@ -65,6 +65,9 @@ bool runReportShowingProgress(Report& report, Connection& conn, QWidget* parent)
         return true;
     }
 
+    // The long reading of the pages runs on a worker thread and their layout
+    // in parts, so the progress window keeps answering meanwhile.
+    run->setLayoutInBackground(true);
     QElapsedTimer clock;
     clock.start();
     std::unique_ptr<QProgressDialog> dialog;

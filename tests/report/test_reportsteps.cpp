@@ -19,6 +19,8 @@
 #include <QProgressDialog>
 #include <QPushButton>
 #include <QTreeWidget>
+#include <QTextDocument>
+#include <QThread>
 #include <QtTest>
 
 namespace {
@@ -69,6 +71,7 @@ private slots:
     void init();
     void cleanup();
 
+    void stepsGiveTheSameReport_data();
     void stepsGiveTheSameReport();
     void progressShownAndFinished();
     void cancelLeavesNoReportAndNoMessage_data();
@@ -126,8 +129,16 @@ void TestReportSteps::seedLines(int count, const QString& longCompanyEvery)
     }
 }
 
+void TestReportSteps::stepsGiveTheSameReport_data()
+{
+    QTest::addColumn<bool>("background");
+    QTest::newRow("layout in the steps") << false;
+    QTest::newRow("layout on a worker thread") << true;
+}
+
 void TestReportSteps::stepsGiveTheSameReport()
 {
+    QFETCH(bool, background);
     seedLines(1200);
     auto open = [&] {
         auto r = Report::open(ModFunc::ReportTemplatePath(QStringLiteral("RptLines")));
@@ -142,6 +153,7 @@ void TestReportSteps::stepsGiveTheSameReport()
 
     const auto stepped = open();
     const std::unique_ptr<ReportRun> run = stepped->startRun(m_db->conn());
+    run->setLayoutInBackground(background);
     int steps = 0, lastPercent = -1;
     while (run->step()) {
         ++steps;
@@ -165,6 +177,8 @@ void TestReportSteps::stepsGiveTheSameReport()
         QCOMPARE(stepped->document()->groups()[i].page, whole->document()->groups()[i].page);
     }
     QVERIFY(stepped->document()->toPlainText().contains(QStringLiteral("PATIENT 1199")));
+    // The document lives on this thread, whichever thread laid it out.
+    QCOMPARE(stepped->document()->body().thread(), QThread::currentThread());
 }
 
 void TestReportSteps::progressShownAndFinished()
@@ -195,35 +209,31 @@ void TestReportSteps::progressShownAndFinished()
 
 void TestReportSteps::cancelLeavesNoReportAndNoMessage_data()
 {
-    QTest::addColumn<int>("cancelAt");   // the observer call at which the person cancels
+    QTest::addColumn<QString>("when");   // "first": at the first step shown; "second"; "layout": while the pages are laid out
     QTest::addColumn<bool>("byEsc");
-    QTest::newRow("at once, Cancel button") << 1 << false;
-    QTest::newRow("while reading rows, Esc") << 2 << true;
-    QTest::newRow("while laying out, Cancel button") << 1000 << false;   // at the last call seen
+    QTest::newRow("at once, Cancel button") << "first" << false;
+    QTest::newRow("while reading rows, Esc") << "second" << true;
+    QTest::newRow("while laying out, Cancel button") << "layout" << false;
+    QTest::newRow("while laying out, Esc") << "layout" << true;
 }
 
 void TestReportSteps::cancelLeavesNoReportAndNoMessage()
 {
-    QFETCH(int, cancelAt);
+    QFETCH(QString, when);
     QFETCH(bool, byEsc);
     seedLines(1500);
     setReportProgressDelay(0);
 
-    // How many calls a whole run makes, for "the last one".
-    int calls = 0;
-    setReportProgressObserver([&](QProgressDialog*) { ++calls; });
-    {
-        QString db = QStringLiteral("Bravik");
-        QVERIFY(ModFunc::OpenReport(db, QStringLiteral("RptLines"), kMarch));
-        objReport.reset();
-    }
-    const int at = qMin(cancelAt, calls);
-    QVERIFY(at >= 1);
-
-    int seen = 0;
+    int seen = 0, cancelledAt = 0;
     setReportProgressObserver([&](QProgressDialog* dialog) {
-        if (++seen != at)
+        ++seen;
+        if (cancelledAt)
             return;
+        const bool now = (when == QLatin1String("first") && seen == 1) || (when == QLatin1String("second") && seen == 2)
+            || (when == QLatin1String("layout") && dialog->labelText() == QLatin1String("Laying out the pages..."));
+        if (!now)
+            return;
+        cancelledAt = seen;
         if (byEsc) {
             QTest::keyClick(dialog, Qt::Key_Escape);
         } else {
@@ -235,7 +245,8 @@ void TestReportSteps::cancelLeavesNoReportAndNoMessage()
     });
     QString db = QStringLiteral("Bravik");
     QVERIFY(!ModFunc::OpenReport(db, QStringLiteral("RptLines"), kMarch));
-    QCOMPARE(seen, at);   // no step after the cancel
+    QVERIFY(cancelledAt > 0);
+    QCOMPARE(seen, cancelledAt);   // no step after the cancel
     QVERIFY2(!objReport, "a cancelled report stays open");
     QCOMPARE(m_msgs->count(), 0);
 
