@@ -120,6 +120,8 @@ void TestReportSteps::seedLines(int count, const QString& longCompanyEvery)
 {
     const QStringList companies{QStringLiteral("DASTREL"), QStringLiteral("KELVADON"), QStringLiteral("LISOMA"),
                                 longCompanyEvery.isEmpty() ? QStringLiteral("PYROND") : longCompanyEvery};
+    // One transaction: a commit per row would spend the test's time on the disk.
+    m_db->conn().beginTrans();
     for (int i = 0; i < count; ++i) {
         const QDateTime when(QDate(2024, 3, 1 + i % 28), QTime(8 + i % 9, 30));
         m_db->exec(QStringLiteral("INSERT INTO Bravik..tbRptLines (TransDate, Company, Patient, Amount, Kind, Remarks) "
@@ -127,6 +129,7 @@ void TestReportSteps::seedLines(int count, const QString& longCompanyEvery)
                    {when, companies[(i * companies.size()) / count], QStringLiteral("PATIENT %1").arg(i, 4, 10, QLatin1Char('0')),
                     100.0 + i});
     }
+    m_db->conn().commitTrans();
 }
 
 void TestReportSteps::stepsGiveTheSameReport_data()
