@@ -5,6 +5,8 @@
 #include "platform/ui/MsgBox.h"
 #include "platform/user/CurrentUser.h"
 
+using namespace Globals;
+
 namespace Failures {
 
 QString TextOf(const std::exception& failure)

@@ -40,5 +40,3 @@ extern FinalResult FinalResultBuffer;
 void reset();
 
 } // namespace Globals
-
-using namespace Globals;

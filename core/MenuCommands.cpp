@@ -11,6 +11,8 @@
 #include "platform/user/CurrentUser.h"
 #include <memory>
 
+using namespace Globals;
+
 namespace MenuCommands {
 
 namespace {

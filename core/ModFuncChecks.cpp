@@ -5,6 +5,8 @@
 #include "platform/user/CurrentUser.h"
 #include <QStringList>
 
+using namespace Globals;
+
 namespace ModFunc {
 
 namespace {

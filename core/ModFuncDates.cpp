@@ -5,6 +5,8 @@
 #include <QRegularExpression>
 #include <cmath>
 
+using namespace Globals;
+
 namespace ModFunc {
 
 namespace {

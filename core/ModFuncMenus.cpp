@@ -4,6 +4,8 @@
 #include "platform/user/CurrentUser.h"
 #include <QAction>
 
+using namespace Globals;
+
 namespace ModFunc {
 
 bool MenuStatusTrue(const QVariant& status)

@@ -12,6 +12,8 @@
 #include <QDir>
 #include <QFileInfo>
 
+using namespace Globals;
+
 namespace {
 
 QString& programFolderOverride()

@@ -7,6 +7,8 @@
 #include "platform/user/CurrentUser.h"
 #include <QPointer>
 
+using namespace Globals;
+
 void OpenUserSettings()
 {
     if (strClientName == QLatin1String("ZARQEN")) {

@@ -16,6 +16,8 @@
 #include <QShowEvent>
 #include <stdexcept>
 
+using namespace Globals;
+
 namespace {
 constexpr int kMaxTries = 4;
 }

@@ -24,6 +24,8 @@
 #include <QVBoxLayout>
 #include <stdexcept>
 
+using namespace Globals;
+
 namespace {
 
 // The colour of the employee row found by the search box.

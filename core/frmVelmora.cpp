@@ -13,6 +13,8 @@
 #include <QMenuBar>
 #include <QStatusBar>
 
+using namespace Globals;
+
 namespace {
 
 frmVelmora* g_instance = nullptr;

@@ -12,6 +12,8 @@
 #include <QAction>
 #include <QtTest>
 
+using namespace Globals;
+
 // Start-up of the main window, the menu catalogue with its site and user
 // rules, and the exit question. The user is logged in by the fixture.
 struct Rows {

@@ -19,6 +19,8 @@
 #include <QRadioButton>
 #include <QtTest>
 
+using namespace Globals;
+
 namespace {
 
 const QString kHospital = QStringLiteral("VELMORA TEST HOSPITAL");

@@ -10,6 +10,8 @@
 #include <QPushButton>
 #include <QtTest>
 
+using namespace Globals;
+
 namespace {
 
 const QString kSupervisor = QStringLiteral("S001");

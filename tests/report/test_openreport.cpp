@@ -25,6 +25,8 @@
 #include <QTreeWidget>
 #include <QtTest>
 
+using namespace Globals;
+
 namespace {
 
 // Keeps every message box shown and answers OK; notes whether the hourglass was still up.
