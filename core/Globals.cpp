@@ -1,4 +1,6 @@
 #include "core/Globals.h"
+#include "platform/db/DbError.h"
+#include "platform/user/CurrentUser.h"
 
 namespace Globals {
 
@@ -14,6 +16,13 @@ QString strHospitalAddress;
 QString strMTSServerName;
 QString strClientName;
 FinalResult FinalResultBuffer;
+
+Connection& currentConnection()
+{
+    if (!objCurrentUser)
+        throw DbError(QStringLiteral("The database connection is not open."));
+    return objCurrentUser->sqlconnection();
+}
 
 void reset()
 {

@@ -4,6 +4,7 @@
 #include <array>
 #include <memory>
 
+class Connection;
 class CurrentUser;
 class CodeSearch;
 class Report;
@@ -35,6 +36,11 @@ struct FinalResult {
     QString strExaminerCode, strDeptHeadCode, strExaminerName, strDeptHeadName;
 };
 extern FinalResult FinalResultBuffer;
+
+// The database connection of the current-user component (objCurrentUser's
+// sqlconnection), read afresh at each use: the one way a routine reaches the
+// database. Throws DbError when there is no open connection.
+Connection& currentConnection();
 
 // Back to the state of a fresh start (tests).
 void reset();

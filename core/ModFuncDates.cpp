@@ -154,15 +154,13 @@ QDate ToDateOrZero(const QVariant& value)
 void RefreshServerDate()
 {
     try {
-        if (objCurrentUser) {
-            Recordset rs = objCurrentUser->sqlconnection().execute(
-                QStringLiteral("Select GetDate() As CurDate from patient_Data..tbHospitalInfo"));
-            if (!rs.isEmpty()) {
-                const QDateTime serverNow = toServerDateTime(rs.value(QStringLiteral("CurDate")));
-                if (serverNow.isValid()) {
-                    dtmServerDate = serverNow;
-                    return;
-                }
+        Recordset rs = currentConnection().execute(
+            QStringLiteral("Select GetDate() As CurDate from patient_Data..tbHospitalInfo"));
+        if (!rs.isEmpty()) {
+            const QDateTime serverNow = toServerDateTime(rs.value(QStringLiteral("CurDate")));
+            if (serverNow.isValid()) {
+                dtmServerDate = serverNow;
+                return;
             }
         }
     } catch (...) {

@@ -47,9 +47,7 @@ void DisableAllMenus()
 void ApplyMenuVisibility()
 {
     frmVelmora* w = frmVelmora::instance();
-    if (!objCurrentUser)
-        throw DbError(QStringLiteral("The database connection is not open."));
-    Recordset rs = objCurrentUser->sqlconnection().execute(QStringLiteral("Select * from Bravik..tbMenu"));
+    Recordset rs = currentConnection().execute(QStringLiteral("Select * from Bravik..tbMenu"));
     if (rs.isEmpty() || !w)
         return;
     for (; !rs.eof(); rs.moveNext()) {
@@ -67,7 +65,7 @@ void ApplyUserMenuRights()
         if (!w || !objCurrentUser)
             return;
         const QString code = objCurrentUser->employeecode().trimmed();
-        Recordset rs = objCurrentUser->sqlconnection().execute(
+        Recordset rs = currentConnection().execute(
             QStringLiteral("Select * from Bravik..tbUserSettings where EmployeeID = ?"), {code});
         for (; !rs.eof(); rs.moveNext()) {
             const int id = MenuEntryOf(rs.value(QStringLiteral("MenuID")));

@@ -70,7 +70,7 @@ bool OpenReport(QString& strDatabase, const QString& report, const QVariantList&
             opened->setParameterValue(i, params[i]);
         if (!objCurrentUser)
             throw ReportError(QStringLiteral("The report \"%1\" cannot read its data: nobody is logged on.").arg(opened->name()));
-        opened->run(objCurrentUser->sqlconnection());
+        opened->run(currentConnection());
         objReport = opened;
         return true;
     } catch (const ReportError& e) {

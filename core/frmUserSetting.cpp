@@ -258,9 +258,7 @@ void frmUserSetting::LoadEmployees()
     grdUsers->setRowCount(0);
     Recordset rs;
     try {
-        if (!objCurrentUser)
-            throw DbError(QStringLiteral("The database connection is not open."));
-        rs = objCurrentUser->sqlconnection().execute(m_query, {txtSearch->text().trimmed() + QLatin1Char('%')});
+        rs = currentConnection().execute(m_query, {txtSearch->text().trimmed() + QLatin1Char('%')});
     } catch (const DbError& e) {
         showFailure(e.message());
         return;
@@ -290,9 +288,7 @@ void frmUserSetting::LoadMenus()
     // Another employee's rows never stay behind: "Save" would store them for this one.
     grdMenu->setRowCount(0);
     try {
-        if (!objCurrentUser)
-            throw DbError(QStringLiteral("The database connection is not open."));
-        const Recordset rs = objCurrentUser->sqlconnection().call(
+        const Recordset rs = currentConnection().call(
             QStringLiteral("Bravik..Bravik_GetUserMenu"),
             {m_employeeCode.trimmed(), QString(), QStringLiteral("1")});
         if (rs.recordCount() > 0) {
@@ -406,9 +402,7 @@ void frmUserSetting::cmdSave_Click()
     // Every row is stored, or none is: a failure rolls the whole save back,
     // says why, and leaves the window open with the ticks as they were.
     try {
-        if (!objCurrentUser)
-            throw DbError(QStringLiteral("The database connection is not open."));
-        Connection& conn = objCurrentUser->sqlconnection();
+        Connection& conn = currentConnection();
         const QString code = m_employeeCode.trimmed();
         inTransaction(conn, [&] {
             for (int r = 0; r < grdMenu->rowCount(); ++r) {

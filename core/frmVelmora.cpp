@@ -240,7 +240,7 @@ bool frmVelmora::Form_Load()
             return false;
 
         // 6: the site row.
-        Recordset rs = objCurrentUser->sqlconnection().execute(
+        Recordset rs = currentConnection().execute(
             QStringLiteral("Select *, GetDate() as CurDate From Patient_Data..tbHospitalInfo"));
         if (rs.isEmpty())
             throw DbError(QStringLiteral("The hospital information (Patient_Data..tbHospitalInfo) has no row."));
@@ -260,7 +260,7 @@ bool frmVelmora::Form_Load()
         objCodeSearch->MTS_Server = QString();
         objCodeSearch->SearchMode = true;
         objCodeSearch->Initialize_Classes();
-        objCodeSearch->setConnection(&objCurrentUser->sqlconnection());
+        objCodeSearch->setConnection(&currentConnection());
         objCodeSearch->CompanyName = strHospitalName;
 
         // 8: the logged-in employee, as the component gives it.
