@@ -8,7 +8,7 @@ using namespace Globals;
 
 namespace ModFunc {
 
-bool MenuStatusTrue(const QVariant& status)
+bool menuStatusTrue(const QVariant& status)
 {
     if (!status.isValid() || status.isNull())
         return false;
@@ -17,13 +17,13 @@ bool MenuStatusTrue(const QVariant& status)
     return status.toString().compare(QLatin1String("True"), Qt::CaseInsensitive) == 0;
 }
 
-int MenuEntryOf(const QVariant& menuId)
+std::optional<MenuId> menuEntryOf(const QVariant& menuId)
 {
     const QString id = Recordset::toText(menuId);
-    for (int n = 1; n <= frmVelmora::kCatalogueSize; ++n)
-        if (id == QString::number(n))
-            return n;
-    return 0;
+    for (const MenuCatalogueEntry& e : kMenuCatalogue)
+        if (id == QString::number(menuNumber(e.id)))
+            return e.id;
+    return std::nullopt;
 }
 
 void HideMainMenus()
@@ -31,7 +31,7 @@ void HideMainMenus()
     frmVelmora* w = frmVelmora::instance();
     if (!w)
         return;
-    for (int id : frmVelmora::topMenuIds())
+    for (MenuId id : frmVelmora::topMenuIds())
         w->setEntryVisible(id, false);
 }
 
@@ -40,8 +40,8 @@ void DisableAllMenus()
     frmVelmora* w = frmVelmora::instance();
     if (!w)
         return;
-    for (int id = 1; id <= frmVelmora::kCatalogueSize; ++id)
-        w->setEntryEnabled(id, false);
+    for (const MenuCatalogueEntry& e : kMenuCatalogue)
+        w->setEntryEnabled(e.id, false);
 }
 
 void ApplyMenuVisibility()
@@ -51,9 +51,8 @@ void ApplyMenuVisibility()
     if (rs.isEmpty() || !w)
         return;
     for (; !rs.eof(); rs.moveNext()) {
-        const int id = MenuEntryOf(rs.value(QStringLiteral("MenuID")));
-        if (id)
-            w->setEntryVisible(id, MenuStatusTrue(rs.value(QStringLiteral("Status"))));
+        if (const auto id = menuEntryOf(rs.value(QStringLiteral("MenuID"))))
+            w->setEntryVisible(*id, menuStatusTrue(rs.value(QStringLiteral("Status"))));
     }
 }
 
@@ -68,9 +67,8 @@ void ApplyUserMenuRights()
         Recordset rs = currentConnection().execute(
             QStringLiteral("Select * from Bravik..tbUserSettings where EmployeeID = ?"), {code});
         for (; !rs.eof(); rs.moveNext()) {
-            const int id = MenuEntryOf(rs.value(QStringLiteral("MenuID")));
-            if (id)
-                w->setEntryEnabled(id, MenuStatusTrue(rs.value(QStringLiteral("Status"))));
+            if (const auto id = menuEntryOf(rs.value(QStringLiteral("MenuID"))))
+                w->setEntryEnabled(*id, menuStatusTrue(rs.value(QStringLiteral("Status"))));
         }
     } catch (...) {
     }

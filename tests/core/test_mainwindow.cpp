@@ -47,8 +47,8 @@ class TestMainWindow : public QObject {
         return w->Form_Load();
     }
 
-    bool shown(int id) { return w->entryVisible(id); }
-    bool enabled(int id) { return w->entryEnabled(id); }
+    bool shown(int id) { return w->entryVisible(MenuId(id)); }
+    bool enabled(int id) { return w->entryEnabled(MenuId(id)); }
 
 private slots:
     void init()
@@ -191,7 +191,7 @@ private slots:
         db->exec("DROP TABLE Bravik.tbUserSettings");
         QVERIFY(start());
         QVERIFY(messages.isEmpty());
-        for (int id = 1; id <= frmVelmora::kCatalogueSize; ++id)
+        for (int id = 1; id <= kMenuCatalogueSize; ++id)
             QVERIFY(!enabled(id));
         QVERIFY(shown(1));
     }
@@ -200,7 +200,7 @@ private slots:
     {
         seed({{{"3", true}}, {{"4", true}}});
         QVERIFY(start());
-        w->setEntryEnabled(5, true);
+        w->setEntryEnabled(MenuId::PostCharge, true);
         db->exec("UPDATE Bravik..tbUserSettings SET Status = 0 WHERE MenuID = '4'");
         ModFunc::ApplyUserMenuRights();
         QVERIFY(!enabled(4));
@@ -285,7 +285,7 @@ private slots:
         ScriptedHost host;
         host.once(window, [&](QDialog*) { throw DbError(failure); });
         if (menu)
-            MenuCommands::Run(menu);
+            MenuCommands::Run(MenuId(menu));
         else
             MenuCommands::UserSettings();
         QCOMPARE(host.opened(), QStringList{window});
@@ -297,7 +297,7 @@ private slots:
         messages.clear();
         host.once(window, [](QDialog* d) { d->reject(); });
         if (menu)
-            MenuCommands::Run(menu);
+            MenuCommands::Run(MenuId(menu));
         else
             MenuCommands::UserSettings();
         QCOMPARE(host.opened(), (QStringList{window, window}));
@@ -307,15 +307,15 @@ private slots:
 
     void commandsSetModeAndCompany()
     {
-        MenuCommands::Run(20);
+        MenuCommands::Run(MenuId::DastrelResult);
         QCOMPARE(strMenuMode, QString("Dastrel"));
         QCOMPARE(strCompanyCode, QString("C2"));
-        MenuCommands::Run(16);
+        MenuCommands::Run(MenuId::Taiwan);
         QCOMPARE(strMenuMode, QString("Taiwan"));
         QCOMPARE(strCompanyCode, QString("C2"));
-        MenuCommands::Run(21);
+        MenuCommands::Run(MenuId::KVNResult);
         QCOMPARE(strCompanyCode, QString("M9"));
-        MenuCommands::Run(13);
+        MenuCommands::Run(MenuId::KVN);
         QCOMPARE(strMenuMode, QString("KVN"));
         QCOMPARE(strCompanyCode, QString());
     }
