@@ -84,15 +84,15 @@ void runCommand(MenuId menuId)
 
 } // namespace
 
-void Run(MenuId menuId)
+void run(MenuId menuId)
 {
     // A command that fails is abandoned and the main window stays as it was.
     runGuarded([menuId] { runCommand(menuId); });
 }
 
-void UserSettings()
+void userSettings()
 {
-    runGuarded([] { OpenUserSettings(); });
+    runGuarded([] { openUserSettings(); });
 }
 
 } // namespace MenuCommands

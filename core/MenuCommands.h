@@ -7,7 +7,7 @@
 // in a message box and the command is abandoned; nothing escapes to the menu.
 namespace MenuCommands {
 
-void Run(MenuId menuId);
-void UserSettings();
+void run(MenuId menuId);
+void userSettings();
 
 } // namespace MenuCommands

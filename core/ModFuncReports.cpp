@@ -26,7 +26,7 @@ QString& programFolderOverride()
 
 namespace ModFunc {
 
-QString ProgramFolder()
+QString programFolder()
 {
     const QString& folder = programFolderOverride();
     return folder.isEmpty() ? QCoreApplication::applicationDirPath() : folder;
@@ -37,11 +37,11 @@ void setProgramFolderForTests(const QString& folder)
     programFolderOverride() = folder;
 }
 
-QString ReportTemplatePath(const QString& report)
+QString reportTemplatePath(const QString& report)
 {
     QString path = report.trimmed();
     path.replace(QLatin1Char('\\'), QLatin1Char('/'));
-    const QString folder = ProgramFolder();
+    const QString folder = programFolder();
     // A bare name, or a name after the folder separator alone ("\ChargeSlip.rpt").
     const QString bare = path.startsWith(QLatin1Char('/')) && path.count(QLatin1Char('/')) == 1 && !QFileInfo::exists(path)
         ? path.mid(1)
@@ -62,7 +62,7 @@ bool OpenReport(QString& strDatabase, const QString& report, const QVariantList&
     objReport.reset();
     QString failure;
     try {
-        std::shared_ptr<Report> opened = Report::open(ReportTemplatePath(report));
+        std::shared_ptr<Report> opened = Report::open(reportTemplatePath(report));
         opened->setHospitalName(strHospitalName);
         opened->pointAt(strDatabase);
         const int count = qMin(int(params.size()), opened->parameterCount());

@@ -9,7 +9,7 @@
 
 using namespace Globals;
 
-void OpenUserSettings()
+void openUserSettings()
 {
     if (strClientName == QLatin1String("ZARQEN")) {
         QPointer<frmPassword> password = frmPassword::instance();

@@ -121,7 +121,7 @@ std::optional<Recordset> frmHelpSearch::Load_GridRecord()
     return rs;
 }
 
-bool frmHelpSearch::PatternMatches(const QString& text, const QString& pattern)
+bool frmHelpSearch::patternMatches(const QString& text, const QString& pattern)
 {
     const auto re = compilePattern(pattern);
     return re && re->match(text).hasMatch();

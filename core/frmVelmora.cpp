@@ -133,7 +133,7 @@ void frmVelmora::buildMenus()
     options->menuAction()->setObjectName(QStringLiteral("mnuOptions"));
     QAction* userSettings = options->addAction(QStringLiteral("&User Settings"));
     userSettings->setObjectName(QStringLiteral("mnuUserSettings"));
-    connect(userSettings, &QAction::triggered, this, [] { MenuCommands::UserSettings(); });
+    connect(userSettings, &QAction::triggered, this, [] { MenuCommands::userSettings(); });
 
     QMenu* exitMenu = menuBar()->addMenu(QStringLiteral("&Exit"));
     exitMenu->setObjectName(QStringLiteral("mnuExit"));
@@ -190,7 +190,7 @@ QString frmVelmora::panelText(int panel) const
 
 void frmVelmora::runCommand(MenuId menuId)
 {
-    MenuCommands::Run(menuId);
+    MenuCommands::run(menuId);
 }
 
 bool frmVelmora::Form_Load()

@@ -250,7 +250,7 @@ private:
                  "VALUES (?, ?, ?, ?, ?, ?)",
                  {co.id, QString::fromUtf8(co.name), co.id, co.cls, QString::fromUtf8(co.address), co.status});
 
-        struct Doctor { const char *id, *last, *first, *middle, *spec, *status; };
+        struct Doctor { const char *id, *last, *first, *middle, *specialization, *status; };
         static const Doctor doctors[] = {
             {"D001", "VILLANUEVA", "RAMON", "SANTOS", "OCCUPATIONAL MEDICINE", "A"},
             {"D002", "CRUZ", "ELENA", "MARQUEZ", "INTERNAL MEDICINE", "A"},
@@ -263,7 +263,7 @@ private:
         for (const Doctor& d : doctors)
             exec("INSERT INTO Build_file..tbCoDoctor (DoctorID, LastName, FirstName, MiddleName, Specialization, Status) "
                  "VALUES (?, ?, ?, ?, ?, ?)",
-                 {d.id, QString::fromUtf8(d.last), d.first, d.middle, d.spec, d.status});
+                 {d.id, QString::fromUtf8(d.last), d.first, d.middle, d.specialization, d.status});
 
         static const char* const services[][2] = {
             {"1", "GENERAL MEDICINE"}, {"2", "SURGERY"}, {"3", "OPHTHALMOLOGY"}, {"4", "EAR, NOSE AND THROAT"},

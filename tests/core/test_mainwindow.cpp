@@ -285,9 +285,9 @@ private slots:
         ScriptedHost host;
         host.once(window, [&](QDialog*) { throw DbError(failure); });
         if (menu)
-            MenuCommands::Run(MenuId(menu));
+            MenuCommands::run(MenuId(menu));
         else
-            MenuCommands::UserSettings();
+            MenuCommands::userSettings();
         QCOMPARE(host.opened(), QStringList{window});
         QCOMPARE(messages, QStringList{shown});
         QCOMPARE(calls[0].icon, MsgIcon::Critical);
@@ -297,9 +297,9 @@ private slots:
         messages.clear();
         host.once(window, [](QDialog* d) { d->reject(); });
         if (menu)
-            MenuCommands::Run(MenuId(menu));
+            MenuCommands::run(MenuId(menu));
         else
-            MenuCommands::UserSettings();
+            MenuCommands::userSettings();
         QCOMPARE(host.opened(), (QStringList{window, window}));
         QVERIFY(host.leftOpen().isEmpty());
         QVERIFY(!messages.contains(shown));
@@ -307,15 +307,15 @@ private slots:
 
     void commandsSetModeAndCompany()
     {
-        MenuCommands::Run(MenuId::DastrelResult);
+        MenuCommands::run(MenuId::DastrelResult);
         QCOMPARE(strMenuMode, QString("Dastrel"));
         QCOMPARE(strCompanyCode, QString("C2"));
-        MenuCommands::Run(MenuId::Taiwan);
+        MenuCommands::run(MenuId::Taiwan);
         QCOMPARE(strMenuMode, QString("Taiwan"));
         QCOMPARE(strCompanyCode, QString("C2"));
-        MenuCommands::Run(MenuId::KVNResult);
+        MenuCommands::run(MenuId::KVNResult);
         QCOMPARE(strCompanyCode, QString("M9"));
-        MenuCommands::Run(MenuId::KVN);
+        MenuCommands::run(MenuId::KVN);
         QCOMPARE(strMenuMode, QString("KVN"));
         QCOMPARE(strCompanyCode, QString());
     }

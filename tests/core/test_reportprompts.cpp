@@ -192,7 +192,7 @@ void TestReportPrompts::rangePrompt()
     });
     Shown shown;
     watchViewer(shown, &prompt);
-    MenuCommands::Run(MenuId(menu));
+    MenuCommands::run(MenuId(menu));
 
     QCOMPARE(m_host->opened(), (QStringList{QStringLiteral("frmReportDateRange"), QStringLiteral("frmReportView")}));
     QVERIFY(shown.opened);
@@ -249,7 +249,7 @@ void TestReportPrompts::dayPrompt()
     Shown shown;
     watchViewer(shown, &prompt);
     if (menu > 0) {
-        MenuCommands::Run(MenuId(menu));
+        MenuCommands::run(MenuId(menu));
     } else {
         frmReportDate frm;
         frm.ReportType = kind;
@@ -279,12 +279,12 @@ void TestReportPrompts::serverDateReadAtEveryOpening()
         seen << qobject_cast<frmReportDate*>(w)->dtpReportDate->date();
         qobject_cast<frmReportDate*>(w)->cmdOptions[1]->click();
     });
-    MenuCommands::Run(MenuId::Daily);
-    MenuCommands::Run(MenuId::DailyCensus);
+    MenuCommands::run(MenuId::Daily);
+    MenuCommands::run(MenuId::DailyCensus);
     // the server's clock passes midnight between two openings
     setServerDate(QDateTime(QDate(2023, 7, 15), QTime(0, 5)));
-    MenuCommands::Run(MenuId::Company);
-    MenuCommands::Run(MenuId::DailyCensus);
+    MenuCommands::run(MenuId::Company);
+    MenuCommands::run(MenuId::DailyCensus);
     const QDate d14(2023, 7, 14), d15(2023, 7, 15);
     QCOMPARE(seen, (QList<QDate>{d14, d14, d14, d15, d15, d15}));
 }
@@ -317,7 +317,7 @@ void TestReportPrompts::escAndCancelPrintNothing()
             prompt->cmdOptions[1]->click();
         closed = !w->isVisible();
     });
-    MenuCommands::Run(MenuId(menu));
+    MenuCommands::run(MenuId(menu));
     QVERIFY(closed);
     QCOMPARE(m_host->opened(), QStringList{window});
     QVERIFY(m_host->leftOpen().isEmpty());
@@ -350,7 +350,7 @@ void TestReportPrompts::enterActsAsOk()
     });
     Shown shown;
     watchViewer(shown, nullptr);
-    MenuCommands::Run(MenuId(menu));
+    MenuCommands::run(MenuId(menu));
     QVERIFY(shown.opened);
     QCOMPARE(shown.caption, viewer);
     QCOMPARE(shown.params, params);
@@ -404,7 +404,7 @@ void TestReportPrompts::unknownKindOkDoesNothing()
 void TestReportPrompts::missingTemplateIsToldAndNoViewerOpens()
 {
     QTemporaryDir empty;
-    const QString folder = ModFunc::ProgramFolder();
+    const QString folder = ModFunc::programFolder();
     ModFunc::setProgramFolderForTests(empty.path());
     bool closed = false;
     // The message is shown without the hourglass, which is down again once it has gone.
@@ -418,7 +418,7 @@ void TestReportPrompts::missingTemplateIsToldAndNoViewerOpens()
         qobject_cast<frmReportDateRange*>(w)->cmdOptions[0]->click();
         closed = !w->isVisible();
     });
-    MenuCommands::Run(MenuId::All);
+    MenuCommands::run(MenuId::All);
     setMsgBoxHandler(queue);
     ModFunc::setProgramFolderForTests(folder);
     QVERIFY2(!busyAtMessage, "the hourglass stayed up over the message");
