@@ -1,5 +1,6 @@
 #include "core/MenuCommands.h"
 #include "core/Globals.h"
+#include "core/RowTargets.h"
 #include "core/UserSettingsAccess.h"
 #include "core/frmReportDate.h"
 #include "core/frmReportDateRange.h"
@@ -37,6 +38,15 @@ void setMode(const char* mode, const char* companyCode)
     strCompanyCode = QString::fromLatin1(companyCode);
 }
 
+// A window of a later subsystem, registered by name when the program starts
+// (see RowTargets.h); shown modally, it returns when the window has closed.
+// Nothing opens while no subsystem has registered it.
+void openRegistered(const char* window)
+{
+    if (std::unique_ptr<RowTarget> target = RowTargets::create(QString::fromLatin1(window)))
+        target->show();
+}
+
 void runCommand(MenuId menuId)
 {
     switch (menuId) {
@@ -64,13 +74,19 @@ void runCommand(MenuId menuId)
     case MenuId::Pyrond: setMode("Pyrond", "P19"); break;
     case MenuId::Taiwan: setMode("Taiwan"); break;           // frmSearcher; the company code stays
     case MenuId::OtherCountry: setMode("OtherCountry", "Other"); break;
-    case MenuId::Update: setMode("SearchResult"); break;     // frmSearchResult
+    case MenuId::Update:
+        setMode("SearchResult");
+        openRegistered("frmSearchResult");
+        break;
     // client results: frmSearchCompanyResult
     case MenuId::DastrelResult: setMode("Dastrel", "C2"); break;
     case MenuId::KVNResult: setMode("KVN", "M9"); break;
     case MenuId::LisomaResult: setMode("LisomaResult", "LISO"); break;
     case MenuId::PyrondResult: setMode("Pyrond", "P19"); break;
-    case MenuId::TaiwanResult: setMode("TaiwanResult"); break;     // frmSearchResult; the company code stays
+    case MenuId::TaiwanResult:                   // the company code stays
+        setMode("TaiwanResult");
+        openRegistered("frmSearchResult");
+        break;
     case MenuId::OtherResult: setMode("OtherCountry", "OTHE"); break;
     case MenuId::Daily: openPrompt<frmReportDateRange>("A"); break;
     case MenuId::DailyCensus: openPrompt<frmReportDate>("A"); break;

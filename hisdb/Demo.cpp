@@ -193,6 +193,7 @@ public:
         masters();
         catalogues();
         visits();
+        createGeneralResultsDemoData(c);
     }
 
 private:
