@@ -85,7 +85,7 @@ void ReportPrompt::runReport(const QString& database, const QString& templateNam
     // before it tells of a failure, so no second one is put up here: it would
     // stay over that message.
     QString db = database;
-    ModFunc::OpenReport(db, ModFunc::ProgramFolder() + QStringLiteral("\\") + templateName + QStringLiteral(".rpt"), params);
+    ModFunc::OpenReport(db, ModFunc::programFolder() + QStringLiteral("\\") + templateName + QStringLiteral(".rpt"), params);
     unloadMe(QDialog::Accepted);
     ModFunc::ShowReport(groupTree, caption, false);
 }

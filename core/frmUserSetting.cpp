@@ -24,6 +24,8 @@
 #include <QVBoxLayout>
 #include <stdexcept>
 
+using namespace Globals;
+
 namespace {
 
 // The colour of the employee row found by the search box.
@@ -262,9 +264,7 @@ void frmUserSetting::LoadEmployees()
     grdUsers->setRowCount(0);
     Recordset rs;
     try {
-        if (!objCurrentUser)
-            throw DbError(QStringLiteral("The database connection is not open."));
-        rs = objCurrentUser->sqlconnection().execute(m_query, {txtSearch->text().trimmed() + QLatin1Char('%')});
+        rs = currentConnection().execute(m_query, {txtSearch->text().trimmed() + QLatin1Char('%')});
     } catch (const DbError& e) {
         showFailure(e.message());
         return;
@@ -294,9 +294,7 @@ void frmUserSetting::LoadMenus()
     // Another employee's rows never stay behind: "Save" would store them for this one.
     grdMenu->setRowCount(0);
     try {
-        if (!objCurrentUser)
-            throw DbError(QStringLiteral("The database connection is not open."));
-        const Recordset rs = objCurrentUser->sqlconnection().call(
+        const Recordset rs = currentConnection().call(
             QStringLiteral("Bravik..Bravik_GetUserMenu"),
             {m_employeeCode.trimmed(), QString(), QStringLiteral("1")});
         if (rs.recordCount() > 0) {
@@ -410,9 +408,7 @@ void frmUserSetting::cmdSave_Click()
     // Every row is stored, or none is: a failure rolls the whole save back,
     // says why, and leaves the window open with the ticks as they were.
     try {
-        if (!objCurrentUser)
-            throw DbError(QStringLiteral("The database connection is not open."));
-        Connection& conn = objCurrentUser->sqlconnection();
+        Connection& conn = currentConnection();
         const QString code = m_employeeCode.trimmed();
         inTransaction(conn, [&] {
             for (int r = 0; r < grdMenu->rowCount(); ++r) {

@@ -108,7 +108,7 @@ QStringList savedRights(TestDb& db, const QString& employee)
                            {employee});
     QStringList out;
     for (; !rs.eof(); rs.moveNext())
-        out << rs.text("MenuID") + "=" + (ModFunc::MenuStatusTrue(rs.value("Status")) ? "1" : "0");
+        out << rs.text("MenuID") + "=" + (ModFunc::menuStatusTrue(rs.value("Status")) ? "1" : "0");
     return out;
 }
 
@@ -533,7 +533,7 @@ private slots:
             w->cmdSave->click();
             QVERIFY(w->isVisible());
             for (int entry : {1, 2, 3, 10})
-                QVERIFY(!main.catalogueEntry(entry)->isEnabled());
+                QVERIFY(!main.catalogueEntry(MenuId(entry))->isEnabled());
 
             db.conn().executeScript("DROP TRIGGER temp.failThirdRow;");
             w->cmdSave->click();
@@ -542,8 +542,8 @@ private slots:
         QCOMPARE(msgs.texts(), QStringList{"ERROR : tbUserSettings is full"});
         QCOMPARE(savedRights(db, "E001"), (QStringList{"1=1", "2=1", "3=1", "10=1"}));
         for (int entry : {1, 2, 3, 10})
-            QVERIFY(main.catalogueEntry(entry)->isEnabled());
-        QVERIFY(!main.catalogueEntry(4)->isEnabled());   // no row: left as it was
+            QVERIFY(main.catalogueEntry(MenuId(entry))->isEnabled());
+        QVERIFY(!main.catalogueEntry(MenuId::PERegister)->isEnabled());   // no row: left as it was
     }
 
     void closeStoresNothing()
