@@ -1,10 +1,11 @@
 #include "core/frmVelmora.h"
-#include "core/Failures.h"
 #include "core/Globals.h"
 #include "core/MenuCommands.h"
 #include "core/ModFuncMenus.h"
 #include "platform/codesearch/CodeSearch.h"
+#include "platform/ui/Failure.h"
 #include "platform/ui/MsgBox.h"
+#include "platform/ui/SharedWindow.h"
 #include "platform/user/CurrentUser.h"
 #include <QAction>
 #include <QApplication>
@@ -83,6 +84,8 @@ frmVelmora::frmVelmora(QWidget* parent)
     : QMainWindow(parent)
 {
     g_instance = this;
+    // The windows kept for the run belong to the main window.
+    setSharedWindowOwner(this);
     setObjectName(QStringLiteral("frmVelmora"));
     setWindowTitle(QStringLiteral("Visual Quildra - Velmora Medicine"));
     setWindowIcon(QIcon::fromTheme(QStringLiteral("applications-science")));
@@ -110,6 +113,8 @@ frmVelmora::~frmVelmora()
 {
     if (g_instance == this)
         g_instance = nullptr;
+    if (sharedWindowOwner() == this)
+        setSharedWindowOwner(nullptr);
 }
 
 frmVelmora* frmVelmora::instance()
@@ -271,7 +276,7 @@ bool frmVelmora::Form_Load()
         ModFunc::ApplyMenuVisibility();
         ModFunc::ApplyUserMenuRights();
     } catch (const std::exception& e) {
-        MsgBox(QStringLiteral("Velmora cannot start:\n") + Failures::TextOf(e), MsgIcon::Critical);
+        showFailure(e, FailureStyle{QStringLiteral("Velmora cannot start:\n")});
         return false;
     }
     return true;

@@ -1,5 +1,7 @@
 #include "platform/codesearch/frmCodeSearchList.h"
 
+#include "platform/ui/Failure.h"
+
 #include <QAbstractTableModel>
 #include <QDialogButtonBox>
 #include <QHBoxLayout>
@@ -156,8 +158,8 @@ frmCodeSearchList::frmCodeSearchList(const QString& caption, const QStringList& 
             cmdOK_Click();
         }
     });
-    connect(cmdOK, &QPushButton::clicked, this, &frmCodeSearchList::cmdOK_Click);
-    connect(cmdCancel, &QPushButton::clicked, this, &frmCodeSearchList::cmdCancel_Click);
+    connect(cmdOK, &QPushButton::clicked, this, guarded([this] { cmdOK_Click(); }));
+    connect(cmdCancel, &QPushButton::clicked, this, guarded([this] { cmdCancel_Click(); }));
 }
 
 frmCodeSearchList::~frmCodeSearchList() = default;
