@@ -5,7 +5,6 @@
 #include "tests/support/TestDb.h"
 
 #include <QAbstractItemModel>
-#include <QElapsedTimer>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTableView>
@@ -355,8 +354,9 @@ private slots:
         QVERIFY(host.opened().isEmpty());
     }
 
-    // A few thousand items: the list opens and narrows at typing speed.
-    void thousandsOfRowsFilterQuickly()
+    // A few thousand items: the list opens and narrows to the one typed
+    // (its speed is measured by bench/, not here).
+    void thousandsOfRowsFilter()
     {
         db->conn().beginTrans();
         for (int i = 0; i < 5000; ++i)
@@ -364,22 +364,14 @@ private slots:
                      {QString("L%1").arg(i, 5, 10, QChar('0')), QString("TEST ITEM %1").arg(i), i});
         db->conn().commitTrans();
         ScriptedHost host;
-        qint64 typing = 0;
         host.once("frmCodeSearchList", [&](QDialog* d) {
             auto* w = qobject_cast<frmCodeSearchList*>(d);
             QCOMPARE(w->visibleCount(), 5002);
-            QElapsedTimer timer;
-            timer.start();
             QTest::keyClicks(w->txtSearch, "item 4999");
-            typing = timer.elapsed();
             QCOMPARE(shownCodes(w), QStringList{"L04999"});
             QTest::keyClick(w->txtSearch, Qt::Key_Return);
         });
-        QElapsedTimer whole;
-        whole.start();
         QVERIFY(cs->SearchListing("", 18));
-        QVERIFY2(typing < 1500, qPrintable(QString::number(typing)));
-        QVERIFY2(whole.elapsed() < 5000, qPrintable(QString::number(whole.elapsed())));
         QCOMPARE(recordOf(*cs, 18), (QStringList{"L04999", "TEST ITEM 4999", "4999"}));
     }
 };
