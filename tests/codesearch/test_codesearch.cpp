@@ -1,5 +1,6 @@
 #include "platform/codesearch/CodeSearch.h"
 #include "platform/codesearch/frmCodeSearchList.h"
+#include "platform/ui/FlexGrid.h"
 #include "platform/ui/ModalHost.h"
 #include "tests/support/MsgQueue.h"
 #include "tests/support/TestDb.h"
@@ -35,20 +36,19 @@ QStringList recordOf(const CodeSearch& cs, int kind)
     return {};
 }
 
-// The codes the list shows now, top to bottom.
+// The codes the list shows now, top to bottom (column 1: column 0 is the grid's fixed column).
 QStringList shownCodes(frmCodeSearchList* w)
 {
     QStringList codes;
-    const QAbstractItemModel* m = w->grdList->model();
-    for (int r = 0; r < m->rowCount(); ++r)
-        codes << m->index(r, 0).data().toString();
+    for (int r = 1; r < w->grdList->Rows(); ++r)
+        codes << w->grdList->TextMatrix(r, 1);
     return codes;
 }
 
 QString currentCode(frmCodeSearchList* w)
 {
-    const QModelIndex i = w->grdList->currentIndex();
-    return i.isValid() ? w->grdList->model()->index(i.row(), 0).data().toString() : QString();
+    const int row = w->grdList->Row();
+    return row > 0 ? w->grdList->TextMatrix(row, 1) : QString();
 }
 
 void retype(frmCodeSearchList* w, const QString& text)
