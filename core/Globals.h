@@ -15,8 +15,8 @@ class clsMedHistOther;
 // start, never saved between runs.
 namespace Globals {
 
-extern CurrentUser* objCurrentUser;   // created by start-up, never replaced
-extern CodeSearch* objCodeSearch;     // created by start-up, never replaced
+extern CurrentUser* objCurrentUser;   // made and owned by the main window's start-up, never replaced
+extern CodeSearch* objCodeSearch;     // made and owned by the main window's start-up, never replaced
 extern QString strMenuMode;           // set by the menu commands, never cleared
 extern QString strCompanyCode;        // set by the client menu commands
 extern std::shared_ptr<Report> objReport;   // the report opened last, until its viewer closes
@@ -35,6 +35,13 @@ struct FinalResult {
     QString strExaminerCode, strDeptHeadCode, strExaminerName, strDeptHeadName;
 };
 extern FinalResult FinalResultBuffer;
+// The medical examiner of the request last opened from the patient search
+// (the same texts as FinalResultBuffer's, under their own names).
+extern QString& strExaminerCode;
+extern QString& strExaminerName;
+
+// The one shared code look-up service, created on first use and kept for the run.
+clsHelp& objHelp();
 
 // Back to the state of a fresh start (tests).
 void reset();

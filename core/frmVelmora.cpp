@@ -115,6 +115,13 @@ frmVelmora::~frmVelmora()
         g_instance = nullptr;
     if (sharedWindowOwner() == this)
         setSharedWindowOwner(nullptr);
+    // The code search reads the current user's connection: it goes first.
+    if (m_codeSearch && objCodeSearch == m_codeSearch.get())
+        objCodeSearch = nullptr;
+    m_codeSearch.reset();
+    if (m_currentUser && objCurrentUser == m_currentUser.get())
+        objCurrentUser = nullptr;
+    m_currentUser.reset();
 }
 
 frmVelmora* frmVelmora::instance()
@@ -153,7 +160,7 @@ void frmVelmora::buildMenus()
         } else {
             act = parentMenu->addAction(caption);
             const int id = e.id;
-            connect(act, &QAction::triggered, this, [this, id] { runCommand(id); });
+            connect(act, &QAction::triggered, this, guarded([this, id] { runCommand(id); }));
         }
         act->setObjectName(QString::fromLatin1(e.name));
         m_entries[e.id] = act;
@@ -168,14 +175,14 @@ void frmVelmora::buildMenus()
     options->menuAction()->setObjectName(QStringLiteral("mnuOptions"));
     QAction* userSettings = options->addAction(QStringLiteral("&User Settings"));
     userSettings->setObjectName(QStringLiteral("mnuUserSettings"));
-    connect(userSettings, &QAction::triggered, this, [] { MenuCommands::UserSettings(); });
+    connect(userSettings, &QAction::triggered, this, guarded([] { MenuCommands::UserSettings(); }));
 
     QMenu* exitMenu = menuBar()->addMenu(QStringLiteral("&Exit"));
     exitMenu->setObjectName(QStringLiteral("mnuExit"));
     exitMenu->menuAction()->setObjectName(QStringLiteral("mnuExit"));
     QAction* exitApp = exitMenu->addAction(QStringLiteral("Exit Application"));
     exitApp->setObjectName(QStringLiteral("mnuExitApp"));
-    connect(exitApp, &QAction::triggered, this, [this] { mnuExitApp_Click(); });
+    connect(exitApp, &QAction::triggered, this, guarded([this] { mnuExitApp_Click(); }));
     m_actions << options->menuAction() << userSettings << exitMenu->menuAction() << exitApp;
 }
 
@@ -232,8 +239,10 @@ bool frmVelmora::Form_Load()
 {
     try {
         // 1-4: the current-user component logs the user in.
-        if (!objCurrentUser)
-            objCurrentUser = new CurrentUser();
+        if (!objCurrentUser) {
+            m_currentUser = std::make_unique<CurrentUser>();
+            objCurrentUser = m_currentUser.get();
+        }
         objCurrentUser->PasswordDeptCode = QStringLiteral("ZB");
         objCurrentUser->hwndParentForm = this;
         if (!objCurrentUser->Connected())
@@ -258,8 +267,10 @@ bool frmVelmora::Form_Load()
         strClientName = rs.text(QStringLiteral("ClientName"));
 
         // 7: the code-search component.
-        if (!objCodeSearch)
-            objCodeSearch = new CodeSearch();
+        if (!objCodeSearch) {
+            m_codeSearch = std::make_unique<CodeSearch>();
+            objCodeSearch = m_codeSearch.get();
+        }
         objCodeSearch->MTS_Server = QString();
         objCodeSearch->SearchMode = true;
         objCodeSearch->Initialize_Classes();

@@ -81,7 +81,7 @@ frmCodeSearchList::frmCodeSearchList(const QString& caption, const QStringList& 
         grdList->horizontalHeader()->setSectionResizeMode(2, QHeaderView::Stretch);
 
     txtSearch->installEventFilter(this);
-    connect(txtSearch, &QLineEdit::textChanged, this, &frmCodeSearchList::txtSearch_Change);
+    connect(txtSearch, &QLineEdit::textChanged, this, guarded([this] { txtSearch_Change(); }));
     connect(grdList, &FlexGrid::gridDoubleClicked, this, guarded([this](int row, int) {
         if (row >= 1) {
             setCurrentVisible(row - 1);
