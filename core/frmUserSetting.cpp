@@ -68,6 +68,12 @@ void setColumns(FlexGrid* grid, const QString& format, const QList<int>& twips)
         if (width > 0)
             grid->setColWidth(c, twipsToPixels(grid, width));
     }
+    // The number and code columns fit their content; the name or description
+    // takes the free width beside them, so it is not cut while there is room.
+    QHeaderView* header = grid->horizontalHeader();
+    header->setSectionResizeMode(0, QHeaderView::ResizeToContents);
+    header->setSectionResizeMode(1, QHeaderView::ResizeToContents);
+    header->setSectionResizeMode(2, QHeaderView::Stretch);
 }
 
 } // namespace
