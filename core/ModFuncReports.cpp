@@ -5,6 +5,7 @@
 #include "platform/report/ReportError.h"
 #include "platform/report/ReportProgress.h"
 #include "platform/report/frmReportView.h"
+#include "platform/ui/Failure.h"
 #include "platform/ui/ModalHost.h"
 #include "platform/ui/MsgBox.h"
 #include "platform/ui/WaitCursor.h"
@@ -61,7 +62,6 @@ bool OpenReport(QString& strDatabase, const QString& report, const QVariantList&
 
     WaitCursor wait;
     objReport.reset();
-    QString failure;
     try {
         std::shared_ptr<Report> opened = Report::open(reportTemplatePath(report));
         opened->setHospitalName(strHospitalName);
@@ -77,15 +77,16 @@ bool OpenReport(QString& strDatabase, const QString& report, const QVariantList&
             return false;
         objReport = opened;
         return true;
-    } catch (const ReportError& e) {
-        failure = e.message();
-    } catch (const DbError& e) {
-        failure = QStringLiteral("The report cannot read its data: %1").arg(e.message());
     } catch (const std::exception& e) {
-        failure = QStringLiteral("The report cannot be opened: %1").arg(QString::fromLocal8Bit(e.what()));
+        // The failure's own text, after what could not be done.
+        QString prefix;
+        if (dynamic_cast<const DbError*>(&e))
+            prefix = QStringLiteral("The report cannot read its data: ");
+        else if (!dynamic_cast<const ReportError*>(&e))
+            prefix = QStringLiteral("The report cannot be opened: ");
+        wait.restore();
+        showFailure(e, FailureStyle{prefix, MsgIcon::Exclamation, QString(), QStringLiteral("\n\nThe report is not printed.")});
     }
-    wait.restore();
-    MsgBox(failure + QStringLiteral("\n\nThe report is not printed."), MsgIcon::Exclamation);
     return false;
 }
 

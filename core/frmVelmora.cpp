@@ -1,11 +1,12 @@
 #include "core/frmVelmora.h"
-#include "core/Failures.h"
 #include "core/Globals.h"
 #include "core/MainBackground.h"
 #include "core/MenuCommands.h"
 #include "core/ModFuncMenus.h"
 #include "platform/codesearch/CodeSearch.h"
+#include "platform/ui/Failure.h"
 #include "platform/ui/MsgBox.h"
+#include "platform/ui/SharedWindow.h"
 #include "platform/user/CurrentUser.h"
 #include <QAction>
 #include <QApplication>
@@ -41,6 +42,8 @@ frmVelmora::frmVelmora(QWidget* parent)
     : QMainWindow(parent)
 {
     g_instance = this;
+    // The windows kept for the run belong to the main window.
+    setSharedWindowOwner(this);
     setObjectName(QStringLiteral("frmVelmora"));
     setWindowTitle(QStringLiteral("Visual Quildra - Velmora Medicine"));
     setWindowIcon(velmoraIcon());
@@ -68,6 +71,8 @@ frmVelmora::~frmVelmora()
 {
     if (g_instance == this)
         g_instance = nullptr;
+    if (sharedWindowOwner() == this)
+        setSharedWindowOwner(nullptr);
     // The code search reads the current user's connection: it goes first.
     if (m_codeSearch && objCodeSearch == m_codeSearch.get())
         objCodeSearch = nullptr;
@@ -119,7 +124,7 @@ void frmVelmora::buildMenus()
         } else {
             act = parentMenu->addAction(caption);
             const MenuId id = e.id;
-            connect(act, &QAction::triggered, this, [this, id] { runCommand(id); });
+            connect(act, &QAction::triggered, this, guarded([this, id] { runCommand(id); }));
         }
         act->setObjectName(QString::fromLatin1(e.name));
         m_entries[menuNumber(e.id)] = act;
@@ -134,14 +139,14 @@ void frmVelmora::buildMenus()
     options->menuAction()->setObjectName(QStringLiteral("mnuOptions"));
     QAction* userSettings = options->addAction(QStringLiteral("&User Settings"));
     userSettings->setObjectName(QStringLiteral("mnuUserSettings"));
-    connect(userSettings, &QAction::triggered, this, [] { MenuCommands::userSettings(); });
+    connect(userSettings, &QAction::triggered, this, guarded([] { MenuCommands::userSettings(); }));
 
     QMenu* exitMenu = menuBar()->addMenu(QStringLiteral("&Exit"));
     exitMenu->setObjectName(QStringLiteral("mnuExit"));
     exitMenu->menuAction()->setObjectName(QStringLiteral("mnuExit"));
     QAction* exitApp = exitMenu->addAction(QStringLiteral("Exit Application"));
     exitApp->setObjectName(QStringLiteral("mnuExitApp"));
-    connect(exitApp, &QAction::triggered, this, [this] { mnuExitApp_Click(); });
+    connect(exitApp, &QAction::triggered, this, guarded([this] { mnuExitApp_Click(); }));
     m_actions << options->menuAction() << userSettings << exitMenu->menuAction() << exitApp;
 }
 
@@ -246,7 +251,7 @@ bool frmVelmora::Form_Load()
         ModFunc::ApplyMenuVisibility();
         ModFunc::ApplyUserMenuRights();
     } catch (const std::exception& e) {
-        MsgBox(QStringLiteral("Velmora cannot start:\n") + Failures::TextOf(e), MsgIcon::Critical);
+        showFailure(e, FailureStyle{QStringLiteral("Velmora cannot start:\n")});
         return false;
     }
     return true;

@@ -1,6 +1,7 @@
 #include "platform/codesearch/CodeSearch.h"
 #include "platform/codesearch/frmCodeSearchList.h"
 #include "platform/db/Connection.h"
+#include "platform/ui/Failure.h"
 #include "platform/ui/ModalHost.h"
 #include "platform/ui/MsgBox.h"
 #include "platform/ui/WaitCursor.h"
@@ -163,7 +164,7 @@ bool CodeSearch::SearchListing(const QString& text, CodeSearchKind kind)
 
     Recordset rs;
     QList<QStringList> rows;
-    try {
+    const bool read = runGuarded([&] {
         if (!m_conn)
             throw DbError(QStringLiteral("The code search has no database connection."));
         WaitCursor wait;
@@ -171,11 +172,9 @@ bool CodeSearch::SearchListing(const QString& text, CodeSearchKind kind)
         rows.reserve(rs.recordCount());
         for (rs.moveFirst(); !rs.eof(); rs.moveNext())
             rows << listing.display(rs);
-    } catch (const DbError& e) {
-        MsgBox(QStringLiteral("The list of %1 cannot be read:\n%2").arg(listing.caption.toLower(), e.message()),
-               MsgIcon::Critical);
+    }, FailureStyle{QStringLiteral("The list of %1 cannot be read:\n").arg(listing.caption.toLower())});
+    if (!read)
         return false;
-    }
 
     frmCodeSearchList window(listing.caption, listing.headings, rows, listing.rateColumn, text, currentModal());
     showModal(&window);

@@ -23,6 +23,8 @@
 #include <QSpinBox>
 #include <QToolBar>
 #include <QTreeWidget>
+#include "tests/support/PdfText.h"
+#include "tests/support/Skips.h"
 #include <QtTest>
 
 using namespace Globals;
@@ -244,13 +246,9 @@ void TestOpenReport::hospitalNameInEveryReport()
     // On paper too, on every page.
     const QString pdf = m_out.filePath(report + QStringLiteral(".pdf"));
     QVERIFY(doc->exportPdf(pdf));
-    const QString pdftotext = QStandardPaths::findExecutable(QStringLiteral("pdftotext"));
-    if (pdftotext.isEmpty())
-        QSKIP("pdftotext is not installed");
-    QProcess p;
-    p.start(pdftotext, {pdf, QStringLiteral("-")});
-    QVERIFY(p.waitForFinished(30000));
-    const QStringList pages = QString::fromUtf8(p.readAllStandardOutput()).split(QLatin1Char('\f'), Qt::SkipEmptyParts);
+    if (!havePdfToText())
+        QSKIP_MISSING_TOOL("pdftotext");
+    const QStringList pages = pdfPageTexts(pdf);
     QCOMPARE(pages.size(), doc->pageCount());
     for (const QString& page : pages)
         QVERIFY2(page.contains(kHospital), qPrintable(page.left(200)));
@@ -554,5 +552,5 @@ void TestOpenReport::directPrintPrintsAtOnce()
     QVERIFY(!objReport);
 }
 
-QTEST_MAIN(TestOpenReport)
+VELMORA_TEST_MAIN(TestOpenReport)
 #include "test_openreport.moc"
