@@ -3,6 +3,7 @@
 #include "hisdb/HisDb.h"
 #include "platform/db/SqliteConnection.h"
 #include "platform/user/CurrentUser.h"
+#include "registration/PatientSearchWindows.h"
 #include <QApplication>
 #include <QScreen>
 
@@ -16,6 +17,9 @@ int main(int argc, char** argv)
                                         const std::function<QString(const QString&)>& encipher) {
         hisdb::prepare(conn, created, encipher);
     });
+
+    // Windows that earlier windows open by name.
+    registerPatientSearchWindows();
 
     frmVelmora main;
     if (!main.Form_Load())

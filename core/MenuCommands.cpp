@@ -1,6 +1,7 @@
 #include "core/MenuCommands.h"
 #include "core/Failures.h"
 #include "core/Globals.h"
+#include "core/RowTargets.h"
 #include "core/UserSettingsAccess.h"
 #include "core/frmReportDate.h"
 #include "core/frmReportDateRange.h"
@@ -39,13 +40,28 @@ void guarded(Fn&& command)
 
 void setMode(const char* mode)
 {
-    strMenuMode = QString::fromLatin1(mode);
+    Globals::strMenuMode = QString::fromLatin1(mode);
 }
 
 void setMode(const char* mode, const char* companyCode)
 {
-    strMenuMode = QString::fromLatin1(mode);
-    strCompanyCode = QString::fromLatin1(companyCode);
+    Globals::strMenuMode = QString::fromLatin1(mode);
+    Globals::strCompanyCode = QString::fromLatin1(companyCode);
+}
+
+// A window of a later subsystem, registered by name when the program starts,
+// opened modally; nothing opens while none is registered under the name.
+void openRegistered(const char* window)
+{
+    if (std::unique_ptr<RowTarget> target = RowTargets::create(QString::fromLatin1(window)))
+        target->show();
+}
+
+// The patient search in a mode.
+void openSearcher(const char* mode)
+{
+    setMode(mode);
+    openRegistered("frmSearcher");
 }
 
 void runCommand(int menuId)
@@ -53,27 +69,27 @@ void runCommand(int menuId)
     switch (menuId) {
     case 2:    // frmOutPatientIndex: FormType "New Registration", names "", ReturnColumn 3
         break;
-    case 4:    // frmSearcher
-        setMode("SearchPatient");
+    case 4:
+        openSearcher("SearchPatient");
         break;
     case 5:    // frmPostCharge
     case 6:    // frmRequestCancellation
         break;
     case 8:
-        setMode("SearchOutPatient");
+        openSearcher("SearchOutPatient");
         break;
     case 9:
-        setMode("SearchOutConsultation");
+        openSearcher("SearchOutConsultation");
         break;
     case 11:
-        setMode("SearchRequest");
+        openSearcher("SearchRequest");
         break;
     // client entries: frmSearchCompany
     case 12: setMode("Dastrel", "C2"); break;
     case 13: setMode("KVN", ""); break;
     case 14: setMode("Lisoma", "LISO"); break;
     case 15: setMode("Pyrond", "P19"); break;
-    case 16: setMode("Taiwan"); break;           // frmSearcher; the company code stays
+    case 16: openSearcher("Taiwan"); break;      // the company code stays
     case 17: setMode("OtherCountry", "Other"); break;
     case 19: setMode("SearchResult"); break;     // frmSearchResult
     // client results: frmSearchCompanyResult

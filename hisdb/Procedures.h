@@ -14,5 +14,6 @@ void registerPatientDataProcedures();   // ProcPatientData.cpp
 void registerUserRightsProcedures();    // ProcUserRights.cpp
 void registerReportProcedures();        // ProcReports.cpp
 void registerHelpProcedures();          // ProcHelp.cpp
+void registerPatientSearchProcedures(); // ProcPatientSearch.cpp
 
 } // namespace hisdb
