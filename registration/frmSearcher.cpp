@@ -5,6 +5,7 @@
 #include "core/ModFuncRoutines.h"
 #include "core/RowTargets.h"
 #include "platform/db/Connection.h"
+#include "platform/ui/Failure.h"
 #include "platform/ui/FlexGrid.h"
 #include "platform/ui/KeyFilter.h"
 #include "platform/ui/MsgBox.h"
@@ -116,7 +117,7 @@ frmSearcher::frmSearcher(QWidget* parent)
     for (QLineEdit* box : {txtLastName, txtFirstName, txtHospNo, txtControlNo}) {
         installKeyFilter(box, [this](int key) {
             if (key == 13) {
-                search();
+                runGuarded([this] { search(); });
                 return 0;
             }
             return ModFunc::UpperCaseKey(key);
@@ -127,17 +128,17 @@ frmSearcher::frmSearcher(QWidget* parent)
     lblBack->installEventFilter(this);
     grdCompany->installEventFilter(this);
 
-    connect(cmdSearch, &QPushButton::clicked, this, [this] { search(); });
+    connect(cmdSearch, &QPushButton::clicked, this, guarded([this] { search(); }));
     connect(cmdClose, &QPushButton::clicked, this, [this] { unloadMe(); });
     connect(optInPatient, &QRadioButton::clicked, cmdNew, &QWidget::hide);
     connect(optOutPatient, &QRadioButton::clicked, cmdNew, &QWidget::hide);
-    connect(cmdNew, &QPushButton::clicked, this, [] {
+    connect(cmdNew, &QPushButton::clicked, this, guarded([] {
         if (std::unique_ptr<RowTarget> form = RowTargets::create(QStringLiteral("frmDataEntry")))
             form->show();
-    });
-    connect(grdCompany, &FlexGrid::gridDoubleClicked, this, [this] { companySearch(); });
-    connect(grdPatient, &FlexGrid::gridDoubleClicked, this, [this] { openCurrentRow(); });
-    connect(grdPatient, &FlexGrid::returnPressed, this, [this] { openCurrentRow(); });
+    }));
+    connect(grdCompany, &FlexGrid::gridDoubleClicked, this, guarded([this] { companySearch(); }));
+    connect(grdPatient, &FlexGrid::gridDoubleClicked, this, guarded([this] { openCurrentRow(); }));
+    connect(grdPatient, &FlexGrid::returnPressed, this, guarded([this] { openCurrentRow(); }));
 }
 
 frmSearcher::~frmSearcher()
