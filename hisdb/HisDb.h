@@ -19,6 +19,8 @@ void ensureSchema(SqliteConnection& conn);
 
 // Writes the demo data of a new database; passwords are enciphered with `encipher`.
 void createDemoData(SqliteConnection& conn, const Encipher& encipher);
+// The front desk's share of it: patients, visits, postings (DemoRegistration.cpp).
+void createRegistrationDemoData(SqliteConnection& conn);
 
 // All of the above, as the current-user component calls it when it opens a database.
 void prepare(SqliteConnection& conn, bool created, const Encipher& encipher);
