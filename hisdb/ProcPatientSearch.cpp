@@ -11,7 +11,8 @@
 //   "1"  control numbers that begin with the text;
 //   "5"  (examination requests only) last names that contain the text.
 // A search with nothing given finds nothing, so that a stray Enter never
-// lists the whole patient master. Name and number searches are ranges over
+// lists the whole patient master; a text search lists at most 500 patients
+// (by name) and a company search at most 1,000 rows. Name and number searches are ranges over
 // the indexed columns, so they stay fast on a large master.
 
 namespace hisdb {
@@ -96,6 +97,23 @@ Filter patientFilter(const QString& key, const QString& last, const QString& fir
     return f;
 }
 
+// A search lists at most this many patients, the first by name: a name
+// common enough to match more is narrowed with the first name. The limit
+// keeps every search quick on a master of a million patients.
+constexpr int kMaxPatients = 500;
+// A company search lists at most this many rows.
+constexpr int kMaxCompanyRows = 1000;
+
+// The patients of a filter as a row source named m: at most kMaxPatients,
+// taken in the order of the name index.
+QString patientsOf(const Filter& f)
+{
+    return QStringLiteral("(SELECT * FROM Patient_Data..tbMaster m WHERE %1"
+                          " ORDER BY m.LastName, m.FirstName, m.MiddleName LIMIT %2) m")
+        .arg(f.none ? QStringLiteral("0") : f.where)
+        .arg(kMaxPatients);
+}
+
 const QString kBirth = QStringLiteral("IFNULL(strftime('%m/%d/%Y', m.BirthDate), '')");
 
 // The company of an account number (companies are keyed by their code; the
@@ -138,27 +156,27 @@ ProcResult searchPatientNew(Connection& conn, const QVariantList& args)
     const Filter f = patientFilter(key, last, first, hosp, control, controlClause);
     const QString order = QStringLiteral(" ORDER BY 1, 2, 3, 5, 13 DESC");
 
-    QString sql;
-    QVariantList params;
+    // The patients found, read once for both halves of the list.
+    QString sql = QStringLiteral("WITH m AS MATERIALIZED (SELECT * FROM Patient_Data..tbMaster m WHERE %1"
+                                 " ORDER BY m.LastName, m.FirstName, m.MiddleName LIMIT %2) ")
+                      .arg(f.none ? QStringLiteral("0") : f.where)
+                      .arg(kMaxPatients);
+    QVariantList params = f.params;
     if (inPatient) {
-        sql = QStringLiteral("SELECT ") +
-              packageColumns(QStringLiteral("''"), QStringLiteral("IFNULL(a.AccountNum, '')"), QStringLiteral("a.IDNum")) +
-              QStringLiteral(" FROM Patient_Data..tbMaster m JOIN"
-                             " (SELECT HospNum, IDNum, MAX(AccountNum) AS AccountNum FROM Bravik..tbBravikCharges"
-                             "  WHERE IDNum NOT LIKE '%B' AND Status = '' GROUP BY HospNum, IDNum) a ON a.HospNum = m.HospNum"
-                             " WHERE ") + (f.none ? QStringLiteral("0") : f.where);
-        params = f.params;
+        sql += QStringLiteral("SELECT ") +
+               packageColumns(QStringLiteral("''"), QStringLiteral("IFNULL(a.AccountNum, '')"), QStringLiteral("a.IDNum")) +
+               QStringLiteral(" FROM m JOIN (SELECT HospNum, IDNum, MAX(AccountNum) AS AccountNum FROM Bravik..tbBravikCharges"
+                              "  WHERE IDNum NOT LIKE '%B' AND Status = '' GROUP BY HospNum, IDNum) a ON a.HospNum = m.HospNum"
+                              " WHERE 1");
         if (receivable)
             sql += QStringLiteral(" AND IFNULL(a.AccountNum, '') <> ''");
         if (key == QLatin1String("1"))
             sql += QStringLiteral(" AND 0");   // admissions carry no control number
     } else {
-        sql = QStringLiteral("SELECT ") +
-              packageColumns(kVisitControl, QStringLiteral("IFNULL(v.AccountNum, '')"), QStringLiteral("v.IDNum")) +
-              QStringLiteral(" FROM Patient_Data..tbMaster m JOIN Patient_Data..tbOutpatient v"
-                             " ON v.HospNum = m.HospNum AND IFNULL(v.OPDStatus, '') <> 'R' WHERE ") +
-              (f.none ? QStringLiteral("0") : f.where);
-        params = f.params;
+        sql += QStringLiteral("SELECT ") +
+               packageColumns(kVisitControl, QStringLiteral("IFNULL(v.AccountNum, '')"), QStringLiteral("v.IDNum")) +
+               QStringLiteral(" FROM m JOIN Patient_Data..tbOutpatient v ON v.HospNum = m.HospNum AND IFNULL(v.OPDStatus, '') <> 'R'"
+                              " WHERE 1");
         if (receivable)
             sql += QStringLiteral(" AND IFNULL(v.AccountNum, '') NOT IN ('', v.HospNum)");
         if (key == QLatin1String("1")) {
@@ -168,10 +186,8 @@ ProcResult searchPatientNew(Connection& conn, const QVariantList& args)
         } else if (!receivable) {
             sql += QStringLiteral(" UNION ALL SELECT ") +
                    packageColumns(QStringLiteral("''"), QStringLiteral("IFNULL(m.AccountNum, '')"), QStringLiteral("'WALKIN'")) +
-                   QStringLiteral(" FROM Patient_Data..tbMaster m WHERE ") + (f.none ? QStringLiteral("0") : f.where) +
-                   QStringLiteral(" AND NOT EXISTS (SELECT 1 FROM Patient_Data..tbOutpatient v"
+                   QStringLiteral(" FROM m WHERE NOT EXISTS (SELECT 1 FROM Patient_Data..tbOutpatient v"
                                   " WHERE v.HospNum = m.HospNum AND IFNULL(v.OPDStatus, '') <> 'R')");
-            params += f.params;
         }
     }
     return single(conn.execute(sql + order, params));
@@ -189,7 +205,7 @@ ProcResult searchByCompany(Connection& conn, const QVariantList& args)
                            " WHERE v.AccountNum = ? AND IFNULL(v.OPDStatus, '') <> 'R'"
                            " AND NOT EXISTS (SELECT 1 FROM Bravik..tbBravikRequest x"
                            "  WHERE x.IDNum = v.IDNum AND IFNULL(x.Status, '') = '')"
-                           " ORDER BY 1, 2, 3, 5, 13 DESC"),
+                           " ORDER BY 1, 2, 3, 5, 13 DESC LIMIT ") + QString::number(kMaxCompanyRows),
         {account}));
 }
 
@@ -203,7 +219,8 @@ const QString kRequestSelect = QStringLiteral(
     " IFNULL(r.RefNum, '') AS [Trans. No.], r.IDNum AS [ID No.], IFNULL(r.DoctorID, '') AS [Examiner Code],"
     " IFNULL((SELECT TRIM(d.LastName || ', ' || d.FirstName || ' ' || IFNULL(d.MiddleName, ''))"
     "  FROM Build_file..tbCoDoctor d WHERE d.DoctorID = r.DoctorID), '') AS Examiner"
-    " FROM Patient_Data..tbMaster m JOIN Bravik..tbBravikRequest r ON r.HospNum = m.HospNum AND IFNULL(r.Status, '') = ''");
+    " FROM %1 JOIN Bravik..tbBravikRequest r ON r.HospNum = m.HospNum AND IFNULL(r.Status, '') = ''");
+const QString kMaster = QStringLiteral("Patient_Data..tbMaster m");
 const QString kRequestOrder = QStringLiteral(" ORDER BY 1, 2, 3, r.TransDate DESC, r.RequestID DESC");
 
 // Registrations whose package was posted and that await their examination
@@ -216,8 +233,12 @@ ProcResult searchRequestForResult(Connection& conn, const QVariantList& args)
     const Filter f = patientFilter(key, last, first, hosp, control,
                                    QStringLiteral("r.ControlNum >= ? AND r.ControlNum < ?"));
     if (f.none)
-        return single(conn.execute(kRequestSelect + QStringLiteral(" WHERE 0")));
-    return single(conn.execute(kRequestSelect + QStringLiteral(" WHERE ") + f.where + kRequestOrder, f.params));
+        return single(conn.execute(kRequestSelect.arg(kMaster) + QStringLiteral(" WHERE 0")));
+    if (key == QLatin1String("1"))   // control numbers are kept with the requests
+        return single(conn.execute(kRequestSelect.arg(kMaster) + QStringLiteral(" WHERE ") + f.where + kRequestOrder +
+                                       QStringLiteral(" LIMIT %1").arg(kMaxPatients),
+                                   f.params));
+    return single(conn.execute(kRequestSelect.arg(patientsOf(f)) + kRequestOrder, f.params));
 }
 
 // The pending requests of a company, named by its account number or by its
@@ -228,8 +249,8 @@ ProcResult searchRequest(Connection& conn, const QVariantList& args)
     const QString last = procArg(args, 1).trimmed();
     const QString company = procArg(args, 5).trimmed();
     if (company.isEmpty())
-        return single(conn.execute(kRequestSelect + QStringLiteral(" WHERE 0")));
-    QString sql = kRequestSelect +
+        return single(conn.execute(kRequestSelect.arg(kMaster) + QStringLiteral(" WHERE 0")));
+    QString sql = kRequestSelect.arg(kMaster) +
                   QStringLiteral(" WHERE (r.AccountNum = ? OR r.AccountNum IN"
                                  " (SELECT Accountnum FROM Build_file..tbCoCompany WHERE CompanyID = ?))");
     QVariantList params{company, company};
@@ -237,7 +258,7 @@ ProcResult searchRequest(Connection& conn, const QVariantList& args)
         sql += QStringLiteral(" AND m.LastName >= ? AND m.LastName < ?");
         params << last << upperBound(last);
     }
-    return single(conn.execute(sql + kRequestOrder, params));
+    return single(conn.execute(sql + kRequestOrder + QStringLiteral(" LIMIT %1").arg(kMaxCompanyRows), params));
 }
 
 // OutPatientSearchRow: 14 columns, over the patient master. Column 10 is the
@@ -257,20 +278,22 @@ ProcResult searchOutPatient(Connection& conn, const QVariantList& args)
         " IFNULL(m.HouseStreet, '') AS [House/Street], IFNULL(m.Barangay, '') AS Barangay,"
         " IFNULL(NULLIF(m.Town, ''), IFNULL(m.Province, '')) AS [Town/Province]"
         " FROM Patient_Data..tbMaster m WHERE ");
-    static const QString order = QStringLiteral(" ORDER BY 1, 2, 3, 4");
+    // In the order of the name index, so that the first patients come at once.
+    static const QString order = QStringLiteral(" ORDER BY m.LastName, m.FirstName, m.MiddleName LIMIT ");
     const QString head = select.arg(kBirth);
 
     // The company search: "2" with the account number as the fifth value.
     if (given(account))
         return single(conn.execute(head + QStringLiteral("(m.AccountNum = ? OR m.AccountNum IN"
-                                                         " (SELECT Accountnum FROM Build_file..tbCoCompany WHERE CompanyID = ?))") + order,
+                                                         " (SELECT Accountnum FROM Build_file..tbCoCompany WHERE CompanyID = ?))") +
+                                       order + QString::number(kMaxCompanyRows),
                                    {account, account}));
     // No control number is sent: a search by it finds nothing.
     const Filter f = key == QLatin1String("1") ? Filter{QString(), {}, true}
                                               : patientFilter(key, last, first, hosp, QString(), QString());
     if (f.none)
         return single(conn.execute(head + QStringLiteral("0")));
-    return single(conn.execute(head + f.where + order, f.params));
+    return single(conn.execute(head + f.where + order + QString::number(kMaxPatients), f.params));
 }
 
 // A row for each active package request of the registration: the package
@@ -291,12 +314,12 @@ ProcResult checkIfCharge(Connection& conn, const QVariantList& args)
 void registerPatientSearchProcedures()
 {
     auto& reg = ProcedureRegistry::instance();
-    reg.add(QStringLiteral("Bravik..spBrv_SearchPatient_New"), searchPatientNew);
-    reg.add(QStringLiteral("Bravik..spBrv_SearchByCompany"), searchByCompany);
-    reg.add(QStringLiteral("Bravik..spBrv_SearchRequestForResult"), searchRequestForResult);
-    reg.add(QStringLiteral("Bravik..spBrv_SearchRequest"), searchRequest);
-    reg.add(QStringLiteral("Bravik..spBrv_SearchOutPatient"), searchOutPatient);
-    reg.add(QStringLiteral("Bravik..spBrv_CheckIFCharge"), checkIfCharge);
+    reg.addReader(QStringLiteral("Bravik..spBrv_SearchPatient_New"), searchPatientNew);
+    reg.addReader(QStringLiteral("Bravik..spBrv_SearchByCompany"), searchByCompany);
+    reg.addReader(QStringLiteral("Bravik..spBrv_SearchRequestForResult"), searchRequestForResult);
+    reg.addReader(QStringLiteral("Bravik..spBrv_SearchRequest"), searchRequest);
+    reg.addReader(QStringLiteral("Bravik..spBrv_SearchOutPatient"), searchOutPatient);
+    reg.addReader(QStringLiteral("Bravik..spBrv_CheckIFCharge"), checkIfCharge);
 }
 
 } // namespace hisdb

@@ -53,6 +53,9 @@ CREATE TABLE IF NOT EXISTS tbMaster (
     DateCreated              DATETIME
 );
 CREATE INDEX IF NOT EXISTS ixMasterName ON tbMaster (LastName, FirstName, MiddleName);
+-- The patient search by first name alone and the company searches.
+CREATE INDEX IF NOT EXISTS ixMasterFirstName ON tbMaster (FirstName);
+CREATE INDEX IF NOT EXISTS ixMasterAccount ON tbMaster (AccountNum);
 
 -- Out-patient visits: one row per visit, keyed by the OPD number with its "B".
 -- OPDStatus "R" revoked, "" active. PatientType "N" new, "O" old patient.

@@ -7,6 +7,7 @@
 #include "core/MenuCommands.h"
 #include "core/RowTargets.h"
 #include "hisdb/Procedures.h"
+#include "platform/db/DbError.h"
 #include "platform/db/ProcedureRegistry.h"
 #include "platform/ui/FlexGrid.h"
 #include "platform/ui/ModalHost.h"
@@ -96,6 +97,7 @@ private slots:
     void blankRowOpensNothing();
     void unregisteredTargetIsToldPlainly();
     void examinerIsKeptForLaterWindows();
+    void failingSearchIsShownAndWindowStays();
 
 private:
     // Opens the search through the menu command and runs the script in it.
@@ -619,6 +621,30 @@ void TestSearcher::examinerIsKeptForLaterWindows()
     });
     QCOMPARE(codeSeen, QStringLiteral("D001"));
     QCOMPARE(nameSeen, QStringLiteral("VILLANUEVA, RAMON SANTOS"));
+}
+
+void TestSearcher::failingSearchIsShownAndWindowStays()
+{
+    SearchSeed::patient(*m_db, {"00024001", "DELA CRUZ", "JUAN", "SANTOS"});
+    SearchSeed::patient(*m_db, {"00024002", "DELA PAZ", "ANA", "LIM"});
+    bool stillOpen = false;
+    QStringList listed;
+    runInSearcher(8, [&](frmSearcher* w) {
+        QTest::keyClicks(w->txtLastName, "dela");
+        QTest::keyClick(w->txtLastName, Qt::Key_Return);
+        ProcedureRegistry::instance().add(QStringLiteral("Bravik..spBrv_SearchOutPatient"), [](Connection&, const QVariantList&) -> ProcResult {
+            throw DbError(QStringLiteral("Timeout expired"));
+        });
+        QTest::keyClick(w->txtLastName, Qt::Key_Return);
+        w->cmdSearch->click();
+        stillOpen = w->isVisible();
+        listed = listColumn(w->grdPatient, 2);
+    });
+    QVERIFY(stillOpen);
+    QCOMPARE(listed, (QStringList{"JUAN", "ANA"}));   // the earlier rows stay
+    QCOMPARE(m_msgs->count(), 2);
+    QVERIFY(m_msgs->lastText().contains(QStringLiteral("Timeout expired")));
+    QVERIFY(m_log.isEmpty());
 }
 
 QTEST_MAIN(TestSearcher)

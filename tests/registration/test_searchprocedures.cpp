@@ -37,6 +37,7 @@ private slots:
     void outPatients_data();
     void outPatients();
     void chargeCheck();
+    void aCommonNameListsTheFirstFiveHundred();
 
 private:
     Recordset call(const QString& proc, const QStringList& values);
@@ -250,6 +251,28 @@ void TestSearchProcedures::chargeCheck()
     QVERIFY(check(QStringLiteral("0000150003B")).isEmpty());   // request cancelled
     SearchSeed::request(*m_db, QStringLiteral("WALKIN"), QStringLiteral("00024004"), QStringLiteral("X"), QString());
     QVERIFY(check(QStringLiteral("WALKIN")).isEmpty());        // a walk-in is no registration
+}
+
+void TestSearchProcedures::aCommonNameListsTheFirstFiveHundred()
+{
+    m_db->exec(QStringLiteral("BEGIN"));
+    for (int i = 0; i < 520; ++i) {
+        const QString hosp = QStringLiteral("%1").arg(30000 + i, 8, 10, QLatin1Char('0'));
+        // First names in reverse order of the hospital numbers: the list follows the names.
+        SearchSeed::patient(*m_db, {hosp, "SANTOS", QStringLiteral("N%1").arg(999 - i, 3, 10, QLatin1Char('0')), ""});
+        if (i % 2)
+            SearchSeed::visit(*m_db, QStringLiteral("%1B").arg(160000 + i, 10, 10, QLatin1Char('0')), hosp, "C2");
+    }
+    m_db->exec(QStringLiteral("COMMIT"));
+    const Recordset rs = call(QStringLiteral("spBrv_SearchPatient_New"), {"0", "SANTOS", "", "-", "-", "O", "0"});
+    QCOMPARE(rs.recordCount(), 500);   // one row per patient here: a visit or a walk-in
+    const QStringList firsts = column(rs, 1);
+    QCOMPARE(firsts.first(), QStringLiteral("N480"));
+    QCOMPARE(firsts.last(), QStringLiteral("N979"));
+    QCOMPARE(call(QStringLiteral("spBrv_SearchOutPatient"), {"0", "SANTOS", "", "-", ""}).recordCount(), 500);
+    QCOMPARE(call(QStringLiteral("spBrv_SearchRequestForResult"), {"0", "SANTOS", "", "-", "-", ""}).recordCount(), 0);
+    // Narrowed by the first name, the rest are found.
+    QCOMPARE(column(call(QStringLiteral("spBrv_SearchPatient_New"), {"2", "SANTOS", "N98", "-", "-", "O", "0"}), 1).size(), 10);
 }
 
 QTEST_MAIN(TestSearchProcedures)
