@@ -309,10 +309,6 @@ int main(int argc, char** argv)
                     bytes / 1048576.0);
     }
 
-    if (qEnvironmentVariableIsSet("BENCH_PRAGMA"))
-        for (const QString& name : SqliteConnection::databaseNames())
-            for (const QString& pr : qEnvironmentVariable("BENCH_PRAGMA").split(';'))
-                exec(conn.handle(), QStringLiteral("PRAGMA %1.%2").arg(name, pr));
     const int count = parser.value("keys").toInt();
     const Keys k = pickKeys(conn, count);
     const QString dash = QStringLiteral("-");

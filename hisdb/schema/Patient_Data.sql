@@ -98,6 +98,8 @@ CREATE TABLE IF NOT EXISTS tbOutpatient (
 CREATE INDEX IF NOT EXISTS ixOutpatientHospNum ON tbOutpatient (HospNum, AdmDate);
 CREATE INDEX IF NOT EXISTS ixOutpatientAdmDate ON tbOutpatient (AdmDate);
 CREATE INDEX IF NOT EXISTS ixOutpatientAccount ON tbOutpatient (AccountNum);
+-- The patient search reads a patient's registrations from the index alone.
+CREATE INDEX IF NOT EXISTS ixOutpatientSearch ON tbOutpatient (HospNum, OPDStatus, AccountNum, IDNum);
 
 -- Number counters: the last number handed out per kind ('HospNum', 'OPDNum',
 -- 'RequestNum', 'RefNum'). Numbers are drawn by the numbering procedures only.
