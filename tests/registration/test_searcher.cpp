@@ -98,6 +98,7 @@ private slots:
     void unregisteredTargetIsToldPlainly();
     void examinerIsKeptForLaterWindows();
     void failingSearchIsShownAndWindowStays();
+    void arrowsInLastNameGoToTheList();
 
 private:
     // Opens the search through the menu command and runs the script in it.
@@ -645,6 +646,20 @@ void TestSearcher::failingSearchIsShownAndWindowStays()
     QCOMPARE(m_msgs->count(), 2);
     QVERIFY(m_msgs->lastText().contains(QStringLiteral("Timeout expired")));
     QVERIFY(m_log.isEmpty());
+}
+
+void TestSearcher::arrowsInLastNameGoToTheList()
+{
+    runInSearcher(4, [&](frmSearcher* w) {
+        w->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(w));
+        for (Qt::Key key : {Qt::Key_Down, Qt::Key_Up}) {
+            w->txtLastName->setFocus();
+            QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(w->txtLastName));
+            QTest::keyClick(w->txtLastName, key);
+            QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(w->grdPatient));
+        }
+    });
 }
 
 QTEST_MAIN(TestSearcher)
