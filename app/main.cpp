@@ -1,4 +1,6 @@
+#include "core/MainBackground.h"
 #include "core/frmVelmora.h"
+#include "general_results/GeneralResultsWindows.h"
 #include "hisdb/HisDb.h"
 #include "platform/db/SqliteConnection.h"
 #include "platform/user/CurrentUser.h"
@@ -12,6 +14,7 @@ int main(int argc, char** argv)
     // none may travel through Qt's event code, so there is no catch-all here.
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Velmora"));
+    QApplication::setWindowIcon(velmoraIcon());   // every window of the program shows it
     QApplication::setQuitOnLastWindowClosed(true);
 
     // The embedded hospital database gets its schema, procedures and, when new, demo data.
@@ -20,8 +23,9 @@ int main(int argc, char** argv)
         hisdb::prepare(conn, created, encipher);
     });
 
-    // Windows that earlier windows open by name.
+    // Windows of later subsystems that earlier windows open.
     registerPatientSearchWindows();
+    registerGeneralResultsWindows();
 
     frmVelmora main;
     if (!main.Form_Load())

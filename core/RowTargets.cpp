@@ -1,5 +1,6 @@
 #include "core/RowTargets.h"
 
+#include "platform/ui/DatePicker.h"
 #include "platform/ui/ModalHost.h"
 #include "platform/ui/Window.h"
 
@@ -80,10 +81,13 @@ void WindowRowTarget::selectOption(const QString& group, int index)
 void WindowRowTarget::setDateTime(const QString& box, const QDateTime& value)
 {
     m_window->ensureLoaded();
-    auto* picker = m_window->findChild<QDateTimeEdit*>(box);
-    if (!picker)
+    QWidget* w = m_window->findChild<QWidget*>(box);
+    if (auto* picker = qobject_cast<DatePicker*>(w))
+        picker->setDate(value.date());   // the program's picker holds a day
+    else if (auto* edit = qobject_cast<QDateTimeEdit*>(w))
+        edit->setDateTime(value);
+    else
         missing(m_window, QStringLiteral("date picker ") + box);
-    picker->setDateTime(value);
 }
 
 int WindowRowTarget::show()

@@ -22,6 +22,10 @@ void createDemoData(SqliteConnection& conn, const Encipher& encipher);
 // The front desk's share of it: patients, visits, postings (DemoRegistration.cpp).
 void createRegistrationDemoData(SqliteConnection& conn);
 
+// The demo rows of the general examination results (stored examinations of
+// the demo's older requests); called by createDemoData.
+void createGeneralResultsDemoData(SqliteConnection& conn);
+
 // All of the above, as the current-user component calls it when it opens a database.
 void prepare(SqliteConnection& conn, bool created, const Encipher& encipher);
 
