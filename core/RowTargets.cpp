@@ -81,10 +81,9 @@ void WindowRowTarget::selectOption(const QString& group, int index)
 void WindowRowTarget::setDateTime(const QString& box, const QDateTime& value)
 {
     m_window->ensureLoaded();
-    QWidget* w = m_window->findChild<QWidget*>(box);
-    if (auto* picker = qobject_cast<DatePicker*>(w))
-        picker->setDate(value.date());   // the program's picker holds a day
-    else if (auto* edit = qobject_cast<QDateTimeEdit*>(w))
+    if (auto* picker = m_window->findChild<DatePicker*>(box))
+        picker->setDateTime(value);
+    else if (auto* edit = m_window->findChild<QDateTimeEdit*>(box))
         edit->setDateTime(value);
     else
         missing(m_window, QStringLiteral("date picker ") + box);

@@ -1,5 +1,6 @@
 #pragma once
 #include <QDate>
+#include <QDateTime>
 #include <QString>
 #include <QWidget>
 
@@ -25,6 +26,8 @@ public:
     QDate date() const { return m_date; }
     // An invalid date is ignored.
     void setDate(const QDate& date);
+    // The picker holds dates only: the time of day is dropped.
+    void setDateTime(const QDateTime& when) { setDate(when.date()); }
     // The text shown, "MM/dd/yyyy" (blanks where nothing is typed).
     QString text() const;
     QString displayFormat() const { return kDatePickerFormat; }
