@@ -4,6 +4,7 @@
 #include "hisdb/HisDb.h"
 #include "platform/db/SqliteConnection.h"
 #include "platform/user/CurrentUser.h"
+#include "registration/PatientSearchWindows.h"
 #include <QApplication>
 #include <QScreen>
 
@@ -23,6 +24,7 @@ int main(int argc, char** argv)
     });
 
     // Windows of later subsystems that earlier windows open.
+    registerPatientSearchWindows();
     registerGeneralResultsWindows();
 
     frmVelmora main;

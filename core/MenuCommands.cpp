@@ -29,13 +29,13 @@ void openPrompt(const char* kind)
 
 void setMode(const char* mode)
 {
-    strMenuMode = QString::fromLatin1(mode);
+    Globals::strMenuMode = QString::fromLatin1(mode);
 }
 
 void setMode(const char* mode, const char* companyCode)
 {
-    strMenuMode = QString::fromLatin1(mode);
-    strCompanyCode = QString::fromLatin1(companyCode);
+    Globals::strMenuMode = QString::fromLatin1(mode);
+    Globals::strCompanyCode = QString::fromLatin1(companyCode);
 }
 
 // A window of a later subsystem, registered by name when the program starts
@@ -47,32 +47,39 @@ void openRegistered(const char* window)
         target->show();
 }
 
+// The patient search in a mode.
+void openSearcher(const char* mode)
+{
+    setMode(mode);
+    openRegistered("frmSearcher");
+}
+
 void runCommand(MenuId menuId)
 {
     switch (menuId) {
     case MenuId::OutPatientRegister:    // frmOutPatientIndex: FormType "New Registration", names "", ReturnColumn 3
         break;
     case MenuId::PERegister:    // frmSearcher
-        setMode("SearchPatient");
+        openSearcher("SearchPatient");
         break;
     case MenuId::PostCharge:    // frmPostCharge
     case MenuId::Cancellation:  // frmRequestCancellation
         break;
     case MenuId::OPRequest:
-        setMode("SearchOutPatient");
+        openSearcher("SearchOutPatient");
         break;
     case MenuId::OPConsult:
-        setMode("SearchOutConsultation");
+        openSearcher("SearchOutConsultation");
         break;
     case MenuId::AnnualPE:
-        setMode("SearchRequest");
+        openSearcher("SearchRequest");
         break;
     // client entries: frmSearchCompany
     case MenuId::Dastrel: setMode("Dastrel", "C2"); break;
     case MenuId::KVN: setMode("KVN", ""); break;
     case MenuId::Lisoma: setMode("Lisoma", "LISO"); break;
     case MenuId::Pyrond: setMode("Pyrond", "P19"); break;
-    case MenuId::Taiwan: setMode("Taiwan"); break;           // frmSearcher; the company code stays
+    case MenuId::Taiwan: openSearcher("Taiwan"); break;      // frmSearcher; the company code stays
     case MenuId::OtherCountry: setMode("OtherCountry", "Other"); break;
     case MenuId::Update:
         setMode("SearchResult");

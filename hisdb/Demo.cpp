@@ -581,7 +581,10 @@ void createDemoData(SqliteConnection& conn, const Encipher& encipher)
     // A database that already has its site row keeps its data.
     if (!conn.execute(QStringLiteral("SELECT 1 FROM Patient_Data..tbHospitalInfo LIMIT 1")).isEmpty())
         return;
-    inTransaction(conn, [&] { DemoWriter(conn, encipher).write(); });
+    inTransaction(conn, [&] {
+        DemoWriter(conn, encipher).write();
+        createRegistrationDemoData(conn);
+    });
 }
 
 } // namespace hisdb

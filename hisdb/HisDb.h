@@ -19,6 +19,8 @@ void ensureSchema(SqliteConnection& conn);
 
 // Writes the demo data of a new database; passwords are enciphered with `encipher`.
 void createDemoData(SqliteConnection& conn, const Encipher& encipher);
+// The front desk's share of it: patients, visits, postings (DemoRegistration.cpp).
+void createRegistrationDemoData(SqliteConnection& conn);
 
 // The demo rows of the general examination results (stored examinations of
 // the demo's older requests); called by createDemoData.

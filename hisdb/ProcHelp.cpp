@@ -69,10 +69,10 @@ ProcResult searchSection(Connection& conn, const QVariantList& args)
 void registerHelpProcedures()
 {
     auto& reg = ProcedureRegistry::instance();
-    reg.add(QStringLiteral("Build_file..Help_SearchAdmPackage"), searchAdmPackage);
-    reg.add(QStringLiteral("Build_file..Help_SearchRevenueCode"), searchRevenueCode);
-    reg.add(QStringLiteral("Build_file..Help_SearchExams"), searchExams);
-    reg.add(QStringLiteral("Build_file..Help_SearchSection"), searchSection);
+    reg.addReader(QStringLiteral("Build_file..Help_SearchAdmPackage"), searchAdmPackage);
+    reg.addReader(QStringLiteral("Build_file..Help_SearchRevenueCode"), searchRevenueCode);
+    reg.addReader(QStringLiteral("Build_file..Help_SearchExams"), searchExams);
+    reg.addReader(QStringLiteral("Build_file..Help_SearchSection"), searchSection);
 }
 
 } // namespace hisdb

@@ -43,6 +43,7 @@ void registerProcedures()
     registerUserRightsProcedures();
     registerReportProcedures();
     registerHelpProcedures();
+    registerPatientSearchProcedures();
     registerGeneralResultsProcedures();
 }
 

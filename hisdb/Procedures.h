@@ -18,6 +18,7 @@ void registerPatientDataProcedures();   // ProcPatientData.cpp
 void registerUserRightsProcedures();    // ProcUserRights.cpp
 void registerReportProcedures();        // ProcReports.cpp
 void registerHelpProcedures();          // ProcHelp.cpp
+void registerPatientSearchProcedures(); // ProcPatientSearch.cpp
 void registerGeneralResultsProcedures(); // ProcGeneralResults.cpp
 
 // Bravik..spBrv_ViewResult(form type, key) reads the stored result of one

@@ -41,6 +41,8 @@ CREATE TABLE IF NOT EXISTS tbBravikRequest (
     CancelDate  DATETIME
 );
 CREATE INDEX IF NOT EXISTS ixRequestIDNum ON tbBravikRequest (IDNum);
+-- The control number of a registration's active request, from the index alone.
+CREATE INDEX IF NOT EXISTS ixRequestSearch ON tbBravikRequest (IDNum, Status, ControlNum);
 CREATE INDEX IF NOT EXISTS ixRequestHospNum ON tbBravikRequest (HospNum);
 CREATE INDEX IF NOT EXISTS ixRequestControlNum ON tbBravikRequest (ControlNum);
 CREATE INDEX IF NOT EXISTS ixRequestRefNum ON tbBravikRequest (RefNum);

@@ -53,6 +53,9 @@ CREATE TABLE IF NOT EXISTS tbMaster (
     DateCreated              DATETIME
 );
 CREATE INDEX IF NOT EXISTS ixMasterName ON tbMaster (LastName, FirstName, MiddleName);
+-- The patient search by first name alone and the company searches.
+CREATE INDEX IF NOT EXISTS ixMasterFirstName ON tbMaster (FirstName);
+CREATE INDEX IF NOT EXISTS ixMasterAccount ON tbMaster (AccountNum);
 
 -- Out-patient visits: one row per visit, keyed by the OPD number with its "B".
 -- OPDStatus "R" revoked, "" active. PatientType "N" new, "O" old patient.
@@ -95,6 +98,8 @@ CREATE TABLE IF NOT EXISTS tbOutpatient (
 CREATE INDEX IF NOT EXISTS ixOutpatientHospNum ON tbOutpatient (HospNum, AdmDate);
 CREATE INDEX IF NOT EXISTS ixOutpatientAdmDate ON tbOutpatient (AdmDate);
 CREATE INDEX IF NOT EXISTS ixOutpatientAccount ON tbOutpatient (AccountNum);
+-- The patient search reads a patient's registrations from the index alone.
+CREATE INDEX IF NOT EXISTS ixOutpatientSearch ON tbOutpatient (HospNum, OPDStatus, AccountNum, IDNum);
 
 -- Number counters: the last number handed out per kind ('HospNum', 'OPDNum',
 -- 'RequestNum', 'RefNum'). Numbers are drawn by the numbering procedures only.

@@ -24,7 +24,21 @@ QString ProcedureRegistry::normalise(const QString& name, const QString& default
 
 void ProcedureRegistry::add(const QString& qualifiedName, ProcedureFn fn)
 {
-    m_procs.insert(normalise(qualifiedName), std::move(fn));
+    const QString key = normalise(qualifiedName);
+    m_procs.insert(key, std::move(fn));
+    m_readers.remove(key);
+}
+
+void ProcedureRegistry::addReader(const QString& qualifiedName, ProcedureFn fn)
+{
+    const QString key = normalise(qualifiedName);
+    m_procs.insert(key, std::move(fn));
+    m_readers.insert(key);
+}
+
+bool ProcedureRegistry::readsOnly(const QString& name, const QString& defaultDatabase) const
+{
+    return m_readers.contains(normalise(name, defaultDatabase));
 }
 
 const ProcedureFn* ProcedureRegistry::find(const QString& name, const QString& defaultDatabase) const

@@ -600,10 +600,13 @@ ProcResult SqliteConnection::callProc(const QString& name, const QVariantList& v
     if (!fn)
         throw DbError(QStringLiteral("Could not find stored procedure '%1'.").arg(name));
 
-    // A procedure either does all its work or none of it.
+    // A procedure either does all its work or none of it. One that only
+    // reads sees one consistent state without taking the write lock.
     const bool outer = m_transDepth == 0;
     const QString sp = QStringLiteral("proc%1").arg(++m_savepoint);
-    run(outer ? QStringLiteral("BEGIN IMMEDIATE") : QStringLiteral("SAVEPOINT ") + sp, {});
+    const QString begin = ProcedureRegistry::instance().readsOnly(name) ? QStringLiteral("BEGIN")
+                                                                       : QStringLiteral("BEGIN IMMEDIATE");
+    run(outer ? begin : QStringLiteral("SAVEPOINT ") + sp, {});
     ProcResult result;
     try {
         ++m_transDepth;

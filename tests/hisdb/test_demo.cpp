@@ -204,9 +204,13 @@ private slots:
                        "(SELECT 1 FROM Patient_Data..tbMaster m WHERE m.HospNum = v.HospNum)"),
                  0);
         QCOMPARE(count("SELECT COUNT(*) FROM Patient_Data..tbOutpatient WHERE IDNum NOT LIKE '%B'"), 0);
-        // walk-ins (no company) and company visits both occur; one visit is revoked
+        // walk-ins (no company) and company visits both occur; some visits are revoked, and
+        // no revoked visit carries an active package request
         QVERIFY(count("SELECT COUNT(*) FROM Patient_Data..tbOutpatient WHERE AccountNum = ''") >= 3);
-        QCOMPARE(count("SELECT COUNT(*) FROM Patient_Data..tbOutpatient WHERE OPDStatus = 'R'"), 1);
+        QVERIFY(count("SELECT COUNT(*) FROM Patient_Data..tbOutpatient WHERE OPDStatus = 'R'") >= 1);
+        QCOMPARE(count("SELECT COUNT(*) FROM Patient_Data..tbOutpatient v INNER JOIN Bravik..tbBravikRequest r "
+                       "ON r.IDNum = v.IDNum WHERE v.OPDStatus = 'R' AND IFNULL(r.Status, '') = ''"),
+                 0);
         // each request belongs to a visit and carries its package lines under its own numbers
         QCOMPARE(count("SELECT COUNT(*) FROM Bravik..tbBravikRequest r WHERE NOT EXISTS "
                        "(SELECT 1 FROM Patient_Data..tbOutpatient v WHERE v.IDNum = r.IDNum AND v.HospNum = r.HospNum)"),
@@ -215,7 +219,7 @@ private slots:
                        "WHERE c.RefNum = r.RefNum AND c.RequestNum = r.RequestNum AND c.IDNum = r.IDNum) <> "
                        "(SELECT COUNT(*) FROM Build_file..tbCoPackageDetail d WHERE d.PackageID = r.PackageID)"),
                  0);
-        QCOMPARE(count("SELECT COUNT(*) FROM Bravik..tbBravikRequest WHERE Status = 'C'"), 1);
+        QVERIFY(count("SELECT COUNT(*) FROM Bravik..tbBravikRequest WHERE Status = 'C'") >= 1);
         QCOMPARE(count("SELECT COUNT(*) FROM Bravik..tbBravikCharges c INNER JOIN Bravik..tbBravikRequest r "
                        "ON r.RefNum = c.RefNum WHERE r.Status = 'C' AND c.Status <> 'C'"),
                  0);

@@ -1,0 +1,325 @@
+#include "hisdb/Procedures.h"
+#include "platform/db/Connection.h"
+#include "platform/db/ProcedureRegistry.h"
+
+// The searches of the patient search window and the charge check of a
+// chosen registration. A search box holding "-" or nothing is not given.
+// What each key type finds:
+//   "0"  the hospital number when it is given, else patients whose last
+//        name begins with the text (and first name, when one is given);
+//   "2"  last name and first name, each as a beginning, either may be empty;
+//   "1"  control numbers that begin with the text;
+//   "5"  (examination requests only) last names that contain the text.
+// A search with nothing given finds nothing, so that a stray Enter never
+// lists the whole patient master; a text search lists at most 500 patients
+// (by name) and a company search at most 1,000 rows. Name and number searches are ranges over
+// the indexed columns, so they stay fast on a large master.
+
+namespace hisdb {
+
+namespace {
+
+ProcResult single(const Recordset& rs)
+{
+    ProcResult r;
+    r.sets << rs;
+    return r;
+}
+
+bool given(const QString& s)
+{
+    return !s.isEmpty() && s != QLatin1String("-");
+}
+
+// The upper bound of the texts that begin with `prefix` under the server-like
+// collation (case ignored): the prefix followed by the highest character.
+QString upperBound(const QString& prefix)
+{
+    return prefix + QChar(0xFFFF);
+}
+
+// A condition on the patient master (alias m) with its values.
+struct Filter {
+    QString where;
+    QVariantList params;
+    bool none = false;   // nothing given: the search finds nothing
+};
+
+void addPrefix(Filter& f, const QString& column, const QString& prefix)
+{
+    if (!f.where.isEmpty())
+        f.where += QStringLiteral(" AND ");
+    f.where += QStringLiteral("%1 >= ? AND %1 < ?").arg(column);
+    f.params << prefix << upperBound(prefix);
+}
+
+// Patients by key type. `controlClause` is the condition that names the
+// patients of a control number, with its two range values.
+Filter patientFilter(const QString& key, const QString& last, const QString& first, const QString& hosp,
+                     const QString& control, const QString& controlClause)
+{
+    Filter f;
+    if (key == QLatin1String("1")) {
+        if (!given(control)) {
+            f.none = true;
+            return f;
+        }
+        f.where = controlClause;
+        f.params << control << upperBound(control);
+        return f;
+    }
+    if (key == QLatin1String("5")) {
+        if (!given(last)) {
+            f.none = true;
+            return f;
+        }
+        QString escaped = last;
+        escaped.replace(QLatin1Char('\\'), QStringLiteral("\\\\"))
+            .replace(QLatin1Char('%'), QStringLiteral("\\%"))
+            .replace(QLatin1Char('_'), QStringLiteral("\\_"));
+        f.where = QStringLiteral("m.LastName LIKE ? ESCAPE '\\'");
+        f.params << QLatin1Char('%') + escaped + QLatin1Char('%');
+        if (given(first))
+            addPrefix(f, QStringLiteral("m.FirstName"), first);
+        return f;
+    }
+    if (key == QLatin1String("0") && given(hosp)) {
+        f.where = QStringLiteral("m.HospNum = ?");
+        f.params << hosp;
+        return f;
+    }
+    if (given(last))
+        addPrefix(f, QStringLiteral("m.LastName"), last);
+    if (given(first))
+        addPrefix(f, QStringLiteral("m.FirstName"), first);
+    if (f.where.isEmpty())
+        f.none = true;
+    return f;
+}
+
+// A search lists at most this many patients, the first by name: a name
+// common enough to match more is narrowed with the first name. The limit
+// keeps every search quick on a master of a million patients.
+constexpr int kMaxPatients = 500;
+// A company search lists at most this many rows.
+constexpr int kMaxCompanyRows = 1000;
+
+// The patients of a filter as a row source named m: at most kMaxPatients,
+// taken in the order of the name index.
+QString patientsOf(const Filter& f)
+{
+    return QStringLiteral("(SELECT * FROM Patient_Data..tbMaster m WHERE %1"
+                          " ORDER BY m.LastName, m.FirstName, m.MiddleName LIMIT %2) m")
+        .arg(f.none ? QStringLiteral("0") : f.where)
+        .arg(kMaxPatients);
+}
+
+const QString kBirth = QStringLiteral("IFNULL(strftime('%m/%d/%Y', m.BirthDate), '')");
+
+// The company of an account number (companies are keyed by their code; the
+// account number is what registrations and requests carry).
+QString companyOf(const QString& account)
+{
+    return QStringLiteral("(SELECT y.Company FROM Build_file..tbCoCompany y WHERE y.Accountnum = %1 LIMIT 1)").arg(account);
+}
+
+// PackagePatientRow: 13 columns.
+QString packageColumns(const QString& control, const QString& account, const QString& admission)
+{
+    return QStringLiteral(
+               "m.LastName AS Lastname, m.FirstName AS Firstname, m.MiddleName AS Middlename, %1 AS [Control No.], "
+               "m.HospNum AS [Hospital No.], IFNULL(m.CivilStatus, '') AS [Civil Status], IFNULL(m.Sex, '') AS Sex, "
+               "%2 AS [Birth Date], IFNULL(m.WorkStatus, '') AS [Nature of Work], IFNULL(m.SSSNum, '') AS [SSS/GSIS No.], "
+               "%3 AS [Account Code], IFNULL(%4, '') AS Company, %5 AS [Admission No.]")
+        .arg(control, kBirth, account, companyOf(account), admission);
+}
+
+// The control number of a registration's active package request.
+const QString kVisitControl = QStringLiteral(
+    "IFNULL((SELECT x.ControlNum FROM Bravik..tbBravikRequest x WHERE x.IDNum = v.IDNum AND IFNULL(x.Status, '') = '' "
+    "ORDER BY x.RequestID DESC LIMIT 1), '')");
+
+// The registrations of the patients found: out-patient visits that are not
+// revoked ("O"), or in-patient admissions charged through the clinic ("I").
+// With Receivable ticked only registrations charged to a company account are
+// listed. An out-patient without any visit is listed once as a walk-in.
+ProcResult searchPatientNew(Connection& conn, const QVariantList& args)
+{
+    const QString key = procArg(args, 0);
+    const QString last = procArg(args, 1).trimmed(), first = procArg(args, 2).trimmed();
+    const QString hosp = procArg(args, 3).trimmed(), control = procArg(args, 4).trimmed();
+    const bool inPatient = procArg(args, 5).trimmed() == QLatin1String("I");
+    const bool receivable = procArg(args, 6).trimmed() == QLatin1String("1");
+
+    const QString controlClause = QStringLiteral(
+        "m.HospNum IN (SELECT HospNum FROM Bravik..tbBravikRequest WHERE ControlNum >= ? AND ControlNum < ?)");
+    const Filter f = patientFilter(key, last, first, hosp, control, controlClause);
+    const QString order = QStringLiteral(" ORDER BY 1, 2, 3, 5, 13 DESC");
+
+    // The patients found, read once for both halves of the list.
+    QString sql = QStringLiteral("WITH m AS MATERIALIZED (SELECT * FROM Patient_Data..tbMaster m WHERE %1"
+                                 " ORDER BY m.LastName, m.FirstName, m.MiddleName LIMIT %2) ")
+                      .arg(f.none ? QStringLiteral("0") : f.where)
+                      .arg(kMaxPatients);
+    QVariantList params = f.params;
+    if (inPatient) {
+        sql += QStringLiteral("SELECT ") +
+               packageColumns(QStringLiteral("''"), QStringLiteral("IFNULL(a.AccountNum, '')"), QStringLiteral("a.IDNum")) +
+               QStringLiteral(" FROM m JOIN (SELECT HospNum, IDNum, MAX(AccountNum) AS AccountNum FROM Bravik..tbBravikCharges"
+                              "  WHERE IDNum NOT LIKE '%B' AND Status = '' GROUP BY HospNum, IDNum) a ON a.HospNum = m.HospNum"
+                              " WHERE 1");
+        if (receivable)
+            sql += QStringLiteral(" AND IFNULL(a.AccountNum, '') <> ''");
+        if (key == QLatin1String("1"))
+            sql += QStringLiteral(" AND 0");   // admissions carry no control number
+    } else {
+        sql += QStringLiteral("SELECT ") +
+               packageColumns(kVisitControl, QStringLiteral("IFNULL(v.AccountNum, '')"), QStringLiteral("v.IDNum")) +
+               QStringLiteral(" FROM m JOIN Patient_Data..tbOutpatient v ON v.HospNum = m.HospNum AND IFNULL(v.OPDStatus, '') <> 'R'"
+                              " WHERE 1");
+        if (receivable)
+            sql += QStringLiteral(" AND IFNULL(v.AccountNum, '') NOT IN ('', v.HospNum)");
+        if (key == QLatin1String("1")) {
+            sql += QStringLiteral(" AND v.IDNum IN (SELECT IDNum FROM Bravik..tbBravikRequest"
+                                  " WHERE ControlNum >= ? AND ControlNum < ? AND IFNULL(Status, '') = '')");
+            params << control << upperBound(control);
+        } else if (!receivable) {
+            sql += QStringLiteral(" UNION ALL SELECT ") +
+                   packageColumns(QStringLiteral("''"), QStringLiteral("IFNULL(m.AccountNum, '')"), QStringLiteral("'WALKIN'")) +
+                   QStringLiteral(" FROM m WHERE NOT EXISTS (SELECT 1 FROM Patient_Data..tbOutpatient v"
+                                  " WHERE v.HospNum = m.HospNum AND IFNULL(v.OPDStatus, '') <> 'R')");
+        }
+    }
+    return single(conn.execute(sql + order, params));
+}
+
+// A company's registrations that still await their package: out-patient
+// visits on its account, not revoked, with no active package request.
+ProcResult searchByCompany(Connection& conn, const QVariantList& args)
+{
+    const QString account = procArg(args, 0).trimmed();
+    return single(conn.execute(
+        QStringLiteral("SELECT ") +
+            packageColumns(QStringLiteral("''"), QStringLiteral("IFNULL(v.AccountNum, '')"), QStringLiteral("v.IDNum")) +
+            QStringLiteral(" FROM Patient_Data..tbOutpatient v JOIN Patient_Data..tbMaster m ON m.HospNum = v.HospNum"
+                           " WHERE v.AccountNum = ? AND IFNULL(v.OPDStatus, '') <> 'R'"
+                           " AND NOT EXISTS (SELECT 1 FROM Bravik..tbBravikRequest x"
+                           "  WHERE x.IDNum = v.IDNum AND IFNULL(x.Status, '') = '')"
+                           " ORDER BY 1, 2, 3, 5, 13 DESC LIMIT ") + QString::number(kMaxCompanyRows),
+        {account}));
+}
+
+// ExamRequestRow: 11 columns, over active package requests (r) of patients (m).
+const QString kRequestSelect = QStringLiteral(
+    "SELECT m.LastName AS Lastname, m.FirstName AS Firstname, m.MiddleName AS Middlename,"
+    " IFNULL(r.ControlNum, '') AS [Control No.], m.HospNum AS [Hospital No.],"
+    " IFNULL((SELECT y.CompanyID FROM Build_file..tbCoCompany y WHERE y.Accountnum = r.AccountNum LIMIT 1), IFNULL(r.AccountNum, ''))"
+    "  AS [Company Code],"
+    " IFNULL((SELECT y.Company FROM Build_file..tbCoCompany y WHERE y.Accountnum = r.AccountNum LIMIT 1), '') AS Company,"
+    " IFNULL(r.RefNum, '') AS [Trans. No.], r.IDNum AS [ID No.], IFNULL(r.DoctorID, '') AS [Examiner Code],"
+    " IFNULL((SELECT TRIM(d.LastName || ', ' || d.FirstName || ' ' || IFNULL(d.MiddleName, ''))"
+    "  FROM Build_file..tbCoDoctor d WHERE d.DoctorID = r.DoctorID), '') AS Examiner"
+    " FROM %1 JOIN Bravik..tbBravikRequest r ON r.HospNum = m.HospNum AND IFNULL(r.Status, '') = ''");
+const QString kMaster = QStringLiteral("Patient_Data..tbMaster m");
+const QString kRequestOrder = QStringLiteral(" ORDER BY 1, 2, 3, r.TransDate DESC, r.RequestID DESC");
+
+// Registrations whose package was posted and that await their examination
+// result (a request already examined is listed too: its form reopens it).
+ProcResult searchRequestForResult(Connection& conn, const QVariantList& args)
+{
+    const QString key = procArg(args, 0);
+    const QString last = procArg(args, 1).trimmed(), first = procArg(args, 2).trimmed();
+    const QString hosp = procArg(args, 3).trimmed(), control = procArg(args, 4).trimmed();
+    const Filter f = patientFilter(key, last, first, hosp, control,
+                                   QStringLiteral("r.ControlNum >= ? AND r.ControlNum < ?"));
+    if (f.none)
+        return single(conn.execute(kRequestSelect.arg(kMaster) + QStringLiteral(" WHERE 0")));
+    if (key == QLatin1String("1"))   // control numbers are kept with the requests
+        return single(conn.execute(kRequestSelect.arg(kMaster) + QStringLiteral(" WHERE ") + f.where + kRequestOrder +
+                                       QStringLiteral(" LIMIT %1").arg(kMaxPatients),
+                                   f.params));
+    return single(conn.execute(kRequestSelect.arg(patientsOf(f)) + kRequestOrder, f.params));
+}
+
+// The pending requests of a company, named by its account number or by its
+// company code ("3"); "4" keeps those whose last name begins with value 2.
+ProcResult searchRequest(Connection& conn, const QVariantList& args)
+{
+    const QString mode = procArg(args, 0).trimmed();
+    const QString last = procArg(args, 1).trimmed();
+    const QString company = procArg(args, 5).trimmed();
+    if (company.isEmpty())
+        return single(conn.execute(kRequestSelect.arg(kMaster) + QStringLiteral(" WHERE 0")));
+    QString sql = kRequestSelect.arg(kMaster) +
+                  QStringLiteral(" WHERE (r.AccountNum = ? OR r.AccountNum IN"
+                                 " (SELECT Accountnum FROM Build_file..tbCoCompany WHERE CompanyID = ?))");
+    QVariantList params{company, company};
+    if (mode == QLatin1String("4") && given(last)) {
+        sql += QStringLiteral(" AND m.LastName >= ? AND m.LastName < ?");
+        params << last << upperBound(last);
+    }
+    return single(conn.execute(sql + kRequestOrder + QStringLiteral(" LIMIT %1").arg(kMaxCompanyRows), params));
+}
+
+// OutPatientSearchRow: 14 columns, over the patient master. Column 10 is the
+// account of the patient's plan: the company's account, or the hospital
+// number itself for a patient on a personal plan.
+ProcResult searchOutPatient(Connection& conn, const QVariantList& args)
+{
+    const QString key = procArg(args, 0);
+    const QString last = procArg(args, 1).trimmed(), first = procArg(args, 2).trimmed();
+    const QString hosp = procArg(args, 3).trimmed(), account = procArg(args, 4).trimmed();
+    static const QString select = QStringLiteral(
+        "SELECT m.LastName AS Lastname, m.FirstName AS Firstname, m.MiddleName AS Middlename, m.HospNum AS [Hospital No.],"
+        " IFNULL(m.CivilStatus, '') AS [Civil Status], IFNULL(m.Sex, '') AS Sex, %1 AS [Birth Date],"
+        " IFNULL(m.Age, '') AS Age, IFNULL(m.TelNum, '') AS [Tel. No.],"
+        " CASE WHEN IFNULL(m.AccountNum, '') = '' THEN m.HospNum ELSE m.AccountNum END AS [Account Code],"
+        " IFNULL((SELECT y.Company FROM Build_file..tbCoCompany y WHERE y.Accountnum = m.AccountNum LIMIT 1), '') AS Company,"
+        " IFNULL(m.HouseStreet, '') AS [House/Street], IFNULL(m.Barangay, '') AS Barangay,"
+        " IFNULL(NULLIF(m.Town, ''), IFNULL(m.Province, '')) AS [Town/Province]"
+        " FROM Patient_Data..tbMaster m WHERE ");
+    // In the order of the name index, so that the first patients come at once.
+    static const QString order = QStringLiteral(" ORDER BY m.LastName, m.FirstName, m.MiddleName LIMIT ");
+    const QString head = select.arg(kBirth);
+
+    // The company search: "2" with the account number as the fifth value.
+    if (given(account))
+        return single(conn.execute(head + QStringLiteral("(m.AccountNum = ? OR m.AccountNum IN"
+                                                         " (SELECT Accountnum FROM Build_file..tbCoCompany WHERE CompanyID = ?))") +
+                                       order + QString::number(kMaxCompanyRows),
+                                   {account, account}));
+    // No control number is sent: a search by it finds nothing.
+    const Filter f = key == QLatin1String("1") ? Filter{QString(), {}, true}
+                                              : patientFilter(key, last, first, hosp, QString(), QString());
+    if (f.none)
+        return single(conn.execute(head + QStringLiteral("0")));
+    return single(conn.execute(head + f.where + order + QString::number(kMaxPatients), f.params));
+}
+
+// A row for each active package request of the registration: the package
+// was already charged. Column Package names it.
+ProcResult checkIfCharge(Connection& conn, const QVariantList& args)
+{
+    const QString admission = procArg(args, 0);
+    return single(conn.execute(
+        QStringLiteral("SELECT r.IDNum, r.PackageID, p.Description AS Package, r.RefNum, r.TransDate"
+                       " FROM Bravik..tbBravikRequest r LEFT JOIN Build_file..tbCoPackage p ON p.PackageID = r.PackageID"
+                       " WHERE r.IDNum = ? AND IFNULL(r.Status, '') = '' AND r.IDNum <> 'WALKIN'"
+                       " ORDER BY r.RequestID DESC"),
+        {admission}));
+}
+
+} // namespace
+
+void registerPatientSearchProcedures()
+{
+    auto& reg = ProcedureRegistry::instance();
+    reg.addReader(QStringLiteral("Bravik..spBrv_SearchPatient_New"), searchPatientNew);
+    reg.addReader(QStringLiteral("Bravik..spBrv_SearchByCompany"), searchByCompany);
+    reg.addReader(QStringLiteral("Bravik..spBrv_SearchRequestForResult"), searchRequestForResult);
+    reg.addReader(QStringLiteral("Bravik..spBrv_SearchRequest"), searchRequest);
+    reg.addReader(QStringLiteral("Bravik..spBrv_SearchOutPatient"), searchOutPatient);
+    reg.addReader(QStringLiteral("Bravik..spBrv_CheckIFCharge"), checkIfCharge);
+}
+
+} // namespace hisdb

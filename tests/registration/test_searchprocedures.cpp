@@ -1,0 +1,279 @@
+// The embedded search procedures of the patient search: the row shapes, what
+// each key type finds, which registrations and requests are listed, the
+// company searches by account number or company code, and the charge check.
+#include "core/Globals.h"
+#include "platform/db/Connection.h"
+#include "tests/registration/SearchSeed.h"
+#include "tests/support/TestDb.h"
+#include <QtTest>
+
+namespace {
+
+QStringList column(const Recordset& rs, int c)
+{
+    QStringList values;
+    for (int r = 0; r < rs.recordCount(); ++r)
+        values << Recordset::toText(rs.cell(r, c));
+    return values;
+}
+
+} // namespace
+
+class TestSearchProcedures : public QObject {
+    Q_OBJECT
+private slots:
+    void init();
+    void cleanup();
+
+    void packageRows_data();
+    void packageRows();
+    void packageRowShape();
+    void inPatientAdmissions();
+    void companyRegistrationsAwaitingPackage();
+    void requestsForResult_data();
+    void requestsForResult();
+    void companyRequestsByAccountOrCode_data();
+    void companyRequestsByAccountOrCode();
+    void outPatients_data();
+    void outPatients();
+    void chargeCheck();
+    void aCommonNameListsTheFirstFiveHundred();
+
+private:
+    Recordset call(const QString& proc, const QStringList& values);
+    std::unique_ptr<TestDb> m_db;
+};
+
+void TestSearchProcedures::init()
+{
+    m_db = std::make_unique<TestDb>();
+    SearchSeed::masters(*m_db);
+    using SearchSeed::Patient;
+    Patient juan{"00024001", "DELA CRUZ", "JUAN", "SANTOS"};
+    juan.account = "C2";
+    SearchSeed::patient(*m_db, juan);
+    SearchSeed::patient(*m_db, {"00024002", "DELA PAZ", "MARIA", "LOPEZ"});
+    SearchSeed::patient(*m_db, {"00024003", "PEÑA", "NIÑA", "CRUZ"});
+    SearchSeed::patient(*m_db, {"00024004", "OCAMPO", "JUAN", ""});
+    Patient rosa{"00024005", "TAN", "ROSA", "LIM"};
+    rosa.account = "ACCT-BV";
+    SearchSeed::patient(*m_db, rosa);
+
+    // Juan: an older visit with its package, today's visit awaiting one, a revoked visit.
+    SearchSeed::visit(*m_db, "0000150001B", "00024001", "C2", QString(), QDateTime(QDate(2025, 12, 1), QTime(8, 0)));
+    SearchSeed::request(*m_db, "0000150001B", "00024001", "25-00001", "C2");
+    SearchSeed::visit(*m_db, "0000150005B", "00024001", "C2", QString(), QDateTime(QDate(2026, 1, 5), QTime(8, 0)));
+    SearchSeed::visit(*m_db, "0000150006B", "00024001", "C2", QStringLiteral("R"));
+    // Maria: a personal visit. Niña: a visit with a cancelled request. Ocampo: no visit (walk-in).
+    SearchSeed::visit(*m_db, "0000150002B", "00024002", QString());
+    SearchSeed::visit(*m_db, "0000150003B", "00024003", "C2");
+    SearchSeed::request(*m_db, "0000150003B", "00024003", "26-00003", "C2", "PE01", "D001", "0000008003", "C");
+    // Rosa: a company visit on an account whose code differs, with a request.
+    SearchSeed::visit(*m_db, "0000150004B", "00024005", "ACCT-BV");
+    SearchSeed::request(*m_db, "0000150004B", "00024005", "26-00004", "ACCT-BV", "PE01", "D001", "0000008004");
+}
+
+void TestSearchProcedures::cleanup()
+{
+    m_db.reset();
+}
+
+Recordset TestSearchProcedures::call(const QString& proc, const QStringList& values)
+{
+    QVariantList v;
+    for (const QString& s : values)
+        v << s;
+    return Globals::objCurrentUser->sqlconnection().call(QStringLiteral("Bravik..") + proc, v);
+}
+
+void TestSearchProcedures::packageRows_data()
+{
+    QTest::addColumn<QStringList>("values");
+    QTest::addColumn<QStringList>("admissions");
+    QTest::newRow("last name prefix: visits newest first, revoked left out")
+        << QStringList{"0", "DELA C", "", "-", "-", "O", "0"} << QStringList{"0000150005B", "0000150001B"};
+    QTest::newRow("prefix ignores case")
+        << QStringList{"0", "dela", "", "-", "-", "O", "0"}
+        << QStringList{"0000150005B", "0000150001B", "0000150002B"};
+    QTest::newRow("last and first name")
+        << QStringList{"2", "DELA", "MAR", "-", "-", "O", "0"} << QStringList{"0000150002B"};
+    QTest::newRow("first name alone")
+        << QStringList{"2", "", "JUAN", "-", "-", "O", "0"} << QStringList{"0000150005B", "0000150001B", "WALKIN"};
+    QTest::newRow("letters beyond ASCII")
+        << QStringList{"0", "PEÑ", "", "-", "-", "O", "0"} << QStringList{"0000150003B"};
+    QTest::newRow("hospital number")
+        << QStringList{"0", "-", "", "00024002", "-", "O", "0"} << QStringList{"0000150002B"};
+    QTest::newRow("patient without a visit is a walk-in")
+        << QStringList{"0", "OCAMPO", "", "-", "-", "O", "0"} << QStringList{"WALKIN"};
+    QTest::newRow("receivable: company accounts only")
+        << QStringList{"0", "DELA", "", "-", "-", "O", "1"} << QStringList{"0000150005B", "0000150001B"};
+    QTest::newRow("receivable: no walk-in")
+        << QStringList{"0", "OCAMPO", "", "-", "-", "O", "1"} << QStringList{};
+    QTest::newRow("control number prefix: its registration only")
+        << QStringList{"1", "-", "", "-", "25-0", "O", "0"} << QStringList{"0000150001B"};
+    QTest::newRow("cancelled request's control number finds nothing")
+        << QStringList{"1", "-", "", "-", "26-00003", "O", "0"} << QStringList{};
+    QTest::newRow("nothing given finds nothing")
+        << QStringList{"0", "", "", "-", "-", "O", "0"} << QStringList{};
+    QTest::newRow("placeholders only find nothing")
+        << QStringList{"2", "-", "", "-", "-", "O", "0"} << QStringList{};
+    QTest::newRow("a percent sign is a letter")
+        << QStringList{"0", "%", "", "-", "-", "O", "0"} << QStringList{};
+}
+
+void TestSearchProcedures::packageRows()
+{
+    QFETCH(QStringList, values);
+    QFETCH(QStringList, admissions);
+    const Recordset rs = call(QStringLiteral("spBrv_SearchPatient_New"), values);
+    QCOMPARE(column(rs, 12), admissions);
+}
+
+void TestSearchProcedures::packageRowShape()
+{
+    const Recordset rs = call(QStringLiteral("spBrv_SearchPatient_New"), {"0", "-", "", "00024001", "-", "O", "0"});
+    QCOMPARE(rs.columnCount(), 13);
+    QCOMPARE(rs.recordCount(), 2);
+    const QVariantList row = rs.rows().at(1);
+    QStringList texts;
+    for (const QVariant& v : row)
+        texts << Recordset::toText(v);
+    QCOMPARE(texts, (QStringList{"DELA CRUZ", "JUAN", "SANTOS", "25-00001", "00024001", "1", "M", "03/05/1990", "WELDER",
+                                 "33-1234567-8", "C2", "DASTREL ELECTRONICS CORPORATION", "0000150001B"}));
+    // Today's visit has no request yet: no control number.
+    QCOMPARE(Recordset::toText(rs.cell(0, 3)), QString());
+}
+
+void TestSearchProcedures::inPatientAdmissions()
+{
+    m_db->exec(QStringLiteral("INSERT INTO Bravik..tbBravikCharges (HospNum, IDNum, RequestNum, RefNum, RevenueID, ItemID, Amount, AccountNum, Status) "
+                              "VALUES ('00024002', '0000004521', '1', '1', 'XR', 'CXPA', 250, '', ''),"
+                              " ('00024002', '0000004521', '1', '1', 'HS', 'ECG', 200, '', ''),"
+                              " ('00024004', '0000004522', '2', '2', 'XR', 'CXPA', 250, 'C2', '')"));
+    QCOMPARE(column(call(QStringLiteral("spBrv_SearchPatient_New"), {"0", "DELA", "", "-", "-", "I", "0"}), 12),
+             QStringList{"0000004521"});
+    QCOMPARE(column(call(QStringLiteral("spBrv_SearchPatient_New"), {"2", "", "JUAN", "-", "-", "I", "0"}), 12),
+             QStringList{"0000004522"});
+    QCOMPARE(call(QStringLiteral("spBrv_SearchPatient_New"), {"0", "DELA", "", "-", "-", "I", "1"}).recordCount(), 0);
+}
+
+void TestSearchProcedures::companyRegistrationsAwaitingPackage()
+{
+    // C2: Juan's new visit awaits its package; Niña's request was cancelled, so hers does too.
+    QCOMPARE(column(call(QStringLiteral("spBrv_SearchByCompany"), {"C2"}), 12),
+             (QStringList{"0000150005B", "0000150003B"}));
+    QCOMPARE(call(QStringLiteral("spBrv_SearchByCompany"), {"ACCT-BV"}).recordCount(), 0);
+    QCOMPARE(call(QStringLiteral("spBrv_SearchByCompany"), {"C2"}).columnCount(), 13);
+}
+
+void TestSearchProcedures::requestsForResult_data()
+{
+    QTest::addColumn<QStringList>("values");
+    QTest::addColumn<QStringList>("ids");
+    QTest::newRow("last name") << QStringList{"0", "DELA", "", "-", "-", ""} << QStringList{"0000150001B"};
+    QTest::newRow("cancelled request left out") << QStringList{"0", "PEÑA", "", "-", "-", ""} << QStringList{};
+    QTest::newRow("key 5: last name contains") << QStringList{"5", "AN", "", "-", "-", ""} << QStringList{"0000150004B"};
+    QTest::newRow("control number") << QStringList{"1", "-", "", "-", "26-0000", ""} << QStringList{"0000150004B"};
+    QTest::newRow("hospital number") << QStringList{"0", "-", "", "00024005", "-", ""} << QStringList{"0000150004B"};
+    QTest::newRow("nothing given") << QStringList{"5", "", "", "-", "-", ""} << QStringList{};
+}
+
+void TestSearchProcedures::requestsForResult()
+{
+    QFETCH(QStringList, values);
+    QFETCH(QStringList, ids);
+    const Recordset rs = call(QStringLiteral("spBrv_SearchRequestForResult"), values);
+    QCOMPARE(rs.columnCount(), 11);
+    QCOMPARE(column(rs, 8), ids);
+}
+
+void TestSearchProcedures::companyRequestsByAccountOrCode_data()
+{
+    QTest::addColumn<QStringList>("values");
+    QTest::addColumn<QStringList>("ids");
+    QTest::newRow("account number") << QStringList{"3", "", "", "", "", "ACCT-BV"} << QStringList{"0000150004B"};
+    QTest::newRow("company code") << QStringList{"3", "", "", "", "", "BVFC"} << QStringList{"0000150004B"};
+    QTest::newRow("code equal to account") << QStringList{"3", "", "", "", "", "C2"} << QStringList{"0000150001B"};
+    QTest::newRow("empty code") << QStringList{"3", "", "", "", "", ""} << QStringList{};
+    QTest::newRow("by last name") << QStringList{"4", "TA", "", "", "", "BVFC"} << QStringList{"0000150004B"};
+    QTest::newRow("by another last name") << QStringList{"4", "DELA", "", "", "", "BVFC"} << QStringList{};
+}
+
+void TestSearchProcedures::companyRequestsByAccountOrCode()
+{
+    QFETCH(QStringList, values);
+    QFETCH(QStringList, ids);
+    const Recordset rs = call(QStringLiteral("spBrv_SearchRequest"), values);
+    QCOMPARE(column(rs, 8), ids);
+    if (!ids.isEmpty()) {
+        // Company code and name, examiner code and name.
+        QVERIFY(!Recordset::toText(rs.cell(0, 5)).isEmpty());
+        QCOMPARE(Recordset::toText(rs.cell(0, 9)), QStringLiteral("D001"));
+        QCOMPARE(Recordset::toText(rs.cell(0, 10)), QStringLiteral("VILLANUEVA, RAMON SANTOS"));
+    }
+}
+
+void TestSearchProcedures::outPatients_data()
+{
+    QTest::addColumn<QStringList>("values");
+    QTest::addColumn<QStringList>("hospNums");
+    QTest::addColumn<QStringList>("plans");
+    QTest::newRow("last name") << QStringList{"0", "DELA", "", "-", ""} << QStringList{"00024001", "00024002"}
+                               << QStringList{"C2", "00024002"};
+    QTest::newRow("first name") << QStringList{"2", "", "JUAN", "-", ""} << QStringList{"00024001", "00024004"}
+                                << QStringList{"C2", "00024004"};
+    QTest::newRow("company by account") << QStringList{"2", "", "", "", "ACCT-BV"} << QStringList{"00024005"}
+                                        << QStringList{"ACCT-BV"};
+    QTest::newRow("company by code") << QStringList{"2", "", "", "", "BVFC"} << QStringList{"00024005"}
+                                     << QStringList{"ACCT-BV"};
+    QTest::newRow("control number key finds nothing") << QStringList{"1", "-", "", "-", ""} << QStringList{}
+                                                      << QStringList{};
+}
+
+void TestSearchProcedures::outPatients()
+{
+    QFETCH(QStringList, values);
+    QFETCH(QStringList, hospNums);
+    QFETCH(QStringList, plans);
+    const Recordset rs = call(QStringLiteral("spBrv_SearchOutPatient"), values);
+    QCOMPARE(rs.columnCount(), 14);
+    QCOMPARE(column(rs, 3), hospNums);
+    QCOMPARE(column(rs, 9), plans);
+}
+
+void TestSearchProcedures::chargeCheck()
+{
+    auto check = [&](const QString& adm) { return call(QStringLiteral("spBrv_CheckIFCharge"), {adm}); };
+    const Recordset charged = check(QStringLiteral("0000150001B"));
+    QCOMPARE(charged.recordCount(), 1);
+    QCOMPARE(charged.text(QStringLiteral("Package")), QStringLiteral("PRE-EMPLOYMENT BASIC PACKAGE"));
+    QVERIFY(check(QStringLiteral("0000150005B")).isEmpty());   // no request yet
+    QVERIFY(check(QStringLiteral("0000150003B")).isEmpty());   // request cancelled
+    SearchSeed::request(*m_db, QStringLiteral("WALKIN"), QStringLiteral("00024004"), QStringLiteral("X"), QString());
+    QVERIFY(check(QStringLiteral("WALKIN")).isEmpty());        // a walk-in is no registration
+}
+
+void TestSearchProcedures::aCommonNameListsTheFirstFiveHundred()
+{
+    m_db->exec(QStringLiteral("BEGIN"));
+    for (int i = 0; i < 520; ++i) {
+        const QString hosp = QStringLiteral("%1").arg(30000 + i, 8, 10, QLatin1Char('0'));
+        // First names in reverse order of the hospital numbers: the list follows the names.
+        SearchSeed::patient(*m_db, {hosp, "SANTOS", QStringLiteral("N%1").arg(999 - i, 3, 10, QLatin1Char('0')), ""});
+        if (i % 2)
+            SearchSeed::visit(*m_db, QStringLiteral("%1B").arg(160000 + i, 10, 10, QLatin1Char('0')), hosp, "C2");
+    }
+    m_db->exec(QStringLiteral("COMMIT"));
+    const Recordset rs = call(QStringLiteral("spBrv_SearchPatient_New"), {"0", "SANTOS", "", "-", "-", "O", "0"});
+    QCOMPARE(rs.recordCount(), 500);   // one row per patient here: a visit or a walk-in
+    const QStringList firsts = column(rs, 1);
+    QCOMPARE(firsts.first(), QStringLiteral("N480"));
+    QCOMPARE(firsts.last(), QStringLiteral("N979"));
+    QCOMPARE(call(QStringLiteral("spBrv_SearchOutPatient"), {"0", "SANTOS", "", "-", ""}).recordCount(), 500);
+    QCOMPARE(call(QStringLiteral("spBrv_SearchRequestForResult"), {"0", "SANTOS", "", "-", "-", ""}).recordCount(), 0);
+    // Narrowed by the first name, the rest are found.
+    QCOMPARE(column(call(QStringLiteral("spBrv_SearchPatient_New"), {"2", "SANTOS", "N98", "-", "-", "O", "0"}), 1).size(), 10);
+}
+
+QTEST_MAIN(TestSearchProcedures)
+#include "test_searchprocedures.moc"
