@@ -42,6 +42,7 @@ void registerProcedures()
     registerPatientDataProcedures();
     registerUserRightsProcedures();
     registerReportProcedures();
+    registerRegistrationProcedures();
 }
 
 } // namespace hisdb

@@ -13,5 +13,6 @@ void registerFunctions(SqliteConnection& conn);
 void registerPatientDataProcedures();   // ProcPatientData.cpp
 void registerUserRightsProcedures();    // ProcUserRights.cpp
 void registerReportProcedures();        // ProcReports.cpp
+void registerRegistrationProcedures();  // ProcRegistration.cpp
 
 } // namespace hisdb
