@@ -42,6 +42,7 @@ void registerProcedures()
     registerPatientDataProcedures();
     registerUserRightsProcedures();
     registerReportProcedures();
+    registerHelpProcedures();
     registerRegistrationProcedures();
 }
 

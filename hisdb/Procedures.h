@@ -13,6 +13,7 @@ void registerFunctions(SqliteConnection& conn);
 void registerPatientDataProcedures();   // ProcPatientData.cpp
 void registerUserRightsProcedures();    // ProcUserRights.cpp
 void registerReportProcedures();        // ProcReports.cpp
+void registerHelpProcedures();          // ProcHelp.cpp
 void registerRegistrationProcedures();  // ProcRegistration.cpp
 
 } // namespace hisdb
