@@ -2,6 +2,7 @@
 #include "hisdb/HisDb.h"
 #include "platform/db/SqliteConnection.h"
 #include "platform/user/CurrentUser.h"
+#include "registration/OutPatientWindows.h"
 #include <QApplication>
 #include <QScreen>
 
@@ -18,6 +19,8 @@ int main(int argc, char** argv)
                                         const std::function<QString(const QString&)>& encipher) {
         hisdb::prepare(conn, created, encipher);
     });
+
+    registerOutPatientWindows();
 
     frmVelmora main;
     if (!main.Form_Load())

@@ -1,5 +1,6 @@
 #include "core/MenuCommands.h"
 #include "core/Globals.h"
+#include "core/RowTargets.h"
 #include "core/UserSettingsAccess.h"
 #include "core/frmReportDate.h"
 #include "core/frmReportDateRange.h"
@@ -38,7 +39,15 @@ void setMode(const char* mode, const char* companyCode)
 void runCommand(int menuId)
 {
     switch (menuId) {
-    case 2:    // frmOutPatientIndex: FormType "New Registration", names "", ReturnColumn 3
+    case 2:    // the out-patient index, registered by the registration subsystem
+        if (std::unique_ptr<RowTarget> index = RowTargets::create(QStringLiteral("frmOutPatientIndex"))) {
+            index->setProperty(QStringLiteral("FormType"), QStringLiteral("New Registration"));
+            index->setProperty(QStringLiteral("LastName"), QString());
+            index->setProperty(QStringLiteral("FirstName"), QString());
+            index->setProperty(QStringLiteral("MiddleName"), QString());
+            index->setProperty(QStringLiteral("ReturnColumn"), QStringLiteral("3"));
+            index->show();
+        }
         break;
     case 4:    // frmSearcher
         setMode("SearchPatient");

@@ -1,5 +1,5 @@
 #include "registration/clsService.h"
-#include "core/Failures.h"
+#include "platform/ui/Failure.h"
 #include "core/Globals.h"
 #include "platform/ui/MsgBox.h"
 #include "platform/user/CurrentUser.h"
@@ -25,7 +25,7 @@ void clsService::setCode(const QString& code)
         }
     } catch (const std::exception& e) {
         // The code stays set, the name as it was.
-        MsgBox(Failures::TextOf(e), MsgIcon::None, MsgButtons::OK, QString());
+        MsgBox(failureText(e), MsgIcon::None, MsgButtons::OK, QString());
     }
 }
 
@@ -63,6 +63,6 @@ void clsDoctor::setCode(const QString& code)
             m_middle = rs.text(QStringLiteral("MiddleName"));
         }
     } catch (const std::exception& e) {
-        MsgBox(Failures::TextOf(e), MsgIcon::None, MsgButtons::OK, QString());
+        MsgBox(failureText(e), MsgIcon::None, MsgButtons::OK, QString());
     }
 }

@@ -2,6 +2,7 @@
 #include "platform/ui/Window.h"
 #include "registration/clsService.h"
 #include <array>
+#include <QHash>
 #include <memory>
 
 class MaskedDateBox;
@@ -99,6 +100,7 @@ public:
 
 protected:
     void onLoad() override;
+    void reject() override;
 
 private:
     enum class Coded { ZipCode, Account, Service, Doctor };
