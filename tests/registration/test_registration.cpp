@@ -457,6 +457,8 @@ void TestRegistration::refusedStaffAccountIsCleared()
     bool ran = false;
     m_fx->host.once(QStringLiteral("frmRegistration"), [&](QDialog*) {
         ran = true;
+        w->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(w));
         w->tabOPD->setCurrentIndex(0);
         // Personal plan: the account boxes are off and nothing is looked up.
         QVERIFY(!w->txtAccount[0]->isEnabled());
