@@ -7,6 +7,8 @@
 #include "registration/frmRegistration.h"
 #include "platform/ui/FlexGrid.h"
 #include "platform/ui/MaskedDateBox.h"
+#include "platform/report/Report.h"
+#include "platform/report/ReportDocument.h"
 #include "tests/registration/RegistrationFixture.h"
 
 #include <QLineEdit>
@@ -27,6 +29,7 @@ private slots:
     void pickOfAPatientAlreadyHereToday();
     void newPatient();
     void masterSearchProcedures();
+    void indexReportMode();
 
 private:
     frmOutPatientIndex* open();
@@ -259,6 +262,32 @@ void TestOutPatientIndex::masterSearchProcedures()
     rs = c.call("Patient_Data..sp_AOPD_MasterPatientSearch_ByHospNum", {"00024003"});
     QCOMPARE(rs.recordCount(), 1);
     QCOMPARE(rs.text(0), QStringLiteral("SANTOS"));
+}
+
+// The mode that prints the picked patient's index card.
+void TestOutPatientIndex::indexReportMode()
+{
+    m_fx->addVisit("0000150001B", "00024004", QDateTime(QDate(2024, 3, 5), QTime(9, 30)));
+    QString card, caption;
+    m_fx->host.once(QStringLiteral("frmReportView"), [&](QDialog* v) {
+        caption = v->windowTitle();
+        card = Globals::objReport->document()->toPlainText();
+    });
+    m_fx->host.once(QStringLiteral("frmOutPatientIndex"), [&](QDialog* d) {
+        auto* w = qobject_cast<frmOutPatientIndex*>(d);
+        QVERIFY(!w->Command1[3]->isVisible());
+        w->txtName[0]->setText(QStringLiteral("REYES"));
+        w->Command1[0]->click();
+        w->Command1[1]->click();
+    });
+    frmOutPatientIndex* w = frmOutPatientIndex::instance();
+    w->FormType = QStringLiteral("Out Patient Index");
+    showModal(w);
+    QCOMPARE(caption, QStringLiteral("Out Patient Index"));
+    QVERIFY2(card.contains(QLatin1String("REYES, JOSE DIAZ")), qPrintable(card));
+    QVERIFY(card.contains(QLatin1String("0000150001B")));
+    QVERIFY(card.contains(QLatin1String("03/05/2024")));
+    QVERIFY(!m_fx->host.opened().contains(QStringLiteral("frmRegistration")));
 }
 
 QTEST_MAIN(TestOutPatientIndex)
