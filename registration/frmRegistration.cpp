@@ -596,7 +596,7 @@ bool frmRegistration::SearchPatient()
                 QStringLiteral("Patient ") + rs.text(QStringLiteral("PatientsName"))
                     + QStringLiteral("  has current OPD Registration record with OPD # ") + idNum.trimmed()
                     + QStringLiteral(".") + QLatin1Char('\n') + QStringLiteral("Do you want to Edit his/her record?"),
-                MsgIcon::Exclamation, MsgButtons::YesNo, QStringLiteral("Verification"));
+                MsgIcon::Exclamation, MsgButtons::YesNo, QStringLiteral("Verification"), MsgResult::No);
             if (answer != MsgResult::Yes)
                 return false;
             FormType = QStringLiteral("EDIT");
@@ -931,7 +931,7 @@ void frmRegistration::cmdRevoke_Click()
         return;
     }
     if (MsgBox(QStringLiteral("Are you sure you want this patient's admission to be revoked."), MsgIcon::Critical,
-               MsgButtons::YesNo, kNotification)
+               MsgButtons::YesNo, kNotification, MsgResult::No)
         != MsgResult::Yes)
         return;
     if (changeStatus(QStringLiteral("R"))) {
@@ -950,7 +950,7 @@ void frmRegistration::cmdUnRevoke_Click()
         return;
     }
     if (MsgBox(QStringLiteral("Are you sure you want this patient's admission to be Restored."), MsgIcon::Critical,
-               MsgButtons::YesNo, kNotification)
+               MsgButtons::YesNo, kNotification, MsgResult::No)
         != MsgResult::Yes)
         return;
     if (changeStatus(QString())) {

@@ -66,7 +66,13 @@ MsgResult closedResult(MsgButtons buttons)
 
 MsgResult MsgBox(const QString& text, MsgIcon icon, MsgButtons buttons, const QString& title)
 {
-    const MsgBoxCall call{text, icon, buttons, title.isEmpty() ? kAppTitle : title};
+    return MsgBox(text, icon, buttons, title, MsgResult(0));
+}
+
+MsgResult MsgBox(const QString& text, MsgIcon icon, MsgButtons buttons, const QString& title,
+                 MsgResult defaultButton)
+{
+    const MsgBoxCall call{text, icon, buttons, title.isEmpty() ? kAppTitle : title, defaultButton};
     // Copy first: a handler may replace itself while it runs.
     const MsgBoxHandler handler = handlerSlot();
     if (handler)
@@ -103,7 +109,11 @@ QMessageBox* buildMessageBox(const MsgBoxCall& call, QWidget* parent)
     const QList<ButtonSpec> specs = buttonsOf(call.buttons);
     for (const ButtonSpec& spec : specs)
         box->addButton(spec.button);
-    box->setDefaultButton(specs.first().button);
+    QMessageBox::StandardButton chosen = specs.first().button;
+    for (const ButtonSpec& spec : specs)
+        if (spec.result == call.defaultButton)
+            chosen = spec.button;
+    box->setDefaultButton(chosen);
     return box;
 }
 

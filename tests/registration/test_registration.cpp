@@ -303,6 +303,7 @@ void TestRegistration::todaysVisitQuestion()
     QVERIFY(!w->SearchPatient());
     QCOMPARE(m_fx->msgs.last().title, QStringLiteral("Verification"));
     QCOMPARE(m_fx->msgs.last().buttons, MsgButtons::YesNo);
+    QCOMPARE(m_fx->msgs.last().defaultButton, MsgResult::No);
     QCOMPARE(w->FormType, QStringLiteral("New"));
 
     // A patient without a visit today gets a new visit, loaded from the master.
@@ -404,9 +405,11 @@ void TestRegistration::revoke()
     QCOMPARE(closed, status == QLatin1String("R"));
     if (!message.isEmpty())
         QCOMPARE(m_fx->msgs.calls().first().text, message);
-    else
+    else {
         QCOMPARE(m_fx->msgs.calls().first().text,
                  QStringLiteral("Are you sure you want this patient's admission to be revoked."));
+        QCOMPARE(m_fx->msgs.calls().first().defaultButton, MsgResult::No);
+    }
     QCOMPARE(m_fx->scalar("SELECT OPDStatus FROM Patient_Data..tbOutpatient WHERE IDNum = '0000150001B'"), status);
 }
 
