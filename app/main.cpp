@@ -1,4 +1,5 @@
 #include "core/frmVelmora.h"
+#include "general_results/GeneralResultsWindows.h"
 #include "hisdb/HisDb.h"
 #include "platform/db/SqliteConnection.h"
 #include "platform/user/CurrentUser.h"
@@ -20,6 +21,8 @@ int main(int argc, char** argv)
         hisdb::prepare(conn, created, encipher);
     });
 
+    // Windows of later subsystems that earlier windows open.
+    registerGeneralResultsWindows();
     registerOutPatientWindows();
 
     frmVelmora main;

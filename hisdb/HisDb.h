@@ -20,6 +20,10 @@ void ensureSchema(SqliteConnection& conn);
 // Writes the demo data of a new database; passwords are enciphered with `encipher`.
 void createDemoData(SqliteConnection& conn, const Encipher& encipher);
 
+// The demo rows of the general examination results (stored examinations of
+// the demo's older requests); called by createDemoData.
+void createGeneralResultsDemoData(SqliteConnection& conn);
+
 // All of the above, as the current-user component calls it when it opens a database.
 void prepare(SqliteConnection& conn, bool created, const Encipher& encipher);
 
