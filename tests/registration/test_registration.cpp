@@ -11,6 +11,7 @@
 
 #include <QComboBox>
 #include <QLabel>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QDateEdit>
 #include <QLineEdit>
@@ -92,6 +93,7 @@ private slots:
     void nothingCarriesOverToTheNextPatient();
     void serviceAndDoctorRecords();
     void saveAndPrintShowsTheDataSheet();
+    void keysAndTabs();
 
 private:
     std::unique_ptr<RegistrationFixture> m_fx;
@@ -585,6 +587,45 @@ void TestRegistration::saveAndPrintShowsTheDataSheet()
     showModal(w);
     QCOMPARE(m_fx->msgs.calls().first().text, QStringLiteral("Please enter package to proceed."));
     QCOMPARE(m_fx->scalar("SELECT COUNT(*) FROM Patient_Data..tbOutpatient"), QStringLiteral("1"));
+}
+
+void TestRegistration::keysAndTabs()
+{
+    frmRegistration* w = prepare(QStringLiteral("NEW"), QStringLiteral("NEW"), kTBG);
+    bool ran = false;
+    m_fx->host.once(QStringLiteral("frmRegistration"), [&](QDialog*) {
+        ran = true;
+        w->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(w));
+        w->txtLastName->setFocus();
+        // Letters are upper-cased, the apostrophe is dropped, a digit is no name.
+        QTest::keyClicks(w->txtLastName, QStringLiteral("o'neil1"));
+        QCOMPARE(w->txtLastName->text(), QStringLiteral("ONEIL"));
+        QTest::keyClicks(w->txtFirstName, QStringLiteral("ana m.,"));
+        QCOMPARE(w->txtFirstName->text(), QStringLiteral("ANA M."));
+        QTest::keyClicks(w->txtHousestreet, QStringLiteral("st. mary's"));
+        QCOMPARE(w->txtHousestreet->text(), QStringLiteral("ST. MARYS"));
+        // Enter moves to the next field.
+        QTest::keyClick(w->txtLastName, Qt::Key_Return);
+        QVERIFY(w->txtFirstName->hasFocus());
+
+        // The remarks box keeps what is typed; Enter there opens the consultation tab.
+        w->tabOPD->setCurrentIndex(0);
+        w->txtRemarks->setFocus();
+        QTest::keyClicks(w->txtRemarks, QStringLiteral("it's"));
+        QCOMPARE(w->txtRemarks->text(), QStringLiteral("it's"));
+        QTest::keyClick(w->txtRemarks, Qt::Key_Return);
+        QCOMPARE(w->tabOPD->currentIndex(), 1);
+        QVERIFY(w->txtGuarantor[0]->hasFocus());
+        // From then on a click on a tab goes to its first field.
+        QTabBar* bar = w->tabOPD->tabBar();
+        QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(0).center());
+        QCOMPARE(w->tabOPD->currentIndex(), 0);
+        QVERIFY(w->txtHousestreet->hasFocus());
+        m_fx->msgs.answer(MsgResult::OK);
+    });
+    showModal(w);
+    QVERIFY(ran);
 }
 
 QTEST_MAIN(TestRegistration)
