@@ -7,6 +7,7 @@
 #include "platform/report/Report.h"
 #include "platform/report/ReportDocument.h"
 #include "platform/ui/MaskedDateBox.h"
+#include "platform/ui/ValidateOnLeave.h"
 #include "tests/registration/RegistrationFixture.h"
 
 #include <QComboBox>
@@ -94,6 +95,8 @@ private slots:
     void serviceAndDoctorRecords();
     void saveAndPrintShowsTheDataSheet();
     void keysAndTabs();
+    void dateChecks_data();
+    void dateChecks();
 
 private:
     std::unique_ptr<RegistrationFixture> m_fx;
@@ -626,6 +629,54 @@ void TestRegistration::keysAndTabs()
     });
     showModal(w);
     QVERIFY(ran);
+}
+
+void TestRegistration::dateChecks_data()
+{
+    QTest::addColumn<QString>("birth");
+    QTest::addColumn<int>("admissionDaysFromToday");
+    QTest::addColumn<QString>("box");   // the box left: "birth" or "admission"
+    QTest::addColumn<QString>("message");
+    const QString earlier = ModFunc::Today().addYears(-30).toString(QStringLiteral("MM/dd/yyyy"));
+    QTest::newRow("birth date accepted") << earlier << 0 << "birth" << "";
+    QTest::newRow("nothing typed") << "" << 0 << "birth" << "Please enter the patient's Birthdate";
+    QTest::newRow("february 30") << "02/30/2000" << 0 << "birth" << "Invalid date...";
+    QTest::newRow("born after the admission") << ModFunc::Today().toString(QStringLiteral("MM/dd/yyyy")) << -1 << "birth"
+                                              << "Invalid date...";
+    QTest::newRow("admission tomorrow") << earlier << 1 << "admission" << "Admission must not be later than the current date...";
+    QTest::newRow("admission before the birth") << ModFunc::Today().addDays(-3).toString(QStringLiteral("MM/dd/yyyy"))
+                                                << -5 << "admission"
+                                                << "Admission date must not be earlier than the patient's birthdate...";
+    QTest::newRow("admission today") << earlier << 0 << "admission" << "";
+}
+
+void TestRegistration::dateChecks()
+{
+    QFETCH(QString, birth);
+    QFETCH(int, admissionDaysFromToday);
+    QFETCH(QString, box);
+    QFETCH(QString, message);
+    frmRegistration w;
+    w.FormType = QStringLiteral("NEW");
+    w.HospNum = QStringLiteral("NEW");
+    w.AdmissionNumber = kTBG;
+    w.ensureLoaded();
+    Globals::dtmServerDate = QDateTime(ModFunc::Today(), QTime(10, 0));
+    w.txtBirthDate->setText(birth);
+    w.dtpAdmDate->setDate(ModFunc::Today().addDays(admissionDaysFromToday));
+    bool ok = false;
+    if (box == QLatin1String("birth"))
+        ok = validateBox(w.txtBirthDate);
+    else
+        ok = !w.ValidateAdmissionDate();
+    QCOMPARE(ok, message.isEmpty());
+    if (message.isEmpty()) {
+        QCOMPARE(m_fx->msgs.count(), 0);
+        if (box == QLatin1String("birth"))
+            QCOMPARE(w.txtAge->text(), QStringLiteral("30"));
+    } else {
+        QCOMPARE(m_fx->msgs.texts(), QStringList{message});
+    }
 }
 
 QTEST_MAIN(TestRegistration)
