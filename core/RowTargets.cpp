@@ -1,5 +1,6 @@
 #include "core/RowTargets.h"
 
+#include "platform/ui/DatePicker.h"
 #include "platform/ui/ModalHost.h"
 #include "platform/ui/Window.h"
 
@@ -80,6 +81,10 @@ void WindowRowTarget::selectOption(const QString& group, int index)
 void WindowRowTarget::setDateTime(const QString& box, const QDateTime& value)
 {
     m_window->ensureLoaded();
+    if (auto* datePicker = m_window->findChild<DatePicker*>(box)) {
+        datePicker->setDate(value.date());
+        return;
+    }
     auto* picker = m_window->findChild<QDateTimeEdit*>(box);
     if (!picker)
         missing(m_window, QStringLiteral("date picker ") + box);

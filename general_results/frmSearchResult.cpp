@@ -17,6 +17,7 @@
 #include "platform/user/CurrentUser.h"
 
 #include <QCheckBox>
+#include "platform/ui/DatePicker.h"
 #include <QDateEdit>
 #include <QFocusEvent>
 #include <QHeaderView>
@@ -353,7 +354,7 @@ void frmSearchResult::LoadPhysicalExamResult()
         QDateTime when = date.toDateTime();
         if (!when.isValid())
             when = QDateTime::fromString(date.toString(), QStringLiteral("MM/dd/yyyy"));
-        exam->dtExamDate->setDateTime(date.isNull() || !when.isValid() ? QDateTime::currentDateTime() : when);
+        exam->dtExamDate->setDate((date.isNull() || !when.isValid() ? QDateTime::currentDateTime() : when).date());
         put("txtSname", text("LastName"));
         put("txtFname", text("FirstName"));
         put("txtMname", text("MiddleName"));

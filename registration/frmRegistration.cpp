@@ -241,7 +241,7 @@ void frmRegistration::setupKeys()
     install(txtPackageCode, {}, [this] { runGuarded([this] { packageLookUp(); }); });
 
     QList<QWidget*> plain{txtHousestreet, txtBarangay, txtZipcode, txtTelNum, txtBirthDate, cboCivilStatus,
-                          optMale, optFemale, txtAccount[0], dtpAdmDate, txtAdmTime, txtWeight, txtBP,
+                          optMale, optFemale, txtAccount[0], dtpAdmDate->lineEdit(), txtAdmTime, txtWeight, txtBP,
                           txtTemperature, txtRespRate, txtPulseRate, txtBloodType};
     for (QRadioButton* o : optHospPlan)
         plain << o;
@@ -283,7 +283,14 @@ void frmRegistration::setupChecks()
         setValidator(txtDoctor[2 * n], [this, n] { return codedLookUp(Coded::Doctor, n); });
     setValidator(txtBirthDate, [this] { return birthDateCheck(); });
     setValidator(cboCivilStatus, [this] { return civilStatusCheck(); });
-    setValidator(dtpAdmDate, [this] { return !ValidateAdmissionDate(); });
+    // The picker's own check (a whole, real date) comes first.
+    setValidator(dtpAdmDate, [this] {
+        if (!dtpAdmDate->hasAcceptableInput()) {
+            MsgBox(kInvalidDateMessage, MsgIcon::Exclamation);
+            return false;
+        }
+        return !ValidateAdmissionDate();
+    });
 }
 
 bool frmRegistration::isPersonalPlan() const
@@ -502,7 +509,7 @@ std::shared_ptr<clsDoctor> frmRegistration::doctor(int index)
 void frmRegistration::clearForOpening()
 {
     for (QLineEdit* box : findChildren<QLineEdit*>()) {
-        if (qobject_cast<MaskedDateBox*>(box) || box->parent() == dtpAdmDate || box->parent() == txtAdmTime)
+        if (qobject_cast<MaskedDateBox*>(box) || box->parent() == txtAdmTime)
             continue;
         box->clear();
     }

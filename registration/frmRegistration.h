@@ -5,6 +5,7 @@
 #include <QHash>
 #include <memory>
 
+class DatePicker;
 class MaskedDateBox;
 class OptionGroup;
 class QComboBox;
@@ -63,7 +64,7 @@ public:
     QLabel* lblTitle = nullptr;
     QLineEdit *txtLastName = nullptr, *txtFirstName = nullptr, *txtMiddleName = nullptr;
     QLineEdit *txtHospNum = nullptr, *txtOPDNum = nullptr;
-    QDateEdit* dtpAdmDate = nullptr;
+    DatePicker* dtpAdmDate = nullptr;
     QTimeEdit* txtAdmTime = nullptr;
     QTabWidget* tabOPD = nullptr;
     QLineEdit *txtHousestreet = nullptr, *txtBarangay = nullptr, *txtZipcode = nullptr, *txtZipCodeName = nullptr;

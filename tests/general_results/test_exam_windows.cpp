@@ -19,6 +19,7 @@
 #include "tests/general_results/Seed.h"
 #include "tests/support/MsgQueue.h"
 #include <QCheckBox>
+#include "platform/ui/DatePicker.h"
 #include <QDateEdit>
 #include <QLabel>
 #include <QLineEdit>

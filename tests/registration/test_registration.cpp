@@ -14,6 +14,7 @@
 #include <QLabel>
 #include <QTabBar>
 #include <QTabWidget>
+#include "platform/ui/DatePicker.h"
 #include <QDateEdit>
 #include <QLineEdit>
 #include <QPushButton>
