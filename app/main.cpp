@@ -5,6 +5,7 @@
 #include "platform/db/SqliteConnection.h"
 #include "platform/user/CurrentUser.h"
 #include "registration/PatientSearchWindows.h"
+#include "registration/OutPatientWindows.h"
 #include <QApplication>
 #include <QScreen>
 
@@ -26,6 +27,7 @@ int main(int argc, char** argv)
     // Windows of later subsystems that earlier windows open.
     registerPatientSearchWindows();
     registerGeneralResultsWindows();
+    registerOutPatientWindows();
 
     frmVelmora main;
     if (!main.Form_Load())

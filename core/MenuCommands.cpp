@@ -57,7 +57,15 @@ void openSearcher(const char* mode)
 void runCommand(MenuId menuId)
 {
     switch (menuId) {
-    case MenuId::OutPatientRegister:    // frmOutPatientIndex: FormType "New Registration", names "", ReturnColumn 3
+    case MenuId::OutPatientRegister:    // the out-patient index, registered by the registration subsystem
+        if (std::unique_ptr<RowTarget> index = RowTargets::create(QStringLiteral("frmOutPatientIndex"))) {
+            index->setProperty(QStringLiteral("FormType"), QStringLiteral("New Registration"));
+            index->setProperty(QStringLiteral("LastName"), QString());
+            index->setProperty(QStringLiteral("FirstName"), QString());
+            index->setProperty(QStringLiteral("MiddleName"), QString());
+            index->setProperty(QStringLiteral("ReturnColumn"), QStringLiteral("3"));
+            index->show();
+        }
         break;
     case MenuId::PERegister:    // frmSearcher
         openSearcher("SearchPatient");

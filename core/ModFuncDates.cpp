@@ -151,6 +151,23 @@ QDate ToDateOrZero(const QVariant& value)
     return d.isValid() ? d : zeroDate();
 }
 
+QDateTime DateTimeOf(const QVariant& value)
+{
+    if (!value.isValid() || value.isNull())
+        return {};
+    const QDateTime server = toServerDateTime(value);
+    if (server.isValid())
+        return server;
+    const QDate date = parseDateText(value.toString());
+    return date.isValid() ? date.startOfDay() : QDateTime();
+}
+
+QString DateText(const QVariant& value)
+{
+    const QDateTime dt = DateTimeOf(value);
+    return dt.isValid() ? dt.date().toString(QStringLiteral("MM/dd/yyyy")) : QString();
+}
+
 void RefreshServerDate()
 {
     try {

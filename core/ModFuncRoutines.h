@@ -1,5 +1,6 @@
 #pragma once
 #include <QDate>
+#include <QDateTime>
 #include <QString>
 #include <QVariant>
 
@@ -74,6 +75,14 @@ bool IsDateInRange(const QString& date, const QString& lower, const QString& upp
 
 // The date of the trimmed text of the value, or the zero date when it is not a date.
 QDate ToDateOrZero(const QVariant& value);
+
+// A date or date-time read from the database, whichever back end gave it (a
+// date value, "yyyy-MM-dd[ HH:mm:ss]" or "mm/dd/yyyy" text). Invalid for
+// Null, an empty text or a text that is not a date.
+QDateTime DateTimeOf(const QVariant& value);
+// The same as "mm/dd/yyyy", the form every window shows and compares;
+// "" when the value is no date.
+QString DateText(const QVariant& value);
 
 // Reads the server's date and time into dtmServerDate; when it cannot be read,
 // the workstation's date without time of day. Shows nothing.

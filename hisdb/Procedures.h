@@ -19,6 +19,7 @@ void registerUserRightsProcedures();    // ProcUserRights.cpp
 void registerReportProcedures();        // ProcReports.cpp
 void registerHelpProcedures();          // ProcHelp.cpp
 void registerPatientSearchProcedures(); // ProcPatientSearch.cpp
+void registerRegistrationProcedures();  // ProcRegistration.cpp
 void registerGeneralResultsProcedures(); // ProcGeneralResults.cpp
 
 // Bravik..spBrv_ViewResult(form type, key) reads the stored result of one

@@ -66,7 +66,13 @@ MsgResult closedResult(MsgButtons buttons)
 
 MsgResult MsgBox(const QString& text, MsgIcon icon, MsgButtons buttons, const QString& title)
 {
-    const MsgBoxCall call{text, icon, buttons, title.isEmpty() ? kAppTitle : title};
+    return MsgBox(text, icon, buttons, title, MsgResult(0));
+}
+
+MsgResult MsgBox(const QString& text, MsgIcon icon, MsgButtons buttons, const QString& title,
+                 MsgResult defaultButton)
+{
+    const MsgBoxCall call{text, icon, buttons, title.isEmpty() ? kAppTitle : title, defaultButton};
     // Copy first: a handler may replace itself while it runs.
     const MsgBoxHandler handler = handlerSlot();
     if (handler)
@@ -103,7 +109,11 @@ QMessageBox* buildMessageBox(const MsgBoxCall& call, QWidget* parent)
     const QList<ButtonChoice> choices = buttonsOf(call.buttons);
     for (const ButtonChoice& choice : choices)
         box->addButton(choice.button);
-    box->setDefaultButton(choices.first().button);
+    QMessageBox::StandardButton chosen = choices.first().button;
+    for (const ButtonChoice& choice : choices)
+        if (choice.result == call.defaultButton)
+            chosen = choice.button;
+    box->setDefaultButton(chosen);
     return box;
 }
 

@@ -18,12 +18,18 @@ inline const QString kAppTitle = QStringLiteral("Velmora");
 // Shows a message box and returns the button chosen. An empty title shows "Velmora".
 MsgResult MsgBox(const QString& text, MsgIcon icon = MsgIcon::None,
                  MsgButtons buttons = MsgButtons::OK, const QString& title = QString());
+// The same with the button that Enter presses named (No for a question whose
+// safe answer is No); without it the first button is the default.
+MsgResult MsgBox(const QString& text, MsgIcon icon, MsgButtons buttons, const QString& title,
+                 MsgResult defaultButton);
 
 struct MsgBoxCall {
     QString text;
     MsgIcon icon;
     MsgButtons buttons;
     QString title;   // the title as shown ("Velmora" when none was given)
+    // The default button; 0 (no result) means the first one.
+    MsgResult defaultButton = MsgResult(0);
 };
 using MsgBoxHandler = std::function<MsgResult(const MsgBoxCall&)>;
 // Replaces the seam (nullptr restores the real message box); returns the previous handler.

@@ -24,6 +24,30 @@ private slots:
         Globals::reset();
     }
 
+    // A date as either back end gives it reads as "mm/dd/yyyy"; no date reads "".
+    void dateTextOfDatabaseValues_data()
+    {
+        QTest::addColumn<QVariant>("value");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QDateTime>("dateTime");
+        const QDateTime at(QDate(2024, 3, 5), QTime(14, 7));
+        QTest::newRow("date-time value") << QVariant(at) << "03/05/2024" << at;
+        QTest::newRow("date value") << QVariant(QDate(2024, 3, 5)) << "03/05/2024" << QDateTime(QDate(2024, 3, 5), QTime(0, 0));
+        QTest::newRow("server text") << QVariant("2024-03-05 14:07:00.000") << "03/05/2024" << at;
+        QTest::newRow("month-first text") << QVariant("3/5/2024") << "03/05/2024" << QDateTime(QDate(2024, 3, 5), QTime(0, 0));
+        QTest::newRow("Null") << QVariant() << "" << QDateTime();
+        QTest::newRow("empty text") << QVariant("") << "" << QDateTime();
+        QTest::newRow("not a date") << QVariant("02/30/2024") << "" << QDateTime();
+    }
+    void dateTextOfDatabaseValues()
+    {
+        QFETCH(QVariant, value);
+        QFETCH(QString, text);
+        QFETCH(QDateTime, dateTime);
+        QCOMPARE(ModFunc::DateText(value), text);
+        QCOMPARE(ModFunc::DateTimeOf(value), dateTime);
+    }
+
     void parseDateText_data()
     {
         QTest::addColumn<QString>("text");

@@ -23,6 +23,7 @@ private slots:
     void queueRestoresPreviousHandler();
     void realBoxIsBuiltFromCall_data();
     void realBoxIsBuiltFromCall();
+    void namedDefaultButton();
     void realBoxResultFollowsButton_data();
     void realBoxResultFollowsButton();
 };
@@ -145,6 +146,26 @@ void TestMsgBox::realBoxIsBuiltFromCall()
     QCOMPARE(int(box->standardButtons()), qtButtons);
     QCOMPARE(int(box->standardButton(box->defaultButton())), defaultButton);
     QCOMPARE(box->windowTitle(), shownTitle);
+}
+
+// A question whose safe answer is No can make No the button Enter presses.
+void TestMsgBox::namedDefaultButton()
+{
+    MsgBoxCall call{"Revoke?", MsgIcon::Critical, MsgButtons::YesNo, "Notification", MsgResult::No};
+    std::unique_ptr<QMessageBox> box(buildMessageBox(call));
+    QCOMPARE(box->standardButton(box->defaultButton()), QMessageBox::No);
+    call.defaultButton = MsgResult::Cancel;   // not one of its buttons: the first
+    box.reset(buildMessageBox(call));
+    QCOMPARE(box->standardButton(box->defaultButton()), QMessageBox::Yes);
+
+    MsgBoxCall seen;
+    const MsgBoxHandler previous = setMsgBoxHandler([&](const MsgBoxCall& c) {
+        seen = c;
+        return MsgResult::No;
+    });
+    MsgBox("Restore?", MsgIcon::Critical, MsgButtons::YesNo, "Notification", MsgResult::No);
+    setMsgBoxHandler(previous);
+    QCOMPARE(seen.defaultButton, MsgResult::No);
 }
 
 void TestMsgBox::realBoxResultFollowsButton_data()

@@ -1,0 +1,684 @@
+// The out-patient registration window: the checks before a save, the save of
+// both records in one transaction and their reload, the today's-visit check,
+// revoke and restore, the coded fields, and what one opening leaves behind.
+#include "registration/frmRegistration.h"
+#include "core/ModFuncRoutines.h"
+#include "platform/codesearch/frmCodeSearchList.h"
+#include "platform/report/Report.h"
+#include "platform/report/ReportDocument.h"
+#include "platform/ui/MaskedDateBox.h"
+#include "platform/ui/ValidateOnLeave.h"
+#include "tests/registration/RegistrationFixture.h"
+
+#include <QComboBox>
+#include <QLabel>
+#include <QTabBar>
+#include <QTabWidget>
+#include "platform/ui/DatePicker.h"
+#include <QDateEdit>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTimeEdit>
+#include <functional>
+
+namespace {
+
+const QString kTBG = QStringLiteral("(TO BE GENERATED)");
+
+struct PatientInput {
+    QString last = QStringLiteral("DELA CRUZ"), first = QStringLiteral("JUAN"), middle = QStringLiteral("SANTOS");
+    QString zip = QStringLiteral("4000"), birth = QStringLiteral("05/17/1990"), package = QStringLiteral("PE01");
+};
+
+// Types a new patient's visit as a clerk would fill the boxes.
+void fill(frmRegistration* w, const PatientInput& p = {})
+{
+    w->txtLastName->setText(p.last);
+    w->txtFirstName->setText(p.first);
+    w->txtMiddleName->setText(p.middle);
+    w->txtHousestreet->setText(QStringLiteral("12 Mabini St"));
+    w->txtBarangay->setText(QStringLiteral("Poblacion"));
+    w->txtZipcode->setText(p.zip);
+    w->txtTelNum->setText(QStringLiteral("0917-123-4567"));
+    w->txtBirthDate->setText(p.birth);
+    w->txtAge->setText(QStringLiteral("35"));
+    w->cboCivilStatus->setCurrentIndex(2);
+    w->optHospPlan[1]->click();
+    w->txtAccount[0]->setText(QStringLiteral("C2"));
+    w->txtPackageCode->setText(p.package);
+    w->txtRemarks->setText(QStringLiteral("pre-employment"));
+    w->txtGuarantor[0]->setText(QStringLiteral("DASTREL HR"));
+    w->txtGuarantor[1]->setText(QStringLiteral("LOT 5 CABUYAO"));
+    w->txtGuarantor[2]->setText(QStringLiteral("(049) 531-2200"));   // "Tel. No."
+    w->txtGuarantor[3]->setText(QStringLiteral("DASTREL ELECTRONICS"));   // "Employer"
+    w->txtGuarantor[4]->setText(QStringLiteral("CABUYAO CITY"));
+    w->txtInformant[0]->setText(QStringLiteral("MARIA DELA CRUZ"));
+    w->txtInformant[3]->setText(QStringLiteral("MOTHER"));
+    w->txtService[0]->setText(QStringLiteral("6"));
+    w->txtDoctor[0]->setText(QStringLiteral("D001"));
+    w->txtWeight->setText(QStringLiteral("62"));
+    w->txtTemperature->setText(QStringLiteral("36.5"));
+    w->txtBP->setText(QStringLiteral("120/80"));
+    w->txtBloodType->setText(QStringLiteral("O+"));
+    w->optConsType[1]->click();
+}
+
+frmRegistration* prepare(const QString& formType, const QString& hospNum, const QString& admission)
+{
+    frmRegistration* w = frmRegistration::instance();
+    w->FormType = formType;
+    w->HospNum = hospNum;
+    w->AdmissionNumber = admission;
+    return w;
+}
+
+} // namespace
+
+class TestRegistration : public QObject {
+    Q_OBJECT
+private slots:
+    void init() { m_fx = std::make_unique<RegistrationFixture>(); }
+    void cleanup() { m_fx.reset(); }
+
+    void validateData_data();
+    void validateData();
+    void newPatientSavedAndReloadedIntoTheSameBoxes();
+    void failedVisitWriteStoresNothing();
+    void todaysVisitQuestion();
+    void editLimit_data();
+    void editLimit();
+    void revoke_data();
+    void revoke();
+    void unrevoke();
+    void refusedStaffAccountIsCleared();
+    void nothingCarriesOverToTheNextPatient();
+    void serviceAndDoctorRecords();
+    void saveAndPrintShowsTheDataSheet();
+    void keysAndTabs();
+    void dateChecks_data();
+    void dateChecks();
+
+private:
+    std::unique_ptr<RegistrationFixture> m_fx;
+};
+
+void TestRegistration::validateData_data()
+{
+    QTest::addColumn<QString>("field");
+    QTest::addColumn<QString>("value");
+    QTest::addColumn<QString>("message");
+    QTest::addColumn<QString>("title");
+    QTest::addColumn<int>("icon");
+    const int critical = int(MsgIcon::Critical), none = int(MsgIcon::None);
+    QTest::newRow("company plan without account") << "account" << "" << "Please enter Account Code" << "Warning" << critical;
+    QTest::newRow("empty last name") << "last" << "" << "Invalid Patient Name" << "Warning" << critical;
+    QTest::newRow("empty first name") << "first" << "" << "Invalid Patient Name" << "Warning" << critical;
+    QTest::newRow("blank zip code") << "zip" << "   " << "Please enter patient's zip code!" << "Warning" << critical;
+    QTest::newRow("no sex") << "sex" << "" << "You must specify the out-patient's sex." << "Notification" << none;
+    QTest::newRow("no birth date") << "birth" << "" << "Please enter the patient's Birthdate" << "Notification" << none;
+    QTest::newRow("month 13") << "birth" << "13/01/1990" << "Invalid Birthdate" << "Notification" << none;
+    QTest::newRow("february 30") << "birth" << "02/30/2000" << "Invalid Birthdate" << "Notification" << none;
+    QTest::newRow("no package") << "package" << " " << "Please enter package to proceed." << "Notification" << none;
+    QTest::newRow("first check wins") << "last+zip" << "" << "Invalid Patient Name" << "Warning" << critical;
+    QTest::newRow("a blank first name passes") << "first" << " " << "" << "" << 0;
+    QTest::newRow("personal plan without account") << "personal" << "" << "" << "" << 0;
+}
+
+void TestRegistration::validateData()
+{
+    QFETCH(QString, field);
+    QFETCH(QString, value);
+    QFETCH(QString, message);
+    QFETCH(QString, title);
+    QFETCH(int, icon);
+
+    frmRegistration w;
+    w.FormType = QStringLiteral("NEW");
+    w.HospNum = QStringLiteral("NEW");
+    w.AdmissionNumber = kTBG;
+    w.ensureLoaded();
+    fill(&w);
+    if (field == QLatin1String("account"))
+        w.txtAccount[0]->setText(value);
+    if (field.startsWith(QLatin1String("last")))
+        w.txtLastName->setText(value);
+    if (field == QLatin1String("first"))
+        w.txtFirstName->setText(value);
+    if (field.endsWith(QLatin1String("zip")))
+        w.txtZipcode->setText(value);
+    if (field == QLatin1String("sex")) {
+        w.optMale->setAutoExclusive(false);
+        w.optMale->setChecked(false);
+        w.optFemale->setChecked(false);
+    }
+    if (field == QLatin1String("birth"))
+        w.txtBirthDate->setText(value);
+    if (field == QLatin1String("package"))
+        w.txtPackageCode->setText(value);
+    if (field == QLatin1String("personal")) {
+        w.optHospPlan[0]->click();
+        w.txtAccount[0]->clear();
+    }
+
+    const bool ok = w.ValidateData();
+    QCOMPARE(ok, message.isEmpty());
+    if (message.isEmpty()) {
+        QCOMPARE(m_fx->msgs.count(), 0);
+        QCOMPARE(w.strSex, QStringLiteral("M"));
+        QCOMPARE(w.strCivilStatus, QStringLiteral("2"));
+        QCOMPARE(w.strConsultationType, QStringLiteral("W"));
+        QCOMPARE(w.strHospPlan, field == QLatin1String("personal") ? QStringLiteral("P") : QStringLiteral("C"));
+        QCOMPARE(w.strBirthDate, QStringLiteral("05/17/1990"));
+        return;
+    }
+    QCOMPARE(m_fx->msgs.texts(), QStringList{message});
+    QCOMPARE(m_fx->msgs.last().title, title);
+    QCOMPARE(int(m_fx->msgs.last().icon), icon);
+    QCOMPARE(m_fx->scalar("SELECT COUNT(*) FROM Patient_Data..tbMaster"), QStringLiteral("0"));
+}
+
+void TestRegistration::newPatientSavedAndReloadedIntoTheSameBoxes()
+{
+    // A new patient: both numbers are drawn and confirmed.
+    frmRegistration* w = prepare(QStringLiteral("NEW"), QStringLiteral("NEW"), kTBG);
+    bool ran = false;
+    m_fx->host.once(QStringLiteral("frmRegistration"), [&](QDialog*) {
+        ran = true;
+        QCOMPARE(w->txtHospNum->text(), QStringLiteral("NEW"));
+        QCOMPARE(w->txtOPDNum->text(), kTBG);
+        QVERIFY(w->optMale->isChecked());
+        QCOMPARE(w->cboCivilStatus->currentText(), QStringLiteral("Single"));
+        QCOMPARE(w->cmdSave->text(), QStringLiteral("&Register"));
+        QCOMPARE(w->tabOPD->currentIndex(), 1);
+        fill(w);
+        w->txtMiddleName->clear();
+        w->cmdSave->click();
+        QVERIFY(!w->isVisible());
+    });
+    showModal(w);
+    QVERIFY(ran);
+    QCOMPARE(m_fx->msgs.texts(),
+             QStringList{"DELA CRUZ, JUAN  was admitted as Hosp. # (00000001) and Case # (0000000001B)."});
+    QCOMPARE(m_fx->msgs.last().title, QStringLiteral("Notification"));
+
+    const Recordset master = m_fx->db.exec("SELECT * FROM Patient_Data..tbMaster");
+    QCOMPARE(master.recordCount(), 1);
+    QCOMPARE(master.text("HospNum"), QStringLiteral("00000001"));
+    QCOMPARE(master.text("HouseStreet"), QStringLiteral("12 MABINI ST"));
+    QCOMPARE(master.text("Town"), QStringLiteral("SAN PABLO CITY"));
+    QCOMPARE(ModFunc::DateText(master.value("BirthDate")), QStringLiteral("05/17/1990"));
+    QCOMPARE(master.text("CivilStatus"), QStringLiteral("2"));
+    const Recordset visit = m_fx->db.exec("SELECT * FROM Patient_Data..tbOutpatient");
+    QCOMPARE(visit.recordCount(), 1);
+    QCOMPARE(visit.text("IDNum"), QStringLiteral("0000000001B"));
+    QCOMPARE(visit.text("PatientType"), QStringLiteral("N"));
+    QCOMPARE(visit.text("UserID"), QStringLiteral("CLERK1"));
+    QCOMPARE(visit.text("Remarks"), QStringLiteral("PRE-EMPLOYMENT"));
+    QCOMPARE(visit.text("Temperature"), QStringLiteral("36.5"));
+    QCOMPARE(visit.text("BloodPressure"), QStringLiteral("120/80"));
+    QCOMPARE(visit.text("GuarantorEmployer"), QStringLiteral("DASTREL ELECTRONICS"));
+    QCOMPARE(visit.text("GuarantorTelNum"), QStringLiteral("(049) 531-2200"));
+    QCOMPARE(visit.text("BloodType"), QStringLiteral("O+"));
+    QCOMPARE(visit.text("ConsultationType"), QStringLiteral("W"));
+
+    // Picked again the same day: the clerk agrees to edit today's visit.
+    m_fx->msgs.clear();
+    w = prepare(QStringLiteral("New"), QStringLiteral("00000001"), kTBG);
+    m_fx->msgs.answer(MsgResult::Yes);
+    QVERIFY(w->SearchPatient());
+    QCOMPARE(m_fx->msgs.texts(),
+             QStringList{"Patient DELA CRUZ, JUAN   has current OPD Registration record with OPD # 0000000001B.\n"
+                         "Do you want to Edit his/her record?"});
+    QCOMPARE(w->FormType, QStringLiteral("EDIT"));
+    ran = false;
+    m_fx->host.once(QStringLiteral("frmRegistration"), [&](QDialog*) {
+        ran = true;
+        QCOMPARE(w->cmdSave->text(), QStringLiteral("&Update"));
+        QCOMPARE(w->txtOPDNum->text(), QStringLiteral("0000000001B"));
+        QVERIFY(w->txtLastName->isReadOnly());
+        QVERIFY(w->cmdRevoke->isVisible());
+        QVERIFY(!w->cmdUnRevoke->isVisible());
+        // Every stored value is back in the box it was typed into.
+        QCOMPARE(w->txtGuarantor[3]->text(), QStringLiteral("DASTREL ELECTRONICS"));
+        QCOMPARE(w->txtGuarantor[2]->text(), QStringLiteral("(049) 531-2200"));
+        QCOMPARE(w->txtGuarantor[4]->text(), QStringLiteral("CABUYAO CITY"));
+        QCOMPARE(w->txtInformant[3]->text(), QStringLiteral("MOTHER"));
+        QCOMPARE(w->txtService[0]->text(), QStringLiteral("6"));
+        QCOMPARE(w->txtService[1]->text(), QStringLiteral("OCCUPATIONAL MEDICINE"));
+        QCOMPARE(w->txtDoctor[1]->text(), QStringLiteral("VILLANUEVA, RAMON, SANTOS"));
+        QCOMPARE(w->txtAccount[1]->text(), QStringLiteral("DASTREL ELECTRONICS"));
+        QVERIFY(w->optHospPlan[1]->isChecked());
+        QVERIFY(w->optConsType[1]->isChecked());
+        QCOMPARE(w->txtPackageName->text(), QStringLiteral("PRE-EMPLOYMENT BASIC"));
+        QCOMPARE(w->txtBirthDate->Text(), QStringLiteral("05/17/1990"));
+        QCOMPARE(w->txtZipCodeName->text(), QStringLiteral("SAN PABLO CITY, LAGUNA"));
+        QCOMPARE(w->cboCivilStatus->currentText(), QStringLiteral("Married"));
+        w->txtWeight->setText(QStringLiteral("63"));
+        w->cmdSave->click();
+    });
+    showModal(w);
+    QVERIFY(ran);
+    QCOMPARE(m_fx->msgs.lastText(),
+             QStringLiteral("DELA CRUZ, JUAN  was admitted as Hosp. # (00000001) and Case # (0000000001B)."));
+    const Recordset edited = m_fx->db.exec("SELECT * FROM Patient_Data..tbOutpatient");
+    QCOMPARE(edited.recordCount(), 1);
+    QCOMPARE(edited.text("Weight"), QStringLiteral("63"));
+    // The edit stored the boxes where they were and kept the patient type.
+    QCOMPARE(edited.text("GuarantorEmployer"), QStringLiteral("DASTREL ELECTRONICS"));
+    QCOMPARE(edited.text("GuarantorTelNum"), QStringLiteral("(049) 531-2200"));
+    QCOMPARE(edited.text("PatientType"), QStringLiteral("N"));
+    QCOMPARE(m_fx->scalar("SELECT COUNT(*) FROM Patient_Data..tbMaster"), QStringLiteral("1"));
+}
+
+void TestRegistration::failedVisitWriteStoresNothing()
+{
+    m_fx->db.exec("CREATE TEMP TRIGGER refuseVisit BEFORE INSERT ON Patient_Data.tbOutpatient "
+                  "BEGIN SELECT RAISE(ABORT, 'The visit table is full'); END");
+    frmRegistration* w = prepare(QStringLiteral("NEW"), QStringLiteral("NEW"), kTBG);
+    bool ran = false;
+    m_fx->host.once(QStringLiteral("frmRegistration"), [&](QDialog*) {
+        ran = true;
+        fill(w);
+        w->cmdSave->click();
+        // The clerk is told, and everything typed is still there.
+        QVERIFY(w->isVisible());
+        QCOMPARE(w->txtLastName->text(), QStringLiteral("DELA CRUZ"));
+        QCOMPARE(w->txtGuarantor[3]->text(), QStringLiteral("DASTREL ELECTRONICS"));
+        QCOMPARE(w->txtHospNum->text(), QStringLiteral("NEW"));
+        m_fx->msgs.answer(MsgResult::OK);   // Cancel's question when the host closes the window
+    });
+    showModal(w);
+    QVERIFY(ran);
+    QVERIFY(!m_fx->msgs.texts().isEmpty());
+    const MsgBoxCall failure = m_fx->msgs.calls().first();
+    QVERIFY2(failure.text.contains(QLatin1String("The visit table is full")), qPrintable(failure.text));
+    QCOMPARE(failure.icon, MsgIcon::Critical);
+    for (const QString& text : m_fx->msgs.texts())
+        QVERIFY(!text.contains(QLatin1String("was admitted")));
+    QCOMPARE(m_fx->scalar("SELECT COUNT(*) FROM Patient_Data..tbMaster"), QStringLiteral("0"));
+    QCOMPARE(m_fx->scalar("SELECT COUNT(*) FROM Patient_Data..tbOutpatient"), QStringLiteral("0"));
+}
+
+void TestRegistration::todaysVisitQuestion()
+{
+    m_fx->addPatient("00024001", "SANTOS", "PEDRO", "CRUZ");
+    m_fx->addVisit("0000150001B", "00024001", QDateTime::currentDateTime().addSecs(-60));
+    frmRegistration* w = prepare(QStringLiteral("New"), QStringLiteral("00024001"), kTBG);
+    m_fx->msgs.answer(MsgResult::No);
+    QVERIFY(!w->SearchPatient());
+    QCOMPARE(m_fx->msgs.last().title, QStringLiteral("Verification"));
+    QCOMPARE(m_fx->msgs.last().buttons, MsgButtons::YesNo);
+    QCOMPARE(m_fx->msgs.last().defaultButton, MsgResult::No);
+    QCOMPARE(w->FormType, QStringLiteral("New"));
+
+    // A patient without a visit today gets a new visit, loaded from the master.
+    m_fx->addPatient("00024002", "GARCIA", "ROSA", "", "F");
+    w = prepare(QStringLiteral("New"), QStringLiteral("00024002"), kTBG);
+    m_fx->msgs.clear();
+    QVERIFY(w->SearchPatient());
+    QCOMPARE(m_fx->msgs.count(), 0);
+    bool ran = false;
+    m_fx->host.once(QStringLiteral("frmRegistration"), [&](QDialog*) {
+        ran = true;
+        QCOMPARE(w->txtLastName->text(), QStringLiteral("GARCIA"));
+        QVERIFY(w->optFemale->isChecked());
+        QCOMPARE(w->txtHospNum->text(), QStringLiteral("00024002"));
+        QCOMPARE(w->txtAge->text(), QString::number(ModFunc::GetAgeInYears("05/17/1990")));
+        QCOMPARE(w->strPatientType, QStringLiteral("O"));
+        w->txtPackageCode->setText(QStringLiteral("PE01"));
+        w->cmdSave->click();
+    });
+    showModal(w);
+    QVERIFY(ran);
+    QCOMPARE(m_fx->msgs.lastText(),
+             QStringLiteral("GARCIA, ROSA  was admitted as Hosp. # (00024002) and Case # (0000000001B)."));
+    QCOMPARE(m_fx->scalar("SELECT PatientType FROM Patient_Data..tbOutpatient WHERE IDNum = '0000000001B'"),
+             QStringLiteral("O"));
+}
+
+void TestRegistration::editLimit_data()
+{
+    QTest::addColumn<int>("daysBack");
+    QTest::addColumn<bool>("allowed");
+    QTest::newRow("today") << 0 << true;
+    QTest::newRow("yesterday") << 1 << true;
+    QTest::newRow("two days back") << 2 << false;
+}
+
+void TestRegistration::editLimit()
+{
+    QFETCH(int, daysBack);
+    QFETCH(bool, allowed);
+    m_fx->addPatient("00024001", "SANTOS", "PEDRO");
+    m_fx->addVisit("0000150001B", "00024001", QDateTime::currentDateTime().addDays(-daysBack).addSecs(-60));
+    frmRegistration* w = prepare(QStringLiteral("EDIT"), QStringLiteral("00024001"), QStringLiteral("0000150001B"));
+    QCOMPARE(w->SearchPatient(), allowed);
+    if (!allowed)
+        QCOMPARE(m_fx->msgs.texts(), QStringList{"You are not allowed to edit previous OPD consultation."});
+
+    w = prepare(QStringLiteral("EDIT"), QStringLiteral("00024001"), QStringLiteral("0000999999B"));
+    m_fx->msgs.clear();
+    QVERIFY(!w->SearchPatient());
+    QCOMPARE(m_fx->msgs.texts(), QStringList{"Hosp. # (00024001) was never an out-patient."});
+}
+
+void TestRegistration::revoke_data()
+{
+    QTest::addColumn<int>("daysBack");
+    QTest::addColumn<double>("unpaid");
+    QTest::addColumn<bool>("confirm");
+    QTest::addColumn<QString>("message");
+    QTest::addColumn<QString>("status");
+    QTest::newRow("today, no bill, confirmed") << 0 << 0.0 << true << QString() << "R";
+    QTest::newRow("today, no bill, not confirmed") << 0 << 0.0 << false << QString() << "";
+    QTest::newRow("pending bill") << 0 << 150.0 << true
+                                  << "You are not allowed to revoke admissions with pending hospital bills." << "";
+    QTest::newRow("yesterday") << 1 << 0.0 << true << "You can only revoke admissions made today." << "";
+    QTest::newRow("bill checked before the date") << 1 << 80.0 << true
+                                                  << "You are not allowed to revoke admissions with pending hospital bills." << "";
+}
+
+void TestRegistration::revoke()
+{
+    QFETCH(int, daysBack);
+    QFETCH(double, unpaid);
+    QFETCH(bool, confirm);
+    QFETCH(QString, message);
+    QFETCH(QString, status);
+    m_fx->addPatient("00024001", "SANTOS", "PEDRO");
+    const QDateTime admitted(ModFunc::today().addDays(-daysBack), QTime(0, 5));
+    m_fx->addVisit("0000150001B", "00024001", admitted);
+    // A paid bill never stands in the way.
+    m_fx->db.exec("INSERT INTO billing..tbOPDBill (IDNum, Description, Amount, Paid) VALUES ('0000150001B', 'CBC', 300, 1)");
+    if (unpaid > 0)
+        m_fx->db.exec("INSERT INTO billing..tbOPDBill (IDNum, Description, Amount, Paid) VALUES ('0000150001B', 'X-RAY', ?, 0)",
+                      {unpaid});
+
+    frmRegistration* w = prepare(QStringLiteral("EDIT"), QStringLiteral("00024001"), QStringLiteral("0000150001B"));
+    bool closed = false;
+    m_fx->host.once(QStringLiteral("frmRegistration"), [&](QDialog*) {
+        QVERIFY(w->cmdRevoke->isVisible());
+        QVERIFY(!w->lblAdmissionStatus->isVisible());
+        if (message.isEmpty())
+            m_fx->msgs.answer(confirm ? MsgResult::Yes : MsgResult::No);
+        w->cmdRevoke->click();
+        closed = !w->isVisible();
+        if (!closed)
+            m_fx->msgs.answer(MsgResult::OK);   // Cancel's question when the host closes the window
+    });
+    showModal(w);
+    QCOMPARE(closed, status == QLatin1String("R"));
+    if (!message.isEmpty())
+        QCOMPARE(m_fx->msgs.calls().first().text, message);
+    else {
+        QCOMPARE(m_fx->msgs.calls().first().text,
+                 QStringLiteral("Are you sure you want this patient's admission to be revoked."));
+        QCOMPARE(m_fx->msgs.calls().first().defaultButton, MsgResult::No);
+    }
+    QCOMPARE(m_fx->scalar("SELECT OPDStatus FROM Patient_Data..tbOutpatient WHERE IDNum = '0000150001B'"), status);
+}
+
+void TestRegistration::unrevoke()
+{
+    m_fx->addPatient("00024001", "SANTOS", "PEDRO");
+    m_fx->addVisit("0000150001B", "00024001", QDateTime(ModFunc::today(), QTime(0, 5)), QStringLiteral("R"));
+    m_fx->addVisit("0000150002B", "00024001", QDateTime(ModFunc::today().addDays(-1), QTime(9, 0)), QStringLiteral("R"));
+
+    // A revoked visit of an earlier day: the label, and neither button.
+    frmRegistration* w = prepare(QStringLiteral("EDIT"), QStringLiteral("00024001"), QStringLiteral("0000150002B"));
+    m_fx->host.once(QStringLiteral("frmRegistration"), [&](QDialog*) {
+        QVERIFY(w->lblAdmissionStatus->isVisible());
+        QCOMPARE(w->lblAdmissionStatus->text(), QStringLiteral("( Revoked )"));
+        QVERIFY(!w->cmdRevoke->isVisible());
+        QVERIFY(!w->cmdUnRevoke->isVisible());
+        w->cmdCancel->click();
+    });
+    m_fx->msgs.answer(MsgResult::OK);
+    showModal(w);
+    QCOMPARE(m_fx->msgs.texts(), QStringList{"Are you sure to close this program?"});
+
+    // Today's revoked visit is restored.
+    m_fx->msgs.clear();
+    w = prepare(QStringLiteral("EDIT"), QStringLiteral("00024001"), QStringLiteral("0000150001B"));
+    bool closed = false;
+    m_fx->host.once(QStringLiteral("frmRegistration"), [&](QDialog*) {
+        QVERIFY(w->cmdUnRevoke->isVisible());
+        QVERIFY(!w->cmdRevoke->isVisible());
+        m_fx->msgs.answer(MsgResult::Yes);
+        w->cmdUnRevoke->click();
+        closed = !w->isVisible();
+    });
+    showModal(w);
+    QVERIFY(closed);
+    QCOMPARE(m_fx->msgs.texts(), QStringList{"Are you sure you want this patient's admission to be Restored."});
+    QCOMPARE(m_fx->scalar("SELECT OPDStatus FROM Patient_Data..tbOutpatient WHERE IDNum = '0000150001B'"), QString());
+    QCOMPARE(m_fx->scalar("SELECT OPDStatus FROM Patient_Data..tbOutpatient WHERE IDNum = '0000150002B'"),
+             QStringLiteral("R"));
+}
+
+void TestRegistration::refusedStaffAccountIsCleared()
+{
+    frmRegistration* w = prepare(QStringLiteral("NEW"), QStringLiteral("NEW"), kTBG);
+    m_fx->host.on(QStringLiteral("frmCodeSearchList"), [](QDialog* d) {
+        qobject_cast<frmCodeSearchList*>(d)->cmdOK_Click();
+    });
+    bool ran = false;
+    m_fx->host.once(QStringLiteral("frmRegistration"), [&](QDialog*) {
+        ran = true;
+        w->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(w));
+        w->tabOPD->setCurrentIndex(0);
+        // Personal plan: the account boxes are off and nothing is looked up.
+        QVERIFY(!w->txtAccount[0]->isEnabled());
+        w->optHospPlan[1]->click();
+        QVERIFY(w->txtAccount[0]->isEnabled());
+        w->txtAccount[0]->setFocus();
+        QTest::keyClicks(w->txtAccount[0], QStringLiteral("vghs"));
+        QCOMPARE(w->txtAccount[0]->text(), QStringLiteral("VGHS"));
+        w->txtPackageCode->setFocus(Qt::TabFocusReason);
+        QCOMPARE(m_fx->msgs.texts(), QStringList{"Invalid Account Code..."});
+        QVERIFY(w->txtAccount[0]->hasFocus());
+        QCOMPARE(w->txtAccount[0]->text(), QString());
+        QCOMPARE(w->txtAccount[1]->text(), QString());
+
+        // A client company is taken.
+        QTest::keyClicks(w->txtAccount[0], QStringLiteral("C2"));
+        w->txtPackageCode->setFocus(Qt::TabFocusReason);
+        QVERIFY(w->txtPackageCode->hasFocus());
+        QCOMPARE(w->txtAccount[1]->text(), QStringLiteral("DASTREL ELECTRONICS"));
+        m_fx->msgs.answer(MsgResult::OK);
+    });
+    showModal(w);
+    QVERIFY(ran);
+}
+
+void TestRegistration::nothingCarriesOverToTheNextPatient()
+{
+    m_fx->addPatient("00024001", "SANTOS", "PEDRO", "", "F", QDate(1980, 1, 2));
+    m_fx->addVisit("0000150001B", "00024001", QDateTime::currentDateTime().addSecs(-60));
+    frmRegistration* w = prepare(QStringLiteral("EDIT"), QStringLiteral("00024001"), QStringLiteral("0000150001B"));
+    m_fx->host.once(QStringLiteral("frmRegistration"), [&](QDialog*) {
+        QCOMPARE(w->txtService[0]->text(), QStringLiteral("6"));
+        QVERIFY(w->optHospPlan[1]->isChecked());
+        w->cmdCancel->click();
+    });
+    m_fx->msgs.answer(MsgResult::OK);
+    showModal(w);
+
+    // The next opening is a new patient: nothing of the last one is there.
+    w = prepare(QStringLiteral("NEW"), QStringLiteral("NEW"), kTBG);
+    bool ran = false;
+    m_fx->host.once(QStringLiteral("frmRegistration"), [&](QDialog*) {
+        ran = true;
+        QCOMPARE(w->txtService[0]->text(), QString());
+        QCOMPARE(w->txtService[1]->text(), QString());
+        QCOMPARE(w->txtDoctor[0]->text(), QString());
+        QCOMPARE(w->txtBirthDate->Text(), kEmptyDateMask);
+        QCOMPARE(w->txtLastName->text(), QString());
+        QVERIFY(!w->txtLastName->isReadOnly());
+        QVERIFY(w->optMale->isChecked());
+        QVERIFY(w->optHospPlan[0]->isChecked());
+        QVERIFY(!w->lblAdmissionStatus->isVisible());
+        QVERIFY(!w->cmdRevoke->isVisible());
+        QCOMPARE(w->cmdSave->text(), QStringLiteral("&Register"));
+        QCOMPARE(w->strServiceID[0], QString());
+        QCOMPARE(w->strPatientType, QStringLiteral("N"));
+        m_fx->msgs.answer(MsgResult::OK);
+    });
+    showModal(w);
+    QVERIFY(ran);
+}
+
+void TestRegistration::serviceAndDoctorRecords()
+{
+    clsService service;
+    service.setCode(QStringLiteral("1"));
+    QCOMPARE(service.ServiceName(), QStringLiteral("GENERAL MEDICINE"));
+    service.setCode(QStringLiteral("99"));
+    QCOMPARE(service.Code(), QString());
+    QCOMPARE(service.ServiceName(), QString());
+
+    clsDoctor doctor;
+    QCOMPARE(doctor.CompleteName(), QStringLiteral(", "));
+    doctor.setCode(QStringLiteral("D002"));
+    QCOMPARE(doctor.CompleteName(), QStringLiteral("CRUZ, ELENA"));
+    doctor.setCode(QStringLiteral("D001"));
+    QCOMPARE(doctor.CompleteName(), QStringLiteral("VILLANUEVA, RAMON, SANTOS"));
+
+    // The window's properties build their records from the visit's codes once.
+    frmRegistration w;
+    w.strServiceID[0] = QStringLiteral("1");
+    const auto first = w.Service1();
+    QCOMPARE(first->ServiceName(), QStringLiteral("GENERAL MEDICINE"));
+    w.strServiceID[0] = QStringLiteral("6");
+    QCOMPARE(w.Service1(), first);
+    w.setService(0, nullptr);
+    QCOMPARE(w.Service1()->ServiceName(), QStringLiteral("OCCUPATIONAL MEDICINE"));
+}
+
+void TestRegistration::saveAndPrintShowsTheDataSheet()
+{
+    frmRegistration* w = prepare(QStringLiteral("NEW"), QStringLiteral("NEW"), kTBG);
+    QString sheet;
+    QString caption;
+    m_fx->host.once(QStringLiteral("frmReportView"), [&](QDialog* v) {
+        caption = v->windowTitle();
+        sheet = Globals::objReport->document()->toPlainText();
+    });
+    m_fx->host.once(QStringLiteral("frmRegistration"), [&](QDialog*) {
+        fill(w);
+        w->cmdPrint->click();
+    });
+    showModal(w);
+    QCOMPARE(caption, QStringLiteral("Bravik Record"));
+    QVERIFY2(sheet.contains(QLatin1String("0000000001B")), qPrintable(sheet));
+    QVERIFY(sheet.contains(QLatin1String("DELA CRUZ, JUAN SANTOS")));
+    QVERIFY(sheet.contains(QLatin1String("OCCUPATIONAL MEDICINE")));
+    QVERIFY(sheet.contains(QLatin1String("1 CLINIC ROAD")));
+    QVERIFY(!w->isVisible());
+
+    // A refused check prints nothing.
+    m_fx->msgs.clear();
+    w = prepare(QStringLiteral("NEW"), QStringLiteral("NEW"), kTBG);
+    m_fx->host.once(QStringLiteral("frmRegistration"), [&](QDialog*) {
+        fill(w);
+        w->txtPackageCode->clear();
+        w->cmdPrint->click();
+        QVERIFY(w->isVisible());
+        m_fx->msgs.answer(MsgResult::OK);
+    });
+    showModal(w);
+    QCOMPARE(m_fx->msgs.calls().first().text, QStringLiteral("Please enter package to proceed."));
+    QCOMPARE(m_fx->scalar("SELECT COUNT(*) FROM Patient_Data..tbOutpatient"), QStringLiteral("1"));
+}
+
+void TestRegistration::keysAndTabs()
+{
+    frmRegistration* w = prepare(QStringLiteral("NEW"), QStringLiteral("NEW"), kTBG);
+    bool ran = false;
+    m_fx->host.once(QStringLiteral("frmRegistration"), [&](QDialog*) {
+        ran = true;
+        w->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(w));
+        w->txtLastName->setFocus();
+        // Letters are upper-cased, the apostrophe is dropped, a digit is no name.
+        QTest::keyClicks(w->txtLastName, QStringLiteral("o'neil1"));
+        QCOMPARE(w->txtLastName->text(), QStringLiteral("ONEIL"));
+        QTest::keyClicks(w->txtFirstName, QStringLiteral("ana m.,"));
+        QCOMPARE(w->txtFirstName->text(), QStringLiteral("ANA M."));
+        QTest::keyClicks(w->txtHousestreet, QStringLiteral("st. mary's"));
+        QCOMPARE(w->txtHousestreet->text(), QStringLiteral("ST. MARYS"));
+        // Enter moves to the next field.
+        QTest::keyClick(w->txtLastName, Qt::Key_Return);
+        QVERIFY(w->txtFirstName->hasFocus());
+
+        // The remarks box keeps what is typed; Enter there opens the consultation tab.
+        w->tabOPD->setCurrentIndex(0);
+        w->txtRemarks->setFocus();
+        QTest::keyClicks(w->txtRemarks, QStringLiteral("it's"));
+        QCOMPARE(w->txtRemarks->text(), QStringLiteral("it's"));
+        QTest::keyClick(w->txtRemarks, Qt::Key_Return);
+        QCOMPARE(w->tabOPD->currentIndex(), 1);
+        QVERIFY(w->txtGuarantor[0]->hasFocus());
+        // From then on a click on a tab goes to its first field.
+        QTabBar* bar = w->tabOPD->tabBar();
+        QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(0).center());
+        QCOMPARE(w->tabOPD->currentIndex(), 0);
+        QVERIFY(w->txtHousestreet->hasFocus());
+        m_fx->msgs.answer(MsgResult::OK);
+    });
+    showModal(w);
+    QVERIFY(ran);
+}
+
+void TestRegistration::dateChecks_data()
+{
+    QTest::addColumn<QString>("birth");
+    QTest::addColumn<int>("admissionDaysFromToday");
+    QTest::addColumn<QString>("box");   // the box left: "birth" or "admission"
+    QTest::addColumn<QString>("message");
+    const QString earlier = ModFunc::today().addYears(-30).toString(QStringLiteral("MM/dd/yyyy"));
+    QTest::newRow("birth date accepted") << earlier << 0 << "birth" << "";
+    QTest::newRow("nothing typed") << "" << 0 << "birth" << "Please enter the patient's Birthdate";
+    QTest::newRow("february 30") << "02/30/2000" << 0 << "birth" << "Invalid date...";
+    QTest::newRow("born after the admission") << ModFunc::today().toString(QStringLiteral("MM/dd/yyyy")) << -1 << "birth"
+                                              << "Invalid date...";
+    QTest::newRow("admission tomorrow") << earlier << 1 << "admission" << "Admission must not be later than the current date...";
+    QTest::newRow("admission before the birth") << ModFunc::today().addDays(-3).toString(QStringLiteral("MM/dd/yyyy"))
+                                                << -5 << "admission"
+                                                << "Admission date must not be earlier than the patient's birthdate...";
+    QTest::newRow("admission today") << earlier << 0 << "admission" << "";
+}
+
+void TestRegistration::dateChecks()
+{
+    QFETCH(QString, birth);
+    QFETCH(int, admissionDaysFromToday);
+    QFETCH(QString, box);
+    QFETCH(QString, message);
+    frmRegistration w;
+    w.FormType = QStringLiteral("NEW");
+    w.HospNum = QStringLiteral("NEW");
+    w.AdmissionNumber = kTBG;
+    w.ensureLoaded();
+    Globals::dtmServerDate = QDateTime(ModFunc::today(), QTime(10, 0));
+    w.txtBirthDate->setText(birth);
+    w.dtpAdmDate->setDate(ModFunc::today().addDays(admissionDaysFromToday));
+    bool ok = false;
+    if (box == QLatin1String("birth"))
+        ok = validateBox(w.txtBirthDate);
+    else
+        ok = !w.ValidateAdmissionDate();
+    QCOMPARE(ok, message.isEmpty());
+    if (message.isEmpty()) {
+        QCOMPARE(m_fx->msgs.count(), 0);
+        if (box == QLatin1String("birth"))
+            QCOMPARE(w.txtAge->text(), QStringLiteral("30"));
+    } else {
+        QCOMPARE(m_fx->msgs.texts(), QStringList{message});
+    }
+}
+
+QTEST_MAIN(TestRegistration)
+#include "test_registration.moc"
