@@ -13,5 +13,8 @@ void registerFunctions(SqliteConnection& conn);
 void registerPatientDataProcedures();   // ProcPatientData.cpp
 void registerUserRightsProcedures();    // ProcUserRights.cpp
 void registerReportProcedures();        // ProcReports.cpp
+void registerPostingProcedures();       // ProcPosting.cpp
+// The SQL functions of the posting procedures (fn_GetLastControlNum).
+void registerPostingFunctions(SqliteConnection& conn);   // ProcPosting.cpp
 
 } // namespace hisdb
