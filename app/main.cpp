@@ -1,4 +1,3 @@
-#include "core/VelmoraApplication.h"
 #include "core/frmVelmora.h"
 #include "hisdb/HisDb.h"
 #include "platform/db/SqliteConnection.h"
@@ -8,7 +7,10 @@
 
 int main(int argc, char** argv)
 {
-    VelmoraApplication app(argc, argv);
+    // Failures are caught by the handlers themselves (platform/ui/Failure.h):
+    // none may travel through Qt's event code, so there is no catch-all here.
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("Velmora"));
     QApplication::setQuitOnLastWindowClosed(true);
 
     // The embedded hospital database gets its schema, procedures and, when new, demo data.

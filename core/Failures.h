@@ -1,15 +1,18 @@
 #pragma once
-#include <exception>
-#include <QString>
+#include "platform/ui/Failure.h"
 
-class QApplication;
-
-// How a failure without handling of its own reaches the person: the
-// database's (or the routine's) own message in a critical message box, with
-// any password of the connection hidden; the action is abandoned.
+// Older names of the failure helper (platform/ui/Failure.h), kept for code
+// written against them. New code calls failureText / showFailure / runGuarded.
 namespace Failures {
 
-QString TextOf(const std::exception& failure);
-void Show(const std::exception& failure);
+inline QString TextOf(const std::exception& failure)
+{
+    return failureText(failure);
+}
+
+inline void Show(const std::exception& failure)
+{
+    showFailure(failure);
+}
 
 } // namespace Failures

@@ -1,4 +1,5 @@
 #include "core/Globals.h"
+#include "core/clsHelp.h"
 
 namespace Globals {
 
@@ -14,6 +15,24 @@ QString strHospitalAddress;
 QString strMTSServerName;
 QString strClientName;
 FinalResult FinalResultBuffer;
+QString& strExaminerCode = FinalResultBuffer.strExaminerCode;
+QString& strExaminerName = FinalResultBuffer.strExaminerName;
+
+namespace {
+std::unique_ptr<clsHelp>& helpInstance()
+{
+    static std::unique_ptr<clsHelp> help;
+    return help;
+}
+} // namespace
+
+clsHelp& objHelp()
+{
+    auto& help = helpInstance();
+    if (!help)
+        help = std::make_unique<clsHelp>();
+    return *help;
+}
 
 void reset()
 {
@@ -29,6 +48,7 @@ void reset()
     strMTSServerName.clear();
     strClientName.clear();
     FinalResultBuffer = FinalResult();
+    helpInstance().reset();
 }
 
 } // namespace Globals

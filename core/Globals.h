@@ -35,6 +35,13 @@ struct FinalResult {
     QString strExaminerCode, strDeptHeadCode, strExaminerName, strDeptHeadName;
 };
 extern FinalResult FinalResultBuffer;
+// The medical examiner of the request last opened from the patient search
+// (the same texts as FinalResultBuffer's, under their own names).
+extern QString& strExaminerCode;
+extern QString& strExaminerName;
+
+// The one shared code look-up service, created on first use and kept for the run.
+clsHelp& objHelp();
 
 // Back to the state of a fresh start (tests).
 void reset();

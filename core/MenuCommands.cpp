@@ -1,11 +1,11 @@
 #include "core/MenuCommands.h"
-#include "core/Failures.h"
 #include "core/Globals.h"
 #include "core/UserSettingsAccess.h"
 #include "core/frmReportDate.h"
 #include "core/frmReportDateRange.h"
 #include "core/modErrorHandling.h"
 #include "platform/db/DbError.h"
+#include "platform/ui/Failure.h"
 #include "platform/ui/ModalHost.h"
 #include "platform/ui/MsgBox.h"
 #include "platform/user/CurrentUser.h"
@@ -22,19 +22,6 @@ void openPrompt(const char* kind)
     auto prompt = std::make_unique<Prompt>();
     prompt->ReportType = QString::fromLatin1(kind);
     showModal(prompt.get());
-}
-
-// A command that fails is abandoned: the person is told what went wrong (the
-// database's own message, with any password of the connection hidden) and
-// the main window stays as it was. No failure may reach the menu's event.
-template <typename Fn>
-void guarded(Fn&& command)
-{
-    try {
-        command();
-    } catch (const std::exception& e) {
-        Failures::Show(e);
-    }
 }
 
 void setMode(const char* mode)
@@ -97,12 +84,13 @@ void runCommand(int menuId)
 
 void Run(int menuId)
 {
-    guarded([menuId] { runCommand(menuId); });
+    // A command that fails is abandoned and the main window stays as it was.
+    runGuarded([menuId] { runCommand(menuId); });
 }
 
 void UserSettings()
 {
-    guarded([] { OpenUserSettings(); });
+    runGuarded([] { OpenUserSettings(); });
 }
 
 } // namespace MenuCommands

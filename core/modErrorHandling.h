@@ -1,24 +1,21 @@
 #pragma once
+#include "platform/ui/Failure.h"
 #include <QString>
-#include <stdexcept>
 
 // An application error raised to the caller: the error base plus the raiser's
 // number, the raiser's source ("clsSearchRecord:Hospnum Property Get") and a
-// description for the person.
-class AppError : public std::runtime_error {
+// description for the person (shown by the failure helper).
+class AppError : public DescribedError {
 public:
     AppError(long number, const QString& source, const QString& description)
-        : std::runtime_error(description.toStdString()),
-          m_number(number), m_source(source), m_description(description) {}
+        : DescribedError(description), m_number(number), m_source(source) {}
 
     long number() const { return m_number; }
     QString source() const { return m_source; }
-    QString description() const { return m_description; }
 
 private:
     long m_number;
     QString m_source;
-    QString m_description;
 };
 
 namespace modErrorHandling {

@@ -44,6 +44,7 @@ void registerProcedures()
     registerUserRightsProcedures();
     registerReportProcedures();
     registerPostingProcedures();
+    registerHelpProcedures();
 }
 
 } // namespace hisdb

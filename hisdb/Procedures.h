@@ -16,5 +16,6 @@ void registerReportProcedures();        // ProcReports.cpp
 void registerPostingProcedures();       // ProcPosting.cpp
 // The SQL functions of the posting procedures (fn_GetLastControlNum).
 void registerPostingFunctions(SqliteConnection& conn);   // ProcPosting.cpp
+void registerHelpProcedures();          // ProcHelp.cpp
 
 } // namespace hisdb

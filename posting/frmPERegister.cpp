@@ -1,12 +1,13 @@
 #include "posting/frmPERegister.h"
 #include "ui_frmPERegister.h"
 
-#include "core/Failures.h"
+#include "core/clsHelp.h"
 #include "core/Globals.h"
 #include "core/ModFuncRoutines.h"
 #include "platform/codesearch/CodeSearch.h"
 #include "platform/db/Connection.h"
 #include "platform/ui/FlexGrid.h"
+#include "platform/ui/Failure.h"
 #include "platform/ui/KeyFilter.h"
 #include "platform/ui/MsgBox.h"
 #include "platform/ui/OptionGroup.h"
@@ -14,7 +15,6 @@
 #include "platform/user/CurrentUser.h"
 #include "posting/ChargeAmounts.h"
 #include "posting/ChargeLineLookup.h"
-#include "posting/PostingHelp.h"
 
 #include <QKeyEvent>
 #include <QRadioButton>
@@ -75,17 +75,17 @@ frmPERegister::frmPERegister(QWidget* parent)
     setValidator(boxes.txtControlNo, [this] { return controlNumberTest(boxes); });
     setCausesValidation(boxes.cmdCancel, false);
 
-    connect(ui->cmdSearch, &QPushButton::clicked, this, &frmPERegister::cmdSearch_Click);
-    connect(ui->cmdExaminer, &QPushButton::clicked, this, &frmPERegister::cmdExaminer_Click);
-    connect(ui->cmdSearchAccount, &QPushButton::clicked, this, &frmPERegister::cmdSearchAccount_Click);
-    connect(ui->cmdSave, &QPushButton::clicked, this, &frmPERegister::cmdSave_Click);
-    connect(ui->cmdCancel, &QPushButton::clicked, this, &frmPERegister::cmdCancel_Click);
-    connect(ui->cmdOther, &QPushButton::clicked, this, &frmPERegister::cmdOther_Click);
+    connect(ui->cmdSearch, &QPushButton::clicked, this, guarded([this] { cmdSearch_Click(); }));
+    connect(ui->cmdExaminer, &QPushButton::clicked, this, guarded([this] { cmdExaminer_Click(); }));
+    connect(ui->cmdSearchAccount, &QPushButton::clicked, this, guarded([this] { cmdSearchAccount_Click(); }));
+    connect(ui->cmdSave, &QPushButton::clicked, this, guarded([this] { cmdSave_Click(); }));
+    connect(ui->cmdCancel, &QPushButton::clicked, this, guarded([this] { cmdCancel_Click(); }));
+    connect(ui->cmdOther, &QPushButton::clicked, this, guarded([this] { cmdOther_Click(); }));
     connect(ui->txtExaminer, &QLineEdit::textChanged, this,
             [this](const QString& name) { boxes.cmdSave->setEnabled(!name.isEmpty()); });
-    connect(txtPackageCode, &QLineEdit::textEdited, this, &frmPERegister::packageCodeEdited);
-    connect(grdDetails, &FlexGrid::enterCell, this, [this] { grdDetails_EnterCell(); });
-    connect(grdDetails, &FlexGrid::gridClicked, this, [this] { grdDetails_EnterCell(); });
+    connect(txtPackageCode, &QLineEdit::textEdited, this, guarded([this] { packageCodeEdited(); }));
+    connect(grdDetails, &FlexGrid::enterCell, this, guarded([this] { grdDetails_EnterCell(); }));
+    connect(grdDetails, &FlexGrid::gridClicked, this, guarded([this] { grdDetails_EnterCell(); }));
 
     setFixedSize(sizeHint());
 }
@@ -101,8 +101,10 @@ void frmPERegister::onLoad()
 void frmPERegister::onActivate()
 {
     showAge(boxes);
-    if (m_firstActivation) {
-        m_firstActivation = false;
+    if (!m_firstActivation)
+        return;
+    m_firstActivation = false;
+    runGuarded([this] {
         if (isWalkIn(boxes)) {
             boxes.txtCode->setReadOnly(false);
             boxes.cmdSearchAccount->show();
@@ -112,18 +114,18 @@ void frmPERegister::onActivate()
         Fill_Packages(id);
         if (!txtPackageName->text().trimmed().isEmpty())
             packageLookUp();
-    }
+    });
 }
 
 bool frmPERegister::eventFilter(QObject* watched, QEvent* event)
 {
     if (watched == txtPackageCode && isEnter(event)) {
-        packageLookUp();
+        runGuarded([this] { packageLookUp(); });
         return true;
     }
     if (watched == txtEntry) {
         if (isEnter(event)) {
-            txtEntry_Enter();
+            runGuarded([this] { txtEntry_Enter(); });
             return true;
         }
         if (event->type() == QEvent::FocusIn)
@@ -144,10 +146,13 @@ void frmPERegister::packageLookUp()
     const QString sex = boxes.optSex->button(1)->isChecked() ? QStringLiteral("F") : QStringLiteral("M");
     const QString code = txtPackageCode->text().trimmed();
     const QString procedure = QStringLiteral("Build_file.dbo.Help_SearchAdmPackage");
-    QString itemCode, itemDescription;
-    if (!PostingHelp::findItem({procedure, {QStringLiteral("1"), code, sex}}, {procedure, {QStringLiteral("2"), code, sex}},
-                               QStringLiteral("List Of Packages "), code, &itemCode, &itemDescription))
+    clsHelp& help = Globals::objHelp();
+    help.sqlQuery = {procedure, {QStringLiteral("1"), code, sex}};
+    help.SQLQuerySearch = {procedure, {QStringLiteral("2"), code, sex}};
+    help.HelpCaption = QStringLiteral("List Of Packages ");
+    if (!help.Help_FindItem(code, QString()))
         return;
+    const QString itemCode = help.ItemCode, itemDescription = help.ItemDescription;
     txtPackageCode->setText(itemCode);
     txtPackageName->setText(itemDescription);
     m_lookedUpCode = itemCode.trimmed();
@@ -250,7 +255,7 @@ bool frmPERegister::Save_Charges()
         RequestNum = ModFunc::GetNextRequestNum();
         RefNum = ModFunc::GetNextRefNum();
     } catch (const std::exception& e) {
-        MsgBox(QStringLiteral("No request and reference number could be drawn; nothing was posted.\n") + Failures::TextOf(e),
+        MsgBox(QStringLiteral("No request and reference number could be drawn; nothing was posted.\n") + failureText(e),
                MsgIcon::Critical, MsgButtons::OK, QStringLiteral("Message"));
         return false;
     }
@@ -297,7 +302,7 @@ bool frmPERegister::postLines(const QString& caseType, const QString& packageCod
                     QString(), packageCode, RefNum});
         });
     } catch (const std::exception& e) {
-        MsgBox(QStringLiteral("The package was not posted; nothing of it was saved.\n") + Failures::TextOf(e),
+        MsgBox(QStringLiteral("The package was not posted; nothing of it was saved.\n") + failureText(e),
                MsgIcon::Critical, MsgButtons::OK, QStringLiteral("Message"));
         return false;
     }
@@ -369,10 +374,13 @@ void frmPERegister::txtEntry_Enter()
     case 1: {
         const QString text = txtEntry->text().trimmed();
         const QString procedure = QStringLiteral("Build_file.dbo.Help_SearchRevenueCode");
-        QString code, description;
-        if (!PostingHelp::findItem({procedure, {QStringLiteral("7"), text}}, {procedure, {QStringLiteral("8"), text}},
-                                   QStringLiteral(" List of RevenueCode"), text, &code, &description))
+        clsHelp& help = Globals::objHelp();
+        help.sqlQuery = {procedure, {QStringLiteral("7"), text}};
+        help.SQLQuerySearch = {procedure, {QStringLiteral("8"), text}};
+        help.HelpCaption = QStringLiteral(" List of RevenueCode");
+        if (!help.Help_FindItem(text, QString()))
             return;
+        const QString code = help.ItemCode;
         txtEntry->setText(code);
         grdDetails->setTextMatrix(row, 1, code);
         grdDetails->setCol(2);

@@ -1,6 +1,7 @@
 #include "platform/user/CurrentUser.h"
 #include "platform/db/OdbcConnection.h"
 #include "platform/db/SqliteConnection.h"
+#include "platform/ui/Failure.h"
 #include "platform/ui/ModalHost.h"
 #include "platform/ui/MsgBox.h"
 #include "platform/ui/WaitCursor.h"
@@ -25,16 +26,6 @@ CurrentUser::EmbeddedPreparer& preparer()
     return p;
 }
 
-const QString kMask = QStringLiteral("*****");
-
-// PWD=... or Password=... of an ODBC connection string; a value in braces may hold ';'.
-const QRegularExpression& passwordItem()
-{
-    static const QRegularExpression re(
-        QStringLiteral("(\\b(?:pwd|password)\\s*=\\s*)(\\{(?:[^}]|\\}\\})*\\}?|[^;]*)"),
-        QRegularExpression::CaseInsensitiveOption);
-    return re;
-}
 
 // The value of the first item named one of `keys` in an ODBC connection string.
 QString connectionItem(const QString& connectionString, const QStringList& keys)
@@ -65,20 +56,7 @@ QStringList embeddedFiles(const QString& folder)
 
 QString withoutSecrets(const QString& text, const QString& connectionString)
 {
-    QString out = text;
-    // A driver may quote the password on its own, without its key.
-    QRegularExpressionMatchIterator it = passwordItem().globalMatch(connectionString);
-    while (it.hasNext()) {
-        const QString raw = it.next().captured(2).trimmed();
-        QString value = raw;
-        if (value.startsWith(QLatin1Char('{')) && value.endsWith(QLatin1Char('}')) && value.size() >= 2)
-            value = value.mid(1, value.size() - 2).replace(QStringLiteral("}}"), QStringLiteral("}"));
-        for (const QString& secret : {raw, value})
-            if (!secret.isEmpty())
-                out.replace(secret, kMask);
-    }
-    out.replace(passwordItem(), QStringLiteral("\\1") + kMask);
-    return out;
+    return maskSecrets(text, connectionString);
 }
 
 QString UserComponentSettings::iniPath()
@@ -154,6 +132,7 @@ void CurrentUser::attach(std::shared_ptr<Connection> connection, const UserCompo
 {
     m_conn = std::move(connection);
     m_settings = settings;
+    setSecretConnectionString(m_settings.connectionString);
 }
 
 void CurrentUser::loginAs(const QString& employeeCode)
@@ -312,6 +291,7 @@ void CurrentUser::ShowMain()
 
     if (!m_conn) {
         m_settings = UserComponentSettings::loadOrCreate();
+        setSecretConnectionString(m_settings.connectionString);
         if (!m_settings.problem.isEmpty()) {
             MsgBox(m_settings.problem, MsgIcon::Critical);
             return;
