@@ -2,6 +2,7 @@
 #include "hisdb/HisDb.h"
 #include "platform/db/SqliteConnection.h"
 #include "platform/user/CurrentUser.h"
+#include "posting/PostingWindows.h"
 #include <QApplication>
 #include <QScreen>
 
@@ -12,6 +13,9 @@ int main(int argc, char** argv)
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Velmora"));
     QApplication::setQuitOnLastWindowClosed(true);
+
+    // The windows that the search and the menu open by name.
+    registerPostingWindows();
 
     // The embedded hospital database gets its schema, procedures and, when new, demo data.
     CurrentUser::setEmbeddedPreparer([](SqliteConnection& conn, bool created,
