@@ -7,6 +7,8 @@
 #include "platform/ui/FlexGrid.h"
 #include "platform/ui/OptionGroup.h"
 #include "posting/frmPERegister.h"
+#include "platform/report/Report.h"
+#include "platform/report/ReportDocument.h"
 #include "hisdb/Procedures.h"
 #include "tests/posting/PostingFixture.h"
 
@@ -132,6 +134,28 @@ private slots:
             cells << r.text(c);
         QCOMPARE(cells, (QStringList{"00024001", "0000150001B", "26-00001", "DELA CRUZ", "JUAN", "REYES", "C2", "D001", "O",
                                      "", "PE01", "0000008001", "0000005001", "CLERK1", ""}));
+    }
+
+    void printsTheChargeSlipOfThePosting()
+    {
+        PostingFixture f;
+        MsgQueue msgs;
+        msgs.answer(MsgResult::Yes);
+        QString caption, text;
+        openRegistration(Patient(), [&](frmPERegister* w) {
+            ScriptedHost host;
+            host.once("frmReportView", [&](QDialog* viewer) {
+                caption = viewer->windowTitle();
+                text = Globals::objReport->document()->toPlainText();
+            });
+            w->boxes.cmdSave->click();
+            QVERIFY(!w->isVisible());
+        });
+        QCOMPARE(caption, QString("Chargelip Printing..."));
+        for (const char* expected : {"TEST HOSPITAL", "PACKAGE CHARGE SLIP", "0000008001", "DELA CRUZ, JUAN REYES",
+                                     "PRE-EMPLOYMENT BASIC", "COMPLETE BLOOD COUNT", "CHEST X-RAY PA VIEW", "1,250.50",
+                                     "1,480.50", "DASTREL ELECTRONICS", "VILLANUEVA, RAMON"})
+            QVERIFY2(text.contains(QLatin1String(expected)), expected);
     }
 
     void aFailingSecondLinePostsNothing()
