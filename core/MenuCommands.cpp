@@ -1,5 +1,6 @@
 #include "core/MenuCommands.h"
 #include "core/Globals.h"
+#include "core/RowTargets.h"
 #include "core/UserSettingsAccess.h"
 #include "core/frmReportDate.h"
 #include "core/frmReportDateRange.h"
@@ -24,6 +25,14 @@ void openPrompt(const char* kind)
     showModal(prompt.get());
 }
 
+// A window of a later subsystem, registered by name when the program starts;
+// nothing opens when none is registered.
+void openRegistered(const char* name)
+{
+    if (auto target = RowTargets::create(QString::fromLatin1(name)))
+        target->show();
+}
+
 void setMode(const char* mode)
 {
     strMenuMode = QString::fromLatin1(mode);
@@ -43,8 +52,11 @@ void runCommand(int menuId)
     case 4:    // frmSearcher
         setMode("SearchPatient");
         break;
-    case 5:    // frmPostCharge
-    case 6:    // frmRequestCancellation
+    case 5:
+        openRegistered("frmPostCharge");
+        break;
+    case 6:
+        openRegistered("frmRequestCancellation");
         break;
     case 8:
         setMode("SearchOutPatient");

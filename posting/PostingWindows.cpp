@@ -2,9 +2,11 @@
 #include "core/RowTargets.h"
 #include "posting/frmPERegister.h"
 #include "posting/frmPERegisterEditing.h"
+#include "posting/frmRequestCancellation.h"
 
 void registerPostingWindows()
 {
     RowTargets::addWindow<frmPERegister>(QStringLiteral("frmPERegister"));
     RowTargets::addWindow<frmPERegisterEditing>(QStringLiteral("frmPERegisterEditing"));
+    RowTargets::addWindow<frmRequestCancellation>(QStringLiteral("frmRequestCancellation"));
 }
