@@ -2,11 +2,13 @@
 #include "core/RowTargets.h"
 #include "posting/frmPERegister.h"
 #include "posting/frmPERegisterEditing.h"
+#include "posting/frmPostCharge.h"
 #include "posting/frmRequestCancellation.h"
 
 void registerPostingWindows()
 {
     RowTargets::addWindow<frmPERegister>(QStringLiteral("frmPERegister"));
     RowTargets::addWindow<frmPERegisterEditing>(QStringLiteral("frmPERegisterEditing"));
+    RowTargets::addWindow<frmPostCharge>(QStringLiteral("frmPostCharge"));
     RowTargets::addWindow<frmRequestCancellation>(QStringLiteral("frmRequestCancellation"));
 }

@@ -61,6 +61,9 @@ frmPERegister::frmPERegister(QWidget* parent)
     grdDetails->setFormatString(kDetailsFormat);
     grdDetails->setRows(2);
 
+    // Tab in a box goes along the window's controls, never to another cell:
+    // the cells are entered only through the boxes' own keys and clicks.
+    grdDetails->setTabKeyNavigation(false);
     // The in-cell box lies over the current cell of the grid.
     txtEntry = new QLineEdit(grdDetails);
     txtEntry->setObjectName(QStringLiteral("txtEntry"));
