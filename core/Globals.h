@@ -15,8 +15,8 @@ class clsMedHistOther;
 // start, never saved between runs.
 namespace Globals {
 
-extern CurrentUser* objCurrentUser;   // created by start-up, never replaced
-extern CodeSearch* objCodeSearch;     // created by start-up, never replaced
+extern CurrentUser* objCurrentUser;   // made and owned by the main window's start-up, never replaced
+extern CodeSearch* objCodeSearch;     // made and owned by the main window's start-up, never replaced
 extern QString strMenuMode;           // set by the menu commands, never cleared
 extern QString strCompanyCode;        // set by the client menu commands
 extern std::shared_ptr<Report> objReport;   // the report opened last, until its viewer closes

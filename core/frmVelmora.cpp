@@ -110,6 +110,13 @@ frmVelmora::~frmVelmora()
 {
     if (g_instance == this)
         g_instance = nullptr;
+    // The code search reads the current user's connection: it goes first.
+    if (m_codeSearch && objCodeSearch == m_codeSearch.get())
+        objCodeSearch = nullptr;
+    m_codeSearch.reset();
+    if (m_currentUser && objCurrentUser == m_currentUser.get())
+        objCurrentUser = nullptr;
+    m_currentUser.reset();
 }
 
 frmVelmora* frmVelmora::instance()
@@ -227,8 +234,10 @@ bool frmVelmora::Form_Load()
 {
     try {
         // 1-4: the current-user component logs the user in.
-        if (!objCurrentUser)
-            objCurrentUser = new CurrentUser();
+        if (!objCurrentUser) {
+            m_currentUser = std::make_unique<CurrentUser>();
+            objCurrentUser = m_currentUser.get();
+        }
         objCurrentUser->PasswordDeptCode = QStringLiteral("ZB");
         objCurrentUser->hwndParentForm = this;
         if (!objCurrentUser->Connected())
@@ -253,8 +262,10 @@ bool frmVelmora::Form_Load()
         strClientName = rs.text(QStringLiteral("ClientName"));
 
         // 7: the code-search component.
-        if (!objCodeSearch)
-            objCodeSearch = new CodeSearch();
+        if (!objCodeSearch) {
+            m_codeSearch = std::make_unique<CodeSearch>();
+            objCodeSearch = m_codeSearch.get();
+        }
         objCodeSearch->MTS_Server = QString();
         objCodeSearch->SearchMode = true;
         objCodeSearch->Initialize_Classes();

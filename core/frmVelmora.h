@@ -2,7 +2,10 @@
 #include <QMainWindow>
 #include <QList>
 #include <array>
+#include <memory>
 
+class CodeSearch;
+class CurrentUser;
 class QAction;
 class QLabel;
 class QMenu;
@@ -11,6 +14,9 @@ class QStatusBar;
 // The main window: the program's entry point and its only modeless window.
 // Its start-up logs the user in, reads the site row, prepares the code-search
 // component, fills the status bar and applies the menu catalogue and rights.
+// It owns the current-user and code-search components that its start-up
+// makes (objCurrentUser and objCodeSearch point to them): destroying the
+// window closes the connection.
 class frmVelmora : public QMainWindow {
     Q_OBJECT
 public:
@@ -59,4 +65,6 @@ private:
     QStatusBar* m_statusBar = nullptr;
     std::array<QLabel*, 4> m_panels{};
     bool m_endRequested = false;
+    std::unique_ptr<CurrentUser> m_currentUser;
+    std::unique_ptr<CodeSearch> m_codeSearch;
 };

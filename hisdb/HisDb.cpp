@@ -38,11 +38,15 @@ QString schemaScript(const QString& database)
 
 void ensureSchema(SqliteConnection& conn)
 {
-    for (const QString& db : SqliteConnection::databaseNames()) {
-        const QString script = schemaScript(db);
-        if (!script.trimmed().isEmpty())
-            conn.executeScript(script);
-    }
+    // One transaction: the schema is made whole or not at all, with one
+    // synced commit instead of one per table.
+    inTransaction(conn, [&] {
+        for (const QString& db : SqliteConnection::databaseNames()) {
+            const QString script = schemaScript(db);
+            if (!script.trimmed().isEmpty())
+                conn.executeScript(script);
+        }
+    });
     registerFunctions(conn);
 }
 

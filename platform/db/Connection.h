@@ -10,8 +10,13 @@
 // spliced. Statements may name objects as the hospital server does
 // (Bravik..tbMenu, Patient_Data.dbo.fn_X, GetDate()); each back end makes
 // them run. Every failure raises DbError with the database's message.
+// A connection owns its database handle and its transaction state, so it is
+// never copied: holders share one through a pointer or a reference.
 class Connection {
 public:
+    Connection() = default;
+    Connection(const Connection&) = delete;
+    Connection& operator=(const Connection&) = delete;
     virtual ~Connection() = default;
 
     // One statement; a query gives its rows, a change gives rowsAffected().

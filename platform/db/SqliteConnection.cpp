@@ -5,8 +5,12 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
+#include <QTemporaryFile>
 #include <sqlite3.h>
+#include <cerrno>
+#include <fcntl.h>
 #include <memory>
+#include <unistd.h>
 
 namespace {
 
@@ -233,6 +237,30 @@ QVariant columnValue(sqlite3_stmt* stmt, int col, Kind kind)
     }
 }
 
+const QFileDevice::Permissions kOthers = QFileDevice::ReadGroup | QFileDevice::WriteGroup | QFileDevice::ExeGroup
+    | QFileDevice::ReadOther | QFileDevice::WriteOther | QFileDevice::ExeOther;
+
+// Takes every right of group and others from a file or folder; false when
+// some stay (a file of another owner).
+bool makePrivate(const QString& path)
+{
+    const QFileDevice::Permissions perms = QFile::permissions(path);
+    if (!(perms & kOthers))
+        return true;
+    return QFile::setPermissions(path, perms & ~kOthers) && !(QFile::permissions(path) & kOthers);
+}
+
+// Makes an empty file (an empty SQLite database) readable and writable by
+// its owner only; true also when the file is there already.
+bool createPrivateFile(const QString& path)
+{
+    const int fd = ::open(QFile::encodeName(path).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    if (fd < 0)
+        return errno == EEXIST;
+    ::close(fd);
+    return true;
+}
+
 } // namespace
 
 const QStringList& SqliteConnection::databaseNames()
@@ -243,33 +271,99 @@ const QStringList& SqliteConnection::databaseNames()
     return names;
 }
 
+QString SqliteConnection::fileName(const QString& database)
+{
+    return database + QStringLiteral(".db");
+}
+
+QString SqliteConnection::mainFile(const QString& folder)
+{
+    return QDir(folder).filePath(QStringLiteral("Velmora.main"));
+}
+
+QStringList SqliteConnection::missingDatabases(const QString& folder)
+{
+    QStringList missing;
+    const QDir dir(folder);
+    for (const QString& name : databaseNames())
+        if (!QFileInfo::exists(dir.filePath(fileName(name))))
+            missing << name;
+    return missing;
+}
+
+void SqliteConnection::removeFiles(const QString& folder)
+{
+    const QDir dir(folder);
+    QStringList files{mainFile(folder)};
+    for (const QString& name : databaseNames())
+        files << dir.filePath(fileName(name));
+    for (const QString& f : files)
+        for (const QString& suffix : {QString(), QStringLiteral("-journal"), QStringLiteral("-wal"), QStringLiteral("-shm")})
+            QFile::remove(f + suffix);
+    // Super-journals of multi-file commits that never finished.
+    for (const QString& name : dir.entryList({QFileInfo(mainFile(folder)).fileName() + QStringLiteral("-mj*")}, QDir::Files | QDir::Hidden))
+        QFile::remove(dir.filePath(name));
+}
+
 SqliteConnection::SqliteConnection(const QString& folder)
     : m_folder(folder)
 {
-    const bool existed = QFileInfo::exists(folder);
     if (!QDir().mkpath(folder))
-        throw DbError(QStringLiteral("Cannot create the database folder %1").arg(folder));
-    // Patients' records and the enciphered passwords: a folder made here is
-    // the owner's alone.
-    if (!existed)
-        QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
-    if (sqlite3_open_v2(":memory:", &m_db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_URI, nullptr) != SQLITE_OK) {
+        throw DbError(QStringLiteral("Cannot create the database folder %1").arg(QDir::toNativeSeparators(folder)));
+    // Patients' records and the enciphered passwords: the folder is the owner's alone.
+    if (!makePrivate(folder))
+        m_notices << QStringLiteral("The database folder %1 can be opened by other users of this computer, and "
+                                    "Velmora could not change that. Ask the computer's administrator to make it "
+                                    "accessible to your user account only.")
+                         .arg(QDir::toNativeSeparators(QFileInfo(folder).absoluteFilePath()));
+
+    // A partial set is never completed with empty files: the missing ones
+    // hold data that only a backup can give back.
+    const QStringList missing = missingDatabases(folder);
+    if (!missing.isEmpty() && missing.size() < databaseNames().size()) {
+        QStringList files;
+        for (const QString& name : missing)
+            files << fileName(name);
+        const QString list = files.size() == 1
+            ? files.first() + QStringLiteral(" is")
+            : QStringList(files.mid(0, files.size() - 1)).join(QStringLiteral(", ")) + QStringLiteral(" and ") + files.last() + QStringLiteral(" are");
+        throw DbError(QStringLiteral("The database in %1 is incomplete: %2 missing. Restore the missing %3 from a "
+                                     "backup; Velmora does not make new, empty databases beside the others.")
+                          .arg(QDir::toNativeSeparators(QFileInfo(folder).absoluteFilePath()), list,
+                               files.size() == 1 ? QStringLiteral("file") : QStringLiteral("files")));
+    }
+    // Files made here are readable by their owner only, whatever the umask
+    // (SQLite gives its journals the mode of their database file).
+    QStringList files{mainFile(folder)};
+    for (const QString& name : databaseNames())
+        files << QDir(folder).filePath(fileName(name));
+    for (const QString& f : files) {
+        if (!createPrivateFile(f))
+            throw DbError(QStringLiteral("Cannot create the database file %1").arg(QDir::toNativeSeparators(f)));
+        makePrivate(f);
+    }
+    open();
+}
+
+void SqliteConnection::open()
+{
+    const QByteArray path = QFile::encodeName(mainFile(m_folder));
+    if (sqlite3_open_v2(path.constData(), &m_db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) != SQLITE_OK) {
         const QString msg = m_db ? QString::fromUtf8(sqlite3_errmsg(m_db)) : QStringLiteral("out of memory");
         sqlite3_close(m_db);
         m_db = nullptr;
-        throw DbError(msg);
+        throw DbError(QStringLiteral("%1 cannot be opened: %2").arg(QDir::toNativeSeparators(mainFile(m_folder)), msg));
     }
     sqlite3_busy_timeout(m_db, 10000);
     sqlite3_extended_result_codes(m_db, 1);
     sqlite3_create_collation(m_db, "MSSQL", SQLITE_UTF8, nullptr, mssqlCollate);
 
     try {
-        for (const QString& name : databaseNames()) {
-            const QString file = QDir(folder).filePath(name + QStringLiteral(".db"));
-            run(QStringLiteral("ATTACH DATABASE ? AS %1").arg(name), {file});
-            run(QStringLiteral("PRAGMA %1.journal_mode=WAL").arg(name), {});
-            run(QStringLiteral("PRAGMA %1.synchronous=NORMAL").arg(name), {});
-        }
+        m_checkingDamage = true;   // no damage scan while the files are attached
+        run(QStringLiteral("PRAGMA main.journal_mode=DELETE"), {});
+        run(QStringLiteral("PRAGMA main.synchronous=FULL"), {});
+        attachAll();
+        m_checkingDamage = false;
         run(QStringLiteral("PRAGMA foreign_keys=ON"), {});
     } catch (...) {
         sqlite3_close(m_db);
@@ -295,6 +389,114 @@ SqliteConnection::SqliteConnection(const QString& folder)
             s.chop(1);
         return QVariant(qlonglong(s.size()));
     });
+}
+
+void SqliteConnection::attachAll()
+{
+    const QString folder = QDir::toNativeSeparators(QFileInfo(m_folder).absoluteFilePath());
+    for (const QString& name : databaseNames()) {
+        const QString file = QDir(m_folder).filePath(fileName(name));
+        try {
+            // Attaching reads the file's schema: a damaged file is found here.
+            run(QStringLiteral("ATTACH DATABASE ? AS %1").arg(name), {file});
+        } catch (const DbError& e) {
+            switch (e.nativeCode() & 0xff) {
+            case SQLITE_NOTADB:
+                throw DbError(QStringLiteral("%1 is not a database: the file is damaged or is not one of Velmora's "
+                                             "database files. Restore it from a backup (folder %2).")
+                                  .arg(fileName(name), folder),
+                              e.nativeCode());
+            case SQLITE_CORRUPT:
+                throw DbError(QStringLiteral("%1 is damaged (%2). Restore it from a backup (folder %3).")
+                                  .arg(fileName(name), e.message(), folder),
+                              e.nativeCode());
+            case SQLITE_BUSY:
+                throw;
+            default:
+                throw DbError(QStringLiteral("%1 cannot be opened: %2 (folder %3).").arg(fileName(name), e.message(), folder),
+                              e.nativeCode());
+            }
+        }
+        // Found at start-up rather than at the first save.
+        if (sqlite3_db_readonly(m_db, name.toUtf8().constData()) == 1)
+            throw DbError(QStringLiteral("%1 is read-only: Velmora could not save anything to it. Give your user "
+                                         "account write permission for the file (folder %2).")
+                              .arg(fileName(name), folder),
+                          SQLITE_READONLY);
+        // The rollback journal (a file left in WAL mode is checkpointed and
+        // switched here), with full syncs: see the class comment.
+        QString mode;
+        try {
+            mode = run(QStringLiteral("PRAGMA %1.journal_mode=DELETE").arg(name), {}).text(0);
+        } catch (const DbError& e) {
+            mode = e.message();
+        }
+        if (mode.compare(QLatin1String("delete"), Qt::CaseInsensitive) != 0)
+            throw DbError(QStringLiteral("%1 is in use by another program (an older Velmora on another workstation?) "
+                                         "and cannot be prepared. Close Velmora everywhere and start it again.")
+                              .arg(fileName(name)),
+                          SQLITE_BUSY);
+        run(QStringLiteral("PRAGMA %1.synchronous=FULL").arg(name), {});
+    }
+    // Each save writes a journal beside the files: a folder that cannot be
+    // written would fail only at the first save.
+    QTemporaryFile probe(QDir(m_folder).filePath(QStringLiteral(".write-test-XXXXXX")));
+    if (!probe.open())
+        throw DbError(QStringLiteral("The database folder %1 is read-only: Velmora could not save anything there. "
+                                     "Give your user account write permission for the folder.")
+                          .arg(folder),
+                      SQLITE_READONLY);
+}
+
+void SqliteConnection::setBusyTimeout(int milliseconds)
+{
+    sqlite3_busy_timeout(m_db, milliseconds);
+}
+
+DbError SqliteConnection::failure(int rc, const QString& message)
+{
+    switch (rc & 0xff) {
+    case SQLITE_BUSY:
+        // Another program holds a transaction longer than the connection waits.
+        return DbError(QStringLiteral("Another workstation is saving to the database just now. "
+                                      "Please try again in a moment."),
+                       rc);
+    case SQLITE_READONLY:
+        for (const QString& name : databaseNames())
+            if (sqlite3_db_readonly(m_db, name.toUtf8().constData()) == 1)
+                return DbError(QStringLiteral("%1 is read-only: Velmora could not save to it (%2).").arg(fileName(name), message), rc);
+        break;
+    case SQLITE_CORRUPT:
+    case SQLITE_NOTADB: {
+        const QString name = damagedDatabase();
+        if (!name.isEmpty())
+            return DbError(QStringLiteral("%1 is damaged (%2). Restore it from a backup.").arg(fileName(name), message), rc);
+        break;
+    }
+    default:
+        break;
+    }
+    return DbError(message, rc);
+}
+
+QString SqliteConnection::damagedDatabase()
+{
+    if (m_checkingDamage)
+        return {};
+    m_checkingDamage = true;
+    QString found;
+    for (const QString& name : databaseNames()) {
+        try {
+            if (run(QStringLiteral("PRAGMA %1.quick_check(1)").arg(name), {}).text(0) != QLatin1String("ok"))
+                found = name;
+        } catch (const DbError&) {
+            found = name;
+        }
+        if (!found.isEmpty())
+            break;
+    }
+    m_checkingDamage = false;
+    return found;
 }
 
 SqliteConnection::~SqliteConnection()
@@ -327,7 +529,7 @@ Recordset SqliteConnection::run(const QString& sql, const QVariantList& params)
     int rc = sqlite3_prepare_v2(m_db, text.constData(), int(text.size()), &raw, &tail);
     std::unique_ptr<sqlite3_stmt, int (*)(sqlite3_stmt*)> stmt(raw, sqlite3_finalize);
     if (rc != SQLITE_OK)
-        throw DbError(QString::fromUtf8(sqlite3_errmsg(m_db)), rc);
+        throw failure(sqlite3_extended_errcode(m_db), QString::fromUtf8(sqlite3_errmsg(m_db)));
     if (!stmt)
         return {};   // empty statement
     if (tail && QByteArray(tail).trimmed().size() > 0 && QByteArray(tail).trimmed() != ";")
@@ -355,18 +557,20 @@ Recordset SqliteConnection::run(const QString& sql, const QVariantList& params)
         rows << row;
     }
     if (rc != SQLITE_DONE)
-        throw DbError(QString::fromUtf8(sqlite3_errmsg(m_db)), rc);
+        throw failure(rc, QString::fromUtf8(sqlite3_errmsg(m_db)));
     const int affected = (cols == 0 && !sqlite3_stmt_readonly(stmt.get())) ? sqlite3_changes(m_db) : -1;
     return Recordset(names, rows, affected);
 }
 
 void SqliteConnection::exec(const char* sql)
 {
+    if (!m_db)
+        throw DbError(QStringLiteral("The connection is closed."));
     char* err = nullptr;
-    if (sqlite3_exec(m_db, sql, nullptr, nullptr, &err) != SQLITE_OK) {
+    if (const int rc = sqlite3_exec(m_db, sql, nullptr, nullptr, &err); rc != SQLITE_OK) {
         const QString msg = QString::fromUtf8(err ? err : sqlite3_errmsg(m_db));
         sqlite3_free(err);
-        throw DbError(msg);
+        throw failure(sqlite3_extended_errcode(m_db), msg);
     }
 }
 

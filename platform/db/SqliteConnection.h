@@ -11,13 +11,43 @@ struct sqlite3;
 // MSSQL collation (case-insensitive, trailing blanks ignored) so that keys
 // compare as they do on the hospital's server; statements written for the
 // server pass through the dialect step first.
+//
+// Crash safety: the six files use SQLite's rollback journal with full syncs,
+// and the connection's main database is a real (empty) file in the same
+// folder, Velmora.main. With both, SQLite commits a transaction that writes
+// several of the files through a super-journal beside Velmora.main, so that
+// after a crash either every file holds the transaction or none does. (In WAL
+// mode each file would commit on its own.) Files are the owner's alone.
 class SqliteConnection : public Connection {
 public:
     static const QStringList& databaseNames();
+    // "Bravik.db"
+    static QString fileName(const QString& database);
+    // The connection's main database file in `folder`, beside the six.
+    static QString mainFile(const QString& folder);
+    // The databases whose files are not in `folder` (all six for a new folder).
+    static QStringList missingDatabases(const QString& folder);
+    // Deletes the six files of `folder` with their journals and the main file:
+    // only for a new database whose making failed or was interrupted.
+    static void removeFiles(const QString& folder);
 
-    // Opens (creating when missing) the six files in `folder`.
+    // Opens the six files in `folder`. When none of them exists a new, empty
+    // database is made (the folder too); when only some exist, nothing is
+    // made and DbError names the missing files. A damaged or read-only file,
+    // or a folder that cannot be written, is named in the DbError at once.
+    // Files left in WAL mode by earlier versions are checkpointed and switched
+    // to the rollback journal.
     explicit SqliteConnection(const QString& folder);
     ~SqliteConnection() override;
+    SqliteConnection(const SqliteConnection&) = delete;
+    SqliteConnection& operator=(const SqliteConnection&) = delete;
+
+    // How long a statement waits for another program's transaction before it
+    // fails with the "another workstation is saving" message (10 s by default).
+    void setBusyTimeout(int milliseconds);
+    // What the person should be told after opening (an open folder that could
+    // not be made private); empty as a rule.
+    QStringList notices() const { return m_notices; }
 
     Recordset execute(const QString& sql, const QVariantList& params = {}) override;
     ProcResult callProc(const QString& name, const QVariantList& values = {}, int outputCount = 0) override;
@@ -40,11 +70,18 @@ public:
     sqlite3* handle() const { return m_db; }
 
 private:
+    void open();
+    void attachAll();
     Recordset run(const QString& sql, const QVariantList& params);
     void exec(const char* sql);
+    // A DbError for a failed SQLite call, in words a person can act on.
+    DbError failure(int rc, const QString& message);
+    QString damagedDatabase();
 
     sqlite3* m_db = nullptr;
     QString m_folder;
     int m_transDepth = 0;
     int m_savepoint = 0;
+    QStringList m_notices;
+    bool m_checkingDamage = false;
 };

@@ -8,15 +8,21 @@
 #include "platform/user/PasswordCipher.h"
 #include "platform/user/frmLogin.h"
 
+#include <QCryptographicHash>
 #include <QDir>
-#include <algorithm>
 #include <QFile>
 #include <QFileInfo>
+#include <QLockFile>
 #include <QRandomGenerator>
 #include <QRegularExpression>
 #include <QSettings>
 #include <QStandardPaths>
 #include <QWidget>
+#include <cerrno>
+#include <cstdio>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -42,14 +48,80 @@ QString connectionItem(const QString& connectionString, const QStringList& keys)
     return {};
 }
 
-// The database files of an embedded folder, with SQLite's companions.
-QStringList embeddedFiles(const QString& folder)
+const QFileDevice::Permissions kOthers = QFileDevice::ReadGroup | QFileDevice::WriteGroup | QFileDevice::ExeGroup
+    | QFileDevice::ReadOther | QFileDevice::WriteOther | QFileDevice::ExeOther;
+
+// An empty file readable and writable by its owner only, whatever the umask
+// (an earlier one is emptied and made private).
+bool createPrivateFile(const QString& path)
 {
-    QStringList files;
-    const QDir dir(folder);
-    for (const QString& name : SqliteConnection::databaseNames())
-        files << dir.filePath(name + QStringLiteral(".db"));
-    return files;
+    const int fd = ::open(QFile::encodeName(path).constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+    if (fd < 0)
+        return false;
+    const bool ok = ::fchmod(fd, 0600) == 0;
+    ::close(fd);
+    return ok;
+}
+
+// The settings text of a first start, written aside readable by its owner
+// only and moved into place whole: the file is never readable by others,
+// and a start killed while writing it leaves no half-written file.
+bool writeFirstSettings(const QString& path, const QString& folder, const QString& key, int startByte)
+{
+    const QString aside = path + QStringLiteral(".new");
+    if (!createPrivateFile(aside))
+        return false;
+    {
+        QSettings ini(aside, QSettings::IniFormat);
+        ini.setValue(QStringLiteral("Database/Backend"), QStringLiteral("embedded"));
+        ini.setValue(QStringLiteral("Database/Folder"), folder);
+        ini.setValue(QStringLiteral("Cipher/Key"), key);
+        ini.setValue(QStringLiteral("Cipher/StartByte"), startByte);
+        ini.sync();
+        if (ini.status() != QSettings::NoError) {
+            QFile::remove(aside);
+            return false;
+        }
+    }
+    if (QFile::permissions(aside) & kOthers) {
+        QFile::remove(aside);
+        return false;
+    }
+    if (std::rename(QFile::encodeName(aside).constData(), QFile::encodeName(path).constData()) != 0) {
+        QFile::remove(aside);
+        return false;
+    }
+    return true;
+}
+
+QString restoreAdvice()
+{
+    return QStringLiteral("Restore the velmora.ini file that was used with this database (its [Cipher] section: "
+                          "Key and StartByte) from a backup, then start Velmora again.");
+}
+
+// Told as it is, without the "cannot be opened" preamble.
+struct PlainFailure {
+    QString text;
+};
+
+// Keeps a one-way check value of the cipher settings in the embedded
+// database (the key cannot be read back from it) and compares it at every
+// opening: settings that do not belong to the database would refuse every
+// password. A database without one (made by an earlier version) gets it.
+bool cipherSettingsMatch(SqliteConnection& conn, const UserComponentSettings& s)
+{
+    bool match = true;
+    inTransaction(conn, [&] {
+        conn.executeScript(QStringLiteral("CREATE TABLE IF NOT EXISTS Password.tbCipherCheck (CheckValue VARCHAR(64) NOT NULL)"));
+        const QString expected = s.cipherCheckValue();
+        const Recordset rs = conn.execute(QStringLiteral("SELECT CheckValue FROM Password..tbCipherCheck"));
+        if (rs.isEmpty())
+            conn.execute(QStringLiteral("INSERT INTO Password..tbCipherCheck (CheckValue) VALUES (?)"), {expected});
+        else
+            match = rs.text(0) == expected;
+    });
+    return match;
 }
 
 } // namespace
@@ -75,30 +147,49 @@ bool UserComponentSettings::cipherValid() const
     return capitals.match(cipherKey).hasMatch() && cipherStartByte >= 16 && cipherStartByte <= 255;
 }
 
+QString UserComponentSettings::cipherCheckValue() const
+{
+    // SHA-256 of the key text and starting byte with the house's fixed salt.
+    QCryptographicHash hash(QCryptographicHash::Sha256);
+    hash.addData(QByteArrayView("Velmora cipher settings check 1\n"));
+    hash.addData(cipherKey.toUtf8());
+    hash.addData(QByteArrayView("\n"));
+    hash.addData(QByteArray::number(cipherStartByte));
+    return QString::fromLatin1(hash.result().toHex());
+}
+
 UserComponentSettings UserComponentSettings::loadOrCreate()
 {
     UserComponentSettings s;
     const QString path = iniPath();
     const bool exists = QFile::exists(path);
-    if (!exists)
-        QDir().mkpath(QFileInfo(path).absolutePath());
-    QSettings ini(path, QSettings::IniFormat);
     if (!exists) {
+        // Lost settings beside a kept database: a new key would refuse every password.
+        const QString folder = defaultDataFolder();
+        if (SqliteConnection::missingDatabases(folder).size() < SqliteConnection::databaseNames().size()) {
+            s.problem = QStringLiteral("The settings file %1 is missing, but a Velmora database is in %2. %3 "
+                                       "New settings are not made for an existing database: nobody could log in with them.")
+                            .arg(QDir::toNativeSeparators(path), QDir::toNativeSeparators(folder), restoreAdvice());
+            return s;
+        }
         // A first start: the embedded database and a cipher key of this installation's own.
+        QDir().mkpath(QFileInfo(path).absolutePath());
         QString key;
         for (int i = 0; i < 13; ++i)
             key += QChar(char16_t(u'A' + QRandomGenerator::system()->bounded(26)));
-        ini.setValue(QStringLiteral("Database/Backend"), QStringLiteral("embedded"));
-        ini.setValue(QStringLiteral("Database/Folder"), defaultDataFolder());
-        ini.setValue(QStringLiteral("Cipher/Key"), key);
-        ini.setValue(QStringLiteral("Cipher/StartByte"), 16 + QRandomGenerator::system()->bounded(240));
-        ini.sync();
-        QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
         // A key that is not kept would make the passwords of a new database unusable next time.
-        if (ini.status() != QSettings::NoError || !QFile::exists(path))
+        if (!writeFirstSettings(path, defaultDataFolder(), key, 16 + QRandomGenerator::system()->bounded(240))) {
             s.problem = QStringLiteral("The settings file %1 cannot be written.").arg(QDir::toNativeSeparators(path));
-    } else if (ini.status() != QSettings::NoError) {
+            return s;
+        }
+    } else if (QFile::permissions(path) & kOthers) {
+        // The file may hold the ODBC password and holds the cipher key.
+        QFile::setPermissions(path, QFile::permissions(path) & ~kOthers);
+    }
+    QSettings ini(path, QSettings::IniFormat);
+    if (ini.status() != QSettings::NoError) {
         s.problem = QStringLiteral("The settings file %1 cannot be read.").arg(QDir::toNativeSeparators(path));
+        return s;
     }
     s.backend = ini.value(QStringLiteral("Database/Backend"), QStringLiteral("embedded")).toString().trimmed().toLower();
     s.folder = ini.value(QStringLiteral("Database/Folder")).toString().trimmed();
@@ -220,6 +311,51 @@ QString CurrentUser::encipher(const QString& plain) const
     return cipherText(QStringLiteral("E"), m_settings.cipherKey, plain, m_settings.cipherStartByte);
 }
 
+std::shared_ptr<Connection> CurrentUser::openEmbedded(const QString& folder)
+{
+    // A new database is made completely or not at all: a mark stays in the
+    // folder while it is made, so that one found with the mark (the program
+    // was killed while making it) is removed and made again. The mark is a
+    // lock file: two programs never make the same database at once.
+    const QString mark = QDir(folder).filePath(QStringLiteral("Velmora.creating"));
+    const bool interrupted = QFileInfo::exists(mark);
+    const bool created = interrupted
+        || SqliteConnection::missingDatabases(folder).size() == SqliteConnection::databaseNames().size();
+    std::unique_ptr<QLockFile> lock;
+    if (created) {
+        if (!QDir().mkpath(folder))
+            throw DbError(QStringLiteral("Cannot create the database folder %1").arg(QDir::toNativeSeparators(folder)));
+        lock = std::make_unique<QLockFile>(mark);
+        if (!lock->tryLock(0))
+            throw DbError(QStringLiteral("Another Velmora is making a new database in %1 just now. "
+                                         "Please try again in a moment.")
+                              .arg(QDir::toNativeSeparators(folder)));
+        if (interrupted)
+            SqliteConnection::removeFiles(folder);
+    }
+    auto conn = std::make_shared<SqliteConnection>(folder);
+    try {
+        if (preparer())
+            preparer()(*conn, created, [this](const QString& plain) { return encipher(plain); });
+        if (!cipherSettingsMatch(*conn, m_settings))
+            throw PlainFailure{QStringLiteral("The settings in %1 do not belong to the database in %2: its passwords "
+                                              "were enciphered with another cipher key or starting byte, so every "
+                                              "password would be refused. %3")
+                                   .arg(QDir::toNativeSeparators(UserComponentSettings::iniPath()),
+                                        QDir::toNativeSeparators(folder), restoreAdvice())};
+    } catch (...) {
+        // A half-made new database would never get its demo data: remove it
+        // so that the next start makes it again.
+        conn.reset();
+        if (created)
+            SqliteConnection::removeFiles(folder);
+        throw;
+    }
+    for (const QString& notice : conn->notices())
+        MsgBox(notice, MsgIcon::Exclamation);
+    return conn;   // complete: the mark goes with the lock
+}
+
 bool CurrentUser::openConnection()
 {
     const UserComponentSettings& s = m_settings;
@@ -231,29 +367,15 @@ bool CurrentUser::openConnection()
                 throw DbError(QStringLiteral("No ODBC connection string is set in %1.").arg(iniPath));
             m_conn = std::make_shared<OdbcConnection>(s.connectionString);
         } else if (s.backend == QLatin1String("embedded") || s.backend.isEmpty()) {
-            const QString folder = s.folder.isEmpty() ? UserComponentSettings::defaultDataFolder() : s.folder;
-            const QStringList files = embeddedFiles(folder);
-            const bool created = std::none_of(files.begin(), files.end(), [](const QString& f) { return QFile::exists(f); });
-            auto conn = std::make_shared<SqliteConnection>(folder);
-            if (preparer()) {
-                try {
-                    preparer()(*conn, created, [this](const QString& plain) { return encipher(plain); });
-                } catch (...) {
-                    // A half-made new database would never get its demo data:
-                    // remove it so that the next start makes it again.
-                    conn.reset();
-                    if (created)
-                        for (const QString& f : files)
-                            for (const QString& suffix : {QString(), QStringLiteral("-wal"), QStringLiteral("-shm")})
-                                QFile::remove(f + suffix);
-                    throw;
-                }
-            }
-            m_conn = std::move(conn);
+            m_conn = openEmbedded(s.folder.isEmpty() ? UserComponentSettings::defaultDataFolder() : s.folder);
         } else {
             throw DbError(QStringLiteral("The database type \"%1\" in %2 is not known; use embedded or odbc.")
                               .arg(s.backend, iniPath));
         }
+    } catch (const PlainFailure& f) {
+        m_conn.reset();
+        MsgBox(f.text, MsgIcon::Critical);
+        return false;
     } catch (const std::exception& e) {
         m_conn.reset();
         const auto* db = dynamic_cast<const DbError*>(&e);

@@ -13,9 +13,12 @@ class SqliteConnection;
 //   [Cipher]   Key=<13 capital letters>, StartByte=<16..255>
 // With no file, the embedded database in the user's data folder is used and a
 // file is written with a new random cipher key, which the demo passwords of a
-// new embedded database are then enciphered with.
-// The file may hold the ODBC password, so it is written readable by its owner
-// only, and nothing read from it is ever logged or shown except the folder.
+// new embedded database are then enciphered with; but when that folder
+// already holds a database, no file is made (a new key would refuse every
+// password) and the person is told to restore the file.
+// The file may hold the ODBC password, so it is readable by its owner only,
+// also while it is written, and nothing read from it is ever logged or shown
+// except the folder.
 struct UserComponentSettings {
     QString backend = QStringLiteral("embedded");
     QString folder;             // embedded database folder
@@ -30,6 +33,10 @@ struct UserComponentSettings {
     // Reads the INI file, creating it (with a fresh cipher key) when missing.
     static UserComponentSettings loadOrCreate();
     bool cipherValid() const;   // 13 capital letters and a start byte in 16..255
+    // A one-way check value of the cipher settings, kept with the embedded
+    // database to tell settings that do not belong to it; the key cannot be
+    // read back from it.
+    QString cipherCheckValue() const;
 };
 
 // `text` with every password of an ODBC connection string hidden: PWD=... and
@@ -89,6 +96,7 @@ public:
 
 private:
     bool openConnection();
+    std::shared_ptr<Connection> openEmbedded(const QString& folder);
     void loadEmployee(const QString& employeeCode);
     QString encipher(const QString& plain) const;
 
