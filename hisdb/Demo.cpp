@@ -222,6 +222,7 @@ public:
         masters();
         catalogues();
         visits();
+        createPostingDemoData(c);
     }
 
 private:

@@ -20,6 +20,10 @@ void ensureSchema(SqliteConnection& conn);
 // Writes the demo data of a new database; passwords are enciphered with `encipher`.
 void createDemoData(SqliteConnection& conn, const Encipher& encipher);
 
+// The posting subsystem's part of the demo data (DemoPosting.cpp): today's
+// registrations still to be posted, consultations and log-book entries.
+void createPostingDemoData(SqliteConnection& conn);
+
 // All of the above, as the current-user component calls it when it opens a database.
 void prepare(SqliteConnection& conn, bool created, const Encipher& encipher);
 

@@ -15,6 +15,8 @@
 #include "platform/user/CurrentUser.h"
 #include "posting/ChargeAmounts.h"
 #include "posting/ChargeLineLookup.h"
+#include "posting/frmOtherRequest.h"
+#include "platform/ui/ModalHost.h"
 
 #include <QKeyEvent>
 #include <QRadioButton>
@@ -331,6 +333,15 @@ void frmPERegister::cmdOther_Click()
         boxes.txtExaminer->setFocus();
         return;
     }
+    frmOtherRequest other;
+    other.ensureLoaded();
+    other.txtHospNo->setText(boxes.txtHospNo->text());
+    other.txtControlNo->setText(boxes.txtControlNo->text());
+    other.txtSname->setText(boxes.txtSname->text());
+    other.txtFname->setText(boxes.txtFname->text());
+    other.txtMname->setText(boxes.txtMname->text());
+    other.RequestingDoctor = boxes.txtDoctorID->text().trimmed();
+    showModal(&other);
 }
 
 // ---- the lines of the custom package ------------------------------------------------
