@@ -86,6 +86,8 @@ void ExamRequestWindow::bindControls(double addedFontPoints)
         connect(lstExams[i], &QListWidget::itemChanged, this,
                 guarded([this, i](QListWidgetItem* entry) { entryChanged(i, entry); }));
     }
+    // One section list shows at a time, in the place they share.
+    lblExam_Click(0);
     connect(lstAddExams, &QListWidget::itemDoubleClicked, this, guarded([this] { lstAddExams_DblClick(); }));
     connect(cmdSave, &QPushButton::clicked, this, guarded([this] { cmdSave_Click(); }));
     connect(cmdCancel, &QPushButton::clicked, this, guarded([this] { cmdCancel_Click(); }));
