@@ -3,6 +3,7 @@
 // "67", one a walk-in), a few consultations and out-patient examination
 // requests in the log book, and request records of the patients posted so far.
 #include "hisdb/HisDb.h"
+#include "hisdb/Numbering.h"
 #include "platform/db/SqliteConnection.h"
 
 #include <QDateTime>
@@ -24,8 +25,6 @@ struct Pending {
 void createPostingDemoData(SqliteConnection& conn)
 {
     const QDate today = QDate::currentDate();
-    const Recordset last = conn.execute(QStringLiteral("SELECT MAX(IDNum) FROM Patient_Data..tbOutpatient"));
-    qlonglong opd = last.isEmpty() ? 150000 : last.text(0).left(10).toLongLong();
 
     // Registrations of today still to be posted: the patient search lists them
     // for "Post Package" and opens "Registration Entry".
@@ -40,7 +39,7 @@ void createPostingDemoData(SqliteConnection& conn)
                                                {QLatin1String(p.hospNum)});
         if (patient.isEmpty())
             continue;
-        const QString idNum = QStringLiteral("%1B").arg(++opd, 10, 10, QLatin1Char('0'));
+        const QString idNum = drawNumber(conn, QString::fromLatin1(Counter::OPDNum), 10) + QLatin1Char('B');
         const bool walkIn = QLatin1String(p.account).isEmpty();
         conn.execute(QStringLiteral("INSERT INTO Patient_Data..tbOutpatient (IDNum, HospNum, AdmDate, AccountNum, Remarks, "
                                     "ServiceID1, DoctorID1, HospPlan, PatientType, PackageID, OPDStatus, UserID) "
