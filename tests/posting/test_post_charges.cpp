@@ -342,6 +342,61 @@ private slots:
         QCOMPARE(f.lastNumber("RefNum"), postAnyway ? QString("8001") : QString("8000"));
     }
 
+    // Lines as "centre,code,amount"; the walk stops at the first line without a
+    // centre, a code, or an amount above 0.
+    void theBatchStopsAtTheFirstLineThatCannotBePosted_data()
+    {
+        QTest::addColumn<QStringList>("lines");
+        QTest::addColumn<QString>("posted");
+        QTest::addColumn<bool>("warned");
+        QTest::newRow("all complete") << QStringList{"LB,CBC,150", "XR,CXPA,250"} << "CBC,CXPA" << false;
+        QTest::newRow("zero amount ends it") << QStringList{"LB,CBC,150", "XR,CXPA,0"} << "CBC" << false;
+        QTest::newRow("negative amount ends it") << QStringList{"LB,CBC,-5", "XR,CXPA,250"} << "" << true;
+        QTest::newRow("letters are no amount") << QStringList{"LB,CBC,abc"} << "" << false;
+        QTest::newRow("grouped amount counts whole") << QStringList{"LB,CBC,\"1,500.00\""} << "CBC=1500" << false;
+        QTest::newRow("no centre ends it") << QStringList{"LB,CBC,150", ",CXPA,250", "HS,ECG,200"} << "CBC" << true;
+        QTest::newRow("no code ends it") << QStringList{"LB,,150", "XR,CXPA,250"} << "" << true;
+        QTest::newRow("an empty description is posted") << QStringList{"LB,CBC,150,-"} << "CBC" << false;
+    }
+    void theBatchStopsAtTheFirstLineThatCannotBePosted()
+    {
+        QFETCH(QStringList, lines);
+        QFETCH(QString, posted);
+        QFETCH(bool, warned);
+        PostingFixture f;
+        seed(f.db);
+        MsgQueue msgs;
+        if (warned)
+            msgs.answer(MsgResult::Yes);
+        msgs.answer(MsgResult::Yes);
+        openCharges([&](frmPostCharge* w) {
+            findPatient(w, "DELA CRUZ");
+            FlexGrid* g = w->grdCharges;
+            for (int i = 0; i < lines.size(); ++i) {
+                QString line = lines[i];
+                QString amount;
+                const int quote = line.indexOf('"');
+                if (quote >= 0) {
+                    amount = line.mid(quote + 1, line.lastIndexOf('"') - quote - 1);
+                    line = line.left(quote);
+                }
+                const QStringList cells = line.split(',');
+                g->setTextMatrix(i + 1, 1, cells.value(0));
+                g->setTextMatrix(i + 1, 2, cells.value(1));
+                g->setTextMatrix(i + 1, 3, cells.value(3) == "-" ? QString() : QString("ITEM"));
+                g->setTextMatrix(i + 1, 4, quote >= 0 ? amount : cells.value(2));
+            }
+            ScriptedHost host;
+            w->cmdSave->click();
+        });
+        QCOMPARE(msgs.count(), warned ? 2 : 1);
+        Recordset rs = f.db.exec("SELECT ItemID, Amount FROM Bravik..tbBravikCharges ORDER BY LineID");
+        QStringList got;
+        for (; !rs.eof(); rs.moveNext())
+            got << (posted.contains('=') ? rs.text(0) + "=" + rs.text(1) : rs.text(0));
+        QCOMPARE(got.join(','), posted);
+    }
+
     void noToTheQuestionTakesNoNumbers()
     {
         PostingFixture f;
