@@ -1,4 +1,5 @@
 #include "core/frmVelmora.h"
+#include "general_results/GeneralResultsWindows.h"
 #include "hisdb/HisDb.h"
 #include "platform/db/SqliteConnection.h"
 #include "platform/user/CurrentUser.h"
@@ -22,6 +23,9 @@ int main(int argc, char** argv)
                                         const std::function<QString(const QString&)>& encipher) {
         hisdb::prepare(conn, created, encipher);
     });
+
+    // Windows of later subsystems that earlier windows open.
+    registerGeneralResultsWindows();
 
     frmVelmora main;
     if (!main.Form_Load())

@@ -44,6 +44,15 @@ void setMode(const char* mode, const char* companyCode)
     strCompanyCode = QString::fromLatin1(companyCode);
 }
 
+// A window of a later subsystem, registered by name when the program starts
+// (see RowTargets.h); shown modally, it returns when the window has closed.
+// Nothing opens while no subsystem has registered it.
+void openRegistered(const char* window)
+{
+    if (std::unique_ptr<RowTarget> target = RowTargets::create(QString::fromLatin1(window)))
+        target->show();
+}
+
 void runCommand(int menuId)
 {
     switch (menuId) {
@@ -74,13 +83,19 @@ void runCommand(int menuId)
     case 15: setMode("Pyrond", "P19"); break;
     case 16: setMode("Taiwan"); break;           // frmSearcher; the company code stays
     case 17: setMode("OtherCountry", "Other"); break;
-    case 19: setMode("SearchResult"); break;     // frmSearchResult
+    case 19:
+        setMode("SearchResult");
+        openRegistered("frmSearchResult");
+        break;
     // client results: frmSearchCompanyResult
     case 20: setMode("Dastrel", "C2"); break;
     case 21: setMode("KVN", "M9"); break;
     case 22: setMode("LisomaResult", "LISO"); break;
     case 23: setMode("Pyrond", "P19"); break;
-    case 24: setMode("TaiwanResult"); break;     // frmSearchResult; the company code stays
+    case 24:                                     // the company code stays
+        setMode("TaiwanResult");
+        openRegistered("frmSearchResult");
+        break;
     case 25: setMode("OtherCountry", "OTHE"); break;
     case 27: openPrompt<frmReportDateRange>("A"); break;
     case 28: openPrompt<frmReportDate>("A"); break;

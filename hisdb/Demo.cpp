@@ -222,6 +222,7 @@ public:
         masters();
         catalogues();
         visits();
+        createGeneralResultsDemoData(c);
         createPostingDemoData(c);
     }
 

@@ -20,6 +20,10 @@ void ensureSchema(SqliteConnection& conn);
 // Writes the demo data of a new database; passwords are enciphered with `encipher`.
 void createDemoData(SqliteConnection& conn, const Encipher& encipher);
 
+// The demo rows of the general examination results (stored examinations of
+// the demo's older requests); called by createDemoData.
+void createGeneralResultsDemoData(SqliteConnection& conn);
+
 // The posting subsystem's part of the demo data (DemoPosting.cpp): today's
 // registrations still to be posted, consultations and log-book entries.
 void createPostingDemoData(SqliteConnection& conn);

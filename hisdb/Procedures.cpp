@@ -45,6 +45,7 @@ void registerProcedures()
     registerReportProcedures();
     registerPostingProcedures();
     registerHelpProcedures();
+    registerGeneralResultsProcedures();
 }
 
 } // namespace hisdb

@@ -1,5 +1,9 @@
 #pragma once
+#include "platform/db/Recordset.h"
+#include <QString>
+#include <functional>
 
+class Connection;
 class SqliteConnection;
 
 namespace hisdb {
@@ -17,5 +21,20 @@ void registerPostingProcedures();       // ProcPosting.cpp
 // The SQL functions of the posting procedures (fn_GetLastControlNum).
 void registerPostingFunctions(SqliteConnection& conn);   // ProcPosting.cpp
 void registerHelpProcedures();          // ProcHelp.cpp
+void registerGeneralResultsProcedures(); // ProcGeneralResults.cpp
+
+// Bravik..spBrv_ViewResult(form type, key) reads the stored result of one
+// examination form: "0" general, "1" Dastrel, "2" Kelvadon, "3" Lisoma,
+// "4" Pyrond, "5" Taiwan, "6" other country. Each form's procedures add the
+// reader of their code here (the key comes trimmed); an unknown code gives
+// no row.
+using ResultView = std::function<Recordset(Connection& conn, const QString& key)>;
+void addResultView(const QString& formType, ResultView view);
+
+// Bravik..spBrv_SearchResult lists patients in modes "0" to "3" itself; a
+// mode that lists one patient's stored results ("4" general, "8" Taiwan) is
+// added here by the form's procedures and gets the trimmed hospital number.
+using ResultSearch = std::function<Recordset(Connection& conn, const QString& hospNum)>;
+void addResultSearch(const QString& mode, ResultSearch search);
 
 } // namespace hisdb
