@@ -25,14 +25,6 @@ void openPrompt(const char* kind)
     showModal(prompt.get());
 }
 
-// A window of a later subsystem, registered by name when the program starts;
-// nothing opens when none is registered.
-void openRegistered(const char* name)
-{
-    if (auto target = RowTargets::create(QString::fromLatin1(name)))
-        target->show();
-}
-
 void setMode(const char* mode)
 {
     strMenuMode = QString::fromLatin1(mode);

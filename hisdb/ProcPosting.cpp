@@ -240,13 +240,9 @@ ProcResult saveEditedRegistration(Connection& conn, const QVariantList& args)
     return none();
 }
 
-// Whether the general examination result of a registration has been stored
-// (the table exists once the results subsystem is installed).
+// Whether the general examination result of a registration has been stored.
 bool hasResult(Connection& conn, const QString& id)
 {
-    static const QString exists = QStringLiteral("SELECT 1 FROM Bravik.sqlite_master WHERE type = 'table' AND name = 'tbPhysicalExamination'");
-    if (conn.backend() != QLatin1String("embedded") || conn.execute(exists).isEmpty())
-        return false;
     return !conn.execute(QStringLiteral("SELECT 1 FROM Bravik..tbPhysicalExamination WHERE IDNum = ? LIMIT 1"), {id}).isEmpty();
 }
 

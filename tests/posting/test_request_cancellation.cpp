@@ -140,6 +140,23 @@ private slots:
         QCOMPARE(msgs.texts(), QStringList{"You cannot cancel request.(Cancelled/With Result Status)"});
     }
 
+    void aRequestWithAResultCannotBeCancelled()
+    {
+        PostingFixture f;
+        seed(f.db);
+        f.db.exec("INSERT INTO Bravik..tbPhysicalExamination (HospNum, IDNum, LastName, FirstName) "
+                  "VALUES ('00024001', '0000150001B', 'DELA CRUZ', 'JUAN')");
+        MsgQueue msgs;
+        openCancellation([&](frmRequestCancellation* w) {
+            QTest::keyClicks(w->txtSearch, "DELA CRUZ");
+            w->cmdSearch->click();
+            QCOMPARE(w->grdDetails->TextMatrix(1, frmRequestCancellation::Status), QString("WITH RESULT"));
+            w->cmdCancel->click();
+        });
+        QCOMPARE(msgs.texts(), QStringList{"You cannot cancel request.(Cancelled/With Result Status)"});
+        QCOMPARE(statuses(f.db, "tbBravikRequest"), QString(",C"));
+    }
+
     void answeringNoCancelsNothing()
     {
         PostingFixture f;
