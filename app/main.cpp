@@ -6,6 +6,7 @@
 #include "platform/user/CurrentUser.h"
 #include "registration/PatientSearchWindows.h"
 #include "registration/OutPatientWindows.h"
+#include "posting/PostingWindows.h"
 #include <QApplication>
 #include <QScreen>
 
@@ -17,6 +18,9 @@ int main(int argc, char** argv)
     QApplication::setApplicationName(QStringLiteral("Velmora"));
     QApplication::setWindowIcon(velmoraIcon());   // every window of the program shows it
     QApplication::setQuitOnLastWindowClosed(true);
+
+    // The windows that the search and the menu open by name.
+    registerPostingWindows();
 
     // The embedded hospital database gets its schema, procedures and, when new, demo data.
     CurrentUser::setEmbeddedPreparer([](SqliteConnection& conn, bool created,

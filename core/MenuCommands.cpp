@@ -70,8 +70,11 @@ void runCommand(MenuId menuId)
     case MenuId::PERegister:    // frmSearcher
         openSearcher("SearchPatient");
         break;
-    case MenuId::PostCharge:    // frmPostCharge
-    case MenuId::Cancellation:  // frmRequestCancellation
+    case MenuId::PostCharge:
+        openRegistered("frmPostCharge");
+        break;
+    case MenuId::Cancellation:
+        openRegistered("frmRequestCancellation");
         break;
     case MenuId::OPRequest:
         openSearcher("SearchOutPatient");

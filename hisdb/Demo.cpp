@@ -194,6 +194,7 @@ public:
         catalogues();
         visits();
         createGeneralResultsDemoData(c);
+        createPostingDemoData(c);
     }
 
 private:

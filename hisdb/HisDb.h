@@ -26,6 +26,10 @@ void createRegistrationDemoData(SqliteConnection& conn);
 // the demo's older requests); called by createDemoData.
 void createGeneralResultsDemoData(SqliteConnection& conn);
 
+// The posting subsystem's part of the demo data (DemoPosting.cpp): today's
+// registrations still to be posted, consultations and log-book entries.
+void createPostingDemoData(SqliteConnection& conn);
+
 // All of the above, as the current-user component calls it when it opens a database.
 void prepare(SqliteConnection& conn, bool created, const Encipher& encipher);
 

@@ -35,6 +35,7 @@ void registerFunctions(SqliteConnection& conn)
     conn.createFunction(QStringLiteral("fn_GetEmployeeName"), 1, [&conn](const QVariantList& args) {
         return employeeName(conn, args.value(0));
     });
+    registerPostingFunctions(conn);
 }
 
 void registerProcedures()
@@ -42,6 +43,7 @@ void registerProcedures()
     registerPatientDataProcedures();
     registerUserRightsProcedures();
     registerReportProcedures();
+    registerPostingProcedures();
     registerHelpProcedures();
     registerPatientSearchProcedures();
     registerRegistrationProcedures();

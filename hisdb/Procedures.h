@@ -17,6 +17,9 @@ void registerFunctions(SqliteConnection& conn);
 void registerPatientDataProcedures();   // ProcPatientData.cpp
 void registerUserRightsProcedures();    // ProcUserRights.cpp
 void registerReportProcedures();        // ProcReports.cpp
+void registerPostingProcedures();       // ProcPosting.cpp
+// The SQL functions of the posting procedures (fn_GetLastControlNum).
+void registerPostingFunctions(SqliteConnection& conn);   // ProcPosting.cpp
 void registerHelpProcedures();          // ProcHelp.cpp
 void registerPatientSearchProcedures(); // ProcPatientSearch.cpp
 void registerRegistrationProcedures();  // ProcRegistration.cpp

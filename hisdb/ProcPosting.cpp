@@ -1,0 +1,520 @@
+// Package, charge and request posting: the registration's examiner and
+// package, package lines and totals, control numbers, the charge line and
+// package request writes, edits and cancellations, additional charges, the
+// consultation and the log book of out-patient requests, and the request
+// record with the patient's data.
+#include "hisdb/Procedures.h"
+#include "platform/db/Connection.h"
+#include "platform/db/ProcedureRegistry.h"
+#include "platform/db/SqliteConnection.h"
+
+#include <QDateTime>
+#include <QLocale>
+
+namespace hisdb {
+
+namespace {
+
+using Rows = QList<QVariantList>;
+
+ProcResult single(const Recordset& rs)
+{
+    ProcResult r;
+    r.sets << rs;
+    return r;
+}
+
+ProcResult none()
+{
+    return {};
+}
+
+QString arg(const QVariantList& args, int i)
+{
+    return procArg(args, i).trimmed();
+}
+
+// "LAST, FIRST MIDDLE", blanks and empty parts left out.
+QString personName(const QString& last, const QString& first, const QString& middle)
+{
+    const QString given = (first.trimmed() + QLatin1Char(' ') + middle.trimmed()).trimmed();
+    const QString surname = last.trimmed();
+    if (surname.isEmpty())
+        return given;
+    return given.isEmpty() ? surname : surname + QStringLiteral(", ") + given;
+}
+
+// A date and time as the lists show it and as the per-exam cancellation sends it back.
+const QString kListDateTime = QStringLiteral("MM/dd/yyyy hh:mm AP");
+
+QString listDateTime(const QVariant& v)
+{
+    const QDateTime dt = v.toDateTime();
+    return dt.isValid() ? QLocale::c().toString(dt, kListDateTime) : QString();
+}
+
+QString money(double amount)
+{
+    QLocale locale(QLocale::English, QLocale::UnitedStates);
+    locale.setNumberOptions(QLocale::DefaultNumberOptions);
+    return locale.toString(amount, 'f', 2);
+}
+
+[[noreturn]] void refuse(const QString& message)
+{
+    throw DbError(message);
+}
+
+void require(const QString& value, const char* what)
+{
+    if (value.isEmpty())
+        refuse(QStringLiteral("The %1 is missing.").arg(QLatin1String(what)));
+}
+
+// An amount sent as plain decimal text ("150", "12.5").
+double amountOf(const QString& text)
+{
+    bool ok = false;
+    const double value = text.trimmed().toDouble(&ok);
+    if (!ok)
+        refuse(QStringLiteral("The amount '%1' is not a number.").arg(text));
+    return value;
+}
+
+// The active package request of a registration (Status empty), latest first.
+const char* const kActiveRequest =
+    "SELECT * FROM Bravik..tbBravikRequest WHERE IDNum = ? AND COALESCE(Status, '') = '' "
+    "ORDER BY TransDate DESC, RequestID DESC LIMIT 1";
+
+// spBrv_GetDoctorName (ID number): the examiner of the registration, from its
+// package request or else from the visit's first attending doctor.
+ProcResult getDoctorName(Connection& conn, const QVariantList& args)
+{
+    const QString id = arg(args, 0);
+    const Recordset request = conn.execute(QString::fromLatin1(kActiveRequest), {id});
+    QString doctorId = request.isEmpty() ? QString() : request.text(QStringLiteral("DoctorID")).trimmed();
+    if (doctorId.isEmpty()) {
+        const Recordset visit = conn.execute(QStringLiteral("SELECT DoctorID1 FROM Patient_Data..tbOutpatient WHERE IDNum = ?"), {id});
+        if (!visit.isEmpty())
+            doctorId = visit.text(0).trimmed();
+    }
+    const QStringList columns{QStringLiteral("DoctorId"), QStringLiteral("Doctor")};
+    if (doctorId.isEmpty())
+        return single(Recordset(columns, {}));
+    const Recordset d = conn.execute(
+        QStringLiteral("SELECT LastName, FirstName, MiddleName FROM Build_file..tbCoDoctor WHERE DoctorID = ?"), {doctorId});
+    const QVariant name = d.isEmpty() ? QVariant()
+                                      : QVariant(personName(d.text(QStringLiteral("LastName")), d.text(QStringLiteral("FirstName")),
+                                                            d.text(QStringLiteral("MiddleName"))));
+    return single(Recordset(columns, {{doctorId, name}}));
+}
+
+// spBrv_GetPackage (ID number): the package of the registration, from its
+// package request or else from the visit.
+ProcResult getPackage(Connection& conn, const QVariantList& args)
+{
+    const QString id = arg(args, 0);
+    const Recordset request = conn.execute(QString::fromLatin1(kActiveRequest), {id});
+    QString packageId = request.isEmpty() ? QString() : request.text(QStringLiteral("PackageID")).trimmed();
+    if (packageId.isEmpty()) {
+        const Recordset visit = conn.execute(QStringLiteral("SELECT PackageID FROM Patient_Data..tbOutpatient WHERE IDNum = ?"), {id});
+        if (!visit.isEmpty())
+            packageId = visit.text(0).trimmed();
+    }
+    const QStringList columns{QStringLiteral("PackageId"), QStringLiteral("Package")};
+    if (packageId.isEmpty())
+        return single(Recordset(columns, {}));
+    return single(conn.execute(
+        QStringLiteral("SELECT PackageID AS PackageId, Description AS Package FROM Build_file..tbCoPackage WHERE PackageID = ?"),
+        {packageId}));
+}
+
+// spBrv_SearchPackageDetails (package code): the package's lines in order.
+ProcResult searchPackageDetails(Connection& conn, const QVariantList& args)
+{
+    return single(conn.execute(
+        QStringLiteral("SELECT RevenueID, ItemID, Description, Amount FROM Build_file..tbCoPackageDetail "
+                       "WHERE PackageID = ? ORDER BY rowid"),
+        {arg(args, 0)}));
+}
+
+// getTotalPAckageAmount (package code): the sum of the package's lines; no
+// row for a package that does not exist, 0 for one without lines.
+ProcResult totalPackageAmount(Connection& conn, const QVariantList& args)
+{
+    return single(conn.execute(
+        QStringLiteral("SELECT COALESCE((SELECT SUM(Amount) FROM Build_file..tbCoPackageDetail d WHERE d.PackageID = p.PackageID), 0) "
+                       "AS totalgross FROM Build_file..tbCoPackage p WHERE p.PackageID = ?"),
+        {arg(args, 0)}));
+}
+
+// spBrv_DuplicateControlNo (control number): who already holds the number,
+// on an active package request or a consultation. An empty number is held by nobody.
+ProcResult duplicateControlNo(Connection& conn, const QVariantList& args)
+{
+    return single(conn.execute(
+        QStringLiteral("SELECT HospNum, LastName, FirstName FROM ("
+                       " SELECT HospNum, LastName, FirstName, TransDate FROM Bravik..tbBravikRequest"
+                       "  WHERE ControlNum = ? AND COALESCE(Status, '') = ''"
+                       " UNION ALL"
+                       " SELECT HospNum, LastName, FirstName, TransDate FROM Bravik..tbConsultation WHERE ControlNum = ?)"
+                       " WHERE ? <> '' ORDER BY TransDate"),
+        {arg(args, 0), arg(args, 0), arg(args, 0)}));
+}
+
+// The name of an item as it is charged: the examination item of the revenue
+// centre, a doctor for a professional fee, or the package's own line.
+QVariant itemDescription(Connection& conn, const QString& revenue, const QString& item, const QString& package)
+{
+    Recordset rs = conn.execute(QStringLiteral("SELECT Description FROM Build_file..tbCoExamItem WHERE RevenueID = ? AND ItemID = ?"),
+                                {revenue, item});
+    if (!rs.isEmpty())
+        return rs.value(0);
+    if (revenue == QLatin1String("MD")) {
+        rs = conn.execute(QStringLiteral("SELECT LastName, FirstName, MiddleName FROM Build_file..tbCoDoctor WHERE DoctorID = ?"), {item});
+        if (!rs.isEmpty())
+            return QStringLiteral("PROFESSIONAL FEE - ") + personName(rs.text(0), rs.text(1), rs.text(2));
+    }
+    rs = conn.execute(QStringLiteral("SELECT Description FROM Build_file..tbCoPackageDetail WHERE PackageID = ? AND RevenueID = ? AND ItemID = ?"),
+                      {package, revenue, item});
+    return rs.isEmpty() ? QVariant(QString()) : rs.value(0);
+}
+
+// spBrv_SaveBillingChargesAndDepartmentsMaster: one charge line (hospital
+// number, ID number, request number, item, amount, doctor, user, reference
+// number, account, revenue centre, package).
+ProcResult saveCharge(Connection& conn, const QVariantList& args)
+{
+    const QString hosp = arg(args, 0), id = arg(args, 1), request = arg(args, 2), item = arg(args, 3);
+    const QString doctor = arg(args, 5), user = arg(args, 6), ref = arg(args, 7), account = arg(args, 8);
+    const QString revenue = arg(args, 9), package = arg(args, 10);
+    require(hosp, "hospital number");
+    require(id, "ID number");
+    require(request, "request number");
+    require(ref, "reference number");
+    require(item, "item code");
+    const double amount = amountOf(procArg(args, 4));
+    conn.execute(QStringLiteral("INSERT INTO Bravik..tbBravikCharges (HospNum, IDNum, RequestNum, RefNum, RevenueID, ItemID, "
+                                "Description, Amount, DoctorID, AccountNum, PackageID, UserID, TransDate, Status) "
+                                "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, '')"),
+                 {hosp, id, request, ref, revenue, item, itemDescription(conn, revenue, item, package), amount, doctor,
+                  account, package, user, QDateTime::currentDateTime()});
+    return none();
+}
+
+// spBrv_SaveRequest_New: the package request of a posting (hospital number,
+// ID number, control number, names, account, examiner, case type, remarks,
+// package, reference number). Its request number and user are those of the
+// posting's charge lines.
+ProcResult saveRequest(Connection& conn, const QVariantList& args)
+{
+    const QString hosp = arg(args, 0), id = arg(args, 1), ref = arg(args, 11), package = arg(args, 10);
+    require(hosp, "hospital number");
+    require(id, "ID number");
+    require(ref, "reference number");
+    require(package, "package code");
+    const Recordset lines = conn.execute(
+        QStringLiteral("SELECT RequestNum, UserID FROM Bravik..tbBravikCharges WHERE RefNum = ? AND IDNum = ? LIMIT 1"), {ref, id});
+    const QVariant requestNum = lines.isEmpty() ? QVariant() : lines.value(0);
+    const QVariant user = lines.isEmpty() ? QVariant() : lines.value(1);
+    conn.execute(QStringLiteral("INSERT INTO Bravik..tbBravikRequest (HospNum, IDNum, ControlNum, LastName, FirstName, MiddleName, "
+                                "AccountNum, DoctorID, CaseType, Remarks, PackageID, Category, RefNum, RequestNum, TransDate, "
+                                "UserID, Status) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, '')"),
+                 {hosp, id, arg(args, 2), arg(args, 3), arg(args, 4), arg(args, 5), arg(args, 6), arg(args, 7),
+                  arg(args, 8), procArg(args, 9), package, package, ref, requestNum, QDateTime::currentDateTime(), user});
+    return none();
+}
+
+// spBrv_SaveEditedRegistration (ID number, hospital number, control number,
+// case type, examiner, user): changes the registration's active request.
+ProcResult saveEditedRegistration(Connection& conn, const QVariantList& args)
+{
+    const QString id = arg(args, 0), hosp = arg(args, 1);
+    require(id, "ID number");
+    const Recordset changed = conn.execute(
+        QStringLiteral("UPDATE Bravik..tbBravikRequest SET ControlNum = ?, CaseType = ?, DoctorID = ?, UserID = ? "
+                       "WHERE IDNum = ? AND HospNum = ? AND COALESCE(Status, '') = ''"),
+        {arg(args, 2), arg(args, 3), arg(args, 4), arg(args, 5), id, hosp});
+    if (changed.rowsAffected() <= 0)
+        refuse(QStringLiteral("No active package request of ID number %1 was found.").arg(id));
+    return none();
+}
+
+// Whether the general examination result of a registration has been stored.
+bool hasResult(Connection& conn, const QString& id)
+{
+    return !conn.execute(QStringLiteral("SELECT 1 FROM Bravik..tbPhysicalExamination WHERE IDNum = ? LIMIT 1"), {id}).isEmpty();
+}
+
+QString statusText(Connection& conn, const QString& status, const QString& id)
+{
+    if (status.trimmed() == QLatin1String("C"))
+        return QStringLiteral("CANCELLED");
+    return hasResult(conn, id) ? QStringLiteral("WITH RESULT") : QString();
+}
+
+// A search text finds requests by the patient's last name (its beginning),
+// or exactly by ID number, hospital number, control number or charge slip.
+// An empty text finds them all.
+const char* const kRequestMatch =
+    "(? = '' OR r.LastName LIKE ? || '%' OR r.IDNum = ? OR r.HospNum = ? OR r.ControlNum = ? OR r.RefNum = ?)";
+
+QVariantList matchValues(const QString& text)
+{
+    return {text, text, text, text, text, text};
+}
+
+const QStringList& cancellationColumns(bool perExam)
+{
+    static const QStringList pack{QStringLiteral("Adm #"), QStringLiteral("Patients Name"), QStringLiteral("PackageID"),
+                                  QStringLiteral("Package"), QStringLiteral("Chargeslip"), QStringLiteral("Amount"),
+                                  QStringLiteral("Status"), QStringLiteral("Transaction Date")};
+    static const QStringList exam{QStringLiteral("Adm #"), QStringLiteral("Patients Name"), QStringLiteral("ItemID"),
+                                  QStringLiteral("Description"), QStringLiteral("Chargeslip"), QStringLiteral("Amount"),
+                                  QStringLiteral("Status"), QStringLiteral("Transaction Date")};
+    return perExam ? exam : pack;
+}
+
+// spBrv_SearchRequestForCancellation (search text): package requests, latest first.
+ProcResult searchForCancellation(Connection& conn, const QVariantList& args)
+{
+    const QString text = arg(args, 0);
+    const Recordset rs = conn.execute(
+        QStringLiteral("SELECT r.IDNum, r.LastName, r.FirstName, r.MiddleName, r.PackageID, p.Description, r.RefNum, "
+                       " COALESCE((SELECT SUM(c.Amount) FROM Bravik..tbBravikCharges c WHERE c.RefNum = r.RefNum AND c.IDNum = r.IDNum"
+                       "   AND COALESCE(c.Status, '') = COALESCE(r.Status, '')), 0), COALESCE(r.Status, ''), r.TransDate "
+                       "FROM Bravik..tbBravikRequest r LEFT JOIN Build_file..tbCoPackage p ON p.PackageID = r.PackageID "
+                       "WHERE %1 ORDER BY r.TransDate DESC, r.RequestID DESC").arg(QLatin1String(kRequestMatch)),
+        matchValues(text));
+    Rows rows;
+    for (const QVariantList& r : rs.rows()) {
+        const QString id = Recordset::toText(r[0]);
+        rows << QVariantList{id, personName(r[1].toString(), r[2].toString(), r[3].toString()), Recordset::toText(r[4]),
+                             Recordset::toText(r[5]), Recordset::toText(r[6]), money(r[7].toDouble()),
+                             statusText(conn, r[8].toString(), id), listDateTime(r[9])};
+    }
+    return single(Recordset(cancellationColumns(false), rows));
+}
+
+// spBrv_SearchRequestCancellationPerExam (search text): the charge lines of
+// the requests found, and the additional charges of their registrations.
+ProcResult searchForCancellationPerExam(Connection& conn, const QVariantList& args)
+{
+    const QString text = arg(args, 0);
+    const Recordset rs = conn.execute(
+        QStringLiteral("SELECT c.IDNum, m.LastName, m.FirstName, m.MiddleName, c.ItemID, c.Description, c.RefNum, c.Amount, "
+                       " COALESCE(c.Status, ''), c.TransDate "
+                       "FROM Bravik..tbBravikCharges c "
+                       "JOIN (SELECT IDNum, MAX(LastName) AS LastName, MAX(FirstName) AS FirstName, MAX(MiddleName) AS MiddleName "
+                       "      FROM Bravik..tbBravikRequest r WHERE %1 GROUP BY IDNum) m ON m.IDNum = c.IDNum "
+                       "ORDER BY c.TransDate DESC, c.RefNum DESC, c.LineID").arg(QLatin1String(kRequestMatch)),
+        matchValues(text));
+    Rows rows;
+    for (const QVariantList& r : rs.rows()) {
+        const QString id = Recordset::toText(r[0]);
+        rows << QVariantList{id, personName(r[1].toString(), r[2].toString(), r[3].toString()), Recordset::toText(r[4]),
+                             Recordset::toText(r[5]), Recordset::toText(r[6]), money(r[7].toDouble()),
+                             statusText(conn, r[8].toString(), id), listDateTime(r[9])};
+    }
+    return single(Recordset(cancellationColumns(true), rows));
+}
+
+// spBrv_CancelRequest (charge slip, ID number, user): the request and every
+// charge line of its charge slip are marked cancelled; nothing is deleted.
+ProcResult cancelRequest(Connection& conn, const QVariantList& args)
+{
+    const QString ref = arg(args, 0), id = arg(args, 1), user = procArg(args, 2);
+    require(ref, "charge slip number");
+    require(id, "admission number");
+    const QDateTime now = QDateTime::currentDateTime();
+    const Recordset request = conn.execute(
+        QStringLiteral("UPDATE Bravik..tbBravikRequest SET Status = 'C', CancelledBy = ?, CancelDate = ? "
+                       "WHERE RefNum = ? AND IDNum = ? AND COALESCE(Status, '') = ''"),
+        {user, now, ref, id});
+    if (request.rowsAffected() <= 0)
+        refuse(QStringLiteral("No active request of charge slip %1 and admission number %2 was found.").arg(ref, id));
+    conn.execute(QStringLiteral("UPDATE Bravik..tbBravikCharges SET Status = 'C', CancelledBy = ?, CancelDate = ? "
+                                "WHERE RefNum = ? AND IDNum = ? AND COALESCE(Status, '') = ''"),
+                 {user, now, ref, id});
+    return none();
+}
+
+// spBrv_CancelRequestPerExam (charge slip, ID number, item, transaction date
+// as the list shows it, user): the item's charge line of that posting is
+// marked cancelled.
+ProcResult cancelRequestPerExam(Connection& conn, const QVariantList& args)
+{
+    const QString ref = arg(args, 0), id = arg(args, 1), item = arg(args, 2), date = arg(args, 3), user = procArg(args, 4);
+    require(ref, "charge slip number");
+    require(id, "admission number");
+    require(item, "item code");
+    const QDateTime when = QLocale::c().toDateTime(date, kListDateTime);
+    if (!when.isValid())
+        refuse(QStringLiteral("The transaction date '%1' is not a date.").arg(date));
+    const QString minute = when.toString(QStringLiteral("yyyy-MM-dd HH:mm"));
+    const Recordset changed = conn.execute(
+        QStringLiteral("UPDATE Bravik..tbBravikCharges SET Status = 'C', CancelledBy = ?, CancelDate = ? "
+                       "WHERE RefNum = ? AND IDNum = ? AND ItemID = ? AND substr(TransDate, 1, 16) = ? "
+                       "AND COALESCE(Status, '') = ''"),
+        {user, QDateTime::currentDateTime(), ref, id, item, minute});
+    if (changed.rowsAffected() <= 0)
+        refuse(QStringLiteral("No active charge of item %1 on charge slip %2 was found.").arg(item, ref));
+    return none();
+}
+
+// spBravik_ListofRevenueCenter: the revenue centres in code order.
+ProcResult listRevenueCenters(Connection& conn, const QVariantList&)
+{
+    return single(conn.execute(QStringLiteral("SELECT RevenueID, Description FROM Build_file..tbCoRevenueCenter ORDER BY RevenueID")));
+}
+
+// spBravik_ListofCharges (last name, receivable): the registrations with an
+// active package request whose last name begins with the text; with "1"
+// only those charged to a company account (the company's receivables).
+ProcResult listOfCharges(Connection& conn, const QVariantList& args)
+{
+    const QString name = arg(args, 0);
+    const bool receivable = arg(args, 1) == QLatin1String("1");
+    return single(conn.execute(
+        QStringLiteral("SELECT r.LastName, r.FirstName, r.MiddleName, r.ControlNum, r.HospNum, r.IDNum, "
+                       " COALESCE(m.Sex, '') AS Sex, COALESCE(co.Company, '') AS Company, r.PackageID AS Package, "
+                       " r.TransDate AS [Date Posted] "
+                       "FROM Bravik..tbBravikRequest r "
+                       "LEFT JOIN Patient_Data..tbMaster m ON m.HospNum = r.HospNum "
+                       "LEFT JOIN Build_file..tbCoCompany co ON co.Accountnum = r.AccountNum "
+                       "WHERE COALESCE(r.Status, '') = '' AND r.LastName LIKE ? || '%' "
+                       " AND (? = '0' OR COALESCE(r.AccountNum, '') <> '') "
+                       "ORDER BY r.LastName, r.FirstName, r.MiddleName, r.TransDate DESC"),
+        {name, receivable ? QStringLiteral("1") : QStringLiteral("0")}));
+}
+
+// spBrv_GetRequestingDoctor (ID number): the doctor and account of the
+// registration's active package request.
+ProcResult getRequestingDoctor(Connection& conn, const QVariantList& args)
+{
+    const Recordset request = conn.execute(QString::fromLatin1(kActiveRequest), {arg(args, 0)});
+    const QStringList columns{QStringLiteral("RequestDoctor"), QStringLiteral("DoctorName"), QStringLiteral("AccountNum"),
+                              QStringLiteral("Company")};
+    if (request.isEmpty())
+        return single(Recordset(columns, {}));
+    const QString doctor = request.text(QStringLiteral("DoctorID")).trimmed();
+    const QString account = request.text(QStringLiteral("AccountNum")).trimmed();
+    const Recordset d = conn.execute(
+        QStringLiteral("SELECT LastName, FirstName, MiddleName FROM Build_file..tbCoDoctor WHERE DoctorID = ?"), {doctor});
+    const Recordset co = conn.execute(QStringLiteral("SELECT Company FROM Build_file..tbCoCompany WHERE Accountnum = ?"), {account});
+    return single(Recordset(columns, {{doctor, d.isEmpty() ? QVariant() : QVariant(personName(d.text(0), d.text(1), d.text(2))),
+                                       account, co.isEmpty() ? QVariant() : co.value(0)}}));
+}
+
+// spBrv_SaveConsultation: one out-patient consultation (13 values).
+ProcResult saveConsultation(Connection& conn, const QVariantList& args)
+{
+    require(arg(args, 0), "hospital number");
+    require(arg(args, 1), "control number");
+    require(arg(args, 12), "attending physician");
+    QVariantList values;
+    for (int i = 0; i < 13; ++i)
+        values << arg(args, i);
+    values << QDateTime::currentDateTime();
+    conn.execute(QStringLiteral("INSERT INTO Bravik..tbConsultation (HospNum, ControlNum, LastName, FirstName, MiddleName, "
+                                "AccountNum, History, Findings, Diagnosis, Treatment, Workup, Disposition, DoctorID, TransDate) "
+                                "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
+                 values);
+    return none();
+}
+
+// spBrv_Save2LogBook: one requested examination (hospital number, code,
+// description, section, doctor, user).
+ProcResult saveToLogBook(Connection& conn, const QVariantList& args)
+{
+    require(arg(args, 0), "hospital number");
+    require(arg(args, 1), "examination code");
+    conn.execute(QStringLiteral("INSERT INTO Bravik..tbLogBook (HospNum, ExamCode, Description, SectionCode, DoctorID, UserID, TransDate) "
+                                "VALUES (?, ?, ?, ?, ?, ?, ?)"),
+                 {arg(args, 0), arg(args, 1), arg(args, 2), arg(args, 3), arg(args, 4), arg(args, 5),
+                  QDateTime::currentDateTime()});
+    return none();
+}
+
+// The request record with the patient's data, in the order the record saves it.
+const char* const kRecordColumns[32] = {
+    "HospNum", "IDNum", "ControlNum", "LastName", "FirstName", "MiddleName", "Sex", "CivilStatus", "Birthdate", "Age",
+    "Street", "Barangay", "Town", "Nationality", "TelNumber", "Spouse", "Father", "Mother", "WorkStat", "SSS",
+    "CompanyCode", "RequestNum", "OPDNum", "OPDDate", "TransNum", "Transdate", "RequestDoctor", "ReqStatus", "RecStatus",
+    "RefNum", "ItemCode", "ItemDesc"};
+
+// spBrvRequest (last name): the records whose last name begins with the text.
+ProcResult requestList(Connection& conn, const QVariantList& args)
+{
+    return single(conn.execute(
+        QStringLiteral("SELECT * FROM Bravik..tbRequestRecord WHERE LastName LIKE ? || '%' ORDER BY LastName, FirstName, RecordID"),
+        {procArg(args, 0)}));
+}
+
+// spBrvSearchRecord (hospital number): the patient's latest record.
+ProcResult searchRecord(Connection& conn, const QVariantList& args)
+{
+    return single(conn.execute(
+        QStringLiteral("SELECT * FROM Bravik..tbRequestRecord WHERE HospNum = ? ORDER BY RecordID DESC LIMIT 1"),
+        {procArg(args, 0)}));
+}
+
+// spBrvRequestSave: a new record of the 32 values.
+ProcResult requestSave(Connection& conn, const QVariantList& args)
+{
+    QStringList columns, marks;
+    QVariantList values;
+    for (int i = 0; i < 32; ++i) {
+        columns << QString::fromLatin1(kRecordColumns[i]);
+        marks << QStringLiteral("?");
+        values << procArg(args, i);
+    }
+    conn.execute(QStringLiteral("INSERT INTO Bravik..tbRequestRecord (%1) VALUES (%2)").arg(columns.join(QStringLiteral(", ")),
+                                                                                           marks.join(QStringLiteral(", "))),
+                 values);
+    return none();
+}
+
+} // namespace
+
+void registerPostingFunctions(SqliteConnection& conn)
+{
+    // fn_GetLastControlNum(date): the highest control number of the requests
+    // posted on that day, Null when there is none.
+    conn.createFunction(QStringLiteral("fn_GetLastControlNum"), 1, [&conn](const QVariantList& args) {
+        const QDateTime day = args.value(0).toDateTime();
+        if (!day.isValid())
+            return QVariant();
+        const Recordset rs = conn.execute(
+            QStringLiteral("SELECT MAX(ControlNum) FROM Bravik..tbBravikRequest WHERE substr(TransDate, 1, 10) = ?"),
+            {day.date().toString(Qt::ISODate)});
+        return rs.isEmpty() ? QVariant() : rs.value(0);
+    });
+}
+
+void registerPostingProcedures()
+{
+    auto& reg = ProcedureRegistry::instance();
+    reg.add(QStringLiteral("Bravik..spBrv_GetDoctorName"), getDoctorName);
+    reg.add(QStringLiteral("Bravik..spBrv_GetPackage"), getPackage);
+    reg.add(QStringLiteral("Bravik..spBrv_SearchPackageDetails"), searchPackageDetails);
+    reg.add(QStringLiteral("Bravik..getTotalPAckageAmount"), totalPackageAmount);
+    reg.add(QStringLiteral("Bravik..spBrv_DuplicateControlNo"), duplicateControlNo);
+    reg.add(QStringLiteral("Bravik..spBrv_SaveBillingChargesAndDepartmentsMaster"), saveCharge);
+    reg.add(QStringLiteral("Bravik..spBrv_SaveRequest_New"), saveRequest);
+    reg.add(QStringLiteral("Bravik..spBrv_SaveEditedRegistration"), saveEditedRegistration);
+    reg.add(QStringLiteral("Bravik..spBrv_SearchRequestForCancellation"), searchForCancellation);
+    reg.add(QStringLiteral("Bravik..spBrv_SearchRequestCancellationPerExam"), searchForCancellationPerExam);
+    reg.add(QStringLiteral("Bravik..spBrv_CancelRequest"), cancelRequest);
+    reg.add(QStringLiteral("Bravik..spBrv_CancelRequestPerExam"), cancelRequestPerExam);
+    reg.add(QStringLiteral("Bravik..spBravik_ListofRevenueCenter"), listRevenueCenters);
+    reg.add(QStringLiteral("Bravik..spBravik_ListofCharges"), listOfCharges);
+    reg.add(QStringLiteral("Bravik..spBrv_GetRequestingDoctor"), getRequestingDoctor);
+    reg.add(QStringLiteral("Bravik..spBrv_SaveConsultation"), saveConsultation);
+    reg.add(QStringLiteral("Bravik..spBrv_Save2LogBook"), saveToLogBook);
+    reg.add(QStringLiteral("Bravik..spBrvRequest"), requestList);
+    reg.add(QStringLiteral("Bravik..spBrvSearchRecord"), searchRecord);
+    reg.add(QStringLiteral("Bravik..spBrvRequestSave"), requestSave);
+}
+
+} // namespace hisdb
