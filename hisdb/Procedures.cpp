@@ -44,6 +44,7 @@ void registerProcedures()
     registerReportProcedures();
     registerHelpProcedures();
     registerGeneralResultsProcedures();
+    registerClientExamsProcedures();
 }
 
 } // namespace hisdb
