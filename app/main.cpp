@@ -1,4 +1,5 @@
 #include "core/frmVelmora.h"
+#include "client_exams/CompanyWindows.h"
 #include "general_results/GeneralResultsWindows.h"
 #include "hisdb/HisDb.h"
 #include "platform/db/SqliteConnection.h"
@@ -22,6 +23,7 @@ int main(int argc, char** argv)
 
     // Windows of later subsystems that earlier windows open.
     registerGeneralResultsWindows();
+    registerClientExamsWindows();
 
     frmVelmora main;
     if (!main.Form_Load())

@@ -66,26 +66,26 @@ void runCommand(int menuId)
         setMode("SearchRequest");
         break;
     // client entries: frmSearchCompany
-    case 12: setMode("Dastrel", "C2"); break;
-    case 13: setMode("KVN", ""); break;
-    case 14: setMode("Lisoma", "LISO"); break;
-    case 15: setMode("Pyrond", "P19"); break;
+    case 12: setMode("Dastrel", "C2"); openRegistered("frmSearchCompany"); break;
+    case 13: setMode("KVN", ""); openRegistered("frmSearchCompany"); break;
+    case 14: setMode("Lisoma", "LISO"); openRegistered("frmSearchCompany"); break;
+    case 15: setMode("Pyrond", "P19"); openRegistered("frmSearchCompany"); break;
     case 16: setMode("Taiwan"); break;           // frmSearcher; the company code stays
-    case 17: setMode("OtherCountry", "Other"); break;
+    case 17: setMode("OtherCountry", "Other"); openRegistered("frmSearchCompany"); break;
     case 19:
         setMode("SearchResult");
         openRegistered("frmSearchResult");
         break;
     // client results: frmSearchCompanyResult
-    case 20: setMode("Dastrel", "C2"); break;
-    case 21: setMode("KVN", "M9"); break;
-    case 22: setMode("LisomaResult", "LISO"); break;
-    case 23: setMode("Pyrond", "P19"); break;
+    case 20: setMode("Dastrel", "C2"); openRegistered("frmSearchCompanyResult"); break;
+    case 21: setMode("KVN", "M9"); openRegistered("frmSearchCompanyResult"); break;
+    case 22: setMode("LisomaResult", "LISO"); openRegistered("frmSearchCompanyResult"); break;
+    case 23: setMode("Pyrond", "P19"); openRegistered("frmSearchCompanyResult"); break;
     case 24:                                     // the company code stays
         setMode("TaiwanResult");
         openRegistered("frmSearchResult");
         break;
-    case 25: setMode("OtherCountry", "OTHE"); break;
+    case 25: setMode("OtherCountry", "OTHE"); openRegistered("frmSearchCompanyResult"); break;
     case 27: openPrompt<frmReportDateRange>("A"); break;
     case 28: openPrompt<frmReportDate>("A"); break;
     case 30: openPrompt<frmReportDateRange>("D"); break;
