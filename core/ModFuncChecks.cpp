@@ -42,24 +42,19 @@ double leadingNumber(const QString& text)
 }
 
 // The words that are name labels (Jr, Sr, II, III, IV), which belong in the
-// first name. Matched as whole words only, so IVERSON or IVANOV may stand.
+// first name. Only blanks separate the words, so a label joined to the name by
+// a hyphen or a comma ("SANTOS-JR", "CRUZ,JR") goes on to the spelling check,
+// and a name that merely begins like a label (IVERSON, IIJIMA) may stand.
 bool hasNameLabel(const QString& name)
 {
     static const QStringList labels = {
         QStringLiteral("SR"), QStringLiteral("JR"), QStringLiteral("II"),
         QStringLiteral("III"), QStringLiteral("IV")};
-    QString word;
-    auto isLabel = [&] { return labels.contains(word.toUpper()); };
-    for (QChar c : name) {
-        if (c.isLetter()) {
-            word += c;
-        } else {
-            if (isLabel())
-                return true;
-            word.clear();
-        }
-    }
-    return isLabel();
+    const QStringList words = name.split(QLatin1Char(' '), Qt::SkipEmptyParts);
+    for (const QString& word : words)
+        if (labels.contains(word.toUpper()))
+            return true;
+    return false;
 }
 
 } // namespace

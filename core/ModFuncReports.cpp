@@ -3,6 +3,7 @@
 #include "platform/db/DbError.h"
 #include "platform/report/Report.h"
 #include "platform/report/ReportError.h"
+#include "platform/report/ReportProgress.h"
 #include "platform/report/frmReportView.h"
 #include "platform/ui/ModalHost.h"
 #include "platform/ui/MsgBox.h"
@@ -68,7 +69,10 @@ bool OpenReport(QString& strDatabase, const QString& report, const QVariantList&
             opened->setParameterValue(i, params[i]);
         if (!objCurrentUser)
             throw ReportError(QStringLiteral("The report \"%1\" cannot read its data: nobody is logged on.").arg(opened->name()));
-        opened->run(objCurrentUser->sqlconnection());
+        // A long report shows its progress and may be cancelled; the person
+        // who cancels needs no message.
+        if (!runReportShowingProgress(*opened, objCurrentUser->sqlconnection()))
+            return false;
         objReport = opened;
         return true;
     } catch (const ReportError& e) {

@@ -1,7 +1,7 @@
 #include "core/frmReportDate.h"
 #include "core/Globals.h"
 #include "core/ModFuncRoutines.h"
-#include <QDateEdit>
+#include "platform/ui/DatePicker.h"
 
 frmReportDate::frmReportDate(QWidget* parent)
     : ReportPrompt(parent)
@@ -16,7 +16,7 @@ void frmReportDate::onLoad()
     ModFunc::RefreshServerDate();
     dtpReportDate->setDate(dtmServerDate.date());
     if (ReportType == QLatin1String("A"))
-        setWindowTitle(QStringLiteral("Daily Census Report"));
+        setCaption(QStringLiteral("Daily Census Report"));
 }
 
 bool frmReportDate::okClicked()

@@ -97,6 +97,12 @@ void setColumns(QTableWidget* grid, const QStringList& headers, const QList<int>
         if (width > 0)
             grid->setColumnWidth(c, twipsToPixels(grid, width));
     }
+    // The number and code columns fit their content; the name or description
+    // takes the free width beside them, so it is not cut while there is room.
+    QHeaderView* header = grid->horizontalHeader();
+    header->setSectionResizeMode(0, QHeaderView::ResizeToContents);
+    header->setSectionResizeMode(1, QHeaderView::ResizeToContents);
+    header->setSectionResizeMode(2, QHeaderView::Stretch);
 }
 
 void showFailure(const QString& message)

@@ -1,6 +1,7 @@
 #include "core/frmVelmora.h"
 #include "core/Failures.h"
 #include "core/Globals.h"
+#include "core/MainBackground.h"
 #include "core/MenuCommands.h"
 #include "core/ModFuncMenus.h"
 #include "platform/codesearch/CodeSearch.h"
@@ -85,12 +86,12 @@ frmVelmora::frmVelmora(QWidget* parent)
     g_instance = this;
     setObjectName(QStringLiteral("frmVelmora"));
     setWindowTitle(QStringLiteral("Visual Quildra - Velmora Medicine"));
-    setWindowIcon(QIcon::fromTheme(QStringLiteral("applications-science")));
+    setWindowIcon(velmoraIcon());
     QPalette pal = palette();
     pal.setColor(QPalette::Window, QColor(224, 224, 224));
     setPalette(pal);
     setAutoFillBackground(true);
-    setCentralWidget(new QWidget(this));
+    setCentralWidget(new MainBackground(this));
 
     buildMenus();
 

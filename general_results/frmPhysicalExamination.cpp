@@ -15,7 +15,7 @@
 #include "platform/ui/OptionGroup.h"
 #include "platform/user/CurrentUser.h"
 
-#include <QDateEdit>
+#include "platform/ui/DatePicker.h"
 #include <QLineEdit>
 #include <QRadioButton>
 

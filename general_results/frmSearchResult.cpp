@@ -17,7 +17,7 @@
 #include "platform/user/CurrentUser.h"
 
 #include <QCheckBox>
-#include <QDateEdit>
+#include "platform/ui/DatePicker.h"
 #include <QFocusEvent>
 #include <QHeaderView>
 #include <QKeyEvent>

@@ -261,6 +261,13 @@ bool createPrivateFile(const QString& path)
     return true;
 }
 
+QString readOnlyFolder(const QString& folder)
+{
+    return QStringLiteral("The database folder %1 is read-only: Velmora could not save anything there. "
+                          "Give your user account write permission for the folder.")
+        .arg(QDir::toNativeSeparators(QFileInfo(folder).absoluteFilePath()));
+}
+
 } // namespace
 
 const QStringList& SqliteConnection::databaseNames()
@@ -338,8 +345,11 @@ SqliteConnection::SqliteConnection(const QString& folder)
     for (const QString& name : databaseNames())
         files << QDir(folder).filePath(fileName(name));
     for (const QString& f : files) {
-        if (!createPrivateFile(f))
+        if (!createPrivateFile(f)) {
+            if (errno == EACCES || errno == EROFS || errno == EPERM)
+                throw DbError(readOnlyFolder(folder), SQLITE_READONLY);
             throw DbError(QStringLiteral("Cannot create the database file %1").arg(QDir::toNativeSeparators(f)));
+        }
         makePrivate(f);
     }
     open();
@@ -442,10 +452,7 @@ void SqliteConnection::attachAll()
     // written would fail only at the first save.
     QTemporaryFile probe(QDir(m_folder).filePath(QStringLiteral(".write-test-XXXXXX")));
     if (!probe.open())
-        throw DbError(QStringLiteral("The database folder %1 is read-only: Velmora could not save anything there. "
-                                     "Give your user account write permission for the folder.")
-                          .arg(folder),
-                      SQLITE_READONLY);
+        throw DbError(readOnlyFolder(m_folder), SQLITE_READONLY);
 }
 
 void SqliteConnection::setBusyTimeout(int milliseconds)

@@ -39,8 +39,6 @@ public:
     // to the rollback journal.
     explicit SqliteConnection(const QString& folder);
     ~SqliteConnection() override;
-    SqliteConnection(const SqliteConnection&) = delete;
-    SqliteConnection& operator=(const SqliteConnection&) = delete;
 
     // How long a statement waits for another program's transaction before it
     // fails with the "another workstation is saving" message (10 s by default).

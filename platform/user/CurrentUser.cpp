@@ -18,7 +18,6 @@
 #include <QSettings>
 #include <QStandardPaths>
 #include <QWidget>
-#include <cerrno>
 #include <cstdio>
 #include <fcntl.h>
 #include <sys/stat.h>

@@ -2,6 +2,7 @@
 #include "core/MenuCommands.h"
 #include "core/ModFuncMenus.h"
 #include "core/frmVelmora.h"
+#include "core/MainBackground.h"
 #include "platform/codesearch/CodeSearch.h"
 #include "platform/ui/ModalHost.h"
 #include "platform/ui/MsgBox.h"
@@ -110,6 +111,12 @@ private slots:
         QCOMPARE(strMTSServerName, QString("MTS"));
         QVERIFY(qAbs(dtmServerDate.secsTo(QDateTime::currentDateTime())) < 60);
         QCOMPARE(w->windowTitle(), QString("Visual Quildra - Velmora Medicine"));
+        // Its own icon and the background picture in the client area.
+        QVERIFY(!w->windowIcon().isNull());
+        QVERIFY(!w->windowIcon().pixmap(32, 32).isNull());
+        auto* background = qobject_cast<MainBackground*>(w->centralWidget());
+        QVERIFY(background);
+        QVERIFY(!background->picture().isNull());
         QCOMPARE(w->panelText(1), QString("User I.D. :"));
         QCOMPARE(w->panelText(2), QString("E001"));
         QCOMPARE(w->panelText(3), QString("User Name :"));

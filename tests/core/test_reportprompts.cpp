@@ -13,7 +13,11 @@
 #include "platform/ui/ModalHost.h"
 #include "tests/support/MsgQueue.h"
 #include "tests/support/TestDb.h"
-#include <QDateEdit>
+#include "platform/report/ReportProgress.h"
+#include "platform/ui/MaskedDateBox.h"
+#include "platform/ui/TitleWidth.h"
+#include <QProgressDialog>
+#include "platform/ui/DatePicker.h"
 #include <QGuiApplication>
 #include <QPushButton>
 #include <QRadioButton>
@@ -61,6 +65,13 @@ private slots:
     void unknownKindOkDoesNothing_data();
     void unknownKindOkDoesNothing();
     void missingTemplateIsToldAndNoViewerOpens();
+    void typedDatesReachTheReport_data();
+    void typedDatesReachTheReport();
+    void dateThatCannotStandStopsOk_data();
+    void dateThatCannotStandStopsOk();
+    void cancelledRunOpensNoViewer();
+    void promptsAreWideEnoughForTheirTitles_data();
+    void promptsAreWideEnoughForTheirTitles();
 
 private:
     void setServerDate(const QDateTime& when);
@@ -341,7 +352,7 @@ void TestReportPrompts::enterActsAsOk()
     QFETCH(QString, viewer);
     QFETCH(QStringList, params);
     m_host->once(window, [&](QDialog* w) {
-        auto* picker = w->findChild<QDateEdit*>(QStringLiteral("dtpReportDate"));
+        auto* picker = w->findChild<DatePicker*>(QStringLiteral("dtpReportDate"));
         QVERIFY(picker);
         picker->setFocus();
         QTest::keyClick(picker, Qt::Key_Return);
@@ -426,6 +437,117 @@ void TestReportPrompts::missingTemplateIsToldAndNoViewerOpens()
     QCOMPARE(m_msgs->count(), 1);
     QVERIFY2(m_msgs->lastText().contains(QLatin1String("ReportCensusPerCompany.rpt")), qPrintable(m_msgs->lastText()));
     QVERIFY(!objReport);
+}
+
+void TestReportPrompts::typedDatesReachTheReport_data()
+{
+    QTest::addColumn<QString>("beginKeys");
+    QTest::addColumn<QString>("endKeys");
+    QTest::addColumn<QString>("begin");
+    QTest::addColumn<QString>("end");
+    QTest::newRow("digits only") << "11012026" << "11202026" << "11/01/2026" << "11/20/2026";
+    QTest::newRow("with slashes") << "11/1/2026" << "11/20/2026" << "11/01/2026" << "11/20/2026";
+}
+
+// As a person does it: the prompt opens with the focus in the begin date; type
+// it, Tab, type the end date, Enter.
+void TestReportPrompts::typedDatesReachTheReport()
+{
+    QFETCH(QString, beginKeys);
+    QFETCH(QString, endKeys);
+    QFETCH(QString, begin);
+    QFETCH(QString, end);
+    m_host->once(QStringLiteral("frmReportDateRange"), [&](QDialog* w) {
+        auto* frm = qobject_cast<frmReportDateRange*>(w);
+        w->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(w));
+        frm->dtpReportDate->setFocus();
+        QTest::keyClicks(frm->dtpReportDate->lineEdit(), beginKeys);
+        QTest::keyClick(frm->dtpReportDate->lineEdit(), Qt::Key_Tab);
+        QVERIFY(frm->dtpEndDate->lineEdit()->hasFocus());
+        QTest::keyClicks(frm->dtpEndDate->lineEdit(), endKeys);
+        QTest::keyClick(frm->dtpEndDate->lineEdit(), Qt::Key_Return);
+    });
+    Shown shown;
+    watchViewer(shown, nullptr);
+    MenuCommands::Run(27);
+    QVERIFY(shown.opened);
+    QCOMPARE(shown.params, (QStringList{kHospital, kAddress, begin, end, "O"}));
+    QCOMPARE(m_msgs->count(), 0);
+}
+
+void TestReportPrompts::dateThatCannotStandStopsOk_data()
+{
+    QTest::addColumn<bool>("enter");   // Enter in the box, else a click on OK
+    QTest::newRow("Enter") << true;
+    QTest::newRow("OK clicked") << false;
+}
+
+void TestReportPrompts::dateThatCannotStandStopsOk()
+{
+    QFETCH(bool, enter);
+    bool stayedOpen = false, focusInBox = false;
+    m_host->once(QStringLiteral("frmReportDate"), [&](QDialog* w) {
+        auto* frm = qobject_cast<frmReportDate*>(w);
+        w->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(w));
+        frm->dtpReportDate->setFocus();
+        QTest::keyClicks(frm->dtpReportDate->lineEdit(), "0230");   // half typed, and no such day
+        if (enter)
+            QTest::keyClick(frm->dtpReportDate->lineEdit(), Qt::Key_Return);
+        else
+            QTest::mouseClick(frm->cmdOptions[0], Qt::LeftButton);
+        stayedOpen = w->isVisible();
+        focusInBox = frm->dtpReportDate->lineEdit()->hasFocus();
+        frm->cmdOptions[1]->click();   // Cancel leaves without a check
+    });
+    MenuCommands::Run(28);
+    QVERIFY(stayedOpen);
+    QVERIFY(focusInBox);
+    QCOMPARE(m_msgs->texts(), QStringList{kInvalidDateMessage});
+    QCOMPARE(m_host->opened(), QStringList{QStringLiteral("frmReportDate")});
+    QVERIFY(!objReport);
+}
+
+void TestReportPrompts::cancelledRunOpensNoViewer()
+{
+    setReportProgressDelay(0);
+    setReportProgressObserver([](QProgressDialog* dialog) { dialog->cancel(); });
+    bool promptClosed = false;
+    m_host->once(QStringLiteral("frmReportDateRange"), [&](QDialog* w) {
+        qobject_cast<ReportPrompt*>(w)->cmdOptions[0]->click();
+        promptClosed = !w->isVisible();
+    });
+    MenuCommands::Run(30);
+    setReportProgressDelay(-1);
+    setReportProgressObserver(nullptr);
+    QVERIFY(promptClosed);
+    QCOMPARE(m_host->opened(), QStringList{QStringLiteral("frmReportDateRange")});
+    QVERIFY(!objReport);
+    QCOMPARE(m_msgs->count(), 0);
+}
+
+void TestReportPrompts::promptsAreWideEnoughForTheirTitles_data()
+{
+    QTest::addColumn<int>("menu");
+    QTest::addColumn<QString>("window");
+    for (int menu : {27, 28, 30, 31, 32})
+        QTest::addRow("menu %d", menu) << menu
+                                       << (menu == 28 ? QStringLiteral("frmReportDate") : QStringLiteral("frmReportDateRange"));
+}
+
+void TestReportPrompts::promptsAreWideEnoughForTheirTitles()
+{
+    QFETCH(int, menu);
+    QFETCH(QString, window);
+    int width = 0, needed = 0;
+    m_host->once(window, [&](QDialog* w) {
+        width = w->width();
+        needed = widthForTitle(w, w->windowTitle());
+        w->close();
+    });
+    MenuCommands::Run(menu);
+    QVERIFY2(width >= needed, qPrintable(QStringLiteral("%1 px wide for a title that needs %2").arg(width).arg(needed)));
 }
 
 QTEST_MAIN(TestReportPrompts)

@@ -330,6 +330,35 @@ private slots:
         QCOMPARE(msgs.count(), 0);
     }
 
+    // The code columns fit their content and the descriptions take the rest of
+    // the grid's width, so no description is cut while room is free beside it.
+    void gridColumnsFitAndStretch()
+    {
+        TestDb db;
+        seed(db);
+        ScriptedHost host;
+        MsgQueue msgs;
+        QVERIFY(runEditor(host, [&](frmUserSetting* w) {
+            w->resize(900, 500);
+            doubleClickCell(w->grdUsers, rowOf(w->grdUsers, "E003"), 2);
+            QCOMPARE(w->sstUserSetting->currentIndex(), 1);
+            for (QTableWidget* g : {w->grdUsers, w->grdMenu}) {
+                QCoreApplication::processEvents();
+                int used = 0;
+                for (int c = 0; c < g->columnCount(); ++c)
+                    used += g->isColumnHidden(c) ? 0 : g->columnWidth(c);
+                QVERIFY2(qAbs(used - g->viewport()->width()) <= 2,
+                         qPrintable(QStringLiteral("%1: columns use %2 of %3 px").arg(g->objectName()).arg(used).arg(g->viewport()->width())));
+                for (int r = 0; r < g->rowCount(); ++r)
+                    for (int c = 1; c <= 2; ++c)
+                        if (const QTableWidgetItem* item = g->item(r, c))
+                            QVERIFY2(g->columnWidth(c) >= g->fontMetrics().horizontalAdvance(item->text()),
+                                     qPrintable(item->text()));
+            }
+        }));
+        QCOMPARE(msgs.count(), 0);
+    }
+
     // Going back to "Users" locks the rights tab until an employee is chosen
     // again; an employee without rights gets the whole catalogue unticked,
     // never the rows of the employee shown before.

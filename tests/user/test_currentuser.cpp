@@ -5,6 +5,7 @@
 #include "platform/user/PasswordCipher.h"
 #include "platform/user/frmLogin.h"
 #include "tests/support/MsgQueue.h"
+#include "tests/support/TempHome.h"
 #include "tests/support/TestDb.h"
 
 #include <QLineEdit>
@@ -28,44 +29,6 @@ void captureLog(QtMsgType, const QMessageLogContext&, const QString& text)
 {
     logged() << text;
 }
-
-// The user's configuration and data folders moved into a temporary folder.
-class TempHome {
-public:
-    TempHome()
-    {
-        m_oldConfig = qgetenv("XDG_CONFIG_HOME");
-        m_oldData = qgetenv("XDG_DATA_HOME");
-        qputenv("XDG_CONFIG_HOME", config().toUtf8());
-        qputenv("XDG_DATA_HOME", data().toUtf8());
-    }
-    ~TempHome()
-    {
-        qputenv("XDG_CONFIG_HOME", m_oldConfig);
-        qputenv("XDG_DATA_HOME", m_oldData);
-    }
-    QString config() const { return m_dir.filePath(QStringLiteral("config")); }
-    QString data() const { return m_dir.filePath(QStringLiteral("data")); }
-    QString ini() const { return config() + QStringLiteral("/velmora.ini"); }
-    QString embeddedFolder() const { return data() + QStringLiteral("/velmora"); }
-    QString path(const QString& name) const { return m_dir.filePath(name); }
-
-    void writeIni(const QString& backend, const QString& folder, const QString& connectionString,
-                  const QString& key, const QString& startByte) const
-    {
-        QDir().mkpath(config());
-        QSettings ini(this->ini(), QSettings::IniFormat);
-        ini.setValue("Database/Backend", backend);
-        ini.setValue("Database/Folder", folder);
-        ini.setValue("Database/ConnectionString", connectionString);
-        ini.setValue("Cipher/Key", key);
-        ini.setValue("Cipher/StartByte", startByte);
-    }
-
-private:
-    QTemporaryDir m_dir;
-    QByteArray m_oldConfig, m_oldData;
-};
 
 QStringList dbFiles(const QString& folder)
 {

@@ -1,0 +1,303 @@
+#include "platform/db/SqliteConnection.h"
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QtTest>
+#include <sqlite3.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+// The files of the embedded database: a partial set, a damaged or read-only
+// file, a folder that cannot be written, files left in WAL mode, another
+// program's transaction, and the files' modes.
+
+namespace {
+
+const QStringList kAll{"Bravik", "Patient_Data", "billing", "Password", "Build_file", "STATION"};
+
+int modeOf(const QString& path)
+{
+    struct stat st {};
+    return ::stat(QFile::encodeName(path).constData(), &st) == 0 ? int(st.st_mode & 07777) : -1;
+}
+
+void setMode(const QString& path, int mode)
+{
+    QVERIFY(::chmod(QFile::encodeName(path).constData(), mode_t(mode)) == 0);
+}
+
+// The message of the DbError that `fn` raises ("" when none).
+template <typename Fn>
+QString errorOf(Fn&& fn)
+{
+    try {
+        fn();
+    } catch (const DbError& e) {
+        return e.message();
+    }
+    return {};
+}
+
+// Permission checks apply to root only in part: a test of read-only files
+// run as root does its work as the unprivileged "nobody", who is made the
+// owner of the folder for the purpose.
+class Unprivileged {
+public:
+    explicit Unprivileged(const QString& root)
+    {
+        if (::geteuid() != 0)
+            return;
+        chownTree(root);
+        m_switched = ::seteuid(65534) == 0;
+    }
+    ~Unprivileged()
+    {
+        if (m_switched)
+            (void)::seteuid(0);
+    }
+    bool ok() const { return ::geteuid() != 0; }
+
+private:
+    static void chownTree(const QString& path)
+    {
+        (void)::chown(QFile::encodeName(path).constData(), 65534, 65534);
+        if (QFileInfo(path).isDir())
+            for (const QString& name : QDir(path).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot))
+                chownTree(QDir(path).filePath(name));
+    }
+    bool m_switched = false;
+};
+
+} // namespace
+
+class TestEmbeddedFiles : public QObject {
+    Q_OBJECT
+    QTemporaryDir dir;
+    int m_folders = 0;
+
+    // A complete database with a row in Bravik and one in billing.
+    QString makeDatabase(const QString& parent = QString())
+    {
+        const QString folder = QDir(parent.isEmpty() ? dir.path() : parent).filePath(QString("db%1").arg(++m_folders));
+        SqliteConnection c(folder);
+        c.executeScript("CREATE TABLE Bravik.tbKept (Code TEXT); INSERT INTO Bravik.tbKept VALUES ('B1');"
+                        "CREATE TABLE billing.tbKept (Code TEXT); INSERT INTO billing.tbKept VALUES ('C1');");
+        return folder;
+    }
+
+private slots:
+    // Some of the six files missing: nothing is made over the others, and
+    // the message names what is missing.
+    void partialSetIsRefused_data()
+    {
+        QTest::addColumn<QStringList>("removed");
+        QTest::addColumn<QString>("named");
+        QTest::newRow("Bravik") << QStringList{"Bravik"} << "Bravik.db is missing";
+        QTest::newRow("Bravik and billing") << QStringList{"Bravik", "billing"} << "Bravik.db and billing.db are missing";
+        QTest::newRow("all but one") << QStringList{"Bravik", "Patient_Data", "billing", "Password", "Build_file"}
+                                     << "Bravik.db, Patient_Data.db, billing.db, Password.db and Build_file.db are missing";
+    }
+    void partialSetIsRefused()
+    {
+        QFETCH(QStringList, removed);
+        QFETCH(QString, named);
+        const QString folder = makeDatabase();
+        for (const QString& db : removed)
+            QVERIFY(QFile::remove(QDir(folder).filePath(db + ".db")));
+        QCOMPARE(SqliteConnection::missingDatabases(folder), removed);
+
+        const QString message = errorOf([&] { SqliteConnection c(folder); });
+        QVERIFY2(message.contains(named), qPrintable(message));
+        QVERIFY2(message.contains(QDir::toNativeSeparators(folder)), qPrintable(message));
+        QVERIFY(message.contains("backup"));
+        // Nothing was made in their place, and the others are untouched.
+        QCOMPARE(SqliteConnection::missingDatabases(folder), removed);
+    }
+
+    // None of the six: a new database is made.
+    void noFileMakesANewDatabase()
+    {
+        const QString folder = dir.filePath("fresh/velmora");
+        QCOMPARE(SqliteConnection::missingDatabases(folder), kAll);
+        SqliteConnection c(folder);
+        QVERIFY(SqliteConnection::missingDatabases(folder).isEmpty());
+    }
+
+    // A damaged file is named: one that is no database at all when it is
+    // opened, one whose pages are damaged when a statement reads them.
+    void damagedFileIsNamed_data()
+    {
+        QTest::addColumn<QString>("database");
+        QTest::addColumn<QByteArray>("content");
+        QTest::addColumn<QString>("message");
+        const QByteArray text = QByteArray("These are not the patient records you are looking for.\n").repeated(100);
+        QTest::newRow("text file as Bravik") << "Bravik" << text << "Bravik.db is not a database";
+        QTest::newRow("zeros as billing") << "billing" << QByteArray(8192, '\0') << "billing.db is not a database";
+        QTest::newRow("damaged pages of billing") << "billing" << QByteArray() << "billing.db is damaged";
+    }
+    void damagedFileIsNamed()
+    {
+        QFETCH(QString, database);
+        QFETCH(QByteArray, content);
+        QFETCH(QString, message);
+        const QString folder = makeDatabase();
+        const QString file = QDir(folder).filePath(database + ".db");
+        if (content.isEmpty()) {
+            // Rows enough for several pages, then every page after the first overwritten.
+            {
+                SqliteConnection c(folder);
+                for (int i = 0; i < 200; ++i)
+                    c.execute("INSERT INTO billing..tbKept VALUES (?)", {QString(100, QChar('a' + i % 26))});
+            }
+            QFile f(file);
+            QVERIFY(f.open(QIODevice::ReadWrite));
+            QVERIFY(f.size() > 8192);
+            f.seek(4096);
+            f.write(QByteArray(int(f.size() - 4096), '\x5a'));
+        } else {
+            QFile f(file);
+            QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            f.write(content);
+        }
+        const QString got = errorOf([&] {
+            SqliteConnection c(folder);
+            c.execute("SELECT COUNT(*) FROM billing..tbKept");
+        });
+        QVERIFY2(got.startsWith(message), qPrintable(got));
+        QVERIFY2(got.contains("backup"), qPrintable(got));
+    }
+
+    // A read-only file or folder is found when the database is opened, not
+    // at the first save.
+    void readOnlyFoundAtOpening_data()
+    {
+        QTest::addColumn<QString>("what");
+        QTest::addColumn<bool>("mainFileGone");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("read-only file") << "Password.db" << false << "Password.db is read-only";
+        QTest::newRow("read-only folder") << "" << false << "The database folder %1 is read-only";
+        QTest::newRow("read-only folder without its main file") << "" << true << "The database folder %1 is read-only";
+    }
+    void readOnlyFoundAtOpening()
+    {
+        QFETCH(QString, what);
+        QFETCH(bool, mainFileGone);
+        QFETCH(QString, message);
+        QTemporaryDir own;
+        const QString folder = makeDatabase(own.path());
+        Unprivileged nobody(own.path());
+        if (!nobody.ok())
+            QSKIP("cannot leave the administrator's rights, for whom nothing is read-only");
+        if (mainFileGone)
+            QVERIFY(QFile::remove(SqliteConnection::mainFile(folder)));
+        const QString target = what.isEmpty() ? folder : QDir(folder).filePath(what);
+        setMode(target, what.isEmpty() ? 0500 : 0400);
+        const QString got = errorOf([&] { SqliteConnection c(folder); });
+        setMode(target, what.isEmpty() ? 0700 : 0600);
+        const QString expected = message.contains("%1") ? message.arg(QDir::toNativeSeparators(folder)) : message;
+        QVERIFY2(got.startsWith(expected), qPrintable(got));
+        // Writable again: it opens and saves.
+        SqliteConnection c(folder);
+        c.execute("INSERT INTO Bravik..tbKept VALUES ('B2')");
+    }
+
+    // Another program's transaction held longer than the connection waits:
+    // the person reads that another workstation is saving and may try again,
+    // and nothing of the refused save is kept.
+    void anotherWorkstationSaving()
+    {
+        const QString folder = makeDatabase();
+        SqliteConnection other(folder);
+        SqliteConnection mine(folder);
+        mine.setBusyTimeout(150);
+        other.beginTrans();
+        other.execute("INSERT INTO billing..tbKept VALUES ('OTHER')");
+
+        const QString expected = "Another workstation is saving to the database just now. Please try again in a moment.";
+        QCOMPARE(errorOf([&] { mine.beginTrans(); }), expected);
+        QVERIFY(!mine.inTransaction());
+        QCOMPARE(errorOf([&] { mine.execute("INSERT INTO Bravik..tbKept VALUES ('MINE')"); }), expected);
+        // Reading goes on meanwhile.
+        QCOMPARE(mine.execute("SELECT COUNT(*) FROM billing..tbKept").value(0).toInt(), 1);
+
+        other.commitTrans();
+        inTransaction(mine, [&] {
+            mine.execute("INSERT INTO Bravik..tbKept VALUES ('MINE')");
+            mine.execute("INSERT INTO billing..tbKept VALUES ('MINE')");
+        });
+        QCOMPARE(mine.execute("SELECT COUNT(*) FROM Bravik..tbKept").value(0).toInt(), 2);
+        QCOMPARE(mine.execute("SELECT COUNT(*) FROM billing..tbKept").value(0).toInt(), 3);
+    }
+
+    // A file left in WAL mode with rows only in its -wal (an earlier version
+    // killed): the rows are kept, the file is switched to the rollback
+    // journal, and the .db files alone then hold everything.
+    void walFileIsCheckpointedAndSwitched()
+    {
+        const QString folder = makeDatabase();
+        const QString walFolder = dir.filePath("walsource");
+        QDir().mkpath(walFolder);
+        const QString walFile = QDir(walFolder).filePath("Bravik.db");
+        sqlite3* raw = nullptr;
+        QCOMPARE(sqlite3_open(QFile::encodeName(walFile).constData(), &raw), SQLITE_OK);
+        QCOMPARE(sqlite3_exec(raw, "PRAGMA journal_mode=WAL; PRAGMA wal_autocheckpoint=0;"
+                                   "CREATE TABLE tbKept (Code TEXT); INSERT INTO tbKept VALUES ('W1'), ('W2');",
+                              nullptr, nullptr, nullptr),
+                 SQLITE_OK);
+        // The copy taken while it is open holds the rows in the -wal only.
+        QVERIFY(QFile::exists(walFile + "-wal"));
+        QFile::remove(QDir(folder).filePath("Bravik.db"));
+        QVERIFY(QFile::copy(walFile, QDir(folder).filePath("Bravik.db")));
+        QVERIFY(QFile::copy(walFile + "-wal", QDir(folder).filePath("Bravik.db-wal")));
+        sqlite3_close(raw);
+
+        {
+            SqliteConnection c(folder);
+            QCOMPARE(c.execute("PRAGMA Bravik.journal_mode").text(0), QString("delete"));
+            QCOMPARE(c.execute("SELECT COUNT(*) FROM Bravik..tbKept").value(0).toInt(), 2);
+            QVERIFY(!QFile::exists(QDir(folder).filePath("Bravik.db-wal")));
+        }
+        const QString copy = dir.filePath("dbfilesonly");
+        QDir().mkpath(copy);
+        for (const QString& db : kAll)
+            QVERIFY(QFile::copy(QDir(folder).filePath(db + ".db"), QDir(copy).filePath(db + ".db")));
+        SqliteConnection c(copy);
+        QCOMPARE(c.execute("SELECT COUNT(*) FROM Bravik..tbKept").value(0).toInt(), 2);
+    }
+
+    // Made readable by the owner only whatever the umask: the folder, the
+    // files and the journal a save writes; an existing folder and files open
+    // to others are closed to them.
+    void filesAreTheOwnersAlone()
+    {
+        const mode_t oldMask = ::umask(0);
+        const QString folder = dir.filePath("open/velmora");
+        {
+            SqliteConnection c(folder);
+            QCOMPARE(modeOf(folder), 0700);
+            for (const QString& db : kAll)
+                QCOMPARE(modeOf(QDir(folder).filePath(db + ".db")), 0600);
+            QCOMPARE(modeOf(SqliteConnection::mainFile(folder)), 0600);
+            c.executeScript("CREATE TABLE billing.tbKept (Code TEXT)");
+            c.beginTrans();
+            c.execute("INSERT INTO billing..tbKept VALUES ('J')");
+            QCOMPARE(modeOf(QDir(folder).filePath("billing.db-journal")), 0600);
+            c.commitTrans();
+        }
+        // Opened up by hand (or by an earlier version), then opened again.
+        setMode(folder, 0755);
+        setMode(QDir(folder).filePath("billing.db"), 0644);
+        setMode(QDir(folder).filePath("Password.db"), 0666);
+        {
+            SqliteConnection c(folder);
+            QVERIFY(c.notices().isEmpty());
+        }
+        ::umask(oldMask);
+        QCOMPARE(modeOf(folder), 0700);
+        QCOMPARE(modeOf(QDir(folder).filePath("billing.db")), 0600);
+        QCOMPARE(modeOf(QDir(folder).filePath("Password.db")), 0600);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestEmbeddedFiles)
+#include "test_embeddedfiles.moc"

@@ -1,0 +1,299 @@
+#include "hisdb/HisDb.h"
+#include "platform/db/SqliteConnection.h"
+#include "platform/ui/ModalHost.h"
+#include "platform/user/CurrentUser.h"
+#include "tests/support/KilledChild.h"
+#include "tests/support/MsgQueue.h"
+#include "tests/support/TempHome.h"
+
+#include <QApplication>
+#include <QDialog>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QtTest>
+#include <sqlite3.h>
+#include <sys/stat.h>
+
+// Starting on the embedded database as a new user would, with the program
+// killed during its first start and with settings or files lost: a new
+// database is made completely or not at all, lost settings never lock
+// everyone out, and a partial set of files stops the start with the names.
+
+namespace {
+
+void realPreparer(SqliteConnection& conn, bool created, const std::function<QString(const QString&)>& encipher)
+{
+    hisdb::prepare(conn, created, encipher);
+}
+
+struct Start {
+    bool connected = false;
+    QStringList windows;    // opened during the start
+    QStringList messages;   // message boxes shown
+};
+
+// One start of the current-user component; the demo supervisor logs in when the login window opens.
+Start startOnce()
+{
+    CurrentUser::setEmbeddedPreparer(realPreparer);
+    ScriptedHost host;
+    host.on("frmLogin", [](QDialog* d) {
+        QTest::keyClicks(d->findChild<QLineEdit*>("txtEmployeeCode"), "ADMIN");
+        QTest::keyClicks(d->findChild<QLineEdit*>("txtPassword"), "admin");
+        d->findChild<QPushButton*>("cmdOK")->click();
+        if (d->isVisible())
+            d->findChild<QPushButton*>("cmdCancel")->click();
+    });
+    MsgQueue msgs;
+    CurrentUser user;
+    user.ShowMain();
+    Start s;
+    s.connected = user.Connected();
+    s.windows = host.opened();
+    s.messages = msgs.texts();
+    CurrentUser::setEmbeddedPreparer(nullptr);
+    return s;
+}
+
+QString scalar(const QString& folder, const QString& sql)
+{
+    SqliteConnection c(folder);
+    const Recordset rs = c.execute(sql);
+    return rs.isEmpty() ? QString() : rs.text(0);
+}
+
+int modeOf(const QString& path)
+{
+    struct stat st {};
+    return ::stat(QFile::encodeName(path).constData(), &st) == 0 ? int(st.st_mode & 07777) : -1;
+}
+
+QStringList filesIn(const QString& folder)
+{
+    return QDir(folder).entryList(QDir::Files | QDir::Hidden, QDir::Name);
+}
+
+// ---- the child: a first start that stops at a chosen moment ----
+
+int commitHookStop(void*)
+{
+    KilledChild::stopHere();
+}
+
+int firstStartChild(const QString& root, const QString& where)
+{
+    qputenv("XDG_CONFIG_HOME", (root + "/config").toUtf8());
+    qputenv("XDG_DATA_HOME", (root + "/data").toUtf8());
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    int argc = 1;
+    char name[] = "child";
+    char* argv[] = {name, nullptr};
+    QApplication app(argc, argv);
+    ScriptedHost host;   // a login window would mean the start did not stop
+    host.on("frmLogin", [](QDialog* d) { d->findChild<QPushButton*>("cmdCancel")->click(); });
+    MsgQueue msgs;
+    int enciphered = 0;
+    CurrentUser::setEmbeddedPreparer([&](SqliteConnection& conn, bool created, const std::function<QString(const QString&)>& encipher) {
+        if (where == "schema")   // as the schema's transaction commits
+            sqlite3_commit_hook(conn.handle(), commitHookStop, nullptr);
+        hisdb::prepare(conn, created, [&](const QString& plain) {
+            if (where == "demo" && ++enciphered == 2)   // demo employees half written
+                KilledChild::stopHere();
+            return encipher(plain);
+        });
+        if (where == "prepared")   // all written, the start not finished
+            KilledChild::stopHere();
+    });
+    CurrentUser user;
+    user.ShowMain();
+    KilledChild::tell("ended: " + msgs.texts().join(" | "));
+    return 0;
+}
+
+} // namespace
+
+class TestEmbeddedStart : public QObject {
+    Q_OBJECT
+
+private slots:
+    // Killed while the new database is made: the next start makes it again,
+    // whole, and the demo login works.
+    void interruptedFirstStart_data()
+    {
+        QTest::addColumn<QString>("where");
+        QTest::newRow("while the schema commits") << "schema";
+        QTest::newRow("while the demo data is written") << "demo";
+        QTest::newRow("after the demo data, before the start ends") << "prepared";
+    }
+    void interruptedFirstStart()
+    {
+        QFETCH(QString, where);
+        TempHome home;
+        const KilledChild::Outcome out = KilledChild::run({"firststart", home.root(), where});
+        QVERIFY2(out.stopped, qPrintable(out.lines.join('\n') + out.errors));
+        QVERIFY(QFile::exists(home.ini()));
+        QVERIFY(QFile::exists(QDir(home.embeddedFolder()).filePath("Velmora.creating")));
+
+        const Start s = startOnce();
+        QVERIFY2(s.messages.isEmpty(), qPrintable(s.messages.join('\n')));
+        QCOMPARE(s.windows, QStringList{"frmLogin"});
+        QVERIFY(s.connected);
+        const QString folder = home.embeddedFolder();
+        QCOMPARE(scalar(folder, "SELECT COUNT(*) FROM Bravik..tbMenu"), QString("32"));
+        QCOMPARE(scalar(folder, "SELECT COUNT(*) FROM Password..tbpasswordmain"), QString("4"));
+        QCOMPARE(scalar(folder, "SELECT COUNT(*) FROM Patient_Data..tbHospitalInfo"), QString("1"));
+        QVERIFY(!QFile::exists(QDir(folder).filePath("Velmora.creating")));
+        // and again, as any later day
+        QVERIFY(startOnce().connected);
+    }
+
+    // The settings file lost while the database is kept: no new key is made
+    // (it would refuse every password); the person is told what to restore,
+    // and with the file restored everyone logs in again.
+    void settingsLostDatabaseKept()
+    {
+        TempHome home;
+        QVERIFY(startOnce().connected);
+        QFile ini(home.ini());
+        QVERIFY(ini.open(QIODevice::ReadOnly));
+        const QByteArray saved = ini.readAll();
+        ini.close();
+        QVERIFY(QFile::remove(home.ini()));
+
+        const Start s = startOnce();
+        QVERIFY(!s.connected);
+        QVERIFY(s.windows.isEmpty());
+        QCOMPARE(s.messages.size(), 1);
+        const QString m = s.messages.first();
+        QVERIFY2(m.startsWith(QString("The settings file %1 is missing, but a Velmora database is in %2.")
+                                  .arg(QDir::toNativeSeparators(home.ini()), QDir::toNativeSeparators(home.embeddedFolder()))),
+                 qPrintable(m));
+        QVERIFY2(m.contains("Restore the velmora.ini file") && m.contains("[Cipher]"), qPrintable(m));
+        QVERIFY(!QFile::exists(home.ini()));   // no new key written
+
+        QVERIFY(ini.open(QIODevice::WriteOnly));
+        ini.write(saved);
+        ini.close();
+        QVERIFY(startOnce().connected);
+    }
+
+    // Settings that belong to another database (another key or starting
+    // byte): said plainly, instead of refusing every password.
+    void settingsOfAnotherDatabase_data()
+    {
+        QTest::addColumn<QString>("key");
+        QTest::addColumn<QString>("startByte");
+        QTest::newRow("another key") << "ZZZZZZZZZZZZZ" << "";
+        QTest::newRow("another starting byte") << "" << "17";
+    }
+    void settingsOfAnotherDatabase()
+    {
+        QFETCH(QString, key);
+        QFETCH(QString, startByte);
+        TempHome home;
+        QVERIFY(startOnce().connected);
+        QString oldKey, oldStart;
+        {
+            QSettings ini(home.ini(), QSettings::IniFormat);
+            oldKey = ini.value("Cipher/Key").toString();
+            oldStart = ini.value("Cipher/StartByte").toString();
+            if (!key.isEmpty())
+                ini.setValue("Cipher/Key", key);
+            if (!startByte.isEmpty())
+                ini.setValue("Cipher/StartByte", startByte == oldStart ? QString("18") : startByte);
+        }
+        // The database keeps a one-way check value, never the key.
+        const QString check = scalar(home.embeddedFolder(), "SELECT CheckValue FROM Password..tbCipherCheck");
+        QVERIFY2(QRegularExpression("^[0-9a-f]{64}$").match(check).hasMatch(), qPrintable(check));
+        QVERIFY(!check.contains(oldKey, Qt::CaseInsensitive));
+
+        const Start s = startOnce();
+        QVERIFY(!s.connected);
+        QVERIFY(s.windows.isEmpty());
+        QCOMPARE(s.messages.size(), 1);
+        const QString m = s.messages.first();
+        QVERIFY2(m.startsWith(QString("The settings in %1 do not belong to the database in %2")
+                                  .arg(QDir::toNativeSeparators(home.ini()), QDir::toNativeSeparators(home.embeddedFolder()))),
+                 qPrintable(m));
+        QVERIFY2(m.contains("[Cipher]"), qPrintable(m));
+        QVERIFY(!m.contains("Invalid employee code or password."));
+        QVERIFY(!m.contains(oldKey));
+
+        {
+            QSettings ini(home.ini(), QSettings::IniFormat);
+            ini.setValue("Cipher/Key", oldKey);
+            ini.setValue("Cipher/StartByte", oldStart);
+        }
+        QVERIFY(startOnce().connected);
+    }
+
+    // A database of an earlier version, without a check value, gets one.
+    void databaseWithoutCheckValueGetsOne()
+    {
+        TempHome home;
+        QVERIFY(startOnce().connected);
+        {
+            SqliteConnection c(home.embeddedFolder());
+            c.execute("DROP TABLE Password.tbCipherCheck");
+        }
+        QVERIFY(startOnce().connected);
+        QCOMPARE(scalar(home.embeddedFolder(), "SELECT COUNT(*) FROM Password..tbCipherCheck"), QString("1"));
+    }
+
+    // Some of the six files lost: the start stops and names them; nothing
+    // is made in their place.
+    void missingFilesStopTheStart()
+    {
+        TempHome home;
+        QVERIFY(startOnce().connected);
+        const QDir folder(home.embeddedFolder());
+        QVERIFY(QFile::remove(folder.filePath("Bravik.db")));
+        QVERIFY(QFile::remove(folder.filePath("billing.db")));
+        const QStringList before = filesIn(folder.path());
+
+        const Start s = startOnce();
+        QVERIFY(!s.connected);
+        QVERIFY(s.windows.isEmpty());
+        QCOMPARE(s.messages.size(), 1);
+        QVERIFY2(s.messages.first().startsWith(QString("The database cannot be opened:\nThe database in %1 is incomplete: "
+                                                       "Bravik.db and billing.db are missing.")
+                                                   .arg(QDir::toNativeSeparators(folder.path()))),
+                 qPrintable(s.messages.first()));
+        QCOMPARE(filesIn(folder.path()), before);
+    }
+
+    // The settings file is the owner's alone from the first moment, whatever
+    // the umask; one opened to others by hand is closed again.
+    void settingsFileIsPrivate()
+    {
+        TempHome home;
+        const mode_t oldMask = ::umask(0);
+        const Start first = startOnce();
+        ::umask(oldMask);
+        QVERIFY(first.connected);
+        QCOMPARE(modeOf(home.ini()), 0600);
+        QCOMPARE(filesIn(home.config()), QStringList{"velmora.ini"});
+        QCOMPARE(modeOf(QDir(home.embeddedFolder()).filePath("Password.db")), 0600);
+
+        QVERIFY(::chmod(QFile::encodeName(home.ini()).constData(), 0644) == 0);
+        QVERIFY(startOnce().connected);
+        QCOMPARE(modeOf(home.ini()), 0600);
+    }
+};
+
+int main(int argc, char** argv)
+{
+    if (KilledChild::isChild(argc, argv)) {
+        // --child firststart <home root> <where>
+        if (argc == 5 && QByteArray(argv[2]) == "firststart")
+            return firstStartChild(QString::fromLocal8Bit(argv[3]), QString::fromLocal8Bit(argv[4]));
+        return 2;
+    }
+    QApplication app(argc, argv);
+    TestEmbeddedStart test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "test_embeddedstart.moc"
