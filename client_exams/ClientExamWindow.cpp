@@ -3,6 +3,7 @@
 #include "core/Globals.h"
 #include "core/ModFuncReports.h"
 #include "platform/codesearch/CodeSearch.h"
+#include "platform/ui/DatePicker.h"
 #include "platform/ui/Failure.h"
 #include "platform/ui/ModalHost.h"
 #include "platform/ui/MsgBox.h"
@@ -221,8 +222,11 @@ QStringList ClientExamWindow::saveHead() const
 
 QString ClientExamWindow::saveTail() const
 {
-    auto* date = findChild<QDateTimeEdit*>(QStringLiteral("dtExamDate"));
-    return date ? date->date().toString(QStringLiteral("MM/dd/yyyy")) : QString();
+    if (auto* picker = findChild<DatePicker*>(QStringLiteral("dtExamDate")))
+        return picker->date().toString(QStringLiteral("MM/dd/yyyy"));
+    if (auto* edit = findChild<QDateTimeEdit*>(QStringLiteral("dtExamDate")))
+        return edit->date().toString(QStringLiteral("MM/dd/yyyy"));
+    return QString();
 }
 
 void ClientExamWindow::dropSubForm()

@@ -4,12 +4,12 @@
 #include "client_exams/frmSearchCompanyResult.h"
 #include "core/Globals.h"
 #include "platform/db/Connection.h"
+#include "platform/ui/DatePicker.h"
 #include "platform/ui/ModalHost.h"
 #include "platform/ui/OptionGroup.h"
 #include "platform/user/CurrentUser.h"
 
 #include <QCheckBox>
-#include <QDateEdit>
 #include <QSignalBlocker>
 
 namespace PyrondLoad {

@@ -6,12 +6,12 @@
 #include "core/Globals.h"
 #include "general_results/GeneralResultsUi.h"
 #include "platform/db/Connection.h"
+#include "platform/ui/DatePicker.h"
 #include "platform/ui/Failure.h"
 #include "platform/ui/OptionGroup.h"
 #include "platform/user/CurrentUser.h"
 
 #include <QCheckBox>
-#include <QDateEdit>
 #include <QPlainTextEdit>
 #include <QVBoxLayout>
 
@@ -162,6 +162,7 @@ frmPEPyrond::frmPEPyrond(QWidget* parent)
     ui->setupUi(this);
     GeneralResultsUi::nameControlArrays(this);
     dtExamDate = ui->dtExamDate;
+    setupDatePicker(dtExamDate);
     for (const char* name : {"optYear", "optSmoke", "optDrink", "optColor"})
         m_options.insert(QString::fromLatin1(name), ClientExams::optionArray(this, QString::fromLatin1(name)));
     for (const QString& name : systems())

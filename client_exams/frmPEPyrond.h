@@ -5,7 +5,7 @@
 
 class OptionGroup;
 class QCheckBox;
-class QDateEdit;
+class DatePicker;
 class QPushButton;
 namespace Ui { class frmPEPyrond; class frmExamPyrond; }
 
@@ -63,7 +63,7 @@ public:
     QStringList SavePyrondValues();
     void SavePyrondResult();
 
-    QDateEdit* dtExamDate = nullptr;
+    DatePicker* dtExamDate = nullptr;
 
 protected:
     ClientSubForm* createSubForm() override;

@@ -3,11 +3,11 @@
 // person clicks, and a Pyrond window opened as a new entry.
 #include "client_exams/frmPEPyrond.h"
 #include "core/Globals.h"
+#include "platform/ui/DatePicker.h"
 #include "platform/ui/OptionGroup.h"
 #include "tests/support/TestDb.h"
 #include <QAbstractButton>
 #include <QCheckBox>
-#include <QDateEdit>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QRadioButton>
