@@ -135,7 +135,12 @@ void frmSearchCompanyResult::listResults()
 void frmSearchCompanyResult::showResults(const Recordset& rs)
 {
     grdResults->bind(rs);
-    grdResults->setFormatString(kResultHeading);
+    // The heading over the shown columns; the codes behind them keep their names.
+    QString heading = kResultHeading;
+    const int sections = int(heading.count(QLatin1Char('|'))) + 1;
+    for (int c = sections; c < grdResults->Cols(); ++c)
+        heading += QLatin1Char('|') + grdResults->TextMatrix(0, c).leftJustified(16, QLatin1Char(' '));
+    grdResults->setFormatString(heading);
     if (rs.isEmpty())
         grdResults->setRows(1);
     grdResults->setRow(rs.isEmpty() ? 0 : 1);
