@@ -223,6 +223,7 @@ public:
         catalogues();
         visits();
         createGeneralResultsDemoData(c);
+        createClientExamsDemoData(c);
     }
 
 private:

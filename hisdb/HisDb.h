@@ -23,6 +23,7 @@ void createDemoData(SqliteConnection& conn, const Encipher& encipher);
 // The demo rows of the general examination results (stored examinations of
 // the demo's older requests); called by createDemoData.
 void createGeneralResultsDemoData(SqliteConnection& conn);
+void createClientExamsDemoData(SqliteConnection& conn);  // DemoClientExams.cpp
 
 // All of the above, as the current-user component calls it when it opens a database.
 void prepare(SqliteConnection& conn, bool created, const Encipher& encipher);
