@@ -5,6 +5,7 @@
 #include "platform/report/ReportError.h"
 #include "platform/report/ReportProgress.h"
 #include "platform/report/frmReportView.h"
+#include "platform/ui/Failure.h"
 #include "platform/ui/ModalHost.h"
 #include "platform/ui/MsgBox.h"
 #include "platform/ui/WaitCursor.h"
@@ -12,6 +13,8 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
+
+using namespace Globals;
 
 namespace {
 
@@ -25,7 +28,7 @@ QString& programFolderOverride()
 
 namespace ModFunc {
 
-QString ProgramFolder()
+QString programFolder()
 {
     const QString& folder = programFolderOverride();
     return folder.isEmpty() ? QCoreApplication::applicationDirPath() : folder;
@@ -36,11 +39,11 @@ void setProgramFolderForTests(const QString& folder)
     programFolderOverride() = folder;
 }
 
-QString ReportTemplatePath(const QString& report)
+QString reportTemplatePath(const QString& report)
 {
     QString path = report.trimmed();
     path.replace(QLatin1Char('\\'), QLatin1Char('/'));
-    const QString folder = ProgramFolder();
+    const QString folder = programFolder();
     // A bare name, or a name after the folder separator alone ("\ChargeSlip.rpt").
     const QString bare = path.startsWith(QLatin1Char('/')) && path.count(QLatin1Char('/')) == 1 && !QFileInfo::exists(path)
         ? path.mid(1)
@@ -59,9 +62,8 @@ bool OpenReport(QString& strDatabase, const QString& report, const QVariantList&
 
     WaitCursor wait;
     objReport.reset();
-    QString failure;
     try {
-        std::shared_ptr<Report> opened = Report::open(ReportTemplatePath(report));
+        std::shared_ptr<Report> opened = Report::open(reportTemplatePath(report));
         opened->setHospitalName(strHospitalName);
         opened->pointAt(strDatabase);
         const int count = qMin(int(params.size()), opened->parameterCount());
@@ -71,19 +73,20 @@ bool OpenReport(QString& strDatabase, const QString& report, const QVariantList&
             throw ReportError(QStringLiteral("The report \"%1\" cannot read its data: nobody is logged on.").arg(opened->name()));
         // A long report shows its progress and may be cancelled; the person
         // who cancels needs no message.
-        if (!runReportShowingProgress(*opened, objCurrentUser->sqlconnection()))
+        if (!runReportShowingProgress(*opened, currentConnection()))
             return false;
         objReport = opened;
         return true;
-    } catch (const ReportError& e) {
-        failure = e.message();
-    } catch (const DbError& e) {
-        failure = QStringLiteral("The report cannot read its data: %1").arg(e.message());
     } catch (const std::exception& e) {
-        failure = QStringLiteral("The report cannot be opened: %1").arg(QString::fromLocal8Bit(e.what()));
+        // The failure's own text, after what could not be done.
+        QString prefix;
+        if (dynamic_cast<const DbError*>(&e))
+            prefix = QStringLiteral("The report cannot read its data: ");
+        else if (!dynamic_cast<const ReportError*>(&e))
+            prefix = QStringLiteral("The report cannot be opened: ");
+        wait.restore();
+        showFailure(e, FailureStyle{prefix, MsgIcon::Exclamation, QString(), QStringLiteral("\n\nThe report is not printed.")});
     }
-    wait.restore();
-    MsgBox(failure + QStringLiteral("\n\nThe report is not printed."), MsgIcon::Exclamation);
     return false;
 }
 

@@ -29,10 +29,10 @@ bool OpenReport(QString& strDatabase, const QString& report, const QVariantList&
 void ShowReport(bool showGroupTree, const QString& caption, bool printAtOnce = false);
 
 // The program's folder, where the report templates lie (beside the executable).
-QString ProgramFolder();
+QString programFolder();
 // Tests: use another folder ("" gives the executable's folder back).
 void setProgramFolderForTests(const QString& folder);
 // The path OpenReport opens for `report` (see OpenReport).
-QString ReportTemplatePath(const QString& report);
+QString reportTemplatePath(const QString& report);
 
 } // namespace ModFunc

@@ -1,5 +1,6 @@
 #include "core/ReportPrompt.h"
 #include "core/ModFuncReports.h"
+#include "platform/ui/Failure.h"
 #include "platform/ui/DatePicker.h"
 #include "platform/ui/TitleWidth.h"
 #include "platform/ui/ValidateOnLeave.h"
@@ -58,7 +59,7 @@ void ReportPrompt::addButtons()
         cmdOptions[i] = new QPushButton(QString::fromLatin1(captions[i]), this);
         cmdOptions[i]->setObjectName(QStringLiteral("cmdOptions(%1)").arg(i));
         cmdOptions[i]->setAutoDefault(false);
-        connect(cmdOptions[i], &QPushButton::clicked, this, [this, i] { cmdOptions_Click(i); });
+        connect(cmdOptions[i], &QPushButton::clicked, this, guarded([this, i] { cmdOptions_Click(i); }));
         buttons->addWidget(cmdOptions[i]);
     }
     cmdOptions[0]->setDefault(true);   // Enter; Esc reaches reject(), which unloads
@@ -85,7 +86,7 @@ void ReportPrompt::runReport(const QString& database, const QString& templateNam
     // before it tells of a failure, so no second one is put up here: it would
     // stay over that message.
     QString db = database;
-    ModFunc::OpenReport(db, ModFunc::ProgramFolder() + QStringLiteral("\\") + templateName + QStringLiteral(".rpt"), params);
+    ModFunc::OpenReport(db, ModFunc::programFolder() + QStringLiteral("\\") + templateName + QStringLiteral(".rpt"), params);
     unloadMe(QDialog::Accepted);
     ModFunc::ShowReport(groupTree, caption, false);
 }

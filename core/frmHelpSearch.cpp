@@ -4,6 +4,7 @@
 #include "core/Globals.h"
 #include "core/ModFuncRoutines.h"
 #include "platform/db/Connection.h"
+#include "platform/ui/Failure.h"
 #include "platform/ui/FlexGrid.h"
 #include "platform/ui/KeyFilter.h"
 #include "platform/user/CurrentUser.h"
@@ -98,11 +99,11 @@ frmHelpSearch::frmHelpSearch(QWidget* parent)
     });
     txtSearch->installEventFilter(this);
     gridRecord->installEventFilter(this);
-    connect(txtSearch, &QLineEdit::textChanged, this, [this] { FindInList(); });
-    connect(gridRecord, &FlexGrid::returnPressed, this, [this] { select(); });
-    connect(gridRecord, &FlexGrid::gridDoubleClicked, this, [this] { select(); });
-    connect(cmdSelect, &QPushButton::clicked, this, [this] { select(); });
-    connect(cmdCancel, &QPushButton::clicked, this, [this] { cancel(); });
+    connect(txtSearch, &QLineEdit::textChanged, this, guarded([this] { FindInList(); }));
+    connect(gridRecord, &FlexGrid::returnPressed, this, guarded([this] { select(); }));
+    connect(gridRecord, &FlexGrid::gridDoubleClicked, this, guarded([this] { select(); }));
+    connect(cmdSelect, &QPushButton::clicked, this, guarded([this] { select(); }));
+    connect(cmdCancel, &QPushButton::clicked, this, guarded([this] { cancel(); }));
 }
 
 frmHelpSearch::~frmHelpSearch()
@@ -115,13 +116,13 @@ std::optional<Recordset> frmHelpSearch::Load_GridRecord()
     QVariantList values;
     for (const QString& v : SQL_Command.values)
         values << v;
-    Recordset rs = Globals::objCurrentUser->sqlconnection().call(SQL_Command.procedure, values);
+    Recordset rs = Globals::currentConnection().call(SQL_Command.procedure, values);
     if (rs.isEmpty())
         return std::nullopt;
     return rs;
 }
 
-bool frmHelpSearch::PatternMatches(const QString& text, const QString& pattern)
+bool frmHelpSearch::patternMatches(const QString& text, const QString& pattern)
 {
     const auto re = compilePattern(pattern);
     return re && re->match(text).hasMatch();

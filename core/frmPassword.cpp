@@ -1,8 +1,8 @@
 #include "core/frmPassword.h"
 #include "core/Globals.h"
-#include "core/frmVelmora.h"
 #include "core/modEncryption.h"
 #include "platform/db/Connection.h"
+#include "platform/ui/Failure.h"
 #include "platform/ui/KeyFilter.h"
 #include "platform/ui/MsgBox.h"
 #include "platform/user/CurrentUser.h"
@@ -11,10 +11,10 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPointer>
 #include <QPushButton>
-#include <QShowEvent>
 #include <stdexcept>
+
+using namespace Globals;
 
 namespace {
 constexpr int kMaxTries = 4;
@@ -95,27 +95,12 @@ frmPassword::frmPassword(QWidget* parent)
         }
         return key;
     });
-    connect(cmdEnter, &QPushButton::clicked, this, [this] { cmdEnter_Click(); });
+    connect(cmdEnter, &QPushButton::clicked, this, guarded([this] { cmdEnter_Click(); }));
 }
 
-frmPassword* frmPassword::instance()
-{
-    static QPointer<frmPassword> shared;
-    if (!shared)
-        shared = new frmPassword(frmVelmora::instance());
-    return shared;
-}
-
-void frmPassword::showEvent(QShowEvent* event)
+void frmPassword::onLoad()
 {
     // Every opening is a new load of the dialog: a fresh count of tries and empty boxes.
-    if (!event->spontaneous())
-        Form_Load();
-    Window::showEvent(event);
-}
-
-void frmPassword::Form_Load()
-{
     m_failedTries = 0;
     txtUserID->clear();
     txtPassword->clear();
@@ -133,17 +118,9 @@ void frmPassword::cmdEnter_Click()
     const QString id = txtUserID->text().trimmed();
     const QString password = txtPassword->text().trimmed();
     bool valid = false;
-    try {
-        valid = GetPassword(id, password);
-    } catch (const DbError& e) {
-        // The check could not be made: say why and let the supervisor try again or leave.
-        MsgBox(QStringLiteral("ERROR : ") + e.message(), MsgIcon::Critical, MsgButtons::OK, QStringLiteral("Message"));
+    // The check could not be made: say why and let the supervisor try again or leave.
+    if (!runGuarded([&] { valid = GetPassword(id, password); }, errorMessageStyle()))
         return;
-    } catch (const std::exception& e) {
-        MsgBox(QStringLiteral("ERROR : ") + QString::fromUtf8(e.what()), MsgIcon::Critical, MsgButtons::OK,
-               QStringLiteral("Message"));
-        return;
-    }
 
     if (valid) {
         OKCharge = true;
@@ -163,10 +140,9 @@ void frmPassword::cmdEnter_Click()
 
 bool frmPassword::GetPassword(const QString& employeeId, const QString& password)
 {
-    if (!objCurrentUser)
-        throw DbError(QStringLiteral("The database connection is not open."));
+    Connection& conn = currentConnection();
     const QString cipher = modEncryption::CipherText(QStringLiteral("E"), objCurrentUser->settings().cipherKey, password);
-    const Recordset rs = objCurrentUser->sqlconnection().execute(
+    const Recordset rs = conn.execute(
         QStringLiteral("SELECT EmployeeId, Password FROM Password..tbpasswordmain "
                        "WHERE departmentid = '53' AND Right_Code1 = 'A' AND Right_Code2 = 'S' "
                        "AND EmployeeId = ? AND Password = ?"),

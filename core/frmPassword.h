@@ -1,4 +1,5 @@
 #pragma once
+#include "platform/ui/SharedWindow.h"
 #include "platform/ui/Window.h"
 #include <QString>
 
@@ -16,9 +17,9 @@ class frmPassword : public Window {
 public:
     explicit frmPassword(QWidget* parent = nullptr);
 
-    // The one shared instance, made on first use. Its public values outlive a
+    // The one shared instance (SharedWindow). Its public values outlive a
     // close until the next opening sets them again.
-    static frmPassword* instance();
+    static frmPassword* instance() { return SharedWindow<frmPassword>::instance(); }
 
     bool OKCharge = false;   // a valid supervisor ID and password were entered in this opening
     QString VerifyID;        // the accepted supervisor ID
@@ -39,11 +40,10 @@ public:
     QPushButton* cmdEnter = nullptr;
 
 protected:
+    void onLoad() override;
     void onActivate() override;
-    void showEvent(QShowEvent* event) override;
 
 private:
-    void Form_Load();
 
     short m_failedTries = 0;
 };

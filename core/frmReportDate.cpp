@@ -3,6 +3,8 @@
 #include "core/ModFuncRoutines.h"
 #include "platform/ui/DatePicker.h"
 
+using namespace Globals;
+
 frmReportDate::frmReportDate(QWidget* parent)
     : ReportPrompt(parent)
 {

@@ -5,6 +5,8 @@
 #include <QHBoxLayout>
 #include <QRadioButton>
 
+using namespace Globals;
+
 frmReportDateRange::frmReportDateRange(QWidget* parent)
     : ReportPrompt(parent)
 {

@@ -1,4 +1,6 @@
 #pragma once
+#include "platform/ui/FlexGrid.h"
+#include "platform/ui/SharedWindow.h"
 #include "platform/ui/Window.h"
 #include <QIcon>
 #include <QString>
@@ -8,32 +10,36 @@ class QLabel;
 class QLineEdit;
 class QPushButton;
 class QTabWidget;
-class QTableWidget;
+class Recordset;
 
 // The user-rights editor: lists the employees of departments '00' and '8',
 // and for the chosen one, every entry of the menu catalogue with a tick for
 // the entries the employee may use. "Save" stores the ticks of every entry in
 // one transaction and then applies the logged-in user's own rights to the
 // main menu again.
+//
+// The model window of the house (see docs/windows.md): laid out in
+// frmUserSetting.ui, loaded through onLoad, one shared instance
+// (SharedWindow), lists in FlexGrids, handlers connected guarded.
 class frmUserSetting : public Window {
     Q_OBJECT
 public:
     explicit frmUserSetting(QWidget* parent = nullptr);
 
-    // The one shared instance, made on first use; each opening loads it afresh.
-    static frmUserSetting* instance();
+    // The one shared instance; each opening loads it afresh.
+    static frmUserSetting* instance() { return SharedWindow<frmUserSetting>::instance(); }
 
-    // Column layout of the employee grid and of the menu grid.
+    // Columns of the employee grid and of the menu grid (0 is the fixed column).
     enum UserColumn { UserRowNo = 0, UserCode = 1, UserName = 2, UserDept = 3 };
     enum MenuColumn { MenuPicture = 0, MenuCode = 1, MenuDescription = 2, MenuStatus = 3 };
 
     void LoadEmployees();   // lists the employees whose last name begins with the search text
-    void Grid_Init();       // headers and widths of the employee grid
-    void grdMenu_Init();    // headers and widths of the menu grid
+    void Grid_Init();       // headings and widths of the employee grid
+    void grdMenu_Init();    // headings and widths of the menu grid
     void LoadMenus();       // the chosen employee's rights over the catalogue
     void LoadGridImage();   // the tick pictures of the menu grid from the status column
 
-    // Handlers of the controls, as a person reaches them.
+    // Handlers of the controls, as a person reaches them (rows in grid numbering, data rows from 1).
     void txtSearch_Change();
     void chooseEmployee(int row);       // double-click or Enter on an employee row
     void grdMenu_Click(int row, int column);
@@ -44,12 +50,13 @@ public:
     // The chosen employee's code, as shown in the employee grid.
     QString employeeCode() const { return m_employeeCode; }
 
+    // The controls, from frmUserSetting.ui.
     QTabWidget* sstUserSetting = nullptr;
     QLineEdit* txtSearch = nullptr;
-    QTableWidget* grdUsers = nullptr;
+    FlexGrid* grdUsers = nullptr;
     QLabel* lblEmployeeName = nullptr;
     QLabel* lblName = nullptr;
-    QTableWidget* grdMenu = nullptr;
+    FlexGrid* grdMenu = nullptr;
     QCheckBox* chkSelect = nullptr;
     QPushButton* cmdSave = nullptr;
     QPushButton* cmdClose = nullptr;
@@ -60,14 +67,13 @@ public:
     static constexpr int kTabUserSetting = 1;
 
 protected:
-    void showEvent(QShowEvent* event) override;
+    void onLoad() override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    void Form_Load();
     void sstUserSetting_Click(int tab);
     void setRowStatus(int row, bool allowed);
-    void showMenuRows(const class Recordset& rs);
+    void showMenuRows(const Recordset& rs);
 
     QIcon m_checkIcon;
     QIcon m_uncheckIcon;

@@ -50,7 +50,7 @@ const QString kCompanyHeading = QStringLiteral("|Code     |Company              
 
 Connection& db()
 {
-    return Globals::objCurrentUser->sqlconnection();
+    return Globals::currentConnection();
 }
 
 Recordset searchResult(const QString& mode, const QString& last, const QString& first, const QString& hosp,

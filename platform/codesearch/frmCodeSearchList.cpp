@@ -1,92 +1,18 @@
 #include "platform/codesearch/frmCodeSearchList.h"
 
-#include <QAbstractTableModel>
+#include "platform/ui/Failure.h"
+
 #include <QDialogButtonBox>
 #include <QHBoxLayout>
+#include "platform/ui/FlexGrid.h"
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QLocale>
 #include <QPushButton>
-#include <QTableView>
+#include <QSignalBlocker>
 #include <QVBoxLayout>
-
-// The rows of a pick list and the ones the filter lets through. Each row's
-// searchable text is folded once, so that a filter change is one pass over
-// plain strings even for thousands of rows.
-class CodeListModel : public QAbstractTableModel {
-public:
-    CodeListModel(const QStringList& headings, const QList<QStringList>& rows, int rateColumn, QObject* parent)
-        : QAbstractTableModel(parent), m_headings(headings), m_rows(rows), m_rateColumn(rateColumn)
-    {
-        m_haystack.reserve(m_rows.size());
-        for (const QStringList& row : m_rows) {
-            QStringList searchable;
-            for (int c = 0; c < row.size(); ++c)
-                if (c != m_rateColumn)
-                    searchable << row[c].toCaseFolded();
-            // A separator no one types keeps a filter from matching across columns.
-            m_haystack << searchable.join(QChar(0x1F));
-        }
-        setFilter(QString());
-    }
-
-    void setFilter(const QString& text)
-    {
-        const QString needle = text.trimmed().toCaseFolded();
-        beginResetModel();
-        m_visible.clear();
-        m_visible.reserve(m_rows.size());
-        for (int i = 0; i < m_rows.size(); ++i)
-            if (needle.isEmpty() || m_haystack[i].contains(needle))
-                m_visible << i;
-        endResetModel();
-    }
-
-    int sourceRow(int visibleRow) const { return m_visible.value(visibleRow, -1); }
-
-    int rowCount(const QModelIndex& parent = QModelIndex()) const override
-    {
-        return parent.isValid() ? 0 : int(m_visible.size());
-    }
-    int columnCount(const QModelIndex& parent = QModelIndex()) const override
-    {
-        return parent.isValid() ? 0 : int(m_headings.size());
-    }
-
-    QVariant data(const QModelIndex& index, int role) const override
-    {
-        if (!index.isValid() || index.row() >= m_visible.size())
-            return {};
-        const QString text = m_rows[m_visible[index.row()]].value(index.column());
-        if (role == Qt::DisplayRole) {
-            if (index.column() == m_rateColumn) {
-                bool ok = false;
-                const double amount = text.trimmed().toDouble(&ok);
-                return ok ? QLocale(QLocale::English).toString(amount, 'f', 2) : text;
-            }
-            return text;
-        }
-        if (role == Qt::TextAlignmentRole && index.column() == m_rateColumn)
-            return int(Qt::AlignRight | Qt::AlignVCenter);
-        return {};
-    }
-
-    QVariant headerData(int section, Qt::Orientation orientation, int role) const override
-    {
-        if (orientation == Qt::Horizontal && role == Qt::DisplayRole)
-            return m_headings.value(section);
-        return QAbstractTableModel::headerData(section, orientation, role);
-    }
-
-private:
-    QStringList m_headings;
-    QList<QStringList> m_rows;
-    QStringList m_haystack;
-    QList<int> m_visible;
-    int m_rateColumn;
-};
 
 frmCodeSearchList::frmCodeSearchList(const QString& caption, const QStringList& headings,
                                      const QList<QStringList>& rows, int rateColumn, const QString& filterText,
@@ -102,20 +28,25 @@ frmCodeSearchList::frmCodeSearchList(const QString& caption, const QStringList& 
     txtSearch->setObjectName(QStringLiteral("txtSearch"));
     label->setBuddy(txtSearch);
 
-    m_model = new CodeListModel(headings, rows, rateColumn, this);
-    grdList = new QTableView(this);
+    m_rows = rows;
+    m_rateColumn = rateColumn;
+    m_haystack.reserve(m_rows.size());
+    for (const QStringList& row : m_rows) {
+        QStringList searchable;
+        for (int c = 0; c < row.size(); ++c)
+            if (c != m_rateColumn)
+                searchable << row[c].toCaseFolded();
+        // A separator no one types keeps a filter from matching across columns.
+        m_haystack << searchable.join(QChar(0x1F));
+    }
+
+    grdList = new FlexGrid(this);
     grdList->setObjectName(QStringLiteral("grdList"));
-    grdList->setModel(m_model);
-    grdList->setSelectionBehavior(QAbstractItemView::SelectRows);
-    grdList->setSelectionMode(QAbstractItemView::SingleSelection);
-    grdList->setEditTriggers(QAbstractItemView::NoEditTriggers);
     grdList->setTabKeyNavigation(false);
-    grdList->setWordWrap(false);
-    grdList->verticalHeader()->hide();
-    grdList->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
-    grdList->verticalHeader()->setDefaultSectionSize(grdList->fontMetrics().height() + 6);
-    grdList->horizontalHeader()->setStretchLastSection(false);
-    grdList->horizontalHeader()->setHighlightSections(false);
+    QString format;
+    for (int c = 0; c < headings.size(); ++c)
+        format += QLatin1Char('|') + (c == rateColumn ? QStringLiteral(">") : QStringLiteral("<")) + headings[c];
+    grdList->setFormatString(format);
 
     cmdOK = new QPushButton(QStringLiteral("&OK"), this);
     cmdOK->setObjectName(QStringLiteral("cmdOK"));
@@ -141,36 +72,37 @@ frmCodeSearchList::frmCodeSearchList(const QString& caption, const QStringList& 
     setTabOrder(cmdOK, cmdCancel);
 
     txtSearch->setText(filterText);
-    m_model->setFilter(filterText);
+    setFilter(filterText);
+    // Columns as wide as their headings and texts; the description (the
+    // second) takes the room left.
     grdList->resizeColumnsToContents();
-    // The description (the second column) takes the room left.
-    if (m_model->columnCount() > 1)
-        grdList->horizontalHeader()->setSectionResizeMode(1, QHeaderView::Stretch);
-    setCurrentVisible(0);
+    grdList->setColWidth(0, 15);
+    if (grdList->Cols() > 2)
+        grdList->horizontalHeader()->setSectionResizeMode(2, QHeaderView::Stretch);
 
     txtSearch->installEventFilter(this);
-    connect(txtSearch, &QLineEdit::textChanged, this, &frmCodeSearchList::txtSearch_Change);
-    connect(grdList, &QTableView::doubleClicked, this, [this](const QModelIndex& index) {
-        if (index.isValid()) {
-            setCurrentVisible(index.row());
+    connect(txtSearch, &QLineEdit::textChanged, this, guarded([this] { txtSearch_Change(); }));
+    connect(grdList, &FlexGrid::gridDoubleClicked, this, guarded([this](int row, int) {
+        if (row >= 1) {
+            setCurrentVisible(row - 1);
             cmdOK_Click();
         }
-    });
-    connect(cmdOK, &QPushButton::clicked, this, &frmCodeSearchList::cmdOK_Click);
-    connect(cmdCancel, &QPushButton::clicked, this, &frmCodeSearchList::cmdCancel_Click);
+    }));
+    connect(cmdOK, &QPushButton::clicked, this, guarded([this] { cmdOK_Click(); }));
+    connect(cmdCancel, &QPushButton::clicked, this, guarded([this] { cmdCancel_Click(); }));
 }
 
 frmCodeSearchList::~frmCodeSearchList() = default;
 
 int frmCodeSearchList::visibleCount() const
 {
-    return m_model->rowCount();
+    return int(m_visible.size());
 }
 
 int frmCodeSearchList::currentRow() const
 {
-    const QModelIndex index = grdList->currentIndex();
-    return index.isValid() ? m_model->sourceRow(index.row()) : -1;
+    const int row = grdList->currentRow();
+    return row >= 0 ? m_visible.value(row, -1) : -1;
 }
 
 void frmCodeSearchList::onActivate()
@@ -181,30 +113,64 @@ void frmCodeSearchList::onActivate()
 
 void frmCodeSearchList::txtSearch_Change()
 {
-    m_model->setFilter(txtSearch->text());
+    setFilter(txtSearch->text());
+}
+
+void frmCodeSearchList::setFilter(const QString& text)
+{
+    const QString needle = text.trimmed().toCaseFolded();
+    m_visible.clear();
+    m_visible.reserve(m_rows.size());
+    for (int i = 0; i < m_rows.size(); ++i)
+        if (needle.isEmpty() || m_haystack[i].contains(needle))
+            m_visible << i;
+    showVisibleRows();
     setCurrentVisible(0);
+}
+
+void frmCodeSearchList::showVisibleRows()
+{
+    // One pass over the rows shown, without repainting on every cell.
+    grdList->setUpdatesEnabled(false);
+    const QSignalBlocker quiet(grdList);
+    grdList->setRow(0);
+    grdList->setRows(int(m_visible.size()) + 1);
+    const QLocale english(QLocale::English);
+    for (int r = 0; r < m_visible.size(); ++r) {
+        const QStringList& row = m_rows[m_visible[r]];
+        for (int c = 0; c + 1 < grdList->Cols(); ++c) {
+            QString text = row.value(c);
+            if (c == m_rateColumn) {
+                bool ok = false;
+                const double amount = text.trimmed().toDouble(&ok);
+                if (ok)
+                    text = english.toString(amount, 'f', 2);
+            }
+            grdList->setTextMatrix(r + 1, c + 1, text);
+        }
+    }
+    grdList->setUpdatesEnabled(true);
 }
 
 void frmCodeSearchList::setCurrentVisible(int visibleRow)
 {
-    if (visibleRow < 0 || visibleRow >= m_model->rowCount()) {
-        grdList->setCurrentIndex(QModelIndex());
+    if (visibleRow < 0 || visibleRow >= m_visible.size()) {
+        grdList->setRow(0);
         grdList->clearSelection();
         return;
     }
-    const QModelIndex index = m_model->index(visibleRow, 0);
-    grdList->selectionModel()->setCurrentIndex(
-        index, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
-    grdList->scrollTo(index);
+    grdList->setRow(visibleRow + 1);
+    grdList->setCol(1);
+    grdList->scrollTo(grdList->model()->index(visibleRow, 1));
 }
 
 void frmCodeSearchList::moveCurrent(int delta)
 {
-    const int count = m_model->rowCount();
+    const int count = int(m_visible.size());
     if (count == 0)
         return;
-    const QModelIndex current = grdList->currentIndex();
-    const int from = current.isValid() ? current.row() : (delta > 0 ? -1 : count);
+    const int current = grdList->currentRow();
+    const int from = current >= 0 ? current : (delta > 0 ? -1 : count);
     setCurrentVisible(std::clamp(from + delta, 0, count - 1));
 }
 

@@ -2,16 +2,17 @@
 #include "platform/ui/Window.h"
 #include <QStringList>
 
+class FlexGrid;
 class QLineEdit;
 class QPushButton;
-class QTableView;
-class CodeListModel;
 
 // The pick list of the code-search component: a filter box over a list of
 // codes. Typing filters the list (a row stays when any of its text columns
 // contains the filter, letter case ignored); Up, Down, Page Up and Page Down
 // move in the list while the focus stays in the filter box; Enter or a
 // double-click chooses the current row, Esc or Cancel closes without a choice.
+// The list is the platform grid: column 0 is its blank fixed column, the
+// headings are columns 1.. in order; it shows only the rows the filter lets through.
 class frmCodeSearchList : public Window {
     Q_OBJECT
 public:
@@ -22,7 +23,7 @@ public:
     ~frmCodeSearchList() override;
 
     QLineEdit* txtSearch = nullptr;
-    QTableView* grdList = nullptr;
+    FlexGrid* grdList = nullptr;
     QPushButton* cmdOK = nullptr;
     QPushButton* cmdCancel = nullptr;
 
@@ -42,8 +43,13 @@ protected:
 
 private:
     void txtSearch_Change();
+    void setFilter(const QString& text);
+    void showVisibleRows();
     void moveCurrent(int delta);
     void setCurrentVisible(int visibleRow);
 
-    CodeListModel* m_model = nullptr;
+    QList<QStringList> m_rows;
+    QStringList m_haystack;     // each row's searchable text, case-folded once
+    QList<int> m_visible;       // indexes in m_rows of the rows shown, in order
+    int m_rateColumn = -1;
 };

@@ -39,16 +39,20 @@ public:
     virtual QString backend() const = 0;
 };
 
-// Runs `fn` inside a transaction: committed when it returns, rolled back when it throws.
+// Runs `fn` inside a transaction: committed when it returns, rolled back when
+// it throws or when the commit itself fails (so no transaction is left open).
 template <typename Fn>
 void inTransaction(Connection& c, Fn&& fn)
 {
     c.beginTrans();
     try {
         fn();
+        c.commitTrans();
     } catch (...) {
-        try { c.rollbackTrans(); } catch (...) {}
+        try {
+            if (c.inTransaction())
+                c.rollbackTrans();
+        } catch (...) {}
         throw;
     }
-    c.commitTrans();
 }

@@ -1,4 +1,5 @@
 #include "platform/report/ReportViewer.h"
+#include "platform/ui/Failure.h"
 #include "platform/report/Report.h"
 #include "platform/ui/ModalHost.h"
 #include "platform/ui/MsgBox.h"
@@ -51,9 +52,9 @@ ReportViewer::ReportViewer(QWidget* parent)
     m_toolBar = new QToolBar(this);
     m_toolBar->setObjectName(QStringLiteral("tbrViewer"));
     m_toolBar->setToolButtonStyle(Qt::ToolButtonTextOnly);
-    m_print = m_toolBar->addAction(QStringLiteral("&Print..."), this, [this] { printReport(); });
+    m_print = m_toolBar->addAction(QStringLiteral("&Print..."), this, guarded([this] { printReport(); }));
     m_print->setObjectName(QStringLiteral("cmdPrint"));
-    m_export = m_toolBar->addAction(QStringLiteral("&Export to PDF..."), this, [this] { exportPdf(); });
+    m_export = m_toolBar->addAction(QStringLiteral("&Export to PDF..."), this, guarded([this] { exportPdf(); }));
     m_export->setObjectName(QStringLiteral("cmdExport"));
     m_toolBar->addSeparator();
     m_first = m_toolBar->addAction(QStringLiteral("|<"), this, [this] { setCurrentPage(1); });

@@ -83,5 +83,5 @@ void showFailure(const std::exception& failure, const FailureStyle& style)
 
 void showFailureText(const QString& text, const FailureStyle& style)
 {
-    MsgBox(style.prefix + maskSecrets(text), style.icon, MsgButtons::OK, style.title);
+    MsgBox(style.prefix + maskSecrets(text) + style.suffix, style.icon, MsgButtons::OK, style.title);
 }

@@ -38,11 +38,15 @@ private:
 };
 
 // How a failure is shown: a text before the message, the icon and the title
-// of the box (an empty title shows "Velmora").
+// of the box (an empty title shows "Velmora"), and a text after the message.
 struct FailureStyle {
+    FailureStyle(QString prefix = QString(), MsgIcon icon = MsgIcon::Critical, QString title = QString(),
+                 QString suffix = QString())
+        : prefix(std::move(prefix)), icon(icon), title(std::move(title)), suffix(std::move(suffix)) {}
     QString prefix;
-    MsgIcon icon = MsgIcon::Critical;
+    MsgIcon icon;
     QString title;
+    QString suffix;
 };
 
 // The house style of the windows that say "ERROR : <message>" in a box titled "Message".

@@ -257,8 +257,14 @@ void FlexGrid::setColAlignment(int col, Qt::Alignment alignment)
 
 void FlexGrid::setCellBackColor(int row, int col, const QColor& color)
 {
-    if (QTableWidgetItem* cell = ensureCell(row, col))
-        cell->setBackground(color.isValid() ? QBrush(color) : QBrush());
+    QTableWidgetItem* cell = color.isValid() ? ensureCell(row, col) : cellItem(row, col);
+    if (!cell)
+        return;
+    // An invalid colour takes the cell's own colour away (the default shows again).
+    if (color.isValid())
+        cell->setBackground(color);
+    else
+        cell->setData(Qt::BackgroundRole, QVariant());
 }
 
 QColor FlexGrid::cellBackColor(int row, int col) const
@@ -269,8 +275,13 @@ QColor FlexGrid::cellBackColor(int row, int col) const
 
 void FlexGrid::setCellForeColor(int row, int col, const QColor& color)
 {
-    if (QTableWidgetItem* cell = ensureCell(row, col))
-        cell->setForeground(color.isValid() ? QBrush(color) : QBrush());
+    QTableWidgetItem* cell = color.isValid() ? ensureCell(row, col) : cellItem(row, col);
+    if (!cell)
+        return;
+    if (color.isValid())
+        cell->setForeground(color);
+    else
+        cell->setData(Qt::ForegroundRole, QVariant());
 }
 
 QColor FlexGrid::cellForeColor(int row, int col) const

@@ -1,5 +1,5 @@
 #include "platform/ui/ValidateOnLeave.h"
-#include "platform/db/DbError.h"
+#include "platform/ui/Failure.h"
 #include "platform/ui/MsgBox.h"
 
 #include <QApplication>
@@ -143,16 +143,9 @@ private:
     // stays in the box (Cancel still works).
     static bool runCheck(const BoxValidator& check)
     {
-        QString failure;
-        try {
-            return check();
-        } catch (const DbError& e) {
-            failure = e.message();
-        } catch (const std::exception& e) {
-            failure = QString::fromUtf8(e.what());
-        }
-        MsgBox(failure, MsgIcon::Critical);
-        return false;
+        bool valid = false;
+        runGuarded([&] { valid = check(); });
+        return valid;
     }
 
     // Returns true to keep the focus-in from the widget it was meant for.

@@ -1,4 +1,5 @@
 #include "platform/ui/Window.h"
+#include "platform/ui/Failure.h"
 
 #include <QCloseEvent>
 #include <QKeyEvent>
@@ -28,7 +29,10 @@ bool Window::unloadMe(int result)
     QPointer<Window> guard(this);
     const bool wasShown = isVisible();
     bool cancel = false;
-    onUnload(cancel);
+    // A failure in the unload is shown and the close abandoned: the window
+    // stays open with what the person typed.
+    if (!runGuarded([&] { onUnload(cancel); }))
+        cancel = true;
     if (!guard)
         return true;
     if (cancel) {

@@ -377,10 +377,7 @@ bool CurrentUser::openConnection()
         return false;
     } catch (const std::exception& e) {
         m_conn.reset();
-        const auto* db = dynamic_cast<const DbError*>(&e);
-        const QString message = db ? db->message() : QString::fromLocal8Bit(e.what());
-        MsgBox(QStringLiteral("The database cannot be opened:\n") + withoutSecrets(message, s.connectionString),
-               MsgIcon::Critical);
+        showFailure(e, FailureStyle{QStringLiteral("The database cannot be opened:\n")});
         return false;
     }
     return true;
@@ -432,6 +429,6 @@ void CurrentUser::ShowMain()
     QWidget* parent = hwndParentForm && hwndParentForm->isVisible() ? hwndParentForm : nullptr;
     frmLogin window(*this, parent);
     showModal(&window);
-    if (!window.LoggedIn())
+    if (!window.loggedIn())
         m_connected = false;
 }

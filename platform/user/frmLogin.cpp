@@ -1,5 +1,6 @@
 #include "platform/user/frmLogin.h"
 #include "platform/user/CurrentUser.h"
+#include "platform/ui/Failure.h"
 #include "platform/ui/MsgBox.h"
 #include "platform/ui/WaitCursor.h"
 
@@ -59,8 +60,8 @@ frmLogin::frmLogin(CurrentUser& user, QWidget* parent)
     setTabOrder(cmdOK, cmdCancel);
 
     txtEmployeeCode->installEventFilter(this);
-    connect(cmdOK, &QPushButton::clicked, this, &frmLogin::cmdOK_Click);
-    connect(cmdCancel, &QPushButton::clicked, this, &frmLogin::cmdCancel_Click);
+    connect(cmdOK, &QPushButton::clicked, this, guarded([this] { cmdOK_Click(); }));
+    connect(cmdCancel, &QPushButton::clicked, this, guarded([this] { cmdCancel_Click(); }));
 }
 
 void frmLogin::onActivate()
@@ -94,15 +95,12 @@ void frmLogin::cmdOK_Click()
     }
 
     bool accepted = false;
-    try {
+    const bool checked = runGuarded([&] {
         WaitCursor wait;
         accepted = m_user.login(code, txtPassword->text().trimmed());
-    } catch (const DbError& e) {
-        MsgBox(QStringLiteral("The password database cannot be read:\n")
-                   + withoutSecrets(e.message(), m_user.settings().connectionString),
-               MsgIcon::Critical);
+    }, FailureStyle{QStringLiteral("The password database cannot be read:\n")});
+    if (!checked)
         return;
-    }
 
     if (!accepted) {
         // One message for an unknown code and a wrong password: the window

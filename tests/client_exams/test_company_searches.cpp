@@ -305,7 +305,7 @@ private slots:
             s->CompanyResultLoad();
             click(w, "cmdClose");
         });
-        MenuCommands::Run(23);
+        MenuCommands::run(MenuId::PyrondResult);
         QCOMPARE(reopened, 1);
         QCOMPARE(Globals::strCompanyCode, QString("P19"));
         QCOMPARE(msgs.texts().last(), QString("Data successfully saved."));

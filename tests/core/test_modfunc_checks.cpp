@@ -426,6 +426,17 @@ private slots:
         QVERIFY_THROWS_EXCEPTION(DbError, ModFunc::GetNextRequestNum());
     }
 
+    // With no current-user component the routines that reach the database
+    // fail with a database error (shown by the caller), not a crash.
+    void numbersWithoutComponent()
+    {
+        Globals::objCurrentUser = nullptr;
+        QVERIFY_THROWS_EXCEPTION(DbError, ModFunc::GetNextRefNum());
+        QVERIFY_THROWS_EXCEPTION(DbError, ModFunc::GetNextRequestNum());
+        QVERIFY_THROWS_EXCEPTION(DbError, Globals::currentConnection());
+        QVERIFY(m_conn->calls.isEmpty());
+    }
+
     // ---- modErrorHandling ----------------------------------------------------
 
     void raiseError_data()

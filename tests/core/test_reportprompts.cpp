@@ -23,6 +23,8 @@
 #include <QRadioButton>
 #include <QtTest>
 
+using namespace Globals;
+
 namespace {
 
 const QString kHospital = QStringLiteral("VELMORA TEST HOSPITAL");
@@ -201,7 +203,7 @@ void TestReportPrompts::rangePrompt()
     });
     Shown shown;
     watchViewer(shown, &prompt);
-    MenuCommands::Run(menu);
+    MenuCommands::run(MenuId(menu));
 
     QCOMPARE(m_host->opened(), (QStringList{QStringLiteral("frmReportDateRange"), QStringLiteral("frmReportView")}));
     QVERIFY(shown.opened);
@@ -258,7 +260,7 @@ void TestReportPrompts::dayPrompt()
     Shown shown;
     watchViewer(shown, &prompt);
     if (menu > 0) {
-        MenuCommands::Run(menu);
+        MenuCommands::run(MenuId(menu));
     } else {
         frmReportDate frm;
         frm.ReportType = kind;
@@ -288,12 +290,12 @@ void TestReportPrompts::serverDateReadAtEveryOpening()
         seen << qobject_cast<frmReportDate*>(w)->dtpReportDate->date();
         qobject_cast<frmReportDate*>(w)->cmdOptions[1]->click();
     });
-    MenuCommands::Run(27);
-    MenuCommands::Run(28);
+    MenuCommands::run(MenuId::Daily);
+    MenuCommands::run(MenuId::DailyCensus);
     // the server's clock passes midnight between two openings
     setServerDate(QDateTime(QDate(2023, 7, 15), QTime(0, 5)));
-    MenuCommands::Run(30);
-    MenuCommands::Run(28);
+    MenuCommands::run(MenuId::Company);
+    MenuCommands::run(MenuId::DailyCensus);
     const QDate d14(2023, 7, 14), d15(2023, 7, 15);
     QCOMPARE(seen, (QList<QDate>{d14, d14, d14, d15, d15, d15}));
 }
@@ -326,7 +328,7 @@ void TestReportPrompts::escAndCancelPrintNothing()
             prompt->cmdOptions[1]->click();
         closed = !w->isVisible();
     });
-    MenuCommands::Run(menu);
+    MenuCommands::run(MenuId(menu));
     QVERIFY(closed);
     QCOMPARE(m_host->opened(), QStringList{window});
     QVERIFY(m_host->leftOpen().isEmpty());
@@ -359,7 +361,7 @@ void TestReportPrompts::enterActsAsOk()
     });
     Shown shown;
     watchViewer(shown, nullptr);
-    MenuCommands::Run(menu);
+    MenuCommands::run(MenuId(menu));
     QVERIFY(shown.opened);
     QCOMPARE(shown.caption, viewer);
     QCOMPARE(shown.params, params);
@@ -413,7 +415,7 @@ void TestReportPrompts::unknownKindOkDoesNothing()
 void TestReportPrompts::missingTemplateIsToldAndNoViewerOpens()
 {
     QTemporaryDir empty;
-    const QString folder = ModFunc::ProgramFolder();
+    const QString folder = ModFunc::programFolder();
     ModFunc::setProgramFolderForTests(empty.path());
     bool closed = false;
     // The message is shown without the hourglass, which is down again once it has gone.
@@ -427,7 +429,7 @@ void TestReportPrompts::missingTemplateIsToldAndNoViewerOpens()
         qobject_cast<frmReportDateRange*>(w)->cmdOptions[0]->click();
         closed = !w->isVisible();
     });
-    MenuCommands::Run(31);
+    MenuCommands::run(MenuId::All);
     setMsgBoxHandler(queue);
     ModFunc::setProgramFolderForTests(folder);
     QVERIFY2(!busyAtMessage, "the hourglass stayed up over the message");
@@ -470,7 +472,7 @@ void TestReportPrompts::typedDatesReachTheReport()
     });
     Shown shown;
     watchViewer(shown, nullptr);
-    MenuCommands::Run(27);
+    MenuCommands::run(MenuId::Daily);
     QVERIFY(shown.opened);
     QCOMPARE(shown.params, (QStringList{kHospital, kAddress, begin, end, "O"}));
     QCOMPARE(m_msgs->count(), 0);
@@ -501,7 +503,7 @@ void TestReportPrompts::dateThatCannotStandStopsOk()
         focusInBox = frm->dtpReportDate->lineEdit()->hasFocus();
         frm->cmdOptions[1]->click();   // Cancel leaves without a check
     });
-    MenuCommands::Run(28);
+    MenuCommands::run(MenuId::DailyCensus);
     QVERIFY(stayedOpen);
     QVERIFY(focusInBox);
     QCOMPARE(m_msgs->texts(), QStringList{kInvalidDateMessage});
@@ -518,7 +520,7 @@ void TestReportPrompts::cancelledRunOpensNoViewer()
         qobject_cast<ReportPrompt*>(w)->cmdOptions[0]->click();
         promptClosed = !w->isVisible();
     });
-    MenuCommands::Run(30);
+    MenuCommands::run(MenuId::Company);
     setReportProgressDelay(-1);
     setReportProgressObserver(nullptr);
     QVERIFY(promptClosed);
@@ -546,7 +548,7 @@ void TestReportPrompts::promptsAreWideEnoughForTheirTitles()
         needed = widthForTitle(w, w->windowTitle());
         w->close();
     });
-    MenuCommands::Run(menu);
+    MenuCommands::run(MenuId(menu));
     QVERIFY2(width >= needed, qPrintable(QStringLiteral("%1 px wide for a title that needs %2").arg(width).arg(needed)));
 }
 

@@ -8,6 +8,7 @@
 #include "platform/ui/ModalHost.h"
 #include "tests/support/MsgQueue.h"
 #include "tests/support/TestDb.h"
+#include "tests/support/WindowFixture.h"
 #include <QAction>
 #include <QCheckBox>
 #include <QLabel>
@@ -31,7 +32,9 @@ void seed(TestDb& db)
     for (const auto& [id, description] : QList<QPair<QString, QString>>{
              {"10", "Result Entry"}, {"2", "Register Out Patient"}, {"1", "Registration Entry"}, {"3", "Posting of Charges"}})
         db.exec("INSERT INTO Bravik..tbMenu (MenuID, Description, Status) VALUES (?, ?, 1)", {id, description});
-    db.addEmployee("E001", "SANTOS", "JUAN", "PW1", "00", "A", "S");
+    // (The window fixture seeds this one already.)
+    if (db.scalar("SELECT COUNT(*) FROM Password..tbPasswordMaster WHERE EmployeeID = 'E001'") == "0")
+        db.addEmployee("E001", "SANTOS", "JUAN", "PW1", "00", "A", "S");
     db.addEmployee("E002", "SANCHEZ", "MARIA", "PW2", "8");
     db.addEmployee("E003", "REYES", "ANA", "PW3", "00");
     db.addEmployee("E004", "CRUZ", "PEDRO", "PW4", "53");
@@ -108,7 +111,7 @@ QStringList savedRights(TestDb& db, const QString& employee)
                            {employee});
     QStringList out;
     for (; !rs.eof(); rs.moveNext())
-        out << rs.text("MenuID") + "=" + (ModFunc::MenuStatusTrue(rs.value("Status")) ? "1" : "0");
+        out << rs.text("MenuID") + "=" + (ModFunc::menuStatusTrue(rs.value("Status")) ? "1" : "0");
     return out;
 }
 
@@ -511,6 +514,39 @@ private slots:
         QCOMPARE(savedRights(db, code), before);
     }
 
+    // The model of a window test (docs/windows.md): the fixture gives the
+    // database, the logged-in user, the host and the message queue; the
+    // fault-injecting connection makes the Nth procedure call of the save
+    // fail. Nothing of the save stays, the database's message is told, and
+    // the window stays open with the ticks as the person left them.
+    void saveFailingAtCallN_data()
+    {
+        QTest::addColumn<int>("failing");
+        QTest::newRow("first row") << 1;
+        QTest::newRow("second row") << 2;
+        QTest::newRow("last row") << 4;
+    }
+    void saveFailingAtCallN()
+    {
+        QFETCH(int, failing);
+        WindowFixture f;
+        seed(f.db);
+        const QStringList before = savedRights(f.db, "E003");
+        QVERIFY(f.run<frmUserSetting>(SharedWindow<frmUserSetting>::instance(), [&](frmUserSetting* w) {
+            doubleClickCell(w->grdUsers, rowOf(w->grdUsers, "E003"), 1);
+            w->chkSelect->click();
+            f.faults().failCall(failing, "disk I/O error");
+            w->cmdSave->click();
+            QVERIFY(w->isVisible());
+            QCOMPARE(f.faults().calls.size(), failing);
+            QCOMPARE(column(w->grdMenu, 3), QStringList(4, "1"));
+            QCOMPARE(pictures(w), QStringList(4, "1"));
+        }));
+        QCOMPARE(f.msgs.texts(), QStringList{"ERROR : disk I/O error"});
+        QCOMPARE(f.msgs.last().title, QStringLiteral("Message"));
+        QCOMPARE(savedRights(f.db, "E003"), before);
+    }
+
     // The logged-in user's own menu follows a save at once, and only a save
     // that succeeded.
     void mainMenuFollowsSave()
@@ -533,7 +569,7 @@ private slots:
             w->cmdSave->click();
             QVERIFY(w->isVisible());
             for (int entry : {1, 2, 3, 10})
-                QVERIFY(!main.catalogueEntry(entry)->isEnabled());
+                QVERIFY(!main.catalogueEntry(MenuId(entry))->isEnabled());
 
             db.conn().executeScript("DROP TRIGGER temp.failThirdRow;");
             w->cmdSave->click();
@@ -542,8 +578,8 @@ private slots:
         QCOMPARE(msgs.texts(), QStringList{"ERROR : tbUserSettings is full"});
         QCOMPARE(savedRights(db, "E001"), (QStringList{"1=1", "2=1", "3=1", "10=1"}));
         for (int entry : {1, 2, 3, 10})
-            QVERIFY(main.catalogueEntry(entry)->isEnabled());
-        QVERIFY(!main.catalogueEntry(4)->isEnabled());   // no row: left as it was
+            QVERIFY(main.catalogueEntry(MenuId(entry))->isEnabled());
+        QVERIFY(!main.catalogueEntry(MenuId::PERegister)->isEnabled());   // no row: left as it was
     }
 
     void closeStoresNothing()

@@ -1,5 +1,6 @@
 #include "platform/db/OdbcConnection.h"
 #include <QTemporaryDir>
+#include "tests/support/Skips.h"
 #include <QtTest>
 
 // The ODBC back end, run for real through unixODBC against the SQLite ODBC
@@ -20,7 +21,7 @@ private slots:
     void init()
     {
         if (!driverPresent())
-            QSKIP("SQLite3 ODBC driver not installed");
+            QSKIP_MISSING_TOOL("the SQLite3 ODBC driver");
         c = std::make_unique<OdbcConnection>(
             QStringLiteral("DRIVER=SQLite3;Database=%1").arg(dir.filePath(QStringLiteral("odbc%1.db").arg(QRandomGenerator::global()->generate()))));
         c->execute("CREATE TABLE tbMenu (MenuID VARCHAR(5), Description VARCHAR(80), Status VARCHAR(5))");
@@ -109,5 +110,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestOdbc)
+VELMORA_TEST_MAIN(TestOdbc)
 #include "test_odbc.moc"

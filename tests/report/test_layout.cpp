@@ -11,6 +11,8 @@
 #include <QTextBlock>
 #include <QTextLayout>
 #include <QTextTable>
+#include "tests/support/PdfText.h"
+#include "tests/support/Skips.h"
 #include <QtTest>
 
 namespace {
@@ -43,21 +45,6 @@ std::shared_ptr<Report> runLines(int count, int companies)
     conn.answer = chargeLines(count, companies);
     report->run(conn);
     return report;
-}
-
-// The text of each page of a PDF, or an empty list without pdftotext.
-QStringList pdfPages(const QString& pdf)
-{
-    const QString tool = QStandardPaths::findExecutable(QStringLiteral("pdftotext"));
-    if (tool.isEmpty())
-        return {};
-    QProcess p;
-    p.start(tool, {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
-    p.waitForFinished(60000);
-    QStringList pages = QString::fromUtf8(p.readAllStandardOutput()).split(QLatin1Char('\f'));
-    if (!pages.isEmpty() && pages.last().trimmed().isEmpty())
-        pages.removeLast();
-    return pages;
 }
 
 } // namespace
@@ -105,9 +92,9 @@ void TestLayout::everyPageHasHeaderHeadingsAndNumber()
 
     const QString pdf = m_out.filePath(QStringLiteral("lines.pdf"));
     QVERIFY(doc->exportPdf(pdf, report->title()));
-    const QStringList pages = pdfPages(pdf);
-    if (pages.isEmpty())
-        QSKIP("pdftotext is not installed");
+    if (!havePdfToText())
+        QSKIP_MISSING_TOOL("pdftotext");
+    const QStringList pages = pdfPageTexts(pdf, true);
     QCOMPARE(pages.size(), doc->pageCount());
     static const QRegularExpression headings(QStringLiteral("Date\\s+Patient\\s+Amount\\s+Remarks"));
     static const QRegularExpression row(QStringLiteral("PATIENT \\d{4}"));
@@ -182,9 +169,9 @@ void TestLayout::groupsStartOnTheirPages()
 
     const QString pdf = m_out.filePath(QStringLiteral("groups.pdf"));
     QVERIFY(doc->exportPdf(pdf));
-    const QStringList pages = pdfPages(pdf);
-    if (pages.isEmpty())
-        QSKIP("pdftotext is not installed");
+    if (!havePdfToText())
+        QSKIP_MISSING_TOOL("pdftotext");
+    const QStringList pages = pdfPageTexts(pdf, true);
     for (const auto& group : groups) {
         // The company's heading is on its page and on no page before it.
         QVERIFY2(pages[group.page].contains(group.key), qPrintable(group.key));
@@ -270,5 +257,5 @@ void TestLayout::rowTallerThanPageIsCutBetweenLines()
     QCOMPARE(pageOfText(doc, QStringLiteral("short")), 0);
 }
 
-QTEST_MAIN(TestLayout)
+VELMORA_TEST_MAIN(TestLayout)
 #include "test_layout.moc"

@@ -21,7 +21,11 @@
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTreeWidget>
+#include "tests/support/PdfText.h"
+#include "tests/support/Skips.h"
 #include <QtTest>
+
+using namespace Globals;
 
 namespace {
 
@@ -663,15 +667,9 @@ void TestMenuReports::demoDataFillsEveryReport()
     QVERIFY(doc->pageCount() > 3);
     const QString pdf = m_out.filePath(QStringLiteral("demo.pdf"));
     QVERIFY(doc->exportPdf(pdf));
-    const QString pdftotext = QStandardPaths::findExecutable(QStringLiteral("pdftotext"));
-    if (pdftotext.isEmpty())
-        QSKIP("pdftotext is not installed");
-    QProcess p;
-    p.start(pdftotext, {pdf, QStringLiteral("-")});
-    QVERIFY(p.waitForFinished(60000));
-    QStringList pages = QString::fromUtf8(p.readAllStandardOutput()).split(QLatin1Char('\f'));
-    if (!pages.isEmpty() && pages.last().trimmed().isEmpty())
-        pages.removeLast();
+    if (!havePdfToText())
+        QSKIP_MISSING_TOOL("pdftotext");
+    const QStringList pages = pdfPageTexts(pdf);
     QCOMPARE(pages.size(), doc->pageCount());
     for (const QString& page : pages) {
         QVERIFY(page.contains(strHospitalName));
@@ -681,5 +679,5 @@ void TestMenuReports::demoDataFillsEveryReport()
     }
 }
 
-QTEST_MAIN(TestMenuReports)
+VELMORA_TEST_MAIN(TestMenuReports)
 #include "test_menureports.moc"

@@ -23,7 +23,11 @@
 #include <QSpinBox>
 #include <QToolBar>
 #include <QTreeWidget>
+#include "tests/support/PdfText.h"
+#include "tests/support/Skips.h"
 #include <QtTest>
+
+using namespace Globals;
 
 namespace {
 
@@ -242,13 +246,9 @@ void TestOpenReport::hospitalNameInEveryReport()
     // On paper too, on every page.
     const QString pdf = m_out.filePath(report + QStringLiteral(".pdf"));
     QVERIFY(doc->exportPdf(pdf));
-    const QString pdftotext = QStandardPaths::findExecutable(QStringLiteral("pdftotext"));
-    if (pdftotext.isEmpty())
-        QSKIP("pdftotext is not installed");
-    QProcess p;
-    p.start(pdftotext, {pdf, QStringLiteral("-")});
-    QVERIFY(p.waitForFinished(30000));
-    const QStringList pages = QString::fromUtf8(p.readAllStandardOutput()).split(QLatin1Char('\f'), Qt::SkipEmptyParts);
+    if (!havePdfToText())
+        QSKIP_MISSING_TOOL("pdftotext");
+    const QStringList pages = pdfPageTexts(pdf);
     QCOMPARE(pages.size(), doc->pageCount());
     for (const QString& page : pages)
         QVERIFY2(page.contains(kHospital), qPrintable(page.left(200)));
@@ -261,7 +261,7 @@ void TestOpenReport::hospitalNameInEveryReport()
 void TestOpenReport::templateLookedUpInProgramFolder_data()
 {
     QTest::addColumn<QString>("given");
-    const QString folder = ModFunc::ProgramFolder();
+    const QString folder = ModFunc::programFolder();
     QTest::newRow("name") << "RptForm";
     QTest::newRow("file name") << "RptForm.rpt";
     QTest::newRow("after a backslash") << "\\RptForm.rpt";
@@ -272,7 +272,7 @@ void TestOpenReport::templateLookedUpInProgramFolder_data()
 void TestOpenReport::templateLookedUpInProgramFolder()
 {
     QFETCH(QString, given);
-    QCOMPARE(ModFunc::ReportTemplatePath(given), QDir(ModFunc::ProgramFolder()).filePath(QStringLiteral("RptForm.rpt")));
+    QCOMPARE(ModFunc::reportTemplatePath(given), QDir(ModFunc::programFolder()).filePath(QStringLiteral("RptForm.rpt")));
     QString db = QStringLiteral("Bravik");
     QVERIFY(ModFunc::OpenReport(db, given, {QStringLiteral("0"), QStringLiteral("X1")}));
     QCOMPARE(objReport->name(), QStringLiteral("RptForm"));
@@ -552,5 +552,5 @@ void TestOpenReport::directPrintPrintsAtOnce()
     QVERIFY(!objReport);
 }
 
-QTEST_MAIN(TestOpenReport)
+VELMORA_TEST_MAIN(TestOpenReport)
 #include "test_openreport.moc"

@@ -23,6 +23,8 @@
 #include <QThread>
 #include <QtTest>
 
+using namespace Globals;
+
 namespace {
 
 const QString kLongCompany = QStringLiteral("PHILIPPINE TRANSOCEANIC MANNING AND SHIPPING CORP.");
@@ -144,7 +146,7 @@ void TestReportSteps::stepsGiveTheSameReport()
     QFETCH(bool, background);
     seedLines(1200);
     auto open = [&] {
-        auto r = Report::open(ModFunc::ReportTemplatePath(QStringLiteral("RptLines")));
+        auto r = Report::open(ModFunc::reportTemplatePath(QStringLiteral("RptLines")));
         r->setHospitalName(strHospitalName);
         r->pointAt(QStringLiteral("Bravik"));
         for (int i = 0; i < kMarch.size(); ++i)

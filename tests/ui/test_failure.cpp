@@ -2,6 +2,7 @@
 // guarded handlers that show it and abandon the action.
 #include "platform/db/DbError.h"
 #include "platform/ui/Failure.h"
+#include "platform/ui/Window.h"
 #include "tests/support/MsgQueue.h"
 #include <QPushButton>
 #include <QtTest>
@@ -29,6 +30,19 @@ std::function<void()> thrower(int kind)
         }
     };
 }
+
+// A window whose unload fails until told otherwise.
+class FailingUnload : public Window {
+public:
+    bool fail = true;
+
+protected:
+    void onUnload(bool&) override
+    {
+        if (fail)
+            throw DbError("database is locked");
+    }
+};
 
 } // namespace
 
@@ -94,6 +108,22 @@ private slots:
         QCOMPARE(queue.count(), 1);
         QCOMPARE(queue.last().text, QStringLiteral("ERROR : no such table: tbMaster"));
         QCOMPARE(queue.last().title, QStringLiteral("Message"));
+    }
+
+    // A failing unload (Esc, the close box) is told and the window stays open.
+    void failingUnloadKeepsTheWindowOpen()
+    {
+        MsgQueue queue;
+        FailingUnload w;
+        w.show();
+        QTest::keyClick(&w, Qt::Key_Escape);
+        QVERIFY(w.isVisible());
+        w.close();
+        QVERIFY(w.isVisible());
+        QCOMPARE(queue.texts(), (QStringList{"database is locked", "database is locked"}));
+        w.fail = false;
+        QTest::keyClick(&w, Qt::Key_Escape);
+        QVERIFY(!w.isVisible());
     }
 
     void secretsAreMasked_data()

@@ -12,6 +12,7 @@
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QSettings>
+#include "tests/support/Skips.h"
 #include <QtTest>
 
 namespace {
@@ -373,7 +374,7 @@ private slots:
     {
         QFile drivers("/etc/odbcinst.ini");
         if (!drivers.open(QIODevice::ReadOnly) || !drivers.readAll().contains("[SQLite3]"))
-            QSKIP("SQLite3 ODBC driver not installed");
+            QSKIP_MISSING_TOOL("the SQLite3 ODBC driver");
         TempHome home;
         home.writeIni("odbc", "", QString("DRIVER=SQLite3;Database=%1;UID=clinic;PWD=S3cr3t!x").arg(home.path("server.db")),
                       "QWERTYUIOPASD", "77");
@@ -540,5 +541,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestCurrentUser)
+VELMORA_TEST_MAIN(TestCurrentUser)
 #include "test_currentuser.moc"
