@@ -1,5 +1,6 @@
 #include "core/MainBackground.h"
 #include "core/frmVelmora.h"
+#include "client_exams/CompanyWindows.h"
 #include "general_results/GeneralResultsWindows.h"
 #include "hisdb/HisDb.h"
 #include "platform/db/SqliteConnection.h"
@@ -32,6 +33,7 @@ int main(int argc, char** argv)
     registerPatientSearchWindows();
     registerGeneralResultsWindows();
     registerOutPatientWindows();
+    registerClientExamsWindows();
 
     frmVelmora main;
     if (!main.Form_Load())

@@ -86,26 +86,26 @@ void runCommand(MenuId menuId)
         openSearcher("SearchRequest");
         break;
     // client entries: frmSearchCompany
-    case MenuId::Dastrel: setMode("Dastrel", "C2"); break;
-    case MenuId::KVN: setMode("KVN", ""); break;
-    case MenuId::Lisoma: setMode("Lisoma", "LISO"); break;
-    case MenuId::Pyrond: setMode("Pyrond", "P19"); break;
+    case MenuId::Dastrel: setMode("Dastrel", "C2"); openRegistered("frmSearchCompany"); break;
+    case MenuId::KVN: setMode("KVN", ""); openRegistered("frmSearchCompany"); break;
+    case MenuId::Lisoma: setMode("Lisoma", "LISO"); openRegistered("frmSearchCompany"); break;
+    case MenuId::Pyrond: setMode("Pyrond", "P19"); openRegistered("frmSearchCompany"); break;
     case MenuId::Taiwan: openSearcher("Taiwan"); break;      // frmSearcher; the company code stays
-    case MenuId::OtherCountry: setMode("OtherCountry", "Other"); break;
+    case MenuId::OtherCountry: setMode("OtherCountry", "Other"); openRegistered("frmSearchCompany"); break;
     case MenuId::Update:
         setMode("SearchResult");
         openRegistered("frmSearchResult");
         break;
     // client results: frmSearchCompanyResult
-    case MenuId::DastrelResult: setMode("Dastrel", "C2"); break;
-    case MenuId::KVNResult: setMode("KVN", "M9"); break;
-    case MenuId::LisomaResult: setMode("LisomaResult", "LISO"); break;
-    case MenuId::PyrondResult: setMode("Pyrond", "P19"); break;
+    case MenuId::DastrelResult: setMode("Dastrel", "C2"); openRegistered("frmSearchCompanyResult"); break;
+    case MenuId::KVNResult: setMode("KVN", "M9"); openRegistered("frmSearchCompanyResult"); break;
+    case MenuId::LisomaResult: setMode("LisomaResult", "LISO"); openRegistered("frmSearchCompanyResult"); break;
+    case MenuId::PyrondResult: setMode("Pyrond", "P19"); openRegistered("frmSearchCompanyResult"); break;
     case MenuId::TaiwanResult:                   // the company code stays
         setMode("TaiwanResult");
         openRegistered("frmSearchResult");
         break;
-    case MenuId::OtherResult: setMode("OtherCountry", "OTHE"); break;
+    case MenuId::OtherResult: setMode("OtherCountry", "OTHE"); openRegistered("frmSearchCompanyResult"); break;
     case MenuId::Daily: openPrompt<frmReportDateRange>("A"); break;
     case MenuId::DailyCensus: openPrompt<frmReportDate>("A"); break;
     case MenuId::Company: openPrompt<frmReportDateRange>("D"); break;

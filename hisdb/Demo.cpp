@@ -195,6 +195,7 @@ public:
         visits();
         createGeneralResultsDemoData(c);
         createPostingDemoData(c);
+        createClientExamsDemoData(c);
     }
 
 private:

@@ -25,6 +25,7 @@ void createRegistrationDemoData(SqliteConnection& conn);
 // The demo rows of the general examination results (stored examinations of
 // the demo's older requests); called by createDemoData.
 void createGeneralResultsDemoData(SqliteConnection& conn);
+void createClientExamsDemoData(SqliteConnection& conn);  // DemoClientExams.cpp
 
 // The posting subsystem's part of the demo data (DemoPosting.cpp): today's
 // registrations still to be posted, consultations and log-book entries.

@@ -48,6 +48,7 @@ void registerProcedures()
     registerPatientSearchProcedures();
     registerRegistrationProcedures();
     registerGeneralResultsProcedures();
+    registerClientExamsProcedures();
 }
 
 } // namespace hisdb

@@ -24,6 +24,7 @@ void registerHelpProcedures();          // ProcHelp.cpp
 void registerPatientSearchProcedures(); // ProcPatientSearch.cpp
 void registerRegistrationProcedures();  // ProcRegistration.cpp
 void registerGeneralResultsProcedures(); // ProcGeneralResults.cpp
+void registerClientExamsProcedures();    // ProcClientExams.cpp
 
 // Bravik..spBrv_ViewResult(form type, key) reads the stored result of one
 // examination form: "0" general, "1" Dastrel, "2" Kelvadon, "3" Lisoma,
@@ -38,5 +39,21 @@ void addResultView(const QString& formType, ResultView view);
 // added here by the form's procedures and gets the trimmed hospital number.
 using ResultSearch = std::function<Recordset(Connection& conn, const QString& hospNum)>;
 void addResultSearch(const QString& mode, ResultSearch search);
+
+// Bravik..spBrv_SearchCompanyResult serves each client company by its code
+// (trimmed): the client's form adds how its patients (mode "0", by the
+// beginning of the last name, trimmed) and one patient's stored results
+// (mode "1": key, date, status, examiner's name and code, department head's
+// name and code) are read.
+struct CompanyResults {
+    std::function<Recordset(Connection& conn, const QString& companyCode, const QString& lastName)> patients;
+    std::function<Recordset(Connection& conn, const QString& companyCode, const QString& hospNum)> results;
+};
+void addCompanyResults(const QString& companyCode, CompanyResults source);
+
+// Bravik..spBrv_SearchMedicalHistory(form type, hospital number): each form
+// with a medical history adds the reader of its code ("4" Pyrond, ...).
+using MedicalHistoryView = std::function<Recordset(Connection& conn, const QString& hospNum)>;
+void addMedicalHistory(const QString& formType, MedicalHistoryView view);
 
 } // namespace hisdb

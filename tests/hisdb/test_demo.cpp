@@ -275,6 +275,19 @@ private slots:
                                   "Password..tbpasswordmain", "Bravik..tbUserSettings"})
             QCOMPARE(fresh.execute(QStringLiteral("SELECT COUNT(*) FROM %1").arg(table)).text(0), QStringLiteral("0"));
     }
+
+    // Stored Pyrond results and histories to find and reopen, and pending
+    // Pyrond requests left for entry.
+    void pyrondResultsAndPendingRequests()
+    {
+        const int results = count("SELECT COUNT(*) FROM Bravik..tbPEPyrond WHERE CompanyCode = 'P19'");
+        QVERIFY(results > 0);
+        QCOMPARE(count("SELECT COUNT(*) FROM Bravik..tbMedHistPyrond"),
+                 count("SELECT COUNT(DISTINCT HospNum) FROM Bravik..tbPEPyrond"));
+        QVERIFY(count("SELECT COUNT(*) FROM Bravik..tbBravikRequest r WHERE r.AccountNum = 'P19' AND "
+                      "NOT EXISTS (SELECT 1 FROM Bravik..tbPEPyrond p WHERE p.IDNum = r.IDNum)") >= 2);
+        QCOMPARE(count("SELECT COUNT(*) FROM Bravik..tbPEPyrond WHERE Transdate IS NULL OR ExaminerCode = ''"), 0);
+    }
 };
 
 QTEST_GUILESS_MAIN(TestDemo)

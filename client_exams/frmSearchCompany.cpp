@@ -1,0 +1,143 @@
+#include "client_exams/frmSearchCompany.h"
+#include "ui_frmSearchCompany.h"
+
+#include "client_exams/ClientExamWindow.h"
+#include "client_exams/CompanyWindows.h"
+#include "core/Globals.h"
+#include "core/ModFuncRoutines.h"
+#include "general_results/GeneralResultsUi.h"
+#include "platform/db/Connection.h"
+#include "platform/ui/Failure.h"
+#include "platform/ui/FlexGrid.h"
+#include "platform/ui/KeyFilter.h"
+#include "platform/user/CurrentUser.h"
+
+#include <QDateTime>
+#include <QKeyEvent>
+#include <QSignalBlocker>
+
+const QString frmSearchCompany::kHeading = QStringLiteral(
+    "   |Last Name             |First Name            |Middle Name       |Control No.  |Hospital No. |Code    "
+    "|Company                       |Trans. No.  |ID No.        |Examiner Code |Medical Examiner              ");
+
+namespace {
+
+Recordset searchRequest(const QString& mode, const QString& lastName)
+{
+    return Globals::objCurrentUser->sqlconnection().call(
+        QStringLiteral("Bravik..spBrv_SearchRequest"),
+        {mode, lastName, QString(), QString(), QString(), Globals::strCompanyCode});
+}
+
+} // namespace
+
+frmSearchCompany::frmSearchCompany(QWidget* parent)
+    : Window(parent)
+    , ui(std::make_unique<Ui::frmSearchCompany>())
+{
+    ui->setupUi(this);
+    txtLastName = ui->txtLastName;
+    cmdSearch = ui->cmdSearch;
+    cmdClose = ui->cmdClose;
+    grdPatient = ui->grdPatient;
+    lblNumber = ui->lblNumber;
+    m_caption = windowTitle();
+    grdPatient->setFormatString(kHeading);
+
+    installKeyFilter(txtLastName, [this](int key) {
+        if (key == 13) {
+            runGuarded([this] { cmdSearch_Click(); });
+            return 0;
+        }
+        return ModFunc::UpperCaseKey(key);
+    });
+    txtLastName->installEventFilter(this);
+    connect(cmdSearch, &QPushButton::clicked, this, guarded([this] { cmdSearch_Click(); }));
+    connect(cmdClose, &QPushButton::clicked, this, guarded([this] { cmdClose_Click(); }));
+    connect(grdPatient, &FlexGrid::gridDoubleClicked, this, guarded([this] { grdPatient_DblClick(); }));
+    connect(grdPatient, &FlexGrid::returnPressed, this, guarded([this] { grdPatient_DblClick(); }));
+    GeneralResultsUi::fixedDialog(this);
+}
+
+frmSearchCompany::~frmSearchCompany() = default;
+
+void frmSearchCompany::onLoad()
+{
+    setWindowTitle(m_caption + QStringLiteral(" ( ") + Globals::strMenuMode + QStringLiteral(" )"));
+    showRequests(searchRequest(QStringLiteral("3"), QString()));
+    txtLastName->setFocus(Qt::OtherFocusReason);
+}
+
+void frmSearchCompany::onUnload(bool& cancel)
+{
+    Q_UNUSED(cancel);
+    Globals::strCompanyCode.clear();
+}
+
+bool frmSearchCompany::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == txtLastName && event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        if (key == Qt::Key_Up || key == Qt::Key_Down) {
+            grdPatient->setFocus(Qt::TabFocusReason);
+            return true;
+        }
+    }
+    return Window::eventFilter(watched, event);
+}
+
+void frmSearchCompany::showRequests(const Recordset& rs)
+{
+    const QSignalBlocker block(grdPatient);
+    grdPatient->bind(rs);
+    grdPatient->setFormatString(kHeading);
+    if (rs.isEmpty())
+        grdPatient->setRows(1);
+    grdPatient->setRow(rs.isEmpty() ? 0 : 1);
+    lblNumber->setText(QString::number(rs.recordCount()));
+}
+
+void frmSearchCompany::cmdSearch_Click()
+{
+    showRequests(searchRequest(QStringLiteral("4"), ClientExams::trimBlanks(txtLastName->text())));
+}
+
+void frmSearchCompany::cmdClose_Click()
+{
+    unloadMe();
+}
+
+// Opens the client window of the menu mode for the chosen request; an empty
+// list, or a row without a request, opens nothing.
+void frmSearchCompany::grdPatient_DblClick()
+{
+    const int row = grdPatient->Row();
+    if (row < 1 || row >= grdPatient->Rows() || grdPatient->TextMatrix(row, 9).trimmed().isEmpty())
+        return;
+    const CompanyEntryWindow* entry = CompanyEntryWindows::find(Globals::strMenuMode);
+    if (!entry || !entry->create)
+        return;
+    std::unique_ptr<RowTarget> target = entry->create();
+    if (!target)
+        return;
+    auto cell = [this, row](int col) { return grdPatient->TextMatrix(row, col); };
+    if (entry->newAdmission)
+        target->setProperty(QStringLiteral("AdmissionNumber"), QString());
+    const QList<QPair<const char*, int>> identity{{"txtSname", 1}, {"txtFname", 2}, {"txtMname", 3}, {"txtContNo", 4},
+                                                  {"txtHospNo", 5}, {"txtTransNo", 8}, {"txtIDNum", 9}};
+    for (const auto& [box, col] : identity)
+        target->setText(QString::fromLatin1(box), cell(col));
+    const QString date = QStringLiteral("dtExamDate");
+    if (entry->subFormName.isEmpty()) {
+        target->setText(QStringLiteral("txtECode"), cell(10));
+        target->setText(QStringLiteral("txtExaminer"), cell(11));
+        if (entry->stampExamDate)
+            target->setDateTime(date, QDateTime::currentDateTime());
+    } else {
+        if (entry->stampExamDate)
+            target->setDateTime(date, QDateTime::currentDateTime());
+        target->setText(entry->subFormName + QStringLiteral(".txtECode"), cell(10));
+        target->setText(entry->subFormName + QStringLiteral(".txtExaminer"), cell(11));
+    }
+    target->show();
+}

@@ -1,0 +1,317 @@
+// The company request search, the company result search with its dispatch,
+// and the reopening of a stored Pyrond result.
+#include "client_exams/CompanyWindows.h"
+#include "client_exams/PyrondLoad.h"
+#include "client_exams/frmSearchCompany.h"
+#include "client_exams/frmSearchCompanyResult.h"
+#include "core/MenuCommands.h"
+#include "hisdb/HisDb.h"
+#include "platform/db/ProcedureRegistry.h"
+#include "platform/ui/FlexGrid.h"
+#include "platform/ui/ModalHost.h"
+#include "tests/client_exams/Common.h"
+#include "tests/support/MsgQueue.h"
+#include <QLabel>
+
+using namespace ce;
+
+namespace {
+
+// Records what a search writes into the window it opens, in order.
+class RecordingTarget : public RowTarget {
+public:
+    explicit RecordingTarget(QStringList* log) : m_log(log) {}
+    void setProperty(const QString& n, const QString& v) override { *m_log << "prop " + n + "=" + v; }
+    void setText(const QString& b, const QString& v) override { *m_log << b + "=" + v; }
+    void selectOption(const QString& g, int i) override { *m_log << g + "#" + QString::number(i); }
+    void setDateTime(const QString& b, const QDateTime& v) override
+    {
+        *m_log << b + (qAbs(v.secsTo(QDateTime::currentDateTime())) < 120 ? "=now" : "=other");
+    }
+    int show() override
+    {
+        *m_log << "show";
+        return 0;
+    }
+
+private:
+    QStringList* m_log;
+};
+
+// A stand-in for the request list: the pending requests of a company.
+QVariantList g_requestArgs;
+void fakeSearchRequest()
+{
+    ProcedureRegistry::instance().add("Bravik..spBrv_SearchRequest", [](Connection&, const QVariantList& args) {
+        g_requestArgs = args;
+        QStringList cols{"LastName", "FirstName", "MiddleName", "ControlNum", "HospNum", "Code", "Company",
+                         "TransNum", "IDNum", "DoctorID", "Examiner"};
+        QList<QVariantList> rows;
+        const QString last = procArg(args, 1);
+        if (procArg(args, 0) == "3" || QString("DELA CRUZ").startsWith(last))
+            rows << QVariantList{" DELA CRUZ ", "MARIA", "LOPEZ", "C-1", "H100", "P19", "PYROND", "T-9", "ID100",
+                                 "D001", "VILLANUEVA, RAMON SANTOS"};
+        ProcResult r;
+        r.sets << Recordset(cols, rows);
+        return r;
+    });
+}
+
+} // namespace
+
+class TestCompanySearches : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase() { registerClientExamsWindows(); }
+
+    // Caption, first listing, search, and a chosen request written in order.
+    void requestSearchOpensEntry()
+    {
+        TestDb db;
+        fakeSearchRequest();
+        QStringList log;
+        CompanyEntryWindow fake;
+        fake.create = [&log] { return std::make_unique<RecordingTarget>(&log); };
+        fake.subFormName = "frmExamFake";
+        CompanyEntryWindows::add("FakeClient", fake);
+        CompanyEntryWindow kvn = fake;
+        kvn.subFormName.clear();
+        CompanyEntryWindows::add("FakeKVN", kvn);
+        CompanyEntryWindow lis = fake;
+        lis.newAdmission = true;
+        lis.stampExamDate = false;
+        CompanyEntryWindows::add("FakeLis", lis);
+
+        for (const QString mode : {"FakeClient", "FakeKVN", "FakeLis", "Unknown"}) {
+            log.clear();
+            Globals::strMenuMode = mode;
+            Globals::strCompanyCode = "P19 ";
+            frmSearchCompany search;
+            search.ensureLoaded();
+            QCOMPARE(search.windowTitle(), "Search Company ( " + mode + " )");
+            QCOMPARE(g_requestArgs, QVariantList({"3", "", "", "", "", "P19 "}));
+            QCOMPARE(search.lblNumber->text(), QString("1"));
+            search.grdPatient->setRow(1);
+            search.grdPatient_DblClick();
+            QStringList head{"txtSname= DELA CRUZ ", "txtFname=MARIA", "txtMname=LOPEZ", "txtContNo=C-1",
+                             "txtHospNo=H100", "txtTransNo=T-9", "txtIDNum=ID100"};
+            QStringList expected;
+            if (mode == "FakeClient")
+                expected << head << "dtExamDate=now" << "frmExamFake.txtECode=D001"
+                         << "frmExamFake.txtExaminer=VILLANUEVA, RAMON SANTOS" << "show";
+            else if (mode == "FakeKVN")
+                expected << head << "txtECode=D001" << "txtExaminer=VILLANUEVA, RAMON SANTOS" << "dtExamDate=now" << "show";
+            else if (mode == "FakeLis")
+                expected << "prop AdmissionNumber=" << head << "frmExamFake.txtECode=D001"
+                         << "frmExamFake.txtExaminer=VILLANUEVA, RAMON SANTOS" << "show";
+            QCOMPARE(log, expected);
+
+            // a search without result empties the list; a double-click then opens nothing
+            log.clear();
+            search.txtLastName->setText(" ZZZ ");
+            search.cmdSearch_Click();
+            QCOMPARE(g_requestArgs, QVariantList({"4", "ZZZ", "", "", "", "P19 "}));
+            QCOMPARE(search.lblNumber->text(), QString("0"));
+            search.grdPatient_DblClick();
+            QTest::keyClick(search.grdPatient, Qt::Key_Return);
+            QCOMPARE(log, QStringList());
+            search.unloadMe();
+            QCOMPARE(Globals::strCompanyCode, QString());
+        }
+        hisdb::registerProcedures();
+    }
+
+    // The result loaders run in their rank's order; Lisoma's mode matches
+    // regardless of case; a mode without a loader opens nothing.
+    void dispatchOrder()
+    {
+        QStringList ran;
+        CompanyResultLoaders::add(3, "LisomaResult", [&](frmSearchCompanyResult&) { ran << "lisoma"; }, Qt::CaseInsensitive);
+        CompanyResultLoaders::add(5, "LISOMARESULT", [&](frmSearchCompanyResult&) { ran << "late"; });
+        CompanyResultLoaders::add(1, "Dastrel", [&](frmSearchCompanyResult&) { ran << "dastrel"; });
+        TestDb db;
+        frmSearchCompanyResult search;
+        for (const char* mode : {"LISOMARESULT", "lisomaresult", "Dastrel", "dastrel"})
+            if (auto* l = CompanyResultLoaders::find(mode))
+                (*l)(search);
+        QCOMPARE(ran, QStringList({"lisoma", "lisoma", "dastrel"}));
+        QVERIFY(CompanyResultLoaders::find("Pyrond"));
+        for (const char* mode : {"LisomaResult", "LISOMARESULT", "Dastrel"})
+            CompanyResultLoaders::remove(mode);
+        QVERIFY(!CompanyResultLoaders::find("Dastrel"));
+    }
+
+    // Patients and results listed; a later search that finds nobody empties
+    // both lists; a double-click without a patient or key opens nothing; a
+    // reopened result's window is followed by the list read again.
+    void resultSearchLists()
+    {
+        TestDb db;
+        seedBasics(db);
+        MsgQueue msgs;
+        ScriptedHost host;
+        int opened = 0;
+        CompanyResultLoaders::add(2, "FakeMode", [&](frmSearchCompanyResult& s) {
+            ++opened;
+            QCOMPARE(s.resultKey(), QString("ID100"));
+            db.exec("UPDATE Bravik..tbPEPyrond SET Recommendation = 'D'");
+        });
+        Globals::strMenuMode = "FakeMode";
+        Globals::strCompanyCode = "P19";
+        frmPEPyrond exam;
+        writeIdentity(exam);
+        exam.SavePyrondResult();
+        frmSearchCompanyResult search;
+        search.ensureLoaded();
+        QCOMPARE(search.windowTitle(), QString("Search Engine"));
+        search.CompanyResultLoad();   // nobody chosen
+        QCOMPARE(opened, 0);
+        QTest::keyClicks(search.txtLastName, "dela");
+        QCOMPARE(search.txtLastName->text(), QString("DELA"));
+        QTest::keyClick(search.txtLastName, Qt::Key_Return);
+        QCOMPARE(search.lblNumber->text(), QString("1"));
+        search.grdPatient->setRow(1);
+        search.CompanyResultLoad();   // patient chosen, results not listed yet
+        QCOMPARE(opened, 0);
+        search.grdPatient_DblClick();
+        QCOMPARE(search.grdResults->Rows(), 2);
+        QCOMPARE(search.grdResults->TextMatrix(1, 3), QString("FIT TO WORK"));
+        search.grdResults->setRow(1);
+        search.CompanyResultLoad();
+        QCOMPARE(opened, 1);
+        QCOMPARE(search.grdResults->TextMatrix(1, 3), QString("NOT FIT TO WORK"));
+
+        search.txtLastName->setText("NOBODY");
+        search.cmdSearch_Click();
+        QCOMPARE(search.lblNumber->text(), QString("0"));
+        QCOMPARE(search.grdPatient->Rows(), 1);
+        QCOMPARE(search.grdResults->Rows(), 1);
+        search.CompanyResultLoad();
+        QCOMPARE(opened, 1);
+        CompanyResultLoaders::remove("FakeMode");
+    }
+
+    // The decoding rules of a reopened Pyrond result, one stored value each.
+    void decodeRules_data()
+    {
+        QTest::addColumn<QString>("column");
+        QTest::addColumn<QVariant>("stored");
+        QTest::addColumn<QString>("control");
+        QTest::addColumn<int>("expected");   // option index; for RH 0/1 ticked box, -1 none
+        const QVariant null;
+        QTest::newRow("yes/no Y") << "Smoke" << QVariant("Y") << "optSmoke" << 0;
+        QTest::newRow("yes/no N") << "Smoke" << QVariant("N") << "optSmoke" << 1;
+        QTest::newRow("yes/no y") << "LastYear" << QVariant("y") << "optYear" << 1;
+        QTest::newRow("yes/no empty") << "Eyes" << QVariant("") << "optEyes" << 1;
+        QTest::newRow("yes/no Null") << "Others" << null << "optOthers" << 1;
+        QTest::newRow("vision N") << "Vision" << QVariant("N") << "optColor" << 0;
+        QTest::newRow("vision A") << "Vision" << QVariant("A") << "optColor" << 1;
+        QTest::newRow("vision Null") << "Vision" << null << "optColor" << 1;
+        QTest::newRow("blood AB") << "BT" << QVariant("AB") << "optBT" << 2;
+        QTest::newRow("blood O") << "BT" << QVariant("O") << "optBT" << 3;
+        QTest::newRow("blood lower") << "BT" << QVariant("ab") << "optBT" << -1;
+        QTest::newRow("blood blank") << "BT" << QVariant("A ") << "optBT" << -1;
+        QTest::newRow("blood Null") << "BT" << null << "optBT" << -1;
+        QTest::newRow("rh plus") << "RH" << QVariant("Rh+") << "chkRh" << 0;
+        QTest::newRow("rh minus") << "RH" << QVariant("Rh-") << "chkRh" << 1;
+        QTest::newRow("rh other") << "RH" << QVariant("rh-") << "chkRh" << -1;
+        QTest::newRow("rh Null") << "RH" << null << "chkRh" << -1;
+        QTest::newRow("exam Y") << "Chest" << QVariant("Y") << "sub.optChest" << 0;
+        QTest::newRow("exam N") << "Acuity" << QVariant("N") << "sub.optVisual" << 1;
+        QTest::newRow("exam empty") << "Urinalysis" << QVariant("") << "sub.optUrine" << -1;
+        QTest::newRow("exam Null") << "Chemistry" << null << "sub.optChem" << -1;
+        QTest::newRow("reco C") << "Recommendation" << QVariant("C") << "sub.optReco" << 2;
+        QTest::newRow("reco other") << "Recommendation" << QVariant("E") << "sub.optReco" << 0;
+        QTest::newRow("reco Null") << "Recommendation" << null << "sub.optReco" << 0;
+    }
+    void decodeRules()
+    {
+        QFETCH(QString, column);
+        QFETCH(QVariant, stored);
+        QFETCH(QString, control);
+        QFETCH(int, expected);
+        TestDb db;
+        seedBasics(db);
+        {
+            frmPEPyrond exam;
+            writeIdentity(exam);
+            exam.SavePyrondResult();
+        }
+        db.exec(QString("UPDATE Bravik..tbPEPyrond SET %1 = ?, EyesFinding = NULL, TeethFinding = '  kept  '").arg(column),
+                {stored});
+        const Recordset rs = db.conn().call("Bravik..spBrv_ViewResult", {"4", "ID100"});
+        frmPEPyrond exam;
+        PyrondLoad::fill(exam, rs, "D001 ", "VILLANUEVA", "D007", "OCAMPO");
+        int got = -2;
+        if (control == "chkRh")
+            got = exam.chkRh(0)->isChecked() ? 0 : exam.chkRh(1)->isChecked() ? 1 : -1;
+        else if (control.startsWith("sub."))
+            got = exam.examForm()->option(control.mid(4))->value();
+        else
+            got = exam.option(control)->value();
+        QCOMPARE(got, expected);
+        QCOMPARE(exam.box("txtEyeFind"), QString());
+        QCOMPARE(exam.box("txtTeethFind"), QString("  kept  "));
+        QCOMPARE(exam.box("txtTransNo"), QString());
+        QCOMPARE(exam.examForm()->box("txtECode"), QString("D001 "));
+        QCOMPARE(exam.examForm()->box("txtDeptHead"), QString("OCAMPO"));
+    }
+
+    // Done from the menu: a new entry saved, found again, reopened, refused
+    // until "&Result Entry", then saved unchanged: the stored row is the same.
+    void saveReopenSaveRoundTrip()
+    {
+        TestDb db;
+        seedBasics(db);
+        MsgQueue msgs;
+        ScriptedHost host;
+        auto exam = std::make_unique<frmPEPyrond>();
+        writeIdentity(*exam);
+        exam->setBox("txtPosition", "FOREMAN");
+        exam->option("optSmoke")->setValue(0);
+        exam->setBox("txtLungFind", " WHEEZES ");
+        exam->option("optBT")->setValue(1);
+        exam->chkRh(0)->setChecked(true);
+        exam->examForm()->option("optECG")->setValue(1);
+        exam->examForm()->option("optHepa")->clear();
+        exam->examForm()->setBox("txtHCode", "D007");
+        exam->examForm()->option("optReco")->setValue(1);
+        exam->examForm()->setBox("txtRemarks", "REST\nREVIEW IN 3 MONTHS");
+        exam->SavePyrondResult();
+        exam.reset();
+        const QStringList first = storedPyrond(db, "ID100");
+        QVERIFY(!first.isEmpty());
+
+        host.on("frmExamPyrond", [&](QDialog* w) { click(w, "cmdOk"); });
+        int reopened = 0;
+        host.on("frmPEPyrond", [&](QDialog* w) {
+            ++reopened;
+            QCOMPARE(child(w, "txtLungFind")->text(), QString("WHEEZES"));
+            click(w, "cmdSave");
+            QCOMPARE(msgs.lastText(), ClientExamWindow::kRefusal);
+            click(w, "cmdNext");
+            click(w, "cmdSave");
+        });
+        host.on("frmSearchCompanyResult", [&](QDialog* w) {
+            auto* s = static_cast<frmSearchCompanyResult*>(w);
+            QTest::keyClicks(s->txtLastName, "DELA");
+            click(w, "cmdSearch");
+            QCOMPARE(s->lblNumber->text(), QString("1"));
+            s->grdPatient->setRow(1);
+            s->grdPatient_DblClick();
+            QCOMPARE(s->grdResults->TextMatrix(1, 5), QString("D001"));
+            s->grdResults->setRow(1);
+            s->CompanyResultLoad();
+            click(w, "cmdClose");
+        });
+        MenuCommands::run(MenuId::PyrondResult);
+        QCOMPARE(reopened, 1);
+        QCOMPARE(Globals::strCompanyCode, QString("P19"));
+        QCOMPARE(msgs.texts().last(), QString("Data successfully saved."));
+        QCOMPARE(storedPyrond(db, "ID100"), first);
+    }
+};
+
+QTEST_MAIN(TestCompanySearches)
+#include "test_company_searches.moc"
