@@ -223,6 +223,7 @@ public:
         catalogues();
         visits();
         createGeneralResultsDemoData(c);
+        createOlderExamDemoData(c);
     }
 
 private:

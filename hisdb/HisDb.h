@@ -24,6 +24,10 @@ void createDemoData(SqliteConnection& conn, const Encipher& encipher);
 // the demo's older requests); called by createDemoData.
 void createGeneralResultsDemoData(SqliteConnection& conn);
 
+// The demo rows of the older examination form set (a few stored older
+// results and general medical histories); called by createDemoData.
+void createOlderExamDemoData(SqliteConnection& conn);
+
 // All of the above, as the current-user component calls it when it opens a database.
 void prepare(SqliteConnection& conn, bool created, const Encipher& encipher);
 
