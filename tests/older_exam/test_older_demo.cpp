@@ -5,6 +5,8 @@
 #include "hisdb/HisDb.h"
 #include "older_exam/FinalResultLifecycle.h"
 #include "older_exam/LoadPhyExamResult.h"
+#include "older_exam/frmExamination.h"
+#include "older_exam/frmMedHist.h"
 #include "older_exam/frmPhyExam.h"
 #include "platform/ui/FlexGrid.h"
 #include "platform/ui/ModalHost.h"
@@ -72,6 +74,25 @@ private slots:
         LoadPhyExamResult(inquiry);
         QVERIFY(shown);
         FinalResultLifecycle::markLoaded(false);
+    }
+
+    // Each window is at least as large as its layout asks, so nothing is
+    // clipped; with VELMORA_SHOT_DIR set each is saved there as a picture.
+    void windowsFitTheirContent()
+    {
+        frmPhyExam form;
+        frmExamination result;
+        frmMedHist history;
+        const QList<QWidget*> windows{&form, &result, &history};
+        for (QWidget* w : windows) {
+            w->show();
+            QVERIFY2(w->width() >= w->minimumSizeHint().width() && w->height() >= w->minimumSizeHint().height(),
+                     qPrintable(w->objectName()));
+            const QString dir = qEnvironmentVariable("VELMORA_SHOT_DIR");
+            if (!dir.isEmpty())
+                w->grab().save(dir + QLatin1Char('/') + w->objectName() + QStringLiteral(".png"));
+            w->hide();
+        }
     }
 };
 

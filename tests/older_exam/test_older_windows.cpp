@@ -10,6 +10,8 @@
 #include "older_exam/frmMedHist.h"
 #include "older_exam/frmPhyExam.h"
 #include "platform/codesearch/CodeSearch.h"
+#include "platform/report/Report.h"
+#include "platform/report/ReportDocument.h"
 #include "platform/codesearch/frmCodeSearchList.h"
 #include "platform/ui/FlexGrid.h"
 #include "platform/ui/ModalHost.h"
@@ -296,7 +298,8 @@ void TestOlderWindows::saveAndPrintPreviewsLocalForm()
     frmPhyExam form;
     QString preview;
     m_host->once("frmReportView", [&](QDialog* v) {
-        preview = Globals::objReport ? QStringLiteral("open") : QString();
+        if (Globals::objReport && Globals::objReport->document())
+            preview = Globals::objReport->document()->bodyHtml();
         QVERIFY(form.isVisible());   // the form waits beneath the preview
         Q_UNUSED(v);
     });
@@ -308,7 +311,8 @@ void TestOlderWindows::saveAndPrintPreviewsLocalForm()
     showModal(&form);
     QCOMPARE(m_msgs->count(), 0);
     QVERIFY(m_host->opened().contains("frmReportView"));
-    QCOMPARE(preview, QStringLiteral("open"));
+    QVERIFY2(preview.contains("REYES") && preview.contains("ID9"), qPrintable(preview.left(400)));
+    QVERIFY(!preview.contains("No stored result"));
     QVERIFY(!form.isVisible());
     QCOMPARE(m_db->scalar("SELECT LastName FROM Bravik..tbBravikPEResult WHERE IDnum = 'ID9'"), QStringLiteral("REYES"));
 }
