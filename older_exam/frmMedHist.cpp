@@ -9,6 +9,7 @@
 #include "platform/ui/OptionGroup.h"
 #include "platform/user/CurrentUser.h"
 
+#include <QLayout>
 #include <QLineEdit>
 #include <QRadioButton>
 
@@ -57,6 +58,8 @@ frmMedHist::frmMedHist(QWidget* parent)
     }
     for (QLineEdit* hidden : {ui->txtHospNum, ui->txtSname, ui->txtFname, ui->txtMname})
         hidden->hide();
+    layout()->activate();   // the size without the hidden boxes
+    resize(sizeHint());
     GeneralResultsUi::fixedDialog(this);
 
     connect(ui->cmdSave, &QPushButton::clicked, this, guarded([this] { cmdSave_Click(); }, errorMessageStyle()));
