@@ -1,3 +1,4 @@
+#include "core/MainBackground.h"
 #include "core/frmVelmora.h"
 #include "general_results/GeneralResultsWindows.h"
 #include "hisdb/HisDb.h"
@@ -12,6 +13,7 @@ int main(int argc, char** argv)
     // none may travel through Qt's event code, so there is no catch-all here.
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Velmora"));
+    QApplication::setWindowIcon(velmoraIcon());   // every window of the program shows it
     QApplication::setQuitOnLastWindowClosed(true);
 
     // The embedded hospital database gets its schema, procedures and, when new, demo data.

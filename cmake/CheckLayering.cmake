@@ -9,6 +9,8 @@
 # ("core/Globals.h") or, failing that, beside the including file
 # ("Globals.h", "../core/Globals.h"); one found in neither place is generated
 # (ui_*.h, *.moc) or a system header and is not checked.
+# A header with "using namespace" is refused as well: it would open the
+# namespace in every file that includes it.
 # Ends with an error (non-zero exit) listing every offending include.
 
 cmake_minimum_required(VERSION 3.22)
@@ -39,6 +41,13 @@ foreach(layer IN LISTS VELMORA_LAYERS)
     endif()
     math(EXPR fileCount "${fileCount} + 1")
     get_filename_component(fileDir "${SOURCE_DIR}/${file}" DIRECTORY)
+    # A header never opens a namespace for the files that include it.
+    if(file MATCHES "\\.(h|hpp)$")
+      file(STRINGS "${SOURCE_DIR}/${file}" opened REGEX "^[ \t]*using[ \t]+namespace[ \t]")
+      if(opened)
+        list(APPEND violations "${file} has \"using namespace\" in a header")
+      endif()
+    endif()
     file(STRINGS "${SOURCE_DIR}/${file}" lines REGEX "^[ \t]*#[ \t]*include[ \t]*\"[^\"]+\"")
     foreach(line IN LISTS lines)
       string(REGEX REPLACE "^[ \t]*#[ \t]*include[ \t]*\"([^\"]+)\".*$" "\\1" included "${line}")
@@ -76,8 +85,8 @@ endforeach()
 if(violations)
   list(LENGTH violations n)
   foreach(v IN LISTS violations)
-    message("Upward include: ${v}")
+    message("Refused: ${v}")
   endforeach()
-  message(FATAL_ERROR "${n} include(s) point up the layers (see cmake/Layers.cmake)")
+  message(FATAL_ERROR "${n} refused: includes must point down the layers (see cmake/Layers.cmake); headers have no using namespace")
 endif()
 message("Layering: ${fileCount} files, ${includeCount} includes, none points up the layers")

@@ -1,5 +1,7 @@
 #include "core/Globals.h"
 #include "core/clsHelp.h"
+#include "platform/db/DbError.h"
+#include "platform/user/CurrentUser.h"
 
 namespace Globals {
 
@@ -32,6 +34,13 @@ clsHelp& objHelp()
     if (!help)
         help = std::make_unique<clsHelp>();
     return *help;
+}
+
+Connection& currentConnection()
+{
+    if (!objCurrentUser)
+        throw DbError(QStringLiteral("The database connection is not open."));
+    return objCurrentUser->sqlconnection();
 }
 
 void reset()

@@ -4,6 +4,7 @@
 #include <array>
 #include <memory>
 
+class Connection;
 class CurrentUser;
 class CodeSearch;
 class Report;
@@ -43,9 +44,12 @@ extern QString& strExaminerName;
 // The one shared code look-up service, created on first use and kept for the run.
 clsHelp& objHelp();
 
+// The database connection of the current-user component (objCurrentUser's
+// sqlconnection), read afresh at each use: the one way a routine reaches the
+// database. Throws DbError when there is no open connection.
+Connection& currentConnection();
+
 // Back to the state of a fresh start (tests).
 void reset();
 
 } // namespace Globals
-
-using namespace Globals;

@@ -12,6 +12,8 @@
 #include "platform/user/CurrentUser.h"
 #include <memory>
 
+using namespace Globals;
+
 namespace MenuCommands {
 
 namespace {
@@ -45,52 +47,52 @@ void openRegistered(const char* window)
         target->show();
 }
 
-void runCommand(int menuId)
+void runCommand(MenuId menuId)
 {
     switch (menuId) {
-    case 2:    // frmOutPatientIndex: FormType "New Registration", names "", ReturnColumn 3
+    case MenuId::OutPatientRegister:    // frmOutPatientIndex: FormType "New Registration", names "", ReturnColumn 3
         break;
-    case 4:    // frmSearcher
+    case MenuId::PERegister:    // frmSearcher
         setMode("SearchPatient");
         break;
-    case 5:    // frmPostCharge
-    case 6:    // frmRequestCancellation
+    case MenuId::PostCharge:    // frmPostCharge
+    case MenuId::Cancellation:  // frmRequestCancellation
         break;
-    case 8:
+    case MenuId::OPRequest:
         setMode("SearchOutPatient");
         break;
-    case 9:
+    case MenuId::OPConsult:
         setMode("SearchOutConsultation");
         break;
-    case 11:
+    case MenuId::AnnualPE:
         setMode("SearchRequest");
         break;
     // client entries: frmSearchCompany
-    case 12: setMode("Dastrel", "C2"); break;
-    case 13: setMode("KVN", ""); break;
-    case 14: setMode("Lisoma", "LISO"); break;
-    case 15: setMode("Pyrond", "P19"); break;
-    case 16: setMode("Taiwan"); break;           // frmSearcher; the company code stays
-    case 17: setMode("OtherCountry", "Other"); break;
-    case 19:
+    case MenuId::Dastrel: setMode("Dastrel", "C2"); break;
+    case MenuId::KVN: setMode("KVN", ""); break;
+    case MenuId::Lisoma: setMode("Lisoma", "LISO"); break;
+    case MenuId::Pyrond: setMode("Pyrond", "P19"); break;
+    case MenuId::Taiwan: setMode("Taiwan"); break;           // frmSearcher; the company code stays
+    case MenuId::OtherCountry: setMode("OtherCountry", "Other"); break;
+    case MenuId::Update:
         setMode("SearchResult");
         openRegistered("frmSearchResult");
         break;
     // client results: frmSearchCompanyResult
-    case 20: setMode("Dastrel", "C2"); break;
-    case 21: setMode("KVN", "M9"); break;
-    case 22: setMode("LisomaResult", "LISO"); break;
-    case 23: setMode("Pyrond", "P19"); break;
-    case 24:                                     // the company code stays
+    case MenuId::DastrelResult: setMode("Dastrel", "C2"); break;
+    case MenuId::KVNResult: setMode("KVN", "M9"); break;
+    case MenuId::LisomaResult: setMode("LisomaResult", "LISO"); break;
+    case MenuId::PyrondResult: setMode("Pyrond", "P19"); break;
+    case MenuId::TaiwanResult:                   // the company code stays
         setMode("TaiwanResult");
         openRegistered("frmSearchResult");
         break;
-    case 25: setMode("OtherCountry", "OTHE"); break;
-    case 27: openPrompt<frmReportDateRange>("A"); break;
-    case 28: openPrompt<frmReportDate>("A"); break;
-    case 30: openPrompt<frmReportDateRange>("D"); break;
-    case 31: openPrompt<frmReportDateRange>("B"); break;
-    case 32: openPrompt<frmReportDateRange>("C"); break;
+    case MenuId::OtherResult: setMode("OtherCountry", "OTHE"); break;
+    case MenuId::Daily: openPrompt<frmReportDateRange>("A"); break;
+    case MenuId::DailyCensus: openPrompt<frmReportDate>("A"); break;
+    case MenuId::Company: openPrompt<frmReportDateRange>("D"); break;
+    case MenuId::All: openPrompt<frmReportDateRange>("B"); break;
+    case MenuId::CensusWalkIn: openPrompt<frmReportDateRange>("C"); break;
     default:
         break;
     }
@@ -98,15 +100,15 @@ void runCommand(int menuId)
 
 } // namespace
 
-void Run(int menuId)
+void run(MenuId menuId)
 {
     // A command that fails is abandoned and the main window stays as it was.
     runGuarded([menuId] { runCommand(menuId); });
 }
 
-void UserSettings()
+void userSettings()
 {
-    runGuarded([] { OpenUserSettings(); });
+    runGuarded([] { openUserSettings(); });
 }
 
 } // namespace MenuCommands

@@ -1,4 +1,5 @@
 #pragma once
+#include "platform/db/MenuCatalogue.h"
 
 // The commands of the main menu: each sets the values its window reads and
 // opens that window modally, returning when it closes. A failure on the way
@@ -6,7 +7,7 @@
 // in a message box and the command is abandoned; nothing escapes to the menu.
 namespace MenuCommands {
 
-void Run(int menuId);
-void UserSettings();
+void run(MenuId menuId);
+void userSettings();
 
 } // namespace MenuCommands

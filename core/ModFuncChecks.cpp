@@ -5,16 +5,11 @@
 #include "platform/user/CurrentUser.h"
 #include <QStringList>
 
+using namespace Globals;
+
 namespace ModFunc {
 
 namespace {
-
-Connection& connection()
-{
-    if (!objCurrentUser)
-        throw DbError(QStringLiteral("Not connected to the database."));
-    return objCurrentUser->sqlconnection();
-}
 
 // The number with which a text begins: blanks ignored, "." as the decimal
 // point, reading stops at the first character that cannot continue the
@@ -42,24 +37,19 @@ double leadingNumber(const QString& text)
 }
 
 // The words that are name labels (Jr, Sr, II, III, IV), which belong in the
-// first name. Matched as whole words only, so IVERSON or IVANOV may stand.
+// first name. Only blanks separate the words, so a label joined to the name by
+// a hyphen or a comma ("SANTOS-JR", "CRUZ,JR") goes on to the spelling check,
+// and a name that merely begins like a label (IVERSON, IIJIMA) may stand.
 bool hasNameLabel(const QString& name)
 {
     static const QStringList labels = {
         QStringLiteral("SR"), QStringLiteral("JR"), QStringLiteral("II"),
         QStringLiteral("III"), QStringLiteral("IV")};
-    QString word;
-    auto isLabel = [&] { return labels.contains(word.toUpper()); };
-    for (QChar c : name) {
-        if (c.isLetter()) {
-            word += c;
-        } else {
-            if (isLabel())
-                return true;
-            word.clear();
-        }
-    }
-    return isLabel();
+    const QStringList words = name.split(QLatin1Char(' '), Qt::SkipEmptyParts);
+    for (const QString& word : words)
+        if (labels.contains(word.toUpper()))
+            return true;
+    return false;
 }
 
 } // namespace
@@ -77,7 +67,7 @@ bool ValidateLastName(const QString& name, bool blankAnswer)
         return false;
     }
 
-    const Recordset known = connection().call(QStringLiteral("Patient_Data..sp_Adm_ValidateLastName"), {trimmed});
+    const Recordset known = currentConnection().call(QStringLiteral("Patient_Data..sp_Adm_ValidateLastName"), {trimmed});
     if (known.recordCount() > 0)
         return true;
 
@@ -117,7 +107,7 @@ bool ValidateServiceForPatient(const QString& serviceCode, const QString& sex, c
 
 QString GetNextRefNum()
 {
-    const Recordset rs = connection().call(QStringLiteral("Patient_Data..sp_Velmora_GetNewRefNum"));
+    const Recordset rs = currentConnection().call(QStringLiteral("Patient_Data..sp_Velmora_GetNewRefNum"));
     if (rs.isEmpty())
         return QString();
     return rs.text(QStringLiteral("RefNum"));   // a Null number gives ""
@@ -125,7 +115,7 @@ QString GetNextRefNum()
 
 QString GetNextRequestNum()
 {
-    const Recordset rs = connection().call(QStringLiteral("Patient_Data..sp_Velmora_GetNewRequestNum"));
+    const Recordset rs = currentConnection().call(QStringLiteral("Patient_Data..sp_Velmora_GetNewRequestNum"));
     // No row, a Null or a blank number: the posting must not go on without one.
     if (rs.isEmpty() || rs.text(QStringLiteral("RequestNum")).trimmed().isEmpty())
         modErrorHandling::RaiseError(9999, QStringLiteral("ModFunc:GetNextRequestNum"));

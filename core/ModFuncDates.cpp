@@ -5,6 +5,8 @@
 #include <QRegularExpression>
 #include <cmath>
 
+using namespace Globals;
+
 namespace ModFunc {
 
 namespace {
@@ -48,7 +50,7 @@ QDate toDate(const QVariant& value)
     case QMetaType::QDateTime:
         return value.toDateTime().date();
     default:
-        return ParseDateText(value.toString());
+        return parseDateText(value.toString());
     }
 }
 
@@ -68,7 +70,7 @@ bool isBlankValue(const QVariant& value)
 
 } // namespace
 
-QDate ParseDateText(const QString& text)
+QDate parseDateText(const QString& text)
 {
     static const QRegularExpression monthFirst(QStringLiteral("^(\\d{1,2})/(\\d{1,2})/(\\d{4})$"));
     static const QRegularExpression database(
@@ -83,17 +85,17 @@ QDate ParseDateText(const QString& text)
     return QDate();
 }
 
-QDate Today()
+QDate today()
 {
     return g_fixedToday.isValid() ? g_fixedToday : QDate::currentDate();
 }
 
-void setTodayForTests(const QDate& today)
+void setTodayForTests(const QDate& date)
 {
-    g_fixedToday = today;
+    g_fixedToday = date;
 }
 
-QDate ZeroDate()
+QDate zeroDate()
 {
     return QDate(1899, 12, 30);
 }
@@ -105,39 +107,39 @@ int GetAgeFromDate(const QVariant& date)
     const QDate birth = toDate(date);
     if (!birth.isValid())
         modErrorHandling::RaiseError(13, QStringLiteral("ModFunc:GetAgeFromDate"));
-    return floorDiv(birth.daysTo(Today()), 365.25);
+    return floorDiv(birth.daysTo(today()), 365.25);
 }
 
 int GetAgeInYears(const QString& birthDate)
 {
-    const QDate birth = ParseDateText(birthDate);
-    const QDate today = Today();
-    if (!birth.isValid() || birth > today)
+    const QDate birth = parseDateText(birthDate);
+    const QDate now = today();
+    if (!birth.isValid() || birth > now)
         return 0;
-    int years = today.year() - birth.year();
-    if (today.month() < birth.month() || (today.month() == birth.month() && today.day() < birth.day()))
+    int years = now.year() - birth.year();
+    if (now.month() < birth.month() || (now.month() == birth.month() && now.day() < birth.day()))
         --years;   // this year's birthday is still to come
     return years;
 }
 
 int GetAgeByServerDate(const QString& birthDate)
 {
-    const QDate birth = ParseDateText(birthDate);
+    const QDate birth = parseDateText(birthDate);
     if (!birth.isValid())
         return 0;
     // dtmServerDate is read at start; should it be unset, the workstation's date stands in.
-    const QDate reference = dtmServerDate.isValid() ? dtmServerDate.date() : Today();
+    const QDate reference = dtmServerDate.isValid() ? dtmServerDate.date() : today();
     return floorDiv(birth.daysTo(reference), 365.0);
 }
 
 bool IsDateInRange(const QString& date, const QString& lower, const QString& upper)
 {
-    const QDate value = ParseDateText(date);
+    const QDate value = parseDateText(date);
     if (!value.isValid())
         return false;
     // A blank bound, the empty mask or any other non-date limits nothing.
     auto bound = [&](const QString& text) {
-        const QDate d = ParseDateText(text);
+        const QDate d = parseDateText(text);
         return d.isValid() ? d : value;
     };
     return value >= bound(lower) && value <= bound(upper);
@@ -146,27 +148,25 @@ bool IsDateInRange(const QString& date, const QString& lower, const QString& upp
 QDate ToDateOrZero(const QVariant& value)
 {
     const QDate d = toDate(value);
-    return d.isValid() ? d : ZeroDate();
+    return d.isValid() ? d : zeroDate();
 }
 
 void RefreshServerDate()
 {
     try {
-        if (objCurrentUser) {
-            Recordset rs = objCurrentUser->sqlconnection().execute(
-                QStringLiteral("Select GetDate() As CurDate from patient_Data..tbHospitalInfo"));
-            if (!rs.isEmpty()) {
-                const QDateTime serverNow = toServerDateTime(rs.value(QStringLiteral("CurDate")));
-                if (serverNow.isValid()) {
-                    dtmServerDate = serverNow;
-                    return;
-                }
+        Recordset rs = currentConnection().execute(
+            QStringLiteral("Select GetDate() As CurDate from patient_Data..tbHospitalInfo"));
+        if (!rs.isEmpty()) {
+            const QDateTime serverNow = toServerDateTime(rs.value(QStringLiteral("CurDate")));
+            if (serverNow.isValid()) {
+                dtmServerDate = serverNow;
+                return;
             }
         }
     } catch (...) {
         // any failure: the workstation's date below, without a message
     }
-    dtmServerDate = Today().startOfDay();
+    dtmServerDate = today().startOfDay();
 }
 
 } // namespace ModFunc

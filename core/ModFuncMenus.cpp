@@ -4,9 +4,11 @@
 #include "platform/user/CurrentUser.h"
 #include <QAction>
 
+using namespace Globals;
+
 namespace ModFunc {
 
-bool MenuStatusTrue(const QVariant& status)
+bool menuStatusTrue(const QVariant& status)
 {
     if (!status.isValid() || status.isNull())
         return false;
@@ -15,13 +17,13 @@ bool MenuStatusTrue(const QVariant& status)
     return status.toString().compare(QLatin1String("True"), Qt::CaseInsensitive) == 0;
 }
 
-int MenuEntryOf(const QVariant& menuId)
+std::optional<MenuId> menuEntryOf(const QVariant& menuId)
 {
     const QString id = Recordset::toText(menuId);
-    for (int n = 1; n <= frmVelmora::kCatalogueSize; ++n)
-        if (id == QString::number(n))
-            return n;
-    return 0;
+    for (const MenuCatalogueEntry& e : kMenuCatalogue)
+        if (id == QString::number(menuNumber(e.id)))
+            return e.id;
+    return std::nullopt;
 }
 
 void HideMainMenus()
@@ -29,7 +31,7 @@ void HideMainMenus()
     frmVelmora* w = frmVelmora::instance();
     if (!w)
         return;
-    for (int id : frmVelmora::topMenuIds())
+    for (MenuId id : frmVelmora::topMenuIds())
         w->setEntryVisible(id, false);
 }
 
@@ -38,22 +40,19 @@ void DisableAllMenus()
     frmVelmora* w = frmVelmora::instance();
     if (!w)
         return;
-    for (int id = 1; id <= frmVelmora::kCatalogueSize; ++id)
-        w->setEntryEnabled(id, false);
+    for (const MenuCatalogueEntry& e : kMenuCatalogue)
+        w->setEntryEnabled(e.id, false);
 }
 
 void ApplyMenuVisibility()
 {
     frmVelmora* w = frmVelmora::instance();
-    if (!objCurrentUser)
-        throw DbError(QStringLiteral("The database connection is not open."));
-    Recordset rs = objCurrentUser->sqlconnection().execute(QStringLiteral("Select * from Bravik..tbMenu"));
+    Recordset rs = currentConnection().execute(QStringLiteral("Select * from Bravik..tbMenu"));
     if (rs.isEmpty() || !w)
         return;
     for (; !rs.eof(); rs.moveNext()) {
-        const int id = MenuEntryOf(rs.value(QStringLiteral("MenuID")));
-        if (id)
-            w->setEntryVisible(id, MenuStatusTrue(rs.value(QStringLiteral("Status"))));
+        if (const auto id = menuEntryOf(rs.value(QStringLiteral("MenuID"))))
+            w->setEntryVisible(*id, menuStatusTrue(rs.value(QStringLiteral("Status"))));
     }
 }
 
@@ -65,12 +64,11 @@ void ApplyUserMenuRights()
         if (!w || !objCurrentUser)
             return;
         const QString code = objCurrentUser->employeecode().trimmed();
-        Recordset rs = objCurrentUser->sqlconnection().execute(
+        Recordset rs = currentConnection().execute(
             QStringLiteral("Select * from Bravik..tbUserSettings where EmployeeID = ?"), {code});
         for (; !rs.eof(); rs.moveNext()) {
-            const int id = MenuEntryOf(rs.value(QStringLiteral("MenuID")));
-            if (id)
-                w->setEntryEnabled(id, MenuStatusTrue(rs.value(QStringLiteral("Status"))));
+            if (const auto id = menuEntryOf(rs.value(QStringLiteral("MenuID"))))
+                w->setEntryEnabled(*id, menuStatusTrue(rs.value(QStringLiteral("Status"))));
         }
     } catch (...) {
     }

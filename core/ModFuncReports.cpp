@@ -3,6 +3,7 @@
 #include "platform/db/DbError.h"
 #include "platform/report/Report.h"
 #include "platform/report/ReportError.h"
+#include "platform/report/ReportProgress.h"
 #include "platform/report/frmReportView.h"
 #include "platform/ui/ModalHost.h"
 #include "platform/ui/MsgBox.h"
@@ -11,6 +12,8 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
+
+using namespace Globals;
 
 namespace {
 
@@ -24,7 +27,7 @@ QString& programFolderOverride()
 
 namespace ModFunc {
 
-QString ProgramFolder()
+QString programFolder()
 {
     const QString& folder = programFolderOverride();
     return folder.isEmpty() ? QCoreApplication::applicationDirPath() : folder;
@@ -35,11 +38,11 @@ void setProgramFolderForTests(const QString& folder)
     programFolderOverride() = folder;
 }
 
-QString ReportTemplatePath(const QString& report)
+QString reportTemplatePath(const QString& report)
 {
     QString path = report.trimmed();
     path.replace(QLatin1Char('\\'), QLatin1Char('/'));
-    const QString folder = ProgramFolder();
+    const QString folder = programFolder();
     // A bare name, or a name after the folder separator alone ("\ChargeSlip.rpt").
     const QString bare = path.startsWith(QLatin1Char('/')) && path.count(QLatin1Char('/')) == 1 && !QFileInfo::exists(path)
         ? path.mid(1)
@@ -60,7 +63,7 @@ bool OpenReport(QString& strDatabase, const QString& report, const QVariantList&
     objReport.reset();
     QString failure;
     try {
-        std::shared_ptr<Report> opened = Report::open(ReportTemplatePath(report));
+        std::shared_ptr<Report> opened = Report::open(reportTemplatePath(report));
         opened->setHospitalName(strHospitalName);
         opened->pointAt(strDatabase);
         const int count = qMin(int(params.size()), opened->parameterCount());
@@ -68,7 +71,10 @@ bool OpenReport(QString& strDatabase, const QString& report, const QVariantList&
             opened->setParameterValue(i, params[i]);
         if (!objCurrentUser)
             throw ReportError(QStringLiteral("The report \"%1\" cannot read its data: nobody is logged on.").arg(opened->name()));
-        opened->run(objCurrentUser->sqlconnection());
+        // A long report shows its progress and may be cancelled; the person
+        // who cancels needs no message.
+        if (!runReportShowingProgress(*opened, currentConnection()))
+            return false;
         objReport = opened;
         return true;
     } catch (const ReportError& e) {

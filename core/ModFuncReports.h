@@ -14,7 +14,9 @@ namespace ModFunc {
 //   and the parameter fields take the values in order (surplus values are
 //   ignored, fields beyond the list keep no value, an empty list fills none);
 // - the data is read at once on the current user's connection, under the
-//   hourglass.
+//   hourglass; a report that takes more than a moment shows its progress and
+//   may be cancelled, which leaves objReport empty and returns false without
+//   a message.
 // When the template is missing or unreadable, a table location cannot be
 // re-pointed, a value is refused or a query fails, the person is told in a
 // message box, objReport is left empty (so ShowReport shows nothing) and the
@@ -27,10 +29,10 @@ bool OpenReport(QString& strDatabase, const QString& report, const QVariantList&
 void ShowReport(bool showGroupTree, const QString& caption, bool printAtOnce = false);
 
 // The program's folder, where the report templates lie (beside the executable).
-QString ProgramFolder();
+QString programFolder();
 // Tests: use another folder ("" gives the executable's folder back).
 void setProgramFolderForTests(const QString& folder);
 // The path OpenReport opens for `report` (see OpenReport).
-QString ReportTemplatePath(const QString& report);
+QString reportTemplatePath(const QString& report);
 
 } // namespace ModFunc

@@ -43,15 +43,15 @@ QString PadRight(const QString& text, int width);
 
 // The date of a text, or an invalid QDate when the text is not a date
 // ("02/30/2000", "13/01/2000" and "  /  /    " are not dates).
-QDate ParseDateText(const QString& text);
+QDate parseDateText(const QString& text);
 
 // The workstation's date. Tests may fix it with setTodayForTests; an invalid
 // date gives the real clock back.
-QDate Today();
+QDate today();
 void setTodayForTests(const QDate& today);
 
 // The zero date (serial value 0): 12/30/1899.
-QDate ZeroDate();
+QDate zeroDate();
 
 // Whole years from the date to the workstation's date: days / 365.25, floored;
 // a date after today gives a negative number. A null or empty value gives 0.

@@ -1,7 +1,8 @@
 #include "core/ReportPrompt.h"
 #include "core/ModFuncReports.h"
 #include "platform/ui/DatePicker.h"
-#include <QDateEdit>
+#include "platform/ui/TitleWidth.h"
+#include "platform/ui/ValidateOnLeave.h"
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -15,9 +16,20 @@ ReportPrompt::ReportPrompt(QWidget* parent)
     setFont(QFont(QStringLiteral("Arial"), 9));
     m_body = new QVBoxLayout(this);
     m_body->setSizeConstraint(QLayout::SetFixedSize);
+    // Keeps the fixed window as wide as its title needs.
+    m_titleStrut = new QSpacerItem(0, 0, QSizePolicy::Fixed, QSizePolicy::Fixed);
+    m_body->addSpacerItem(m_titleStrut);
+    setCaption(windowTitle());
 }
 
-QDateEdit* ReportPrompt::addDateRow(const QString& label, const QString& pickerName, bool bold)
+void ReportPrompt::setCaption(const QString& caption)
+{
+    setWindowTitle(caption);
+    m_titleStrut->changeSize(widthForTitle(this, caption), 0, QSizePolicy::Fixed, QSizePolicy::Fixed);
+    m_body->invalidate();
+}
+
+DatePicker* ReportPrompt::addDateRow(const QString& label, const QString& pickerName, bool bold)
 {
     auto* row = new QHBoxLayout;
     auto* lbl = new QLabel(label, this);
@@ -25,8 +37,7 @@ QDateEdit* ReportPrompt::addDateRow(const QString& label, const QString& pickerN
     f.setBold(bold);
     lbl->setFont(f);
     lbl->setMinimumWidth(110);
-    QDateEdit* picker = makeDatePicker(pickerName, this);
-    picker->setMinimumWidth(130);
+    DatePicker* picker = makeDatePicker(pickerName, this);
     lbl->setBuddy(picker);
     row->addWidget(lbl);
     row->addWidget(picker, 1);
@@ -51,6 +62,7 @@ void ReportPrompt::addButtons()
         buttons->addWidget(cmdOptions[i]);
     }
     cmdOptions[0]->setDefault(true);   // Enter; Esc reaches reject(), which unloads
+    setCausesValidation(cmdOptions[1], false);   // Cancel leaves a half-typed date alone
     m_body->addLayout(buttons);
 }
 
@@ -60,6 +72,9 @@ void ReportPrompt::cmdOptions_Click(int index)
         unloadMe();
         return;
     }
+    // Enter reaches OK without leaving the date box: its date is checked first.
+    if (!validateControls(this))
+        return;
     okClicked();
 }
 
@@ -70,7 +85,7 @@ void ReportPrompt::runReport(const QString& database, const QString& templateNam
     // before it tells of a failure, so no second one is put up here: it would
     // stay over that message.
     QString db = database;
-    ModFunc::OpenReport(db, ModFunc::ProgramFolder() + QStringLiteral("\\") + templateName + QStringLiteral(".rpt"), params);
+    ModFunc::OpenReport(db, ModFunc::programFolder() + QStringLiteral("\\") + templateName + QStringLiteral(".rpt"), params);
     unloadMe(QDialog::Accepted);
     ModFunc::ShowReport(groupTree, caption, false);
 }

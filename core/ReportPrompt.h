@@ -3,7 +3,8 @@
 #include <QVariantList>
 #include <array>
 
-class QDateEdit;
+class DatePicker;
+class QSpacerItem;
 class QPushButton;
 class QVBoxLayout;
 
@@ -21,10 +22,12 @@ public:
 protected:
     explicit ReportPrompt(QWidget* parent);
     // A labelled date picker: the first label is "Arial 12 bold", as on the form.
-    QDateEdit* addDateRow(const QString& label, const QString& pickerName, bool bold);
+    DatePicker* addDateRow(const QString& label, const QString& pickerName, bool bold);
     // The dividing line, then the buttons; call last.
     void addButtons();
     QVBoxLayout* body() const { return m_body; }
+    // Sets the caption and widens the fixed window so that all of it shows.
+    void setCaption(const QString& caption);
 
     // OK by kind; false when the kind prints nothing (the window stays open).
     virtual bool okClicked() = 0;
@@ -34,4 +37,5 @@ protected:
 private:
     void cmdOptions_Click(int index);
     QVBoxLayout* m_body = nullptr;
+    QSpacerItem* m_titleStrut = nullptr;
 };

@@ -1,5 +1,6 @@
 #include "core/RowTargets.h"
 
+#include "platform/ui/DatePicker.h"
 #include "platform/ui/ModalHost.h"
 #include "platform/ui/Window.h"
 
@@ -80,10 +81,12 @@ void WindowRowTarget::selectOption(const QString& group, int index)
 void WindowRowTarget::setDateTime(const QString& box, const QDateTime& value)
 {
     m_window->ensureLoaded();
-    auto* picker = m_window->findChild<QDateTimeEdit*>(box);
-    if (!picker)
+    if (auto* picker = m_window->findChild<DatePicker*>(box))
+        picker->setDateTime(value);
+    else if (auto* edit = m_window->findChild<QDateTimeEdit*>(box))
+        edit->setDateTime(value);
+    else
         missing(m_window, QStringLiteral("date picker ") + box);
-    picker->setDateTime(value);
 }
 
 int WindowRowTarget::show()

@@ -7,7 +7,9 @@
 #include "platform/user/CurrentUser.h"
 #include <QPointer>
 
-void OpenUserSettings()
+using namespace Globals;
+
+void openUserSettings()
 {
     if (strClientName == QLatin1String("ZARQEN")) {
         QPointer<frmPassword> password = frmPassword::instance();

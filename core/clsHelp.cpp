@@ -13,7 +13,7 @@ Recordset runQuery(const HelpQuery& query)
     QVariantList values;
     for (const QString& v : query.values)
         values << v;
-    return Globals::objCurrentUser->sqlconnection().call(query.procedure, values);
+    return Globals::currentConnection().call(query.procedure, values);
 }
 
 } // namespace
@@ -28,7 +28,7 @@ clsHelp::~clsHelp()
         delete m_pickList;
 }
 
-QString clsHelp::FormatAmount(double amount)
+QString clsHelp::formatAmount(double amount)
 {
     return QString::number(amount, 'f', 2);
 }
@@ -44,7 +44,7 @@ bool clsHelp::Help_FindItem(const QString& item, const QString& revenueCenter)
         ItemCode = exact.text(QStringLiteral("Code"));
         ItemDescription = exact.text(QStringLiteral("Description"));
         if (!revenueCenter.isEmpty())
-            ItemAmount = FormatAmount(exact.value(QStringLiteral("RateE")).toDouble());
+            ItemAmount = formatAmount(exact.value(QStringLiteral("RateE")).toDouble());
         return true;
     }
 
@@ -69,7 +69,7 @@ QString clsHelp::GetAmount(const QString& revenueCenter, const QString& code)
                                    {QStringLiteral("1"), revenueCenter, code}});
     if (rs.isEmpty())
         return QStringLiteral("0.00");
-    return FormatAmount(rs.value(QStringLiteral("RateE")).toDouble());
+    return formatAmount(rs.value(QStringLiteral("RateE")).toDouble());
 }
 
 bool clsHelp::SectionExists(const QString& revenueCenter, const QString& section)

@@ -53,7 +53,7 @@ public:
     frmHelpSearch* pickList() const { return m_pickList; }
 
     // "######0.00": no grouping, at least one digit before the point, two after.
-    static QString FormatAmount(double amount);
+    static QString formatAmount(double amount);
 
 private:
     frmHelpSearch* m_pickList = nullptr;

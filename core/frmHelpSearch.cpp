@@ -115,13 +115,13 @@ std::optional<Recordset> frmHelpSearch::Load_GridRecord()
     QVariantList values;
     for (const QString& v : SQL_Command.values)
         values << v;
-    Recordset rs = Globals::objCurrentUser->sqlconnection().call(SQL_Command.procedure, values);
+    Recordset rs = Globals::currentConnection().call(SQL_Command.procedure, values);
     if (rs.isEmpty())
         return std::nullopt;
     return rs;
 }
 
-bool frmHelpSearch::PatternMatches(const QString& text, const QString& pattern)
+bool frmHelpSearch::patternMatches(const QString& text, const QString& pattern)
 {
     const auto re = compilePattern(pattern);
     return re && re->match(text).hasMatch();

@@ -35,7 +35,7 @@ public:
     // characters, "?" any one character, "#" any one digit, [A-C] / [!A-C]
     // one character of (or not of) the list. A pattern that is not valid (an
     // opening bracket without its closing one) matches nothing.
-    static bool PatternMatches(const QString& text, const QString& pattern);
+    static bool patternMatches(const QString& text, const QString& pattern);
 
     QLabel* lblCaption = nullptr;
     QLabel* Label2 = nullptr;

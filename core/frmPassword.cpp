@@ -16,6 +16,8 @@
 #include <QShowEvent>
 #include <stdexcept>
 
+using namespace Globals;
+
 namespace {
 constexpr int kMaxTries = 4;
 }
@@ -163,10 +165,9 @@ void frmPassword::cmdEnter_Click()
 
 bool frmPassword::GetPassword(const QString& employeeId, const QString& password)
 {
-    if (!objCurrentUser)
-        throw DbError(QStringLiteral("The database connection is not open."));
+    Connection& conn = currentConnection();
     const QString cipher = modEncryption::CipherText(QStringLiteral("E"), objCurrentUser->settings().cipherKey, password);
-    const Recordset rs = objCurrentUser->sqlconnection().execute(
+    const Recordset rs = conn.execute(
         QStringLiteral("SELECT EmployeeId, Password FROM Password..tbpasswordmain "
                        "WHERE departmentid = '53' AND Right_Code1 = 'A' AND Right_Code2 = 'S' "
                        "AND EmployeeId = ? AND Password = ?"),

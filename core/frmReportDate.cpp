@@ -1,7 +1,9 @@
 #include "core/frmReportDate.h"
 #include "core/Globals.h"
 #include "core/ModFuncRoutines.h"
-#include <QDateEdit>
+#include "platform/ui/DatePicker.h"
+
+using namespace Globals;
 
 frmReportDate::frmReportDate(QWidget* parent)
     : ReportPrompt(parent)
@@ -16,7 +18,7 @@ void frmReportDate::onLoad()
     ModFunc::RefreshServerDate();
     dtpReportDate->setDate(dtmServerDate.date());
     if (ReportType == QLatin1String("A"))
-        setWindowTitle(QStringLiteral("Daily Census Report"));
+        setCaption(QStringLiteral("Daily Census Report"));
 }
 
 bool frmReportDate::okClicked()

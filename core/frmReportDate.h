@@ -1,7 +1,7 @@
 #pragma once
 #include "core/ReportPrompt.h"
 
-class QDateEdit;
+class DatePicker;
 
 // The one-day prompt of the daily census and daily transaction reports.
 class frmReportDate : public ReportPrompt {
@@ -9,7 +9,7 @@ class frmReportDate : public ReportPrompt {
 public:
     explicit frmReportDate(QWidget* parent = nullptr);
 
-    QDateEdit* dtpReportDate = nullptr;
+    DatePicker* dtpReportDate = nullptr;
 
 protected:
     void onLoad() override;

@@ -1,9 +1,11 @@
 #include "core/frmReportDateRange.h"
 #include "core/Globals.h"
 #include "core/ModFuncRoutines.h"
-#include <QDateEdit>
+#include "platform/ui/DatePicker.h"
 #include <QHBoxLayout>
 #include <QRadioButton>
+
+using namespace Globals;
 
 frmReportDateRange::frmReportDateRange(QWidget* parent)
     : ReportPrompt(parent)
@@ -34,7 +36,7 @@ void frmReportDateRange::onLoad()
         {"C", "Census Report (Walkin)"}, {"D", "Census Report (Company)"}};
     for (const auto& c : captions) {
         if (ReportType == QLatin1String(c.kind)) {
-            setWindowTitle(QString::fromLatin1(c.caption));
+            setCaption(QString::fromLatin1(c.caption));
             optIn->setVisible(ReportType == QLatin1String("A"));
             optOut->setVisible(ReportType == QLatin1String("A"));
         }

@@ -1,7 +1,7 @@
 #pragma once
 #include "core/ReportPrompt.h"
 
-class QDateEdit;
+class DatePicker;
 class QRadioButton;
 
 // The period prompt of the daily transaction and census reports.
@@ -10,8 +10,8 @@ class frmReportDateRange : public ReportPrompt {
 public:
     explicit frmReportDateRange(QWidget* parent = nullptr);
 
-    QDateEdit* dtpReportDate = nullptr;   // begin date
-    QDateEdit* dtpEndDate = nullptr;
+    DatePicker* dtpReportDate = nullptr;   // begin date
+    DatePicker* dtpEndDate = nullptr;
     QRadioButton* optIn = nullptr;
     QRadioButton* optOut = nullptr;
 

@@ -24,6 +24,8 @@
 #include <QVBoxLayout>
 #include <stdexcept>
 
+using namespace Globals;
+
 namespace {
 
 // The colour of the employee row found by the search box.
@@ -97,6 +99,12 @@ void setColumns(QTableWidget* grid, const QStringList& headers, const QList<int>
         if (width > 0)
             grid->setColumnWidth(c, twipsToPixels(grid, width));
     }
+    // The number and code columns fit their content; the name or description
+    // takes the free width beside them, so it is not cut while there is room.
+    QHeaderView* header = grid->horizontalHeader();
+    header->setSectionResizeMode(0, QHeaderView::ResizeToContents);
+    header->setSectionResizeMode(1, QHeaderView::ResizeToContents);
+    header->setSectionResizeMode(2, QHeaderView::Stretch);
 }
 
 void showFailure(const QString& message)
@@ -256,9 +264,7 @@ void frmUserSetting::LoadEmployees()
     grdUsers->setRowCount(0);
     Recordset rs;
     try {
-        if (!objCurrentUser)
-            throw DbError(QStringLiteral("The database connection is not open."));
-        rs = objCurrentUser->sqlconnection().execute(m_query, {txtSearch->text().trimmed() + QLatin1Char('%')});
+        rs = currentConnection().execute(m_query, {txtSearch->text().trimmed() + QLatin1Char('%')});
     } catch (const DbError& e) {
         showFailure(e.message());
         return;
@@ -288,9 +294,7 @@ void frmUserSetting::LoadMenus()
     // Another employee's rows never stay behind: "Save" would store them for this one.
     grdMenu->setRowCount(0);
     try {
-        if (!objCurrentUser)
-            throw DbError(QStringLiteral("The database connection is not open."));
-        const Recordset rs = objCurrentUser->sqlconnection().call(
+        const Recordset rs = currentConnection().call(
             QStringLiteral("Bravik..Bravik_GetUserMenu"),
             {m_employeeCode.trimmed(), QString(), QStringLiteral("1")});
         if (rs.recordCount() > 0) {
@@ -404,9 +408,7 @@ void frmUserSetting::cmdSave_Click()
     // Every row is stored, or none is: a failure rolls the whole save back,
     // says why, and leaves the window open with the ticks as they were.
     try {
-        if (!objCurrentUser)
-            throw DbError(QStringLiteral("The database connection is not open."));
-        Connection& conn = objCurrentUser->sqlconnection();
+        Connection& conn = currentConnection();
         const QString code = m_employeeCode.trimmed();
         inTransaction(conn, [&] {
             for (int r = 0; r < grdMenu->rowCount(); ++r) {

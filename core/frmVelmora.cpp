@@ -1,6 +1,7 @@
 #include "core/frmVelmora.h"
 #include "core/Failures.h"
 #include "core/Globals.h"
+#include "core/MainBackground.h"
 #include "core/MenuCommands.h"
 #include "core/ModFuncMenus.h"
 #include "platform/codesearch/CodeSearch.h"
@@ -13,65 +14,22 @@
 #include <QMenuBar>
 #include <QStatusBar>
 
+using namespace Globals;
+
 namespace {
 
 frmVelmora* g_instance = nullptr;
 
-// The catalogue: MenuID, control, caption, parent MenuID (0: top menu), shown and enabled in the design.
-struct CatalogueEntry {
-    int id;
-    const char* name;
-    const char* caption;
-    int parent;
-    bool shown;
-    bool enabled;
-};
-
-const CatalogueEntry kCatalogue[] = {
-    {1, "mnuPEEntry", "&Registration Entry", 0, true, true},
-    {2, "mnuOutPatientRegister", "&Register Out Patient", 1, true, true},
-    {3, "mnuPost", "Posting of &Charges", 0, true, true},
-    {4, "mnuPERegister", "&Post Package", 3, true, true},
-    {5, "mnuPostCharge", "Posting of &Additional Charges", 3, true, true},
-    {6, "mnuCancellation", "Request Cancellation/Reprinting", 3, true, true},
-    {7, "mnuOPEntry", "&Out-patient Request", 0, false, true},
-    {8, "mnuOPRequest", "Out-patient Request Entry", 7, true, true},
-    {9, "mnuOPConsult", "Out-patient Consultation", 7, true, true},
-    {10, "mnuAnnualEntry", "&Result Entry", 0, true, true},
-    {11, "mnuAnnualPE", "&P.E. Result Entry", 10, true, true},
-    {12, "mnuDastrel", "&Dastrel Annual P.E. Result Entry", 10, false, false},
-    {13, "mnuKVN", "&QTRNV Annual P.E. Result Entry", 10, false, false},
-    {14, "mnuLisoma", "Li&soma Annual P.E. Result Entry", 10, false, false},
-    {15, "mnuPyrond", "&Pyrond Annual P.E. Result Entry", 10, false, false},
-    {16, "mnuTaiwan", "&Taiwan Pre-Employment P.E. Entry", 10, false, false},
-    {17, "mnuOtherCountry", "&Other Country Pre-Employment P.E. Entry", 10, false, false},
-    {18, "mnuInquiry", "&Inquiry/Update", 0, true, true},
-    {19, "mnuUpdate", "Inquiry/Update of Patient's Result", 18, true, true},
-    {20, "mnuDastrelResult", "&Dastrel Annual P.E. Result Inquiry/Update", 18, false, false},
-    {21, "mnuKVNResult", "&QTRNV Annual P.E. Result Inquiry/Update", 18, false, false},
-    {22, "mnuLisomaResult", "Li&soma Annual P.E. Result Inquiry/Update", 18, false, false},
-    {23, "mnuPyrondResult", "&Pyrond Annual P.E. Result Inquiry/Update", 18, false, false},
-    {24, "mnuTaiwanResult", "&Taiwan Annual P.E. Result Inquiry/Update", 18, false, false},
-    {25, "mnuOtherResult", "&Other Country Annual P.E. Result Inquiry/Update", 18, false, false},
-    {26, "mnuReports", "R&eports", 0, true, true},
-    {27, "mnuDaily", "&Daily Transaction Report", 26, true, true},
-    {28, "mnuDailyCensus", "Daily Census Report (Out Patient)", 26, true, true},
-    {29, "mnuCensusReport", "Census Report (per Company)", 26, true, true},
-    {30, "mnuCompany", "Company", 29, true, true},
-    {31, "mnuAll", "All", 29, true, true},
-    {32, "mnuCensusWalkIn", "Census Report (Walkin)", 26, true, true},
-};
-
 // Separators: the entry they stand above, and whether they are shown.
 struct Separator {
     const char* name;
-    int above;
+    MenuId above;
     bool shown;
 };
 const Separator kSeparators[] = {
-    {"mnuSeparator3", 6, true},
-    {"mnuSeparator1", 12, false},
-    {"mnuSeparator2", 20, false},
+    {"mnuSeparator3", MenuId::Cancellation, true},
+    {"mnuSeparator1", MenuId::Dastrel, false},
+    {"mnuSeparator2", MenuId::DastrelResult, false},
 };
 
 // Status bar panel widths, from the design's twips at 96 dots per inch.
@@ -85,12 +43,12 @@ frmVelmora::frmVelmora(QWidget* parent)
     g_instance = this;
     setObjectName(QStringLiteral("frmVelmora"));
     setWindowTitle(QStringLiteral("Visual Quildra - Velmora Medicine"));
-    setWindowIcon(QIcon::fromTheme(QStringLiteral("applications-science")));
+    setWindowIcon(velmoraIcon());
     QPalette pal = palette();
     pal.setColor(QPalette::Window, QColor(224, 224, 224));
     setPalette(pal);
     setAutoFillBackground(true);
-    setCentralWidget(new QWidget(this));
+    setCentralWidget(new MainBackground(this));
 
     buildMenus();
 
@@ -124,19 +82,25 @@ frmVelmora* frmVelmora::instance()
     return g_instance;
 }
 
-const QList<int>& frmVelmora::topMenuIds()
+const QList<MenuId>& frmVelmora::topMenuIds()
 {
-    static const QList<int> ids{1, 3, 7, 10, 18, 26};
+    static const QList<MenuId> ids = [] {
+        QList<MenuId> top;
+        for (const MenuCatalogueEntry& e : kMenuCatalogue)
+            if (!e.parent)
+                top << e.id;
+        return top;
+    }();
     return ids;
 }
 
 void frmVelmora::buildMenus()
 {
-    QMap<int, QMenu*> menus;
-    for (const CatalogueEntry& e : kCatalogue) {
+    QMap<MenuId, QMenu*> menus;
+    for (const MenuCatalogueEntry& e : kMenuCatalogue) {
         QAction* act = nullptr;
         const QString caption = QString::fromLatin1(e.caption);
-        QMenu* parentMenu = e.parent ? menus.value(e.parent) : nullptr;
+        QMenu* parentMenu = e.parent ? menus.value(*e.parent) : nullptr;
         for (const Separator& s : kSeparators) {
             if (s.above == e.id && parentMenu) {
                 QAction* sep = parentMenu->addSeparator();
@@ -145,8 +109,8 @@ void frmVelmora::buildMenus()
                 m_actions << sep;
             }
         }
-        const bool hasChildren = std::any_of(std::begin(kCatalogue), std::end(kCatalogue),
-                                             [&](const CatalogueEntry& c) { return c.parent == e.id; });
+        const bool hasChildren = std::any_of(kMenuCatalogue.begin(), kMenuCatalogue.end(),
+                                             [&](const MenuCatalogueEntry& c) { return c.parent == e.id; });
         if (hasChildren) {
             QMenu* m = parentMenu ? parentMenu->addMenu(caption) : menuBar()->addMenu(caption);
             m->setObjectName(QString::fromLatin1(e.name));
@@ -154,11 +118,11 @@ void frmVelmora::buildMenus()
             act = m->menuAction();
         } else {
             act = parentMenu->addAction(caption);
-            const int id = e.id;
+            const MenuId id = e.id;
             connect(act, &QAction::triggered, this, [this, id] { runCommand(id); });
         }
         act->setObjectName(QString::fromLatin1(e.name));
-        m_entries[e.id] = act;
+        m_entries[menuNumber(e.id)] = act;
         setEntryVisible(e.id, e.shown);
         setEntryEnabled(e.id, e.enabled);
         m_actions << act;
@@ -170,7 +134,7 @@ void frmVelmora::buildMenus()
     options->menuAction()->setObjectName(QStringLiteral("mnuOptions"));
     QAction* userSettings = options->addAction(QStringLiteral("&User Settings"));
     userSettings->setObjectName(QStringLiteral("mnuUserSettings"));
-    connect(userSettings, &QAction::triggered, this, [] { MenuCommands::UserSettings(); });
+    connect(userSettings, &QAction::triggered, this, [] { MenuCommands::userSettings(); });
 
     QMenu* exitMenu = menuBar()->addMenu(QStringLiteral("&Exit"));
     exitMenu->setObjectName(QStringLiteral("mnuExit"));
@@ -181,35 +145,35 @@ void frmVelmora::buildMenus()
     m_actions << options->menuAction() << userSettings << exitMenu->menuAction() << exitApp;
 }
 
-QAction* frmVelmora::catalogueEntry(int menuId) const
+QAction* frmVelmora::catalogueEntry(MenuId menuId) const
 {
-    return menuId >= 1 && menuId <= kCatalogueSize ? m_entries[menuId] : nullptr;
+    return isMenuNumber(menuNumber(menuId)) ? m_entries[menuNumber(menuId)] : nullptr;
 }
 
-void frmVelmora::setEntryVisible(int menuId, bool visible)
+void frmVelmora::setEntryVisible(MenuId menuId, bool visible)
 {
     if (QAction* a = catalogueEntry(menuId)) {
-        m_visible[menuId] = visible;
+        m_visible[menuNumber(menuId)] = visible;
         a->setVisible(visible);
     }
 }
 
-void frmVelmora::setEntryEnabled(int menuId, bool enabled)
+void frmVelmora::setEntryEnabled(MenuId menuId, bool enabled)
 {
     if (QAction* a = catalogueEntry(menuId)) {
-        m_enabled[menuId] = enabled;
+        m_enabled[menuNumber(menuId)] = enabled;
         a->setEnabled(enabled);
     }
 }
 
-bool frmVelmora::entryVisible(int menuId) const
+bool frmVelmora::entryVisible(MenuId menuId) const
 {
-    return catalogueEntry(menuId) && m_visible[menuId];
+    return catalogueEntry(menuId) && m_visible[menuNumber(menuId)];
 }
 
-bool frmVelmora::entryEnabled(int menuId) const
+bool frmVelmora::entryEnabled(MenuId menuId) const
 {
-    return catalogueEntry(menuId) && m_enabled[menuId];
+    return catalogueEntry(menuId) && m_enabled[menuNumber(menuId)];
 }
 
 QAction* frmVelmora::action(const QString& objectName) const
@@ -225,9 +189,9 @@ QString frmVelmora::panelText(int panel) const
     return panel >= 1 && panel <= 4 ? m_panels[panel - 1]->text() : QString();
 }
 
-void frmVelmora::runCommand(int menuId)
+void frmVelmora::runCommand(MenuId menuId)
 {
-    MenuCommands::Run(menuId);
+    MenuCommands::run(menuId);
 }
 
 bool frmVelmora::Form_Load()
@@ -247,7 +211,7 @@ bool frmVelmora::Form_Load()
             return false;
 
         // 6: the site row.
-        Recordset rs = objCurrentUser->sqlconnection().execute(
+        Recordset rs = currentConnection().execute(
             QStringLiteral("Select *, GetDate() as CurDate From Patient_Data..tbHospitalInfo"));
         if (rs.isEmpty())
             throw DbError(QStringLiteral("The hospital information (Patient_Data..tbHospitalInfo) has no row."));
@@ -269,7 +233,7 @@ bool frmVelmora::Form_Load()
         objCodeSearch->MTS_Server = QString();
         objCodeSearch->SearchMode = true;
         objCodeSearch->Initialize_Classes();
-        objCodeSearch->setConnection(&objCurrentUser->sqlconnection());
+        objCodeSearch->setConnection(&currentConnection());
         objCodeSearch->CompanyName = strHospitalName;
 
         // 8: the logged-in employee, as the component gives it.

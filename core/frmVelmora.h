@@ -1,4 +1,5 @@
 #pragma once
+#include "platform/db/MenuCatalogue.h"
 #include <QMainWindow>
 #include <QList>
 #include <array>
@@ -20,8 +21,6 @@ class QStatusBar;
 class frmVelmora : public QMainWindow {
     Q_OBJECT
 public:
-    static constexpr int kCatalogueSize = 32;
-
     explicit frmVelmora(QWidget* parent = nullptr);
     ~frmVelmora() override;
 
@@ -31,15 +30,16 @@ public:
     // start-up failure, which has then been reported).
     bool Form_Load();
 
-    // Catalogue entry 1..32 (a top menu's entry is its menu action).
-    QAction* catalogueEntry(int menuId) const;
+    // A catalogue entry's action (a top menu's entry is its menu action).
+    QAction* catalogueEntry(MenuId menuId) const;
     // An entry's own visibility and enabled state. (A hidden QAction also
     // reports itself disabled; the catalogue keeps the two apart.)
-    void setEntryVisible(int menuId, bool visible);
-    void setEntryEnabled(int menuId, bool enabled);
-    bool entryVisible(int menuId) const;
-    bool entryEnabled(int menuId) const;
-    static const QList<int>& topMenuIds();
+    void setEntryVisible(MenuId menuId, bool visible);
+    void setEntryEnabled(MenuId menuId, bool enabled);
+    bool entryVisible(MenuId menuId) const;
+    bool entryEnabled(MenuId menuId) const;
+    // The entries that are menus of the menu bar.
+    static const QList<MenuId>& topMenuIds();
     QAction* action(const QString& objectName) const;   // any menu entry, separators included
 
     // Status bar sbMenu: panels 1 to 4.
@@ -55,12 +55,13 @@ protected:
 
 private:
     void buildMenus();
-    void runCommand(int menuId);
+    void runCommand(MenuId menuId);
     void endProgram();
 
-    std::array<QAction*, kCatalogueSize + 1> m_entries{};
-    std::array<bool, kCatalogueSize + 1> m_visible{};
-    std::array<bool, kCatalogueSize + 1> m_enabled{};
+    // Indexed by MenuID (0 unused).
+    std::array<QAction*, kMenuCatalogueSize + 1> m_entries{};
+    std::array<bool, kMenuCatalogueSize + 1> m_visible{};
+    std::array<bool, kMenuCatalogueSize + 1> m_enabled{};
     QList<QAction*> m_actions;
     QStatusBar* m_statusBar = nullptr;
     std::array<QLabel*, 4> m_panels{};

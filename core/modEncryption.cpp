@@ -3,6 +3,8 @@
 #include "platform/user/CurrentUser.h"
 #include "platform/user/PasswordCipher.h"
 
+using namespace Globals;
+
 namespace modEncryption {
 
 QString CipherText(const QString& mode, const QString& keyText, const QString& text)

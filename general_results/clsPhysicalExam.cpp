@@ -215,7 +215,7 @@ void clsPhysicalExam::SearchRecord(const QString& searchType)
         return;
     Recordset rows;
     try {
-        Connection& conn = m_conn ? *m_conn : Globals::objCurrentUser->sqlconnection();
+        Connection& conn = m_conn ? *m_conn : Globals::currentConnection();
         rows = conn.call(QStringLiteral("spBrvSearchPhyExam"), args);
     } catch (const AppError&) {
         throw;

@@ -15,7 +15,7 @@
 #include "platform/ui/OptionGroup.h"
 #include "platform/user/CurrentUser.h"
 
-#include <QDateEdit>
+#include "platform/ui/DatePicker.h"
 #include <QLineEdit>
 #include <QRadioButton>
 
@@ -97,7 +97,7 @@ void frmPhysicalExamination::onLoad()
 {
     for (const auto& [name, column] : historyBoxes())
         findChild<QLineEdit*>(QString::fromLatin1(name))->clear();
-    const Recordset rs = Globals::objCurrentUser->sqlconnection().execute(
+    const Recordset rs = Globals::currentConnection().execute(
         QStringLiteral("SELECT * FROM Bravik..tbPhysicalExamination WHERE IDNum = ?"),
         {PhysicalExamRecord::trimBlanks(m_idNum)});
     if (rs.recordCount() == 0)
@@ -143,7 +143,7 @@ QStringList frmPhysicalExamination::examValues()
 void frmPhysicalExamination::SavePhysicalExamination()
 {
     const QStringList values = examValues();
-    Globals::objCurrentUser->sqlconnection().call(QStringLiteral("Bravik..spBrv_SavePhysicalExamination"),
+    Globals::currentConnection().call(QStringLiteral("Bravik..spBrv_SavePhysicalExamination"),
                                                   QVariantList(values.begin(), values.end()));
 }
 

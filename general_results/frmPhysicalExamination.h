@@ -5,7 +5,7 @@
 #include <memory>
 
 class OptionGroup;
-class QDateEdit;
+class DatePicker;
 class QLineEdit;
 class QPushButton;
 class frmResultEntry;
@@ -48,7 +48,7 @@ public:
     void cmdCompany_Click();
 
     OptionGroup* optType = nullptr;
-    QDateEdit* dtExamDate = nullptr;
+    DatePicker* dtExamDate = nullptr;
     QLineEdit* txtIDNum = nullptr;
 
 protected:

@@ -158,7 +158,7 @@ void frmResultEntry::onLoad()
 void frmResultEntry::loadStored()
 {
     using namespace PhysicalExamRecord;
-    Connection& conn = Globals::objCurrentUser->sqlconnection();
+    Connection& conn = Globals::currentConnection();
     const QString key = trimBlanks(m_idNum);
 
     const Recordset lab = conn.execute(QStringLiteral("SELECT * FROM Bravik..tbPELabResults WHERE IDNum = ?"), {key});
@@ -228,7 +228,7 @@ void frmResultEntry::cmdSave_Click()
     Label5->setVisible(false);
     const QStringList values = labValues();
     const bool saved = runGuarded([&] {
-        Globals::objCurrentUser->sqlconnection().call(QStringLiteral("Bravik..SavePELabResults"),
+        Globals::currentConnection().call(QStringLiteral("Bravik..SavePELabResults"),
                                                       QVariantList(values.begin(), values.end()));
     }, errorMessageStyle());
     Label5->setVisible(saved);

@@ -17,7 +17,7 @@
 #include "platform/user/CurrentUser.h"
 
 #include <QCheckBox>
-#include <QDateEdit>
+#include "platform/ui/DatePicker.h"
 #include <QFocusEvent>
 #include <QHeaderView>
 #include <QKeyEvent>
@@ -50,7 +50,7 @@ const QString kCompanyHeading = QStringLiteral("|Code     |Company              
 
 Connection& db()
 {
-    return Globals::objCurrentUser->sqlconnection();
+    return Globals::currentConnection();
 }
 
 Recordset searchResult(const QString& mode, const QString& last, const QString& first, const QString& hosp,

@@ -1,5 +1,6 @@
 #include "hisdb/HisDb.h"
 #include "hisdb/Numbering.h"
+#include "platform/db/MenuCatalogue.h"
 #include "platform/db/SqliteConnection.h"
 #include <QDateTime>
 #include <QList>
@@ -25,50 +26,15 @@ struct DemoEmployee {
     const char* right1;
     const char* right2;
     const char* password;
-    QList<int> menus;   // entries the employee may use; empty with writeRights false: no rows
+    QList<MenuId> menus;   // entries the employee may use; empty with writeRights false: no rows
     bool writeRights;
 };
 
-const char* const kMenuCaptions[32] = {
-    "Registration Entry",
-    "Register Out Patient",
-    "Posting of Charges",
-    "Post Package",
-    "Posting of Additional Charges",
-    "Request Cancellation/Reprinting",
-    "Out-patient Request",
-    "Out-patient Request Entry",
-    "Out-patient Consultation",
-    "Result Entry",
-    "P.E. Result Entry",
-    "Dastrel Annual P.E. Result Entry",
-    "QTRNV Annual P.E. Result Entry",
-    "Lisoma Annual P.E. Result Entry",
-    "Pyrond Annual P.E. Result Entry",
-    "Taiwan Pre-Employment P.E. Entry",
-    "Other Country Pre-Employment P.E. Entry",
-    "Inquiry/Update",
-    "Inquiry/Update of Patient's Result",
-    "Dastrel Annual P.E. Result Inquiry/Update",
-    "QTRNV Annual P.E. Result Inquiry/Update",
-    "Lisoma Annual P.E. Result Inquiry/Update",
-    "Pyrond Annual P.E. Result Inquiry/Update",
-    "Taiwan Annual P.E. Result Inquiry/Update",
-    "Other Country Annual P.E. Result Inquiry/Update",
-    "Reports",
-    "Daily Transaction Report",
-    "Daily Census Report (Out Patient)",
-    "Census Report (per Company)",
-    "Company",
-    "All",
-    "Census Report (Walkin)",
-};
-
-QList<int> allMenus()
+QList<MenuId> allMenus()
 {
-    QList<int> m;
-    for (int i = 1; i <= 32; ++i)
-        m << i;
+    QList<MenuId> m;
+    for (const MenuCatalogueEntry& e : kMenuCatalogue)
+        m << e.id;
     return m;
 }
 
@@ -77,9 +43,14 @@ const QList<DemoEmployee>& employees()
     static const QList<DemoEmployee> list{
         {"ADMIN", "REYES", "ANTONIO", "DELA CRUZ", "CLINIC SUPERVISOR", "53", "A", "S", "admin", allMenus(), true},
         {"CLERK1", "SANTOS", "MARIA", "LOPEZ", "REGISTRATION CLERK", "00", "B", "", "clerk1",
-         {1, 2, 3, 4, 5, 6, 7, 8, 9, 26, 27, 28, 29, 30, 31, 32}, true},
+         {MenuId::PEEntry, MenuId::OutPatientRegister, MenuId::Post, MenuId::PERegister, MenuId::PostCharge,
+          MenuId::Cancellation, MenuId::OPEntry, MenuId::OPRequest, MenuId::OPConsult, MenuId::Reports, MenuId::Daily,
+          MenuId::DailyCensus, MenuId::CensusReport, MenuId::Company, MenuId::All, MenuId::CensusWalkIn},
+         true},
         {"CLERK2", "GARCIA", "JOSE", "", "RESULTS ENCODER", "8", "", "", "clerk2",
-         {1, 2, 10, 11, 16, 17, 18, 19, 24, 25}, true},
+         {MenuId::PEEntry, MenuId::OutPatientRegister, MenuId::AnnualEntry, MenuId::AnnualPE, MenuId::Taiwan,
+          MenuId::OtherCountry, MenuId::Inquiry, MenuId::Update, MenuId::TaiwanResult, MenuId::OtherResult},
+         true},
         {"NURSE1", "TORRES", "LIZA", "MANALO", "CLINIC NURSE", "00", "", "", "nurse1", {}, false},
     };
     return list;
@@ -240,9 +211,9 @@ private:
 
     void menus()
     {
-        for (int i = 0; i < 32; ++i)
+        for (const MenuCatalogueEntry& e : kMenuCatalogue)
             exec("INSERT INTO Bravik..tbMenu (MenuID, Description, Status) VALUES (?, ?, 1)",
-                 {QString::number(i + 1), QString::fromLatin1(kMenuCaptions[i])});
+                 {QString::number(menuNumber(e.id)), menuDescription(e.id)});
     }
 
     void staff()
@@ -256,9 +227,9 @@ private:
                  {e.code, e.lastName, e.department, e.right1, e.right2, encipher(QString::fromLatin1(e.password))});
             if (!e.writeRights)
                 continue;
-            for (int m = 1; m <= 32; ++m)
+            for (const MenuCatalogueEntry& m : kMenuCatalogue)
                 exec("INSERT INTO Bravik..tbUserSettings (EmployeeID, MenuID, Status) VALUES (?, ?, ?)",
-                     {e.code, QString::number(m), e.menus.contains(m) ? 1 : 0});
+                     {e.code, QString::number(menuNumber(m.id)), e.menus.contains(m.id) ? 1 : 0});
         }
     }
 
@@ -281,7 +252,7 @@ private:
                  "VALUES (?, ?, ?, ?, ?, ?)",
                  {co.id, QString::fromUtf8(co.name), co.id, co.cls, QString::fromUtf8(co.address), co.status});
 
-        struct Doctor { const char *id, *last, *first, *middle, *spec, *status; };
+        struct Doctor { const char *id, *last, *first, *middle, *specialization, *status; };
         static const Doctor doctors[] = {
             {"D001", "VILLANUEVA", "RAMON", "SANTOS", "OCCUPATIONAL MEDICINE", "A"},
             {"D002", "CRUZ", "ELENA", "MARQUEZ", "INTERNAL MEDICINE", "A"},
@@ -294,7 +265,7 @@ private:
         for (const Doctor& d : doctors)
             exec("INSERT INTO Build_file..tbCoDoctor (DoctorID, LastName, FirstName, MiddleName, Specialization, Status) "
                  "VALUES (?, ?, ?, ?, ?, ?)",
-                 {d.id, QString::fromUtf8(d.last), d.first, d.middle, d.spec, d.status});
+                 {d.id, QString::fromUtf8(d.last), d.first, d.middle, d.specialization, d.status});
 
         static const char* const services[][2] = {
             {"1", "GENERAL MEDICINE"}, {"2", "SURGERY"}, {"3", "OPHTHALMOLOGY"}, {"4", "EAR, NOSE AND THROAT"},

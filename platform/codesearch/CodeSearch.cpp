@@ -11,7 +11,7 @@ namespace {
 
 // What one kind lists: the query (its values bound), the list's headings and
 // the texts shown for the current row of the query.
-struct KindSpec {
+struct KindListing {
     QString caption;
     QString sql;
     QVariantList params;
@@ -21,25 +21,25 @@ struct KindSpec {
 };
 
 struct ExamKind {
-    int kind;
+    CodeSearchKind kind;
     const char* revenueId;   // nullptr: the caller's OtherSectionID
     const char* caption;
 };
 
 constexpr ExamKind kExamKinds[] = {
-    {12, "AU", "Audiometry Examinations"},
-    {14, "CT", "CT Scan Examinations"},
-    {17, "HS", "Heart Station Examinations"},
-    {18, "LB", "Laboratory Examinations"},
-    {20, "NU", "Nuclear Medicine Examinations"},
-    {21, nullptr, "Other Revenue Items"},
-    {23, "PT", "Physical Therapy Examinations"},
-    {25, "PA", "Respiratory Therapy Examinations"},
-    {27, "US", "Ultrasound Examinations"},
-    {29, "XR", "X-Ray Examinations"},
+    {CodeSearchKind::AudioExam, "AU", "Audiometry Examinations"},
+    {CodeSearchKind::CTExam, "CT", "CT Scan Examinations"},
+    {CodeSearchKind::HSExam, "HS", "Heart Station Examinations"},
+    {CodeSearchKind::LabExam, "LB", "Laboratory Examinations"},
+    {CodeSearchKind::NuclearExam, "NU", "Nuclear Medicine Examinations"},
+    {CodeSearchKind::OtherRevenue, nullptr, "Other Revenue Items"},
+    {CodeSearchKind::PTExam, "PT", "Physical Therapy Examinations"},
+    {CodeSearchKind::RTSExam, "PA", "Respiratory Therapy Examinations"},
+    {CodeSearchKind::UltraSound, "US", "Ultrasound Examinations"},
+    {CodeSearchKind::XRayExam, "XR", "X-Ray Examinations"},
 };
 
-const ExamKind* examKind(int kind)
+const ExamKind* examKind(CodeSearchKind kind)
 {
     for (const ExamKind& e : kExamKinds)
         if (e.kind == kind)
@@ -55,23 +55,23 @@ QString t(const Recordset& rs, const char* column)
 // Masters with a status list only their active rows.
 const char* const kActive = "Status = 'A'";
 
-bool specFor(int kind, const QString& otherSectionId, KindSpec* spec)
+bool listingFor(CodeSearchKind kind, const QString& otherSectionId, KindListing* listing)
 {
     switch (kind) {
-    case 0:
-        spec->caption = QStringLiteral("Addresses");
-        spec->sql = QStringLiteral("SELECT ZipCode, Town, Province FROM Build_file..tbCoAddress ORDER BY Town, Province, ZipCode");
-        spec->headings = {QStringLiteral("Zip Code"), QStringLiteral("Town"), QStringLiteral("Province")};
-        spec->display = [](const Recordset& rs) {
+    case CodeSearchKind::Address:
+        listing->caption = QStringLiteral("Addresses");
+        listing->sql = QStringLiteral("SELECT ZipCode, Town, Province FROM Build_file..tbCoAddress ORDER BY Town, Province, ZipCode");
+        listing->headings = {QStringLiteral("Zip Code"), QStringLiteral("Town"), QStringLiteral("Province")};
+        listing->display = [](const Recordset& rs) {
             return QStringList{t(rs, "ZipCode").trimmed(), t(rs, "Town").trimmed(), t(rs, "Province").trimmed()};
         };
         return true;
-    case 1:
-        spec->caption = QStringLiteral("Doctors");
-        spec->sql = QStringLiteral("SELECT DoctorID, LastName, FirstName, MiddleName, Specialization FROM Build_file..tbCoDoctor "
+    case CodeSearchKind::Doctor:
+        listing->caption = QStringLiteral("Doctors");
+        listing->sql = QStringLiteral("SELECT DoctorID, LastName, FirstName, MiddleName, Specialization FROM Build_file..tbCoDoctor "
                                    "WHERE %1 ORDER BY LastName, FirstName, MiddleName, DoctorID").arg(QLatin1String(kActive));
-        spec->headings = {QStringLiteral("Code"), QStringLiteral("Doctor"), QStringLiteral("Specialization")};
-        spec->display = [](const Recordset& rs) {
+        listing->headings = {QStringLiteral("Code"), QStringLiteral("Doctor"), QStringLiteral("Specialization")};
+        listing->display = [](const Recordset& rs) {
             QString name = t(rs, "LastName").trimmed();
             const QString first = (t(rs, "FirstName").trimmed() + QLatin1Char(' ') + t(rs, "MiddleName").trimmed()).trimmed();
             if (!first.isEmpty())
@@ -79,28 +79,28 @@ bool specFor(int kind, const QString& otherSectionId, KindSpec* spec)
             return QStringList{t(rs, "DoctorID").trimmed(), name, t(rs, "Specialization").trimmed()};
         };
         return true;
-    case 3:
-        spec->caption = QStringLiteral("Companies");
-        spec->sql = QStringLiteral("SELECT CompanyID, Company, Accountnum, Class FROM Build_file..tbCoCompany "
+    case CodeSearchKind::Company:
+        listing->caption = QStringLiteral("Companies");
+        listing->sql = QStringLiteral("SELECT CompanyID, Company, Accountnum, Class FROM Build_file..tbCoCompany "
                                    "WHERE %1 ORDER BY Company, CompanyID").arg(QLatin1String(kActive));
-        spec->headings = {QStringLiteral("Code"), QStringLiteral("Company"), QStringLiteral("Account No.")};
-        spec->display = [](const Recordset& rs) {
+        listing->headings = {QStringLiteral("Code"), QStringLiteral("Company"), QStringLiteral("Account No.")};
+        listing->display = [](const Recordset& rs) {
             return QStringList{t(rs, "CompanyID").trimmed(), t(rs, "Company").trimmed(), t(rs, "Accountnum").trimmed()};
         };
         return true;
-    case 7:
-        spec->caption = QStringLiteral("Nationalities");
-        spec->sql = QStringLiteral("SELECT NationalityID, Nationality FROM Build_file..tbCoNationality ORDER BY Nationality, NationalityID");
-        spec->headings = {QStringLiteral("Code"), QStringLiteral("Nationality")};
-        spec->display = [](const Recordset& rs) {
+    case CodeSearchKind::Nationality:
+        listing->caption = QStringLiteral("Nationalities");
+        listing->sql = QStringLiteral("SELECT NationalityID, Nationality FROM Build_file..tbCoNationality ORDER BY Nationality, NationalityID");
+        listing->headings = {QStringLiteral("Code"), QStringLiteral("Nationality")};
+        listing->display = [](const Recordset& rs) {
             return QStringList{t(rs, "NationalityID").trimmed(), t(rs, "Nationality").trimmed()};
         };
         return true;
-    case 9:
-        spec->caption = QStringLiteral("Services");
-        spec->sql = QStringLiteral("SELECT ServiceID, Service FROM Build_file..tbCoService ORDER BY Service, ServiceID");
-        spec->headings = {QStringLiteral("Code"), QStringLiteral("Service")};
-        spec->display = [](const Recordset& rs) {
+    case CodeSearchKind::Service:
+        listing->caption = QStringLiteral("Services");
+        listing->sql = QStringLiteral("SELECT ServiceID, Service FROM Build_file..tbCoService ORDER BY Service, ServiceID");
+        listing->headings = {QStringLiteral("Code"), QStringLiteral("Service")};
+        listing->display = [](const Recordset& rs) {
             return QStringList{t(rs, "ServiceID").trimmed(), t(rs, "Service").trimmed()};
         };
         return true;
@@ -112,17 +112,17 @@ bool specFor(int kind, const QString& otherSectionId, KindSpec* spec)
     if (!exam)
         return false;
     const QString revenueId = exam->revenueId ? QString::fromLatin1(exam->revenueId) : otherSectionId.trimmed();
-    spec->caption = QString::fromLatin1(exam->caption);
+    listing->caption = QString::fromLatin1(exam->caption);
     if (!exam->revenueId)
-        spec->caption += QStringLiteral(" - ") + revenueId;
-    spec->sql = QStringLiteral("SELECT ItemID, Description, RateF FROM Build_file..tbCoExamItem "
+        listing->caption += QStringLiteral(" - ") + revenueId;
+    listing->sql = QStringLiteral("SELECT ItemID, Description, RateF FROM Build_file..tbCoExamItem "
                                "WHERE RevenueID = ? AND %1 ORDER BY Description, ItemID").arg(QLatin1String(kActive));
-    spec->params = {revenueId};
-    spec->headings = {QStringLiteral("Code"), QStringLiteral("Description"), QStringLiteral("Rate")};
-    spec->display = [](const Recordset& rs) {
+    listing->params = {revenueId};
+    listing->headings = {QStringLiteral("Code"), QStringLiteral("Description"), QStringLiteral("Rate")};
+    listing->display = [](const Recordset& rs) {
         return QStringList{t(rs, "ItemID").trimmed(), t(rs, "Description").trimmed(), t(rs, "RateF").trimmed()};
     };
-    spec->rateColumn = 2;
+    listing->rateColumn = 2;
     return true;
 }
 
@@ -149,16 +149,16 @@ void CodeSearch::Initialize_Classes()
     XRayExamRecord = {};
 }
 
-QString CodeSearch::kindCaption(int kind)
+QString CodeSearch::kindCaption(CodeSearchKind kind)
 {
-    KindSpec spec;
-    return specFor(kind, QString(), &spec) ? spec.caption : QString();
+    KindListing listing;
+    return listingFor(kind, QString(), &listing) ? listing.caption : QString();
 }
 
-bool CodeSearch::SearchListing(const QString& text, int kind)
+bool CodeSearch::SearchListing(const QString& text, CodeSearchKind kind)
 {
-    KindSpec spec;
-    if (!specFor(kind, OtherSectionID, &spec))
+    KindListing listing;
+    if (!listingFor(kind, OtherSectionID, &listing))
         return false;
 
     Recordset rs;
@@ -167,17 +167,17 @@ bool CodeSearch::SearchListing(const QString& text, int kind)
         if (!m_conn)
             throw DbError(QStringLiteral("The code search has no database connection."));
         WaitCursor wait;
-        rs = m_conn->execute(spec.sql, spec.params);
+        rs = m_conn->execute(listing.sql, listing.params);
         rows.reserve(rs.recordCount());
         for (rs.moveFirst(); !rs.eof(); rs.moveNext())
-            rows << spec.display(rs);
+            rows << listing.display(rs);
     } catch (const DbError& e) {
-        MsgBox(QStringLiteral("The list of %1 cannot be read:\n%2").arg(spec.caption.toLower(), e.message()),
+        MsgBox(QStringLiteral("The list of %1 cannot be read:\n%2").arg(listing.caption.toLower(), e.message()),
                MsgIcon::Critical);
         return false;
     }
 
-    frmCodeSearchList window(spec.caption, spec.headings, rows, spec.rateColumn, text, currentModal());
+    frmCodeSearchList window(listing.caption, listing.headings, rows, listing.rateColumn, text, currentModal());
     showModal(&window);
     const int chosen = window.SelectedRow;
     if (chosen < 0 || chosen >= rs.recordCount())
@@ -187,22 +187,22 @@ bool CodeSearch::SearchListing(const QString& text, int kind)
     return true;
 }
 
-void CodeSearch::fillRecord(int kind, const Recordset& rs)
+void CodeSearch::fillRecord(CodeSearchKind kind, const Recordset& rs)
 {
     switch (kind) {
-    case 0:
+    case CodeSearchKind::Address:
         AddressRecord = {t(rs, "ZipCode"), t(rs, "Town"), t(rs, "Province")};
         return;
-    case 1:
+    case CodeSearchKind::Doctor:
         DoctorRecord = {t(rs, "DoctorID"), t(rs, "LastName"), t(rs, "FirstName"), t(rs, "MiddleName")};
         return;
-    case 3:
+    case CodeSearchKind::Company:
         CompanyRecord = {t(rs, "CompanyID"), t(rs, "Accountnum"), t(rs, "Company"), t(rs, "Class")};
         return;
-    case 7:
+    case CodeSearchKind::Nationality:
         NationalityRecord = {t(rs, "NationalityID"), t(rs, "Nationality")};
         return;
-    case 9:
+    case CodeSearchKind::Service:
         ServiceRecord = {t(rs, "ServiceID"), t(rs, "Service")};
         return;
     default:
@@ -210,16 +210,16 @@ void CodeSearch::fillRecord(int kind, const Recordset& rs)
     }
     const QString code = t(rs, "ItemID"), description = t(rs, "Description"), rate = t(rs, "RateF");
     switch (kind) {
-    case 12: AudioExamRecord = {code, description, rate}; break;
-    case 14: CTExamRecord = {code, description, rate}; break;
-    case 17: HSExamRecord = {code, description, rate}; break;
-    case 18: LABExamRecord = {code, description, rate}; break;
-    case 20: NuclearExamRecord = {code, description, rate}; break;
-    case 21: OtherRevenueRecord = {code, description, rate}; break;
-    case 23: PTExamRecord = {code, description, rate}; break;
-    case 25: RTSExamRecord = {code, description, rate}; break;
-    case 27: UltraSoundRecord = {code, description, rate}; break;
-    case 29: XRayExamRecord = {code, description, rate}; break;
+    case CodeSearchKind::AudioExam: AudioExamRecord = {code, description, rate}; break;
+    case CodeSearchKind::CTExam: CTExamRecord = {code, description, rate}; break;
+    case CodeSearchKind::HSExam: HSExamRecord = {code, description, rate}; break;
+    case CodeSearchKind::LabExam: LABExamRecord = {code, description, rate}; break;
+    case CodeSearchKind::NuclearExam: NuclearExamRecord = {code, description, rate}; break;
+    case CodeSearchKind::OtherRevenue: OtherRevenueRecord = {code, description, rate}; break;
+    case CodeSearchKind::PTExam: PTExamRecord = {code, description, rate}; break;
+    case CodeSearchKind::RTSExam: RTSExamRecord = {code, description, rate}; break;
+    case CodeSearchKind::UltraSound: UltraSoundRecord = {code, description, rate}; break;
+    case CodeSearchKind::XRayExam: XRayExamRecord = {code, description, rate}; break;
     default: break;
     }
 }

@@ -4,23 +4,31 @@
 class Connection;
 class Recordset;
 
+// The kinds of pick list, by the numbers the callers pass (SearchListing's
+// second argument); each fills the record member named in the comment.
+enum class CodeSearchKind : int {
+    Address = 0,        // AddressRecord
+    Doctor = 1,         // DoctorRecord
+    Company = 3,        // CompanyRecord
+    Nationality = 7,    // NationalityRecord
+    Service = 9,        // ServiceRecord
+    AudioExam = 12,     // AU audiometry: AudioExamRecord
+    CTExam = 14,        // CT scan: CTExamRecord
+    HSExam = 17,        // HS heart station: HSExamRecord
+    LabExam = 18,       // LB laboratory: LABExamRecord
+    NuclearExam = 20,   // NU nuclear medicine: NuclearExamRecord
+    OtherRevenue = 21,  // the revenue centre in OtherSectionID: OtherRevenueRecord
+    PTExam = 23,        // PT physical therapy: PTExamRecord
+    RTSExam = 25,       // PA respiratory therapy: RTSExamRecord
+    UltraSound = 27,    // US ultrasound: UltraSoundRecord
+    XRayExam = 29,      // XR x-ray: XRayExamRecord
+};
+
 // The code-search component: shows a pick list of one kind of code over the
 // shared connection and keeps the chosen row in the kind's record member.
-//
-// Kinds (SearchListing's second argument) and the record each one fills:
-//    0 addresses         AddressRecord        12 AU audiometry      AudioExamRecord
-//    1 doctors           DoctorRecord         14 CT CT scan         CTExamRecord
-//    3 companies         CompanyRecord        17 HS heart station   HSExamRecord
-//    7 nationalities     NationalityRecord    18 LB laboratory      LABExamRecord
-//    9 services          ServiceRecord        20 NU nuclear med.    NuclearExamRecord
-//                                             21 OtherSectionID     OtherRevenueRecord
-//                                             23 PT physical ther.  PTExamRecord
-//                                             25 PA respiratory     RTSExamRecord
-//                                             27 US ultrasound      UltraSoundRecord
-//                                             29 XR x-ray           XRayExamRecord
-// Kinds 12 to 29 list the active examination items of their revenue centre
-// with the item's rate. Every field is text, as the database holds it
-// (untrimmed).
+// The examination kinds (12 to 29) list the active examination items of
+// their revenue centre with the item's rate. Every field is text, as the
+// database holds it (untrimmed).
 class CodeSearch {
 public:
     CodeSearch();
@@ -46,7 +54,10 @@ public:
     // (record untouched) when the list was closed without a choice, for a kind
     // that does not exist, or when the list could not be read (the person is
     // told the database's message).
-    bool SearchListing(const QString& text, int kind);
+    bool SearchListing(const QString& text, CodeSearchKind kind);
+    // The same for a kind held as its number (one chosen from a table of
+    // revenue centres, say); a number that is no kind shows nothing.
+    bool SearchListing(const QString& text, int kind) { return SearchListing(text, static_cast<CodeSearchKind>(kind)); }
 
     struct Doctor { QString ResultCode, LastName, FirstName, MiddleName; };
     struct Company { QString ResultCode, AccountNumber, CompanyName, Class; };
@@ -81,10 +92,10 @@ public:
     XRayExam XRayExamRecord;
 
     // The caption of a kind's pick list ("" for a kind that does not exist).
-    static QString kindCaption(int kind);
+    static QString kindCaption(CodeSearchKind kind);
 
 private:
-    void fillRecord(int kind, const Recordset& row);
+    void fillRecord(CodeSearchKind kind, const Recordset& row);
 
     Connection* m_conn = nullptr;
 };

@@ -6,8 +6,14 @@
 #include <QHash>
 #include <QLocale>
 #include <QRegularExpression>
+#include <QTextDocument>
+#include <QThread>
 #include <kainjow/mustache.hpp>
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -270,147 +276,411 @@ QVariant Report::boundValue(int index, int dayOffset) const
 
 void Report::run(Connection& conn)
 {
+    const std::unique_ptr<ReportRun> steps = startRun(conn);
+    while (steps->step()) {
+    }
+}
+
+std::unique_ptr<ReportRun> Report::startRun(Connection& conn)
+{
     m_document.reset();
-    const ReportTemplate& t = m_template;
+    return std::unique_ptr<ReportRun>(new ReportRun(*this, conn));
+}
+
+// Rows filled per step, so that a step stays short on a long report.
+static constexpr int kRowsPerStep = 500;
+// Characters of the body laid out per step when the body is read apart.
+static constexpr int kCharactersPerStep = 20000;
+
+// The body read (not laid out) on a worker thread. The worker owns a share of
+// the job, so a run dropped while it works (cancelled) leaves it to finish and
+// throw its result away.
+struct LayoutJob {
+    std::mutex mutex;
+    std::condition_variable finished;
+    bool done = false;
+    bool abandoned = false;
+    std::unique_ptr<QTextDocument> body;
+
+    static std::shared_ptr<LayoutJob> start(const ReportDocument::BodySetup& setup, const QString& html)
+    {
+        auto job = std::make_shared<LayoutJob>();
+        QThread* home = QThread::currentThread();
+        std::thread([job, setup, html, home] {
+            std::unique_ptr<QTextDocument> body = ReportDocument::makeBody(setup, html);
+            const std::lock_guard<std::mutex> lock(job->mutex);
+            if (job->abandoned) {
+                body.reset();   // deleted on the thread it belongs to
+            } else {
+                body->moveToThread(home);
+                job->body = std::move(body);
+            }
+            job->done = true;
+            job->finished.notify_all();
+        }).detach();
+        return job;
+    }
+
+    // Waits up to `wait` for the body; nullptr while it is not ready.
+    std::unique_ptr<QTextDocument> take(std::chrono::milliseconds wait)
+    {
+        std::unique_lock<std::mutex> lock(mutex);
+        finished.wait_for(lock, wait, [this] { return done; });
+        return done ? std::move(body) : nullptr;
+    }
+
+    void abandon()
+    {
+        const std::lock_guard<std::mutex> lock(mutex);
+        abandoned = true;
+        body.reset();
+    }
+};
+
+struct ReportRun::State {
+    enum class Stage { Query, Rows, Group, Body, Layout, Pages, Done };
+
+    State(Report& r, Connection& c) : report(r), conn(c), t(r.m_template) {}
+
+    Report& report;
+    Connection& conn;
+    const ReportTemplate& t;
+    Stage stage = Stage::Query;
 
     Data root;
-    root.set("HospitalName", utf8(m_hospitalName));
+    QList<Recordset> results;
+    QStringList groupKeys;
+    std::unique_ptr<ReportDocument> document;
+    QString bodyHtml;
+    bool background = false;
+    bool bodyRead = false;
+    std::shared_ptr<LayoutJob> layoutJob;
+
+    ~State()
+    {
+        if (layoutJob)
+            layoutJob->abandon();
+    }
+
+    // The query whose rows are being filled.
+    int query = 0;
+    int row = 0;
+    std::vector<std::string> keys;
+    QList<ValueFormat> formats;
+    QList<int> sumColumns;
+    QList<double> totals;
+    DataList* rows = nullptr;
+
+    // Rows of all queries, for the progress shown.
+    qint64 rowsRead = 0;
+    qint64 rowsFilled = 0;
+
+    QString name() const { return report.name(); }
+
+    void start();
+    void readQuery();
+    void fillRows();
+    void gatherGroups();
+    void fillLayout();
+    void layOut();
+};
+
+void ReportRun::State::start()
+{
+    root.set("HospitalName", utf8(report.m_hospitalName));
     Data& params = newObject(root, "param");
     for (int i = 0; i < t.parameters.size(); ++i) {
         const ReportParameterDef& p = t.parameters[i];
-        params.set(utf8(p.name), utf8(m_values[i].set ? m_values[i].text : (p.hasDefault ? p.defaultValue : QString())));
+        params.set(utf8(p.name), utf8(report.m_values[i].set ? report.m_values[i].text : (p.hasDefault ? p.defaultValue : QString())));
     }
+    if (t.queries.isEmpty())
+        stage = t.group ? Stage::Group : Stage::Body;
+}
 
-    QList<Recordset> results;
-    for (const ReportQueryDef& q : t.queries) {
-        Recordset rs;
-        try {
-            if (q.procedureTable >= 0) {
-                QVariantList args;
-                for (int index : q.procedureArgs)
-                    args << boundValue(index, 0);
-                rs = conn.call(m_locations[q.procedureTable], args);
-            } else {
-                QString sql;
-                QVariantList args;
-                for (const SqlSegment& segment : q.sql) {
-                    switch (segment.kind) {
-                    case SqlSegment::Text:
-                        sql += segment.text;
-                        break;
-                    case SqlSegment::Table:
-                        sql += m_locations[segment.index];
-                        break;
-                    case SqlSegment::Param:
-                        sql += QLatin1Char('?');
-                        args << boundValue(segment.index, segment.dayOffset);
-                        break;
-                    }
+void ReportRun::State::readQuery()
+{
+    const ReportQueryDef& q = t.queries[query];
+    Recordset rs;
+    try {
+        if (q.procedureTable >= 0) {
+            QVariantList args;
+            for (int index : q.procedureArgs)
+                args << report.boundValue(index, 0);
+            rs = conn.call(report.m_locations[q.procedureTable], args);
+        } else {
+            QString sql;
+            QVariantList args;
+            for (const SqlSegment& segment : q.sql) {
+                switch (segment.kind) {
+                case SqlSegment::Text:
+                    sql += segment.text;
+                    break;
+                case SqlSegment::Table:
+                    sql += report.m_locations[segment.index];
+                    break;
+                case SqlSegment::Param:
+                    sql += QLatin1Char('?');
+                    args << report.boundValue(segment.index, segment.dayOffset);
+                    break;
                 }
-                rs = conn.execute(sql, args);
             }
-        } catch (const DbError& e) {
-            throw ReportError(QStringLiteral("The report \"%1\" could not read its data (%2): %3")
-                                  .arg(name(), q.name, e.message()));
+            rs = conn.execute(sql, args);
         }
+    } catch (const DbError& e) {
+        throw ReportError(QStringLiteral("The report \"%1\" could not read its data (%2): %3")
+                              .arg(name(), q.name, e.message()));
+    }
 
-        // Column names and formats once per query.
-        const int columns = rs.columnCount();
-        std::vector<std::string> keys;
-        QList<ValueFormat> formats;
-        for (int c = 0; c < columns; ++c) {
-            keys.push_back(utf8(rs.columnName(c)));
-            formats << q.formats.value(rs.columnName(c).toLower(), ValueFormat::Auto);
-        }
-        QList<int> sumColumns;
-        for (const QString& column : q.sums) {
-            const int c = rs.columnIndex(column);
-            if (c < 0)
-                throw ReportError(QStringLiteral("The report \"%1\" totals the column %2, which its query %3 does not give.")
-                                      .arg(name(), column, q.name));
-            sumColumns << c;
-        }
+    // Column names and formats once per query.
+    const int columns = rs.columnCount();
+    keys.clear();
+    formats.clear();
+    for (int c = 0; c < columns; ++c) {
+        keys.push_back(utf8(rs.columnName(c)));
+        formats << q.formats.value(rs.columnName(c).toLower(), ValueFormat::Auto);
+    }
+    sumColumns.clear();
+    for (const QString& column : q.sums) {
+        const int c = rs.columnIndex(column);
+        if (c < 0)
+            throw ReportError(QStringLiteral("The report \"%1\" totals the column %2, which its query %3 does not give.")
+                                  .arg(name(), column, q.name));
+        sumColumns << c;
+    }
+    totals = QList<double>(sumColumns.size(), 0.0);
+    rows = &newList(root, utf8(q.name));
+    rows->reserve(size_t(rs.recordCount()));
+    rowsRead += rs.recordCount();
+    results << rs;
+    row = 0;
+    stage = Stage::Rows;
+}
 
-        DataList& rows = newList(root, utf8(q.name));
-        rows.reserve(size_t(rs.recordCount()));
-        QList<double> totals(sumColumns.size(), 0.0);
-        for (const QVariantList& row : rs.rows()) {
-            rows.emplace_back(Data::type::object);
-            Data& item = rows.back();
-            for (int c = 0; c < columns; ++c)
-                item.set(keys[size_t(c)], utf8(formatValue(row.value(c), formats[c])));
-            for (int s = 0; s < sumColumns.size(); ++s)
-                totals[s] += numberOf(row.value(sumColumns[s]));
-        }
-        root.set(utf8(q.name + QStringLiteral("_count")), utf8(QString::number(rs.recordCount())));
-        Data& total = newObject(root, utf8(q.name + QStringLiteral("_total")));
+void ReportRun::State::fillRows()
+{
+    const ReportQueryDef& q = t.queries[query];
+    const Recordset& rs = results.last();
+    const int columns = int(keys.size());
+    const int end = qMin(row + kRowsPerStep, rs.recordCount());
+    for (; row < end; ++row) {
+        const QVariantList& values = rs.rows()[row];
+        rows->emplace_back(Data::type::object);
+        Data& item = rows->back();
+        for (int c = 0; c < columns; ++c)
+            item.set(keys[size_t(c)], utf8(formatValue(values.value(c), formats[c])));
         for (int s = 0; s < sumColumns.size(); ++s)
-            total.set(utf8(q.sums[s]), utf8(formatNumber(totals[s], sumFormat(formats[sumColumns[s]]))));
-        results << rs;
+            totals[s] += numberOf(values.value(sumColumns[s]));
+        ++rowsFilled;
+    }
+    if (row < rs.recordCount())
+        return;
+
+    root.set(utf8(q.name + QStringLiteral("_count")), utf8(QString::number(rs.recordCount())));
+    Data& total = newObject(root, utf8(q.name + QStringLiteral("_total")));
+    for (int s = 0; s < sumColumns.size(); ++s)
+        total.set(utf8(q.sums[s]), utf8(formatNumber(totals[s], sumFormat(formats[sumColumns[s]]))));
+    rows = nullptr;
+    ++query;
+    if (query < t.queries.size())
+        stage = Stage::Query;
+    else
+        stage = t.group ? Stage::Group : Stage::Body;
+}
+
+// The group level: rows of the grouped query gathered by the value of their
+// column, in the order the values first appear; each group's anchor lets the
+// group tree find its page.
+void ReportRun::State::gatherGroups()
+{
+    stage = Stage::Body;
+    if (!t.group)
+        return;
+    const ReportGroupDef& g = *t.group;
+    const Recordset& rs = results.at(g.query);
+    const ReportQueryDef& q = t.queries.at(g.query);
+    const int byColumn = rs.columnIndex(g.by);
+    if (byColumn < 0)
+        throw ReportError(QStringLiteral("The report \"%1\" groups by the column %2, which its query %3 does not give.")
+                              .arg(name(), g.by, q.name));
+    QList<int> groupSums;
+    for (const QString& column : g.sums) {
+        const int c = rs.columnIndex(column);
+        if (c < 0)
+            throw ReportError(QStringLiteral("The report \"%1\" totals the column %2, which its query %3 does not give.")
+                                  .arg(name(), column, q.name));
+        groupSums << c;
+    }
+    const ValueFormat byFormat = q.formats.value(g.by.toLower(), ValueFormat::Auto);
+    const DataList& queryRows = root.get(utf8(q.name))->list_value();
+
+    QHash<QString, int> indexOfKey;
+    QList<QList<int>> members;
+    for (int r = 0; r < rs.recordCount(); ++r) {
+        const QString key = formatValue(rs.rows()[r].value(byColumn), byFormat).trimmed();
+        auto it = indexOfKey.constFind(key);
+        if (it == indexOfKey.constEnd()) {
+            it = indexOfKey.insert(key, int(groupKeys.size()));
+            groupKeys << key;
+            members << QList<int>();
+        }
+        members[it.value()] << r;
     }
 
-    // Groups: rows of the grouped query gathered by the value of their column,
-    // in the order the values first appear; each group's anchor lets the group
-    // tree find its page.
-    QStringList groupKeys;
-    for (const ReportGroupDef& g : t.groups) {
-        const Recordset& rs = results[g.query];
-        const ReportQueryDef& q = t.queries[g.query];
-        const int byColumn = rs.columnIndex(g.by);
-        if (byColumn < 0)
-            throw ReportError(QStringLiteral("The report \"%1\" groups by the column %2, which its query %3 does not give.")
-                                  .arg(name(), g.by, q.name));
-        QList<int> sumColumns;
-        for (const QString& column : g.sums) {
-            const int c = rs.columnIndex(column);
-            if (c < 0)
-                throw ReportError(QStringLiteral("The report \"%1\" totals the column %2, which its query %3 does not give.")
-                                      .arg(name(), column, q.name));
-            sumColumns << c;
-        }
-        const ValueFormat byFormat = q.formats.value(g.by.toLower(), ValueFormat::Auto);
-        const DataList& queryRows = root.get(utf8(q.name))->list_value();
-
-        QHash<QString, int> indexOfKey;
-        QList<QList<int>> members;
-        for (int r = 0; r < rs.recordCount(); ++r) {
-            const QString key = formatValue(rs.rows()[r].value(byColumn), byFormat).trimmed();
-            auto it = indexOfKey.constFind(key);
-            if (it == indexOfKey.constEnd()) {
-                it = indexOfKey.insert(key, int(groupKeys.size()));
-                groupKeys << key;
-                members << QList<int>();
-            }
-            members[it.value()] << r;
-        }
-
-        DataList& groups = newList(root, utf8(g.name));
-        groups.reserve(size_t(members.size()));
-        for (int i = 0; i < members.size(); ++i) {
-            groups.emplace_back(Data::type::object);
-            Data& group = groups.back();
-            group.set("key", utf8(groupKeys[i]));
-            group.set("anchor", "group-" + std::to_string(i));
-            group.set("count", std::to_string(members[i].size()));
-            Data& total = newObject(group, "total");
-            for (int s = 0; s < sumColumns.size(); ++s) {
-                double sum = 0;
-                for (int r : members[i])
-                    sum += numberOf(rs.rows()[r].value(sumColumns[s]));
-                const ValueFormat f = q.formats.value(g.sums[s].toLower(), ValueFormat::Auto);
-                total.set(utf8(g.sums[s]), utf8(formatNumber(sum, sumFormat(f))));
-            }
-            DataList& rows = newList(group, "rows");
-            rows.reserve(size_t(members[i].size()));
+    DataList& groups = newList(root, utf8(g.name));
+    groups.reserve(size_t(members.size()));
+    for (int i = 0; i < members.size(); ++i) {
+        groups.emplace_back(Data::type::object);
+        Data& group = groups.back();
+        group.set("key", utf8(groupKeys[i]));
+        group.set("anchor", "group-" + std::to_string(i));
+        group.set("count", std::to_string(members[i].size()));
+        Data& total = newObject(group, "total");
+        for (int s = 0; s < groupSums.size(); ++s) {
+            double sum = 0;
             for (int r : members[i])
-                rows.push_back(queryRows[size_t(r)]);
+                sum += numberOf(rs.rows()[r].value(groupSums[s]));
+            const ValueFormat f = q.formats.value(g.sums[s].toLower(), ValueFormat::Auto);
+            total.set(utf8(g.sums[s]), utf8(formatNumber(sum, sumFormat(f))));
         }
+        DataList& groupRows = newList(group, "rows");
+        groupRows.reserve(size_t(members[i].size()));
+        for (int r : members[i])
+            groupRows.push_back(queryRows[size_t(r)]);
     }
+}
 
+// Fills the template tags of body, header and footer; the header and footer
+// are measured on the page and the body is read into the document.
+void ReportRun::State::fillLayout()
+{
     const QString body = render(t.body, root, name());
     root.set("page", utf8(ReportDocument::pageToken()));
     root.set("pages", utf8(ReportDocument::pagesToken()));
     const QString header = render(t.header, root, name());
     const QString footer = render(t.footer, root, name());
-    m_document = std::make_unique<ReportDocument>(t.page, t.style, header, body, footer, groupKeys);
+    root = Data();   // the rows are in the HTML now
+    results.clear();
+    document = std::make_unique<ReportDocument>(t.page, t.style, header, footer);
+    bodyHtml = body;
+    stage = Stage::Layout;
+}
+
+// Reads and lays out the body, here or on a worker thread.
+void ReportRun::State::layOut()
+{
+    if (!background) {
+        document->setBody(bodyHtml);
+        document->layOutBody();
+        stage = Stage::Pages;
+        return;
+    }
+    if (!bodyRead) {
+        if (!layoutJob)
+            layoutJob = LayoutJob::start(document->bodySetup(), bodyHtml);
+        std::unique_ptr<QTextDocument> body = layoutJob->take(std::chrono::milliseconds(40));
+        if (!body)
+            return;   // still reading
+        layoutJob.reset();
+        document->takeBody(std::move(body), bodyHtml);
+        bodyHtml.clear();
+        bodyRead = true;
+        return;
+    }
+    // Laid out here, a part per step.
+    if (document->layOutSome(kCharactersPerStep))
+        stage = Stage::Pages;
+}
+
+ReportRun::ReportRun(Report& report, Connection& conn)
+    : d(std::make_unique<State>(report, conn))
+{
+    d->start();
+}
+
+ReportRun::~ReportRun() = default;
+
+void ReportRun::setLayoutInBackground(bool on)
+{
+    d->background = on;
+}
+
+bool ReportRun::isDone() const
+{
+    return d->stage == State::Stage::Done;
+}
+
+bool ReportRun::step()
+{
+    using Stage = State::Stage;
+    switch (d->stage) {
+    case Stage::Query:
+        d->readQuery();
+        break;
+    case Stage::Rows:
+        d->fillRows();
+        break;
+    case Stage::Group:
+        d->gatherGroups();
+        break;
+    case Stage::Body:
+        d->fillLayout();
+        break;
+    case Stage::Layout:
+        d->layOut();
+        break;
+    case Stage::Pages:
+        d->document->cutPages(d->groupKeys);
+        d->report.m_document = std::move(d->document);
+        d->stage = Stage::Done;
+        break;
+    case Stage::Done:
+        break;
+    }
+    return d->stage != Stage::Done;
+}
+
+int ReportRun::percent() const
+{
+    // Rough shares of the time a long report takes: reading and filling the
+    // rows, filling and reading the layout, laying it out, cutting the pages.
+    using Stage = State::Stage;
+    switch (d->stage) {
+    case Stage::Query:
+    case Stage::Rows: {
+        const int queries = int(d->t.queries.size());
+        double done = queries ? double(d->query) / queries : 1.0;
+        if (d->stage == Stage::Rows && !d->results.isEmpty() && d->results.last().recordCount() > 0 && queries)
+            done += double(d->row) / d->results.last().recordCount() / queries;
+        return int(30 * done);
+    }
+    case Stage::Group:
+        return 30;
+    case Stage::Body:
+        return 30;
+    case Stage::Layout:
+        return d->bodyRead ? 60 + int(28 * d->document->laidOutPart()) : 45;
+    case Stage::Pages:
+        return 90;
+    case Stage::Done:
+        return 100;
+    }
+    return 0;
+}
+
+QString ReportRun::activity() const
+{
+    using Stage = State::Stage;
+    switch (d->stage) {
+    case Stage::Query:
+    case Stage::Rows:
+    case Stage::Group:
+        return QStringLiteral("Reading the data...");
+    case Stage::Body:
+    case Stage::Layout:
+    case Stage::Pages:
+        return QStringLiteral("Laying out the pages...");
+    case Stage::Done:
+        break;
+    }
+    return QStringLiteral("Done.");
 }

@@ -6,6 +6,7 @@
 #include <memory>
 
 class Connection;
+class ReportRun;
 
 // An open report: a template with its current table locations, the hospital
 // name it prints and the values of its parameter fields. run() reads the data
@@ -51,9 +52,14 @@ public:
     // query carries the database's message). The layout of the last run stays
     // available through document().
     void run(Connection& conn);
+    // The same run in steps (see ReportRun), for a caller that shows progress
+    // and lets the person cancel between steps. The report's document is
+    // cleared now and set when the run's last step is done.
+    std::unique_ptr<ReportRun> startRun(Connection& conn);
     const ReportDocument* document() const { return m_document.get(); }
 
 private:
+    friend class ReportRun;
     struct Value {
         bool set = false;
         QString text;     // as given, for printing
@@ -67,4 +73,37 @@ private:
     QList<QVariant> m_defaults;
     QString m_hospitalName;
     std::unique_ptr<ReportDocument> m_document;
+};
+
+// A report run in small steps: reading one query, filling a slice of its rows,
+// gathering the groups, filling the layout, reading, laying out and cutting the
+// pages. Between two steps the caller may process the program's events. The
+// report gets its document with the last step; a run dropped before that (the
+// person cancelled) leaves the report without one. step() throws ReportError
+// as run() does.
+class ReportRun {
+public:
+    ~ReportRun();
+    ReportRun(const ReportRun&) = delete;
+    ReportRun& operator=(const ReportRun&) = delete;
+
+    // Reads the filled layout into a document on a worker thread (it touches
+    // no connection), so that the steps stay short while it works: a step
+    // then waits a moment for it and returns; then lays it out a part per
+    // step. Off unless set (the layout is then one step).
+    void setLayoutInBackground(bool on);
+
+    // Does the next step; false once the run is done.
+    bool step();
+    bool isDone() const;
+    // How far the run is, 0 to 100.
+    int percent() const;
+    // What the run does now, for the person ("Reading the data...").
+    QString activity() const;
+
+private:
+    friend class Report;
+    ReportRun(Report& report, Connection& conn);
+    struct State;
+    std::unique_ptr<State> d;
 };

@@ -43,7 +43,16 @@ QString ReportDocument::pagesToken() { return QString(QChar(0xE001)); }
 
 ReportDocument::ReportDocument(const ReportPageSetup& page, const QString& style, const QString& headerHtml,
                                const QString& bodyHtml, const QString& footerHtml, const QStringList& groupKeys)
-    : m_page(page), m_style(style), m_headerHtml(headerHtml), m_bodyHtml(bodyHtml), m_footerHtml(footerHtml)
+    : ReportDocument(page, style, headerHtml, footerHtml)
+{
+    setBody(bodyHtml);
+    layOutBody();
+    cutPages(groupKeys);
+}
+
+ReportDocument::ReportDocument(const ReportPageSetup& page, const QString& style, const QString& headerHtml,
+                               const QString& footerHtml)
+    : m_page(page), m_style(style), m_headerHtml(headerHtml), m_footerHtml(footerHtml)
 {
     m_paper = page.paperLayout().fullRectPoints().size() * (kLayoutDpi / 72.0);
     const QMarginsF& m = page.marginsMm;
@@ -70,9 +79,72 @@ ReportDocument::ReportDocument(const ReportPageSetup& page, const QString& style
     m_bodyHeight = m_content.height() - m_headerHeight - m_footerHeight;
     if (m_bodyHeight < m_content.height() / 4)
         throw ReportError(QStringLiteral("The report's page header and footer leave too little room for its contents."));
+}
 
+void ReportDocument::setBody(const QString& bodyHtml)
+{
+    m_bodyHtml = bodyHtml;
     m_body = makeDocument(bodyHtml, m_content.width());
+}
+
+std::unique_ptr<QTextDocument> ReportDocument::makeBody(const BodySetup& setup, const QString& bodyHtml)
+{
+    // No documentLayout() here: the layout is made on the document's thread.
+    auto doc = std::make_unique<QTextDocument>();
+    doc->setDocumentMargin(0);
+    QFont font(setup.page.fontFamily);
+    font.setPointSizeF(setup.page.fontSize);
+    doc->setDefaultFont(font);
+    doc->setDefaultStyleSheet(setup.style);
+    doc->setTextWidth(setup.width);
+    doc->setHtml(bodyHtml);
+    return doc;
+}
+
+void ReportDocument::takeBody(std::unique_ptr<QTextDocument> body, const QString& bodyHtml)
+{
+    m_bodyHtml = bodyHtml;
+    m_body = std::move(body);
+    m_laidOutTo = 0;
+    m_body->documentLayout()->setPaintDevice(layoutDevice());
+    m_body->setTextWidth(m_content.width() + 1);   // a new width starts the layout again on this device
+    m_body->setTextWidth(m_content.width());
+}
+
+double ReportDocument::laidOutPart() const
+{
+    const int end = m_body ? m_body->characterCount() : 0;
+    return end > 0 ? qBound(0.0, double(m_laidOutTo) / end, 1.0) : 0.0;
+}
+
+bool ReportDocument::layOutSome(int characters)
+{
+    if (!m_body)
+        return true;
+    const int end = m_body->characterCount();
+    m_laidOutTo = qMin(end, m_laidOutTo + qMax(1, characters));
+    if (m_laidOutTo >= end) {
+        m_body->documentLayout()->documentSize();
+        return true;
+    }
+    // Asking where a block is lays the body out up to it.
+    m_body->documentLayout()->blockBoundingRect(m_body->findBlock(m_laidOutTo));
+    return false;
+}
+
+void ReportDocument::layOutBody()
+{
+    if (m_body)
+        m_body->documentLayout()->documentSize();
+}
+
+void ReportDocument::cutPages(const QStringList& groupKeys)
+{
+    if (!m_body)
+        setBody(QString());
     paginate();
+    m_pageHeaders.clear();
+    m_pageFooters.clear();
     m_pageHeaders.resize(m_pages.size());
     m_pageFooters.resize(m_pages.size());
     findGroups(groupKeys);
@@ -82,15 +154,21 @@ ReportDocument::~ReportDocument() = default;
 
 std::unique_ptr<QTextDocument> ReportDocument::makeDocument(const QString& html, double width) const
 {
+    return makeTextDocument(m_page, m_style, html, width);
+}
+
+std::unique_ptr<QTextDocument> ReportDocument::makeTextDocument(const ReportPageSetup& page, const QString& style,
+                                                                const QString& html, double width)
+{
     // Everything that affects the layout is set before the text goes in, so
     // that the document is laid out once.
     auto doc = std::make_unique<QTextDocument>();
     doc->documentLayout()->setPaintDevice(layoutDevice());
     doc->setDocumentMargin(0);
-    QFont font(m_page.fontFamily);
-    font.setPointSizeF(m_page.fontSize);
+    QFont font(page.fontFamily);
+    font.setPointSizeF(page.fontSize);
     doc->setDefaultFont(font);
-    doc->setDefaultStyleSheet(m_style);
+    doc->setDefaultStyleSheet(style);
     doc->setTextWidth(width);
     doc->setHtml(html);
     return doc;

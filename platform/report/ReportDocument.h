@@ -43,6 +43,34 @@ public:
     // leave no room for the body.
     ReportDocument(const ReportPageSetup& page, const QString& style, const QString& headerHtml,
                    const QString& bodyHtml, const QString& footerHtml, const QStringList& groupKeys);
+
+    // The same in steps, for a long report that shows its progress: the
+    // constructor measures the header and footer, then setBody reads the body,
+    // layOutBody lays it out, and cutPages cuts it into pages and finds the
+    // groups. The document is usable once cutPages has run.
+    ReportDocument(const ReportPageSetup& page, const QString& style, const QString& headerHtml,
+                   const QString& footerHtml);
+    void setBody(const QString& bodyHtml);
+    void layOutBody();
+    void cutPages(const QStringList& groupKeys);
+    // The body read apart from the document, on any thread, without a
+    // layout (a layout holds the fonts of the thread that made it): the worker
+    // moves it to the document's thread, where takeBody takes it in in place
+    // of setBody, and layOutSome lays it out a part at a time. makeBody needs
+    // nothing of this document while it runs: give it bodySetup().
+    struct BodySetup {
+        ReportPageSetup page;
+        QString style;
+        double width = 0;
+    };
+    BodySetup bodySetup() const { return BodySetup{m_page, m_style, m_content.width()}; }
+    static std::unique_ptr<QTextDocument> makeBody(const BodySetup& setup, const QString& bodyHtml);
+    // Lays out about `characters` more of the body; true when all of it is laid out.
+    bool layOutSome(int characters);
+    // How much of the body layOutSome has laid out, 0 to 1.
+    double laidOutPart() const;
+    void takeBody(std::unique_ptr<QTextDocument> body, const QString& bodyHtml);
+
     ~ReportDocument();
     ReportDocument(const ReportDocument&) = delete;
     ReportDocument& operator=(const ReportDocument&) = delete;
@@ -83,6 +111,8 @@ public:
 
 private:
     std::unique_ptr<QTextDocument> makeDocument(const QString& html, double width) const;
+    static std::unique_ptr<QTextDocument> makeTextDocument(const ReportPageSetup& page, const QString& style,
+                                                           const QString& html, double width);
     QTextDocument* headerFor(int page) const;
     QTextDocument* footerFor(int page) const;
     void paginate();
@@ -107,4 +137,5 @@ private:
     std::unique_ptr<QTextDocument> m_header, m_footer;
     mutable std::vector<std::unique_ptr<QTextDocument>> m_pageHeaders, m_pageFooters;
     QList<Group> m_groups;
+    int m_laidOutTo = 0;
 };

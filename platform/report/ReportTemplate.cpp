@@ -104,7 +104,7 @@ private:
     };
     void readQuery(ReportTemplate& t, QList<QueryNames>& names);
     void resolveQuery(ReportTemplate& t, int index, const QueryNames& names) const;
-    void readGroup(ReportTemplate& t, QStringList& groupQueries);
+    void readGroup(ReportTemplate& t, QString& groupQuery);
     QList<SqlSegment> splitSql(const ReportTemplate& t, const QString& query, const QString& sql) const;
     void checkLayout(const QString& part, const QString& html) const;
 
@@ -277,14 +277,14 @@ void TemplateReader::resolveQuery(ReportTemplate& t, int index, const QueryNames
     }
 }
 
-void TemplateReader::readGroup(ReportTemplate& t, QStringList& groupQueries)
+void TemplateReader::readGroup(ReportTemplate& t, QString& groupQuery)
 {
     checkAttributes({"name", "query", "by"});
-    if (!t.groups.isEmpty())
+    if (t.group)
         fail(QStringLiteral("a report has one <group> at most"));
     ReportGroupDef g;
     g.name = requiredName("name");
-    groupQueries << attribute("query").trimmed();
+    groupQuery = attribute("query").trimmed();
     g.by = attribute("by").trimmed();
     if (g.by.isEmpty())
         fail(QStringLiteral("the group %1 needs the column it groups by (by=\"...\")").arg(g.name));
@@ -295,7 +295,7 @@ void TemplateReader::readGroup(ReportTemplate& t, QStringList& groupQueries)
         g.sums << requiredName("column");
         m_xml.skipCurrentElement();
     }
-    t.groups << g;
+    t.group = g;
 }
 
 QList<SqlSegment> TemplateReader::splitSql(const ReportTemplate& t, const QString& query, const QString& sql) const
@@ -415,7 +415,7 @@ ReportTemplate TemplateReader::read(const QString& path)
     t.name = m_name;
     t.path = path;
     QList<QueryNames> queryNames;
-    QStringList groupQueries;
+    QString groupQuery;
     bool seenBody = false;
 
     if (!m_xml.readNextStartElement())
@@ -443,7 +443,7 @@ ReportTemplate TemplateReader::read(const QString& path)
         } else if (element == QLatin1String("query")) {
             readQuery(t, queryNames);
         } else if (element == QLatin1String("group")) {
-            readGroup(t, groupQueries);
+            readGroup(t, groupQuery);
         } else if (element == QLatin1String("style")) {
             checkAttributes({});
             t.style = text();
@@ -478,11 +478,12 @@ ReportTemplate TemplateReader::read(const QString& path)
             dataNames.insert(name);
         }
     }
-    for (int i = 0; i < t.groups.size(); ++i) {
-        ReportGroupDef& g = t.groups[i];
-        g.query = t.queryIndex(groupQueries[i]);
-        if (g.query < 0)
-            failTemplate(QStringLiteral("the group %1 groups the query \"%2\", which the report does not have").arg(g.name, groupQueries[i]));
+    if (t.group) {
+        ReportGroupDef& g = *t.group;
+        const int query = t.queryIndex(groupQuery);
+        if (query < 0)
+            failTemplate(QStringLiteral("the group %1 groups the query \"%2\", which the report does not have").arg(g.name, groupQuery));
+        g.query = query;
         if (dataNames.contains(g.name))
             failTemplate(QStringLiteral("the name %1 is used twice").arg(g.name));
         dataNames.insert(g.name);

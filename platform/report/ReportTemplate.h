@@ -6,6 +6,7 @@
 #include <QPageSize>
 #include <QString>
 #include <QStringList>
+#include <optional>
 
 // A report template as read from its file (<Template>.rpt, an XML document;
 // reports/README.md describes the format). Reading it checks everything that
@@ -62,9 +63,10 @@ struct ReportQueryDef {
     QStringList sums;            // columns totalled over the whole query
 };
 
+// The report's one group level: the rows of a query gathered by a column.
 struct ReportGroupDef {
     QString name;
-    int query = -1;
+    int query = 0;               // index of the grouped query, checked on reading
     QString by;                  // the column whose value makes the group
     QStringList sums;            // columns totalled per group
 };
@@ -77,7 +79,7 @@ struct ReportTemplate {
     QList<ReportTableDef> tables;
     QList<ReportParameterDef> parameters;
     QList<ReportQueryDef> queries;
-    QList<ReportGroupDef> groups;
+    std::optional<ReportGroupDef> group;   // a report has one group level at most
     QString style;               // CSS shared by header, body and footer
     QString header;              // HTML with template tags, repeated on every page
     QString body;

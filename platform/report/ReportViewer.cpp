@@ -4,9 +4,16 @@
 #include "platform/ui/MsgBox.h"
 #include "platform/ui/WaitCursor.h"
 #include <QAction>
+#include <algorithm>
 #include <QComboBox>
 #include <QDir>
 #include <QFileDialog>
+#include <QGraphicsItem>
+#include <QGraphicsScene>
+#include <QGraphicsView>
+#include <QScrollBar>
+#include <QEvent>
+#include <QTimer>
 #include <QHeaderView>
 #include <QLabel>
 #include <QPainter>
@@ -16,6 +23,7 @@
 #include <QSignalBlocker>
 #include <QSpinBox>
 #include <QSplitter>
+#include <QStyle>
 #include <QStandardPaths>
 #include <QToolBar>
 #include <QTreeWidget>
@@ -76,6 +84,9 @@ ReportViewer::ReportViewer(QWidget* parent)
     m_groupTree->setHeaderHidden(true);
     m_groupTree->setColumnCount(1);
     m_groupTree->setRootIsDecorated(false);
+    m_groupTree->header()->setSectionResizeMode(0, QHeaderView::ResizeToContents);
+    m_groupTree->header()->setStretchLastSection(false);
+    m_groupTree->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
 
     m_preview = new QPrintPreviewWidget(m_previewPrinter.get(), this);
     m_preview->setObjectName(QStringLiteral("pvwPages"));
@@ -93,6 +104,12 @@ ReportViewer::ReportViewer(QWidget* parent)
     layout->setSpacing(0);
     layout->addWidget(m_toolBar);
     layout->addWidget(m_splitter, 1);
+
+    // The preview fits a page to its view by centring it, which would show
+    // the middle of a long page: after every fit the top of the page is shown.
+    m_pageView = m_preview->findChild<QGraphicsView*>();
+    if (m_pageView)
+        m_pageView->installEventFilter(this);
 
     connect(m_preview, &QPrintPreviewWidget::paintRequested, this, &ReportViewer::paintPreview);
     connect(m_preview, &QPrintPreviewWidget::previewChanged, this, &ReportViewer::updatePageControls);
@@ -126,6 +143,35 @@ void ReportViewer::setReport(std::shared_ptr<Report> report)
     fillGroupTree();
     m_preview->updatePreview();
     updatePageControls();
+    showTopOfPage();
+}
+
+bool ReportViewer::eventFilter(QObject* watched, QEvent* event)
+{
+    // The preview fits the page in its own resize handling, after this filter.
+    if (watched == m_pageView && (event->type() == QEvent::Resize || event->type() == QEvent::Show))
+        QTimer::singleShot(0, this, &ReportViewer::showTopOfPage);
+    return QWidget::eventFilter(watched, event);
+}
+
+void ReportViewer::showTopOfPage()
+{
+    if (!m_pageView || !m_pageView->scene() || pageCount() == 0)
+        return;
+    QList<QGraphicsItem*> pages;
+    for (QGraphicsItem* item : m_pageView->scene()->items())
+        if (!item->parentItem())
+            pages << item;
+    std::sort(pages.begin(), pages.end(), [](const QGraphicsItem* a, const QGraphicsItem* b) {
+        const QRectF ra = a->sceneBoundingRect(), rb = b->sceneBoundingRect();
+        return ra.top() != rb.top() ? ra.top() < rb.top() : ra.left() < rb.left();
+    });
+    const int index = currentPage() - 1;
+    if (index < 0 || index >= pages.size())
+        return;
+    const QPoint top = m_pageView->mapFromScene(pages[index]->sceneBoundingRect().topLeft());
+    QScrollBar* bar = m_pageView->verticalScrollBar();
+    bar->setValue(bar->value() + top.y() - 10);
 }
 
 void ReportViewer::setGroupTreeVisible(bool on)
@@ -173,11 +219,21 @@ void ReportViewer::fillGroupTree()
     if (!m_report)
         return;
     const auto& groups = m_report->document()->groups();
+    int widest = 0;
     for (int i = 0; i < groups.size(); ++i) {
         auto* item = new QTreeWidgetItem(m_groupTree);
-        item->setText(0, groups[i].key.isEmpty() ? QStringLiteral("(blank)") : groups[i].key);
+        const QString text = groups[i].key.isEmpty() ? QStringLiteral("(blank)") : groups[i].key;
+        item->setText(0, text);
+        item->setToolTip(0, text);
         item->setData(0, Qt::UserRole, i);
+        widest = qMax(widest, m_groupTree->fontMetrics().horizontalAdvance(text));
     }
+    // Wide enough for the longest name (up to a limit; beyond it the tree
+    // scrolls sideways rather than cutting names short).
+    const int wanted = widest + 2 * m_groupTree->frameWidth() + m_groupTree->indentation()
+        + m_groupTree->style()->pixelMetric(QStyle::PM_ScrollBarExtent) + 24;
+    const int width = qBound(160, wanted, 520);
+    m_splitter->setSizes({width, qMax(400, m_splitter->width() - width)});
 }
 
 void ReportViewer::paintPreview(QPrinter* printer)
@@ -220,6 +276,7 @@ void ReportViewer::applyZoom(int index)
         m_preview->setZoomMode(QPrintPreviewWidget::CustomZoom);
         m_preview->setZoomFactor(factor);
     }
+    showTopOfPage();
 }
 
 bool ReportViewer::printReport()

@@ -37,6 +37,10 @@ public:
     void setCurrentPage(int page);    // from 1
     // Shows the page where group `index` (in group-tree order) starts.
     void showGroup(int index);
+    // Scrolls the preview so that the top of the current page is in view (a
+    // report opens showing the top of its first page, and a resized window
+    // keeps the top of the page it shows).
+    void showTopOfPage();
 
     // The print dialog, then printing; true when the report was printed.
     bool printReport();
@@ -53,6 +57,9 @@ public:
     QAction* printAction() const { return m_print; }
     QAction* exportAction() const { return m_export; }
     QComboBox* zoomBox() const { return m_zoom; }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void paintPreview(QPrinter* printer);
@@ -71,4 +78,5 @@ private:
     QSplitter* m_splitter = nullptr;
     QTreeWidget* m_groupTree = nullptr;
     QPrintPreviewWidget* m_preview = nullptr;
+    class QGraphicsView* m_pageView = nullptr;
 };

@@ -1,13 +1,71 @@
 #pragma once
+#include <QDate>
+#include <QDateTime>
 #include <QString>
+#include <QWidget>
 
-class QDateEdit;
-class QWidget;
-
-// A date picker: a date box shown and read as "MM/dd/yyyy" with a drop-down
-// calendar, set to today. Its text() is the date in that form.
-QDateEdit* makeDatePicker(const QString& objectName = QString(), QWidget* parent = nullptr);
-// Gives an existing date box the same setup.
-void setupDatePicker(QDateEdit* picker);
+class MaskedDateBox;
+class QCalendarWidget;
+class QToolButton;
 
 inline const QString kDatePickerFormat = QStringLiteral("MM/dd/yyyy");
+
+// The program's date picker: the date box of the whole program
+// (MaskedDateBox: a whole date typed from wherever the click lands, Tab
+// leaves the box) with a drop-down calendar (the button, Alt+Down or F4).
+// It always holds a date: date() is the last whole, real date typed or
+// chosen. A box left with a date that is not whole or not real is refused
+// with a message when the focus moves on to a control that validates (see
+// ValidateOnLeave.h); a window that reads the date on Enter calls
+// validateControls first.
+class DatePicker : public QWidget {
+    Q_OBJECT
+public:
+    explicit DatePicker(QWidget* parent = nullptr);
+
+    QDate date() const { return m_date; }
+    // An invalid date is ignored.
+    void setDate(const QDate& date);
+    // The picker holds dates only: the time of day is dropped.
+    void setDateTime(const QDateTime& when) { setDate(when.date()); }
+    // The text shown, "MM/dd/yyyy" (blanks where nothing is typed).
+    QString text() const;
+    QString displayFormat() const { return kDatePickerFormat; }
+    bool calendarPopup() const { return true; }
+    // True when the box holds a whole, real date.
+    bool hasAcceptableInput() const;
+
+    MaskedDateBox* lineEdit() const { return m_box; }
+    QToolButton* dropButton() const { return m_drop; }
+    // The calendar while it is shown, else nullptr.
+    QCalendarWidget* calendar() const { return m_calendar; }
+    void showCalendar();
+
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
+
+signals:
+    void dateChanged(const QDate& date);
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void boxEdited();
+    void calendarChosen(const QDate& date);
+
+    MaskedDateBox* m_box = nullptr;
+    QToolButton* m_drop = nullptr;
+    QCalendarWidget* m_calendar = nullptr;
+    QDate m_date;
+};
+
+// A date picker shown and read as "MM/dd/yyyy" with a drop-down calendar,
+// set to today.
+DatePicker* makeDatePicker(const QString& objectName = QString(), QWidget* parent = nullptr);
+// Sets a picker (one placed on a Designer form) to today.
+void setupDatePicker(DatePicker* picker);
+
+// The message shown when a date box is left with a date that cannot stand.
+inline const QString kInvalidDateMessage =
+    QStringLiteral("Please enter a valid date as mm/dd/yyyy (for example 11/20/2026).");

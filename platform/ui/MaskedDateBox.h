@@ -5,11 +5,23 @@
 // two blanks, a slash, four blanks.
 inline const QString kEmptyDateMask = QStringLiteral("  /  /    ");
 
-// A box for a date typed as "mm/dd/yyyy" through the mask "##/##/####": only
-// digits go in, the slashes stay in place, and positions not typed read as
-// blanks. Text() (and text() on this class) gives the whole masked text:
-// "  /  /    " when empty, "12/3 /    " half typed, "12/31/1990" full.
+// The program's date box: a date typed as "mm/dd/yyyy" through the mask
+// "##/##/####". Only digits go in, the slashes stay in place, and positions
+// not typed read as blanks. Text() (and text() on this class) gives the whole
+// masked text: "  /  /    " when empty, "12/3 /    " half typed, "12/31/1990" full.
 // (QLineEdit::text() through a QLineEdit pointer drops the blanks: use Text().)
+//
+// Typing a whole date works from wherever the click lands:
+// - coming into the box (Tab, a click, a shortcut) selects all of it, so the
+//   first digit starts a new date from the month on;
+// - digits fill the next digit position from the cursor, over what was there;
+// - a digit typed with no room left after the cursor takes the digits typed
+//   since the person last clicked or moved as a new date from the start (a
+//   click into the middle of a full box, then "11202026", gives 11/20/2026);
+//   only a ninth digit after a whole date typed in one go is refused, with a beep;
+// - a slash ends the month or the day: "1/5/2026" gives 01/05/2026, and the
+//   slash after two digits just steps over the one that is there;
+// - Tab leaves the box, as in every box.
 class MaskedDateBox : public QLineEdit {
     Q_OBJECT
 public:
@@ -21,4 +33,23 @@ public:
     void setText(const QString& text);
     // True when no digit is typed.
     bool isBlank() const;
+    // The date typed, or an invalid date when the box does not hold a whole,
+    // real date.
+    QDate date() const;
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+
+private:
+    // Types one digit or slash; false when it cannot go in.
+    bool typeKey(QChar key);
+    bool typeDigit(QChar digit);
+    void typeSlash();
+    void putAt(int position, QChar c);
+
+    QString m_run;              // digits and slashes typed since the last click or move
+    bool m_selectOnRelease = false;
 };

@@ -28,12 +28,12 @@ QMessageBox::Icon toQtIcon(MsgIcon icon)
     return QMessageBox::NoIcon;
 }
 
-struct ButtonSpec {
+struct ButtonChoice {
     QMessageBox::StandardButton button;
     MsgResult result;
 };
 
-QList<ButtonSpec> buttonsOf(MsgButtons buttons)
+QList<ButtonChoice> buttonsOf(MsgButtons buttons)
 {
     switch (buttons) {
     case MsgButtons::OKCancel:
@@ -100,10 +100,10 @@ QMessageBox* buildMessageBox(const MsgBoxCall& call, QWidget* parent)
 {
     auto* box = new QMessageBox(toQtIcon(call.icon), call.title.isEmpty() ? kAppTitle : call.title,
                                 call.text, QMessageBox::NoButton, parent);
-    const QList<ButtonSpec> specs = buttonsOf(call.buttons);
-    for (const ButtonSpec& spec : specs)
-        box->addButton(spec.button);
-    box->setDefaultButton(specs.first().button);
+    const QList<ButtonChoice> choices = buttonsOf(call.buttons);
+    for (const ButtonChoice& choice : choices)
+        box->addButton(choice.button);
+    box->setDefaultButton(choices.first().button);
     return box;
 }
 
@@ -111,9 +111,9 @@ MsgResult messageBoxResult(const QMessageBox& box, MsgButtons buttons)
 {
     QAbstractButton* clicked = box.clickedButton();
     if (clicked) {
-        for (const ButtonSpec& spec : buttonsOf(buttons))
-            if (clicked == box.button(spec.button))
-                return spec.result;
+        for (const ButtonChoice& choice : buttonsOf(buttons))
+            if (clicked == box.button(choice.button))
+                return choice.result;
     }
     return closedResult(buttons);
 }

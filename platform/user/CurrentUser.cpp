@@ -432,6 +432,6 @@ void CurrentUser::ShowMain()
     QWidget* parent = hwndParentForm && hwndParentForm->isVisible() ? hwndParentForm : nullptr;
     frmLogin window(*this, parent);
     showModal(&window);
-    if (!window.LoggedIn())
+    if (!window.loggedIn())
         m_connected = false;
 }

@@ -21,7 +21,7 @@ public:
     QPushButton* cmdCancel = nullptr;
 
     // True once an employee logged in through this window.
-    bool LoggedIn() const { return m_loggedIn; }
+    bool loggedIn() const { return m_loggedIn; }
 
     void cmdOK_Click();
     void cmdCancel_Click();

@@ -186,7 +186,7 @@ private slots:
         ScriptedHost host;
         QStringList shown;
         host.once("frmCodeSearchList", [&](QDialog* d) { shown = shownCodes(qobject_cast<frmCodeSearchList*>(d)); });
-        QVERIFY(!cs->SearchListing("", 21));
+        QVERIFY(!cs->SearchListing("", CodeSearchKind::OtherRevenue));
         QCOMPARE(shown, codes);
     }
 
@@ -219,7 +219,7 @@ private slots:
             retype(w, "");
             QCOMPARE(shownCodes(w), (QStringList{"D02", "D01"}));
         });
-        QVERIFY(!cs->SearchListing("", 1));
+        QVERIFY(!cs->SearchListing("", CodeSearchKind::Doctor));
     }
 
     void startsFromTheGivenText()
@@ -232,7 +232,7 @@ private slots:
             QCOMPARE(shownCodes(w), QStringList{"S1"});
             QTest::keyClick(w->txtSearch, Qt::Key_Enter);
         });
-        QVERIFY(cs->SearchListing("Sus", 3));
+        QVERIFY(cs->SearchListing("Sus", CodeSearchKind::Company));
         QCOMPARE(cs->CompanyRecord.ResultCode, QString("S1"));
         QCOMPARE(cs->CompanyRecord.Class, QString("S"));
     }
@@ -265,7 +265,7 @@ private slots:
             QTest::keyClick(w->txtSearch, Qt::Key_Down);
             QTest::keyClick(w->txtSearch, Qt::Key_Return);
         });
-        QVERIFY(cs->SearchListing("", 9));
+        QVERIFY(cs->SearchListing("", CodeSearchKind::Service));
         QCOMPARE(recordOf(*cs, 9), (QStringList{"2", "SURGERY"}));
     }
 
@@ -279,7 +279,7 @@ private slots:
             QTest::mouseClick(w->grdList->viewport(), Qt::LeftButton, {}, at);
             QTest::mouseDClick(w->grdList->viewport(), Qt::LeftButton, {}, at);
         });
-        QVERIFY(cs->SearchListing("", 7));
+        QVERIFY(cs->SearchListing("", CodeSearchKind::Nationality));
         QCOMPARE(recordOf(*cs, 7), (QStringList{"JPN", "JAPANESE"}));
     }
 
@@ -314,7 +314,7 @@ private slots:
             }
             QVERIFY(!w->isVisible());
         });
-        QVERIFY(!cs->SearchListing("", 3));
+        QVERIFY(!cs->SearchListing("", CodeSearchKind::Company));
         QVERIFY(host.leftOpen().isEmpty());
         QCOMPARE(recordOf(*cs, 3), (QStringList{"OLD", "9", "OLD CO", "A"}));
     }
@@ -341,7 +341,7 @@ private slots:
         cs->ServiceRecord = {"1", "KEPT"};
         ScriptedHost host;
         MsgQueue msgs;
-        QVERIFY(!cs->SearchListing("", 9));
+        QVERIFY(!cs->SearchListing("", CodeSearchKind::Service));
         QVERIFY(host.opened().isEmpty());
         QCOMPARE(msgs.count(), 1);
         QVERIFY2(msgs.lastText().startsWith("The list of services cannot be read:\n"), qPrintable(msgs.lastText()));
@@ -350,7 +350,7 @@ private slots:
         QCOMPARE(recordOf(*cs, 9), (QStringList{"1", "KEPT"}));
 
         CodeSearch unprepared;
-        QVERIFY(!unprepared.SearchListing("", 1));
+        QVERIFY(!unprepared.SearchListing("", CodeSearchKind::Doctor));
         QCOMPARE(msgs.count(), 2);
         QVERIFY(host.opened().isEmpty());
     }
@@ -377,7 +377,7 @@ private slots:
         });
         QElapsedTimer whole;
         whole.start();
-        QVERIFY(cs->SearchListing("", 18));
+        QVERIFY(cs->SearchListing("", CodeSearchKind::LabExam));
         QVERIFY2(typing < 1500, qPrintable(QString::number(typing)));
         QVERIFY2(whole.elapsed() < 5000, qPrintable(QString::number(whole.elapsed())));
         QCOMPARE(recordOf(*cs, 18), (QStringList{"L04999", "TEST ITEM 4999", "4999"}));

@@ -13,6 +13,8 @@
 #include <QPushButton>
 #include <QtTest>
 
+using namespace Globals;
+
 // A normal run on the embedded database, from the start-up to the exit
 // command: the main window owns the current-user and code-search
 // components, and when it goes every file of the database is closed, so

@@ -124,7 +124,7 @@ void TestHelp::patternRules()
     QFETCH(QString, text);
     QFETCH(QString, pattern);
     QFETCH(bool, matches);
-    QCOMPARE(frmHelpSearch::PatternMatches(text, pattern), matches);
+    QCOMPARE(frmHelpSearch::patternMatches(text, pattern), matches);
 }
 
 void TestHelp::exactQueryFindsItemAsStored()

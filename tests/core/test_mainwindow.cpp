@@ -2,6 +2,7 @@
 #include "core/MenuCommands.h"
 #include "core/ModFuncMenus.h"
 #include "core/frmVelmora.h"
+#include "core/MainBackground.h"
 #include "platform/codesearch/CodeSearch.h"
 #include "platform/ui/ModalHost.h"
 #include "platform/ui/MsgBox.h"
@@ -11,6 +12,8 @@
 #include "tests/support/TestDb.h"
 #include <QAction>
 #include <QtTest>
+
+using namespace Globals;
 
 // Start-up of the main window, the menu catalogue with its site and user
 // rules, and the exit question. The user is logged in by the fixture.
@@ -45,8 +48,8 @@ class TestMainWindow : public QObject {
         return w->Form_Load();
     }
 
-    bool shown(int id) { return w->entryVisible(id); }
-    bool enabled(int id) { return w->entryEnabled(id); }
+    bool shown(int id) { return w->entryVisible(MenuId(id)); }
+    bool enabled(int id) { return w->entryEnabled(MenuId(id)); }
 
 private slots:
     void init()
@@ -110,6 +113,12 @@ private slots:
         QCOMPARE(strMTSServerName, QString("MTS"));
         QVERIFY(qAbs(dtmServerDate.secsTo(QDateTime::currentDateTime())) < 60);
         QCOMPARE(w->windowTitle(), QString("Visual Quildra - Velmora Medicine"));
+        // Its own icon and the background picture in the client area.
+        QVERIFY(!w->windowIcon().isNull());
+        QVERIFY(!w->windowIcon().pixmap(32, 32).isNull());
+        auto* background = qobject_cast<MainBackground*>(w->centralWidget());
+        QVERIFY(background);
+        QVERIFY(!background->picture().isNull());
         QCOMPARE(w->panelText(1), QString("User I.D. :"));
         QCOMPARE(w->panelText(2), QString("E001"));
         QCOMPARE(w->panelText(3), QString("User Name :"));
@@ -189,7 +198,7 @@ private slots:
         db->exec("DROP TABLE Bravik.tbUserSettings");
         QVERIFY(start());
         QVERIFY(messages.isEmpty());
-        for (int id = 1; id <= frmVelmora::kCatalogueSize; ++id)
+        for (int id = 1; id <= kMenuCatalogueSize; ++id)
             QVERIFY(!enabled(id));
         QVERIFY(shown(1));
     }
@@ -198,7 +207,7 @@ private slots:
     {
         seed({{{"3", true}}, {{"4", true}}});
         QVERIFY(start());
-        w->setEntryEnabled(5, true);
+        w->setEntryEnabled(MenuId::PostCharge, true);
         db->exec("UPDATE Bravik..tbUserSettings SET Status = 0 WHERE MenuID = '4'");
         ModFunc::ApplyUserMenuRights();
         QVERIFY(!enabled(4));
@@ -283,9 +292,9 @@ private slots:
         ScriptedHost host;
         host.once(window, [&](QDialog*) { throw DbError(failure); });
         if (menu)
-            MenuCommands::Run(menu);
+            MenuCommands::run(MenuId(menu));
         else
-            MenuCommands::UserSettings();
+            MenuCommands::userSettings();
         QCOMPARE(host.opened(), QStringList{window});
         QCOMPARE(messages, QStringList{shown});
         QCOMPARE(calls[0].icon, MsgIcon::Critical);
@@ -295,9 +304,9 @@ private slots:
         messages.clear();
         host.once(window, [](QDialog* d) { d->reject(); });
         if (menu)
-            MenuCommands::Run(menu);
+            MenuCommands::run(MenuId(menu));
         else
-            MenuCommands::UserSettings();
+            MenuCommands::userSettings();
         QCOMPARE(host.opened(), (QStringList{window, window}));
         QVERIFY(host.leftOpen().isEmpty());
         QVERIFY(!messages.contains(shown));
@@ -305,15 +314,15 @@ private slots:
 
     void commandsSetModeAndCompany()
     {
-        MenuCommands::Run(20);
+        MenuCommands::run(MenuId::DastrelResult);
         QCOMPARE(strMenuMode, QString("Dastrel"));
         QCOMPARE(strCompanyCode, QString("C2"));
-        MenuCommands::Run(16);
+        MenuCommands::run(MenuId::Taiwan);
         QCOMPARE(strMenuMode, QString("Taiwan"));
         QCOMPARE(strCompanyCode, QString("C2"));
-        MenuCommands::Run(21);
+        MenuCommands::run(MenuId::KVNResult);
         QCOMPARE(strCompanyCode, QString("M9"));
-        MenuCommands::Run(13);
+        MenuCommands::run(MenuId::KVN);
         QCOMPARE(strMenuMode, QString("KVN"));
         QCOMPARE(strCompanyCode, QString());
     }

@@ -102,8 +102,8 @@ private slots:
 
     // ---- ValidateLastName ----------------------------------------------------
 
-    // Labels are refused as whole words only; names that merely begin with
-    // II or IV go on to the spelling check.
+    // Labels are refused as whole words between blanks only; names that merely
+    // begin with II or IV go on to the spelling check.
     void validateLastName_data()
     {
         QTest::addColumn<QString>("name");
@@ -136,6 +136,15 @@ private slots:
                                                 << spellingQuestion(" SMYTHE ") << "SMYTHE";
         QTest::newRow("sent trimmed, asked as typed") << "  CRUZ " << false << 0 << yes << true
                                                       << spellingQuestion("   CRUZ  ") << "CRUZ";
+        // Only blanks separate the labels: joined by a hyphen or a comma, a
+        // label is part of the name and goes on to the spelling check.
+        QTest::newRow("hyphen joins JR, known") << "SANTOS-JR" << false << 1 << yes << true << "" << "SANTOS-JR";
+        QTest::newRow("comma joins JR, unknown, confirmed") << "CRUZ,JR" << false << 0 << yes << true
+                                                            << spellingQuestion(" CRUZ,JR ") << "CRUZ,JR";
+        QTest::newRow("hyphen joins SR, unknown, not confirmed") << "REYES-SR" << false << 0 << no << false
+                                                                 << spellingQuestion(" REYES-SR ") << "REYES-SR";
+        QTest::newRow("period after JR") << "CRUZ JR." << false << 1 << yes << true << "" << "CRUZ JR.";
+        QTest::newRow("label between blanks inside") << "DE IV SANTOS" << false << 1 << yes << false << kLabelsMessage << "";
         QTest::newRow("known among several rows") << "DELA CRUZ" << false << 3 << no << true << "" << "DELA CRUZ";
     }
     void validateLastName()
@@ -415,6 +424,17 @@ private slots:
         m_conn->fail = true;
         QVERIFY_THROWS_EXCEPTION(DbError, ModFunc::GetNextRefNum());
         QVERIFY_THROWS_EXCEPTION(DbError, ModFunc::GetNextRequestNum());
+    }
+
+    // With no current-user component the routines that reach the database
+    // fail with a database error (shown by the caller), not a crash.
+    void numbersWithoutComponent()
+    {
+        Globals::objCurrentUser = nullptr;
+        QVERIFY_THROWS_EXCEPTION(DbError, ModFunc::GetNextRefNum());
+        QVERIFY_THROWS_EXCEPTION(DbError, ModFunc::GetNextRequestNum());
+        QVERIFY_THROWS_EXCEPTION(DbError, Globals::currentConnection());
+        QVERIFY(m_conn->calls.isEmpty());
     }
 
     // ---- modErrorHandling ----------------------------------------------------

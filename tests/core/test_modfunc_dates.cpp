@@ -50,7 +50,7 @@ private slots:
     {
         QFETCH(QString, text);
         QFETCH(QDate, expected);
-        QCOMPARE(ModFunc::ParseDateText(text), expected);
+        QCOMPARE(ModFunc::parseDateText(text), expected);
     }
 
     void getAgeInYears_data()
@@ -200,15 +200,15 @@ private slots:
         QFETCH(QVariant, value);
         QFETCH(QDate, expected);
         QCOMPARE(ModFunc::ToDateOrZero(value), expected);
-        QCOMPARE(ModFunc::ZeroDate(), QDate(1899, 12, 30));
+        QCOMPARE(ModFunc::zeroDate(), QDate(1899, 12, 30));
     }
 
     void todayFollowsTheClockUnlessFixed()
     {
-        QCOMPARE(ModFunc::Today(), kToday);
+        QCOMPARE(ModFunc::today(), kToday);
         ModFunc::setTodayForTests(QDate());
         const QDate before = QDate::currentDate();
-        const QDate today = ModFunc::Today();
+        const QDate today = ModFunc::today();
         QVERIFY(today == before || today == QDate::currentDate());
     }
 };

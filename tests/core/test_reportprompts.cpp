@@ -13,11 +13,17 @@
 #include "platform/ui/ModalHost.h"
 #include "tests/support/MsgQueue.h"
 #include "tests/support/TestDb.h"
-#include <QDateEdit>
+#include "platform/report/ReportProgress.h"
+#include "platform/ui/MaskedDateBox.h"
+#include "platform/ui/TitleWidth.h"
+#include <QProgressDialog>
+#include "platform/ui/DatePicker.h"
 #include <QGuiApplication>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QtTest>
+
+using namespace Globals;
 
 namespace {
 
@@ -61,6 +67,13 @@ private slots:
     void unknownKindOkDoesNothing_data();
     void unknownKindOkDoesNothing();
     void missingTemplateIsToldAndNoViewerOpens();
+    void typedDatesReachTheReport_data();
+    void typedDatesReachTheReport();
+    void dateThatCannotStandStopsOk_data();
+    void dateThatCannotStandStopsOk();
+    void cancelledRunOpensNoViewer();
+    void promptsAreWideEnoughForTheirTitles_data();
+    void promptsAreWideEnoughForTheirTitles();
 
 private:
     void setServerDate(const QDateTime& when);
@@ -190,7 +203,7 @@ void TestReportPrompts::rangePrompt()
     });
     Shown shown;
     watchViewer(shown, &prompt);
-    MenuCommands::Run(menu);
+    MenuCommands::run(MenuId(menu));
 
     QCOMPARE(m_host->opened(), (QStringList{QStringLiteral("frmReportDateRange"), QStringLiteral("frmReportView")}));
     QVERIFY(shown.opened);
@@ -247,7 +260,7 @@ void TestReportPrompts::dayPrompt()
     Shown shown;
     watchViewer(shown, &prompt);
     if (menu > 0) {
-        MenuCommands::Run(menu);
+        MenuCommands::run(MenuId(menu));
     } else {
         frmReportDate frm;
         frm.ReportType = kind;
@@ -277,12 +290,12 @@ void TestReportPrompts::serverDateReadAtEveryOpening()
         seen << qobject_cast<frmReportDate*>(w)->dtpReportDate->date();
         qobject_cast<frmReportDate*>(w)->cmdOptions[1]->click();
     });
-    MenuCommands::Run(27);
-    MenuCommands::Run(28);
+    MenuCommands::run(MenuId::Daily);
+    MenuCommands::run(MenuId::DailyCensus);
     // the server's clock passes midnight between two openings
     setServerDate(QDateTime(QDate(2023, 7, 15), QTime(0, 5)));
-    MenuCommands::Run(30);
-    MenuCommands::Run(28);
+    MenuCommands::run(MenuId::Company);
+    MenuCommands::run(MenuId::DailyCensus);
     const QDate d14(2023, 7, 14), d15(2023, 7, 15);
     QCOMPARE(seen, (QList<QDate>{d14, d14, d14, d15, d15, d15}));
 }
@@ -315,7 +328,7 @@ void TestReportPrompts::escAndCancelPrintNothing()
             prompt->cmdOptions[1]->click();
         closed = !w->isVisible();
     });
-    MenuCommands::Run(menu);
+    MenuCommands::run(MenuId(menu));
     QVERIFY(closed);
     QCOMPARE(m_host->opened(), QStringList{window});
     QVERIFY(m_host->leftOpen().isEmpty());
@@ -341,14 +354,14 @@ void TestReportPrompts::enterActsAsOk()
     QFETCH(QString, viewer);
     QFETCH(QStringList, params);
     m_host->once(window, [&](QDialog* w) {
-        auto* picker = w->findChild<QDateEdit*>(QStringLiteral("dtpReportDate"));
+        auto* picker = w->findChild<DatePicker*>(QStringLiteral("dtpReportDate"));
         QVERIFY(picker);
         picker->setFocus();
         QTest::keyClick(picker, Qt::Key_Return);
     });
     Shown shown;
     watchViewer(shown, nullptr);
-    MenuCommands::Run(menu);
+    MenuCommands::run(MenuId(menu));
     QVERIFY(shown.opened);
     QCOMPARE(shown.caption, viewer);
     QCOMPARE(shown.params, params);
@@ -402,7 +415,7 @@ void TestReportPrompts::unknownKindOkDoesNothing()
 void TestReportPrompts::missingTemplateIsToldAndNoViewerOpens()
 {
     QTemporaryDir empty;
-    const QString folder = ModFunc::ProgramFolder();
+    const QString folder = ModFunc::programFolder();
     ModFunc::setProgramFolderForTests(empty.path());
     bool closed = false;
     // The message is shown without the hourglass, which is down again once it has gone.
@@ -416,7 +429,7 @@ void TestReportPrompts::missingTemplateIsToldAndNoViewerOpens()
         qobject_cast<frmReportDateRange*>(w)->cmdOptions[0]->click();
         closed = !w->isVisible();
     });
-    MenuCommands::Run(31);
+    MenuCommands::run(MenuId::All);
     setMsgBoxHandler(queue);
     ModFunc::setProgramFolderForTests(folder);
     QVERIFY2(!busyAtMessage, "the hourglass stayed up over the message");
@@ -426,6 +439,117 @@ void TestReportPrompts::missingTemplateIsToldAndNoViewerOpens()
     QCOMPARE(m_msgs->count(), 1);
     QVERIFY2(m_msgs->lastText().contains(QLatin1String("ReportCensusPerCompany.rpt")), qPrintable(m_msgs->lastText()));
     QVERIFY(!objReport);
+}
+
+void TestReportPrompts::typedDatesReachTheReport_data()
+{
+    QTest::addColumn<QString>("beginKeys");
+    QTest::addColumn<QString>("endKeys");
+    QTest::addColumn<QString>("begin");
+    QTest::addColumn<QString>("end");
+    QTest::newRow("digits only") << "11012026" << "11202026" << "11/01/2026" << "11/20/2026";
+    QTest::newRow("with slashes") << "11/1/2026" << "11/20/2026" << "11/01/2026" << "11/20/2026";
+}
+
+// As a person does it: the prompt opens with the focus in the begin date; type
+// it, Tab, type the end date, Enter.
+void TestReportPrompts::typedDatesReachTheReport()
+{
+    QFETCH(QString, beginKeys);
+    QFETCH(QString, endKeys);
+    QFETCH(QString, begin);
+    QFETCH(QString, end);
+    m_host->once(QStringLiteral("frmReportDateRange"), [&](QDialog* w) {
+        auto* frm = qobject_cast<frmReportDateRange*>(w);
+        w->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(w));
+        frm->dtpReportDate->setFocus();
+        QTest::keyClicks(frm->dtpReportDate->lineEdit(), beginKeys);
+        QTest::keyClick(frm->dtpReportDate->lineEdit(), Qt::Key_Tab);
+        QVERIFY(frm->dtpEndDate->lineEdit()->hasFocus());
+        QTest::keyClicks(frm->dtpEndDate->lineEdit(), endKeys);
+        QTest::keyClick(frm->dtpEndDate->lineEdit(), Qt::Key_Return);
+    });
+    Shown shown;
+    watchViewer(shown, nullptr);
+    MenuCommands::run(MenuId::Daily);
+    QVERIFY(shown.opened);
+    QCOMPARE(shown.params, (QStringList{kHospital, kAddress, begin, end, "O"}));
+    QCOMPARE(m_msgs->count(), 0);
+}
+
+void TestReportPrompts::dateThatCannotStandStopsOk_data()
+{
+    QTest::addColumn<bool>("enter");   // Enter in the box, else a click on OK
+    QTest::newRow("Enter") << true;
+    QTest::newRow("OK clicked") << false;
+}
+
+void TestReportPrompts::dateThatCannotStandStopsOk()
+{
+    QFETCH(bool, enter);
+    bool stayedOpen = false, focusInBox = false;
+    m_host->once(QStringLiteral("frmReportDate"), [&](QDialog* w) {
+        auto* frm = qobject_cast<frmReportDate*>(w);
+        w->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(w));
+        frm->dtpReportDate->setFocus();
+        QTest::keyClicks(frm->dtpReportDate->lineEdit(), "0230");   // half typed, and no such day
+        if (enter)
+            QTest::keyClick(frm->dtpReportDate->lineEdit(), Qt::Key_Return);
+        else
+            QTest::mouseClick(frm->cmdOptions[0], Qt::LeftButton);
+        stayedOpen = w->isVisible();
+        focusInBox = frm->dtpReportDate->lineEdit()->hasFocus();
+        frm->cmdOptions[1]->click();   // Cancel leaves without a check
+    });
+    MenuCommands::run(MenuId::DailyCensus);
+    QVERIFY(stayedOpen);
+    QVERIFY(focusInBox);
+    QCOMPARE(m_msgs->texts(), QStringList{kInvalidDateMessage});
+    QCOMPARE(m_host->opened(), QStringList{QStringLiteral("frmReportDate")});
+    QVERIFY(!objReport);
+}
+
+void TestReportPrompts::cancelledRunOpensNoViewer()
+{
+    setReportProgressDelay(0);
+    setReportProgressObserver([](QProgressDialog* dialog) { dialog->cancel(); });
+    bool promptClosed = false;
+    m_host->once(QStringLiteral("frmReportDateRange"), [&](QDialog* w) {
+        qobject_cast<ReportPrompt*>(w)->cmdOptions[0]->click();
+        promptClosed = !w->isVisible();
+    });
+    MenuCommands::run(MenuId::Company);
+    setReportProgressDelay(-1);
+    setReportProgressObserver(nullptr);
+    QVERIFY(promptClosed);
+    QCOMPARE(m_host->opened(), QStringList{QStringLiteral("frmReportDateRange")});
+    QVERIFY(!objReport);
+    QCOMPARE(m_msgs->count(), 0);
+}
+
+void TestReportPrompts::promptsAreWideEnoughForTheirTitles_data()
+{
+    QTest::addColumn<int>("menu");
+    QTest::addColumn<QString>("window");
+    for (int menu : {27, 28, 30, 31, 32})
+        QTest::addRow("menu %d", menu) << menu
+                                       << (menu == 28 ? QStringLiteral("frmReportDate") : QStringLiteral("frmReportDateRange"));
+}
+
+void TestReportPrompts::promptsAreWideEnoughForTheirTitles()
+{
+    QFETCH(int, menu);
+    QFETCH(QString, window);
+    int width = 0, needed = 0;
+    m_host->once(window, [&](QDialog* w) {
+        width = w->width();
+        needed = widthForTitle(w, w->windowTitle());
+        w->close();
+    });
+    MenuCommands::run(MenuId(menu));
+    QVERIFY2(width >= needed, qPrintable(QStringLiteral("%1 px wide for a title that needs %2").arg(width).arg(needed)));
 }
 
 QTEST_MAIN(TestReportPrompts)

@@ -10,6 +10,8 @@
 #include <QPushButton>
 #include <QtTest>
 
+using namespace Globals;
+
 namespace {
 
 const QString kSupervisor = QStringLiteral("S001");
@@ -78,7 +80,7 @@ private slots:
         });
         host.once("frmUserSetting", [](QDialog*) {});
 
-        OpenUserSettings();
+        openUserSettings();
 
         QVERIFY2(closedItself, "the dialog must close itself");
         QVERIFY(!host.leftOpen().contains("frmPassword"));
@@ -126,7 +128,7 @@ private slots:
             closedItself = !dlg->isVisible();
         });
 
-        OpenUserSettings();
+        openUserSettings();
 
         QVERIFY(closedItself);
         QCOMPARE(host.opened(), QStringList{"frmPassword"});
@@ -185,7 +187,7 @@ private slots:
                 QTest::keyClick(dlg->txtPassword, Qt::Key_Escape);
         });
 
-        OpenUserSettings();
+        openUserSettings();
 
         QCOMPARE(host.opened().contains("frmUserSetting"), valid);
         QCOMPARE(verifyId, valid ? QStringLiteral("S001") : QString());
@@ -210,7 +212,7 @@ private slots:
             tryPassword(dlg, kSupervisor, kSupervisorPassword);
         });
         host.once("frmUserSetting", [](QDialog*) {});
-        OpenUserSettings();
+        openUserSettings();
         QVERIFY(frmPassword::instance()->OKCharge);
 
         host.once("frmPassword", [&](QDialog* w) {
@@ -223,7 +225,7 @@ private slots:
                 tryPassword(dlg, kSupervisor, "WRONG");
             QTest::keyClick(dlg->txtPassword, Qt::Key_Escape);
         });
-        OpenUserSettings();
+        openUserSettings();
         QVERIFY(!frmPassword::instance()->OKCharge);
 
         // Three failures last time: a fresh count gives four tries again.
@@ -236,7 +238,7 @@ private slots:
             tryPassword(dlg, kSupervisor, kSupervisorPassword);
         });
         host.once("frmUserSetting", [](QDialog*) {});
-        OpenUserSettings();
+        openUserSettings();
 
         QCOMPARE(msgs.texts(), QStringList(3, QStringLiteral("Password not valid!")));
         QCOMPARE(host.opened(), (QStringList{"frmPassword", "frmUserSetting", "frmPassword", "frmPassword", "frmUserSetting"}));
@@ -286,7 +288,7 @@ private slots:
         MsgQueue msgs;
         host.once("frmUserSetting", [](QDialog*) {});
 
-        OpenUserSettings();
+        openUserSettings();
 
         QVERIFY(!host.opened().contains("frmPassword"));
         QCOMPARE(host.opened(), editorOpens ? QStringList{"frmUserSetting"} : QStringList{});
@@ -319,7 +321,7 @@ private slots:
         });
         host.once("frmUserSetting", [](QDialog*) {});
 
-        OpenUserSettings();
+        openUserSettings();
 
         QCOMPARE(msgs.count(), 4);
         for (const MsgQueue::Shown& s : msgs.shown()) {

@@ -108,7 +108,7 @@ QStringList savedRights(TestDb& db, const QString& employee)
                            {employee});
     QStringList out;
     for (; !rs.eof(); rs.moveNext())
-        out << rs.text("MenuID") + "=" + (ModFunc::MenuStatusTrue(rs.value("Status")) ? "1" : "0");
+        out << rs.text("MenuID") + "=" + (ModFunc::menuStatusTrue(rs.value("Status")) ? "1" : "0");
     return out;
 }
 
@@ -330,6 +330,35 @@ private slots:
         QCOMPARE(msgs.count(), 0);
     }
 
+    // The code columns fit their content and the descriptions take the rest of
+    // the grid's width, so no description is cut while room is free beside it.
+    void gridColumnsFitAndStretch()
+    {
+        TestDb db;
+        seed(db);
+        ScriptedHost host;
+        MsgQueue msgs;
+        QVERIFY(runEditor(host, [&](frmUserSetting* w) {
+            w->resize(900, 500);
+            doubleClickCell(w->grdUsers, rowOf(w->grdUsers, "E003"), 2);
+            QCOMPARE(w->sstUserSetting->currentIndex(), 1);
+            for (QTableWidget* g : {w->grdUsers, w->grdMenu}) {
+                QCoreApplication::processEvents();
+                int used = 0;
+                for (int c = 0; c < g->columnCount(); ++c)
+                    used += g->isColumnHidden(c) ? 0 : g->columnWidth(c);
+                QVERIFY2(qAbs(used - g->viewport()->width()) <= 2,
+                         qPrintable(QStringLiteral("%1: columns use %2 of %3 px").arg(g->objectName()).arg(used).arg(g->viewport()->width())));
+                for (int r = 0; r < g->rowCount(); ++r)
+                    for (int c = 1; c <= 2; ++c)
+                        if (const QTableWidgetItem* item = g->item(r, c))
+                            QVERIFY2(g->columnWidth(c) >= g->fontMetrics().horizontalAdvance(item->text()),
+                                     qPrintable(item->text()));
+            }
+        }));
+        QCOMPARE(msgs.count(), 0);
+    }
+
     // Going back to "Users" locks the rights tab until an employee is chosen
     // again; an employee without rights gets the whole catalogue unticked,
     // never the rows of the employee shown before.
@@ -504,7 +533,7 @@ private slots:
             w->cmdSave->click();
             QVERIFY(w->isVisible());
             for (int entry : {1, 2, 3, 10})
-                QVERIFY(!main.catalogueEntry(entry)->isEnabled());
+                QVERIFY(!main.catalogueEntry(MenuId(entry))->isEnabled());
 
             db.conn().executeScript("DROP TRIGGER temp.failThirdRow;");
             w->cmdSave->click();
@@ -513,8 +542,8 @@ private slots:
         QCOMPARE(msgs.texts(), QStringList{"ERROR : tbUserSettings is full"});
         QCOMPARE(savedRights(db, "E001"), (QStringList{"1=1", "2=1", "3=1", "10=1"}));
         for (int entry : {1, 2, 3, 10})
-            QVERIFY(main.catalogueEntry(entry)->isEnabled());
-        QVERIFY(!main.catalogueEntry(4)->isEnabled());   // no row: left as it was
+            QVERIFY(main.catalogueEntry(MenuId(entry))->isEnabled());
+        QVERIFY(!main.catalogueEntry(MenuId::PERegister)->isEnabled());   // no row: left as it was
     }
 
     void closeStoresNothing()

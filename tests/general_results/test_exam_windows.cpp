@@ -19,7 +19,7 @@
 #include "tests/general_results/Seed.h"
 #include "tests/support/MsgQueue.h"
 #include <QCheckBox>
-#include <QDateEdit>
+#include "platform/ui/DatePicker.h"
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>

@@ -369,7 +369,7 @@ void TestSearchResult::menuCommandOpensTheInquiry()
         QVERIFY(qobject_cast<frmSearchResult*>(d));
         qobject_cast<frmSearchResult*>(d)->cmdClose_Click();
     });
-    MenuCommands::Run(19);
+    MenuCommands::run(MenuId::Update);
     QCOMPARE(mode, QStringLiteral("SearchResult"));
     QCOMPARE(m_host->opened(), QStringList{"frmSearchResult"});
 }

@@ -1,5 +1,6 @@
-# The layering check itself: a small tree with planted upward includes must
-# be refused with each one named, and the same tree without them accepted.
+# The layering check itself: a small tree with planted upward includes (and a
+# header with a using-directive) must be refused with each one named, and the
+# same tree without them accepted.
 #
 #   cmake -DSOURCE_DIR=<root> -DWORK_DIR=<scratch> -P tests/layering/PlantedIncludes.cmake
 
@@ -65,16 +66,23 @@ foreach(p IN LISTS planted)
   list(GET parts 1 inc)
   plant(${path} platform/db/Connection.h ${inc})
 endforeach()
+# A using-directive in a header is refused too (in a source file it is fine).
+file(APPEND "${tree}/core/Globals.h" "namespace Globals {}\nusing namespace Globals;\n")
+file(WRITE "${tree}/core/Uses.cpp" "#include \"core/Globals.h\"\nusing namespace Globals;\n")
 run_check(rc text)
 if(rc EQUAL 0)
   message(FATAL_ERROR "The check accepted planted upward includes:\n${text}")
 endif()
 set(missed "")
+string(FIND "${text}" "Refused: core/Globals.h has \"using namespace\" in a header" at)
+if(at EQUAL -1)
+  list(APPEND missed "using namespace in core/Globals.h")
+endif()
 foreach(p IN LISTS planted)
   string(REPLACE "|" ";" parts "${p}")
   list(GET parts 0 path)
   list(GET parts 1 inc)
-  string(FIND "${text}" "Upward include: ${path} includes \"${inc}\"" at)
+  string(FIND "${text}" "Refused: ${path} includes \"${inc}\"" at)
   if(at EQUAL -1)
     list(APPEND missed "${path} -> ${inc}")
   endif()
@@ -82,10 +90,11 @@ endforeach()
 if(missed)
   message(FATAL_ERROR "Planted upward includes not reported: ${missed}\n${text}")
 endif()
-string(REGEX MATCHALL "Upward include:" reported "${text}")
+string(REGEX MATCHALL "Refused:" reported "${text}")
 list(LENGTH reported n)
 list(LENGTH planted expected)
+math(EXPR expected "${expected} + 1")
 if(NOT n EQUAL expected)
   message(FATAL_ERROR "Expected ${expected} refused includes, the check reported ${n}:\n${text}")
 endif()
-message("Layering check refused all ${expected} planted upward includes and nothing else")
+message("Layering check refused all ${expected} planted faults and nothing else")

@@ -23,6 +23,8 @@
 #include <QTreeWidget>
 #include <QtTest>
 
+using namespace Globals;
+
 namespace {
 
 const QString kHospital = QStringLiteral("VELMORA TEST HOSPITAL");

@@ -25,6 +25,8 @@
 #include <QTreeWidget>
 #include <QtTest>
 
+using namespace Globals;
+
 namespace {
 
 // Keeps every message box shown and answers OK; notes whether the hourglass was still up.
@@ -261,7 +263,7 @@ void TestOpenReport::hospitalNameInEveryReport()
 void TestOpenReport::templateLookedUpInProgramFolder_data()
 {
     QTest::addColumn<QString>("given");
-    const QString folder = ModFunc::ProgramFolder();
+    const QString folder = ModFunc::programFolder();
     QTest::newRow("name") << "RptForm";
     QTest::newRow("file name") << "RptForm.rpt";
     QTest::newRow("after a backslash") << "\\RptForm.rpt";
@@ -272,7 +274,7 @@ void TestOpenReport::templateLookedUpInProgramFolder_data()
 void TestOpenReport::templateLookedUpInProgramFolder()
 {
     QFETCH(QString, given);
-    QCOMPARE(ModFunc::ReportTemplatePath(given), QDir(ModFunc::ProgramFolder()).filePath(QStringLiteral("RptForm.rpt")));
+    QCOMPARE(ModFunc::reportTemplatePath(given), QDir(ModFunc::programFolder()).filePath(QStringLiteral("RptForm.rpt")));
     QString db = QStringLiteral("Bravik");
     QVERIFY(ModFunc::OpenReport(db, given, {QStringLiteral("0"), QStringLiteral("X1")}));
     QCOMPARE(objReport->name(), QStringLiteral("RptForm"));

@@ -1,7 +1,6 @@
 #include "platform/ui/DatePicker.h"
 #include "platform/ui/MaskedDateBox.h"
 
-#include <QDateEdit>
 #include <QtTest>
 
 class TestMaskedDateBox : public QObject {
@@ -77,7 +76,7 @@ void TestMaskedDateBox::setText()
 
 void TestMaskedDateBox::datePickerShowsMonthFirst()
 {
-    QDateEdit* dtExamDate = makeDatePicker(QStringLiteral("dtExamDate"));
+    DatePicker* dtExamDate = makeDatePicker(QStringLiteral("dtExamDate"));
     QCOMPARE(dtExamDate->objectName(), QStringLiteral("dtExamDate"));
     QVERIFY(dtExamDate->calendarPopup());
     QCOMPARE(dtExamDate->date(), QDate::currentDate());
