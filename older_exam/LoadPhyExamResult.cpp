@@ -11,7 +11,7 @@
 #include "platform/ui/OptionGroup.h"
 #include "platform/user/CurrentUser.h"
 
-#include <QDateEdit>
+#include "platform/ui/DatePicker.h"
 #include <QLineEdit>
 
 namespace {
@@ -28,7 +28,7 @@ QString trimBlanks(const QString& s)
 
 Connection& db()
 {
-    return Globals::objCurrentUser->sqlconnection();
+    return Globals::currentConnection();
 }
 
 // Columns of the stored row that go as text into the box of the form.

@@ -94,7 +94,7 @@ void frmMedHist::onActivate()
 
 void frmMedHist::loadHistory()
 {
-    const Recordset rs = Globals::objCurrentUser->sqlconnection().call(
+    const Recordset rs = Globals::currentConnection().call(
         QStringLiteral("Bravik..spBrv_SearchMedicalHistory"), {QStringLiteral("0"), trimBlanks(ui->txtHospNum->text())});
     for (int i = 0; i < m_answers.size(); ++i) {
         const bool yes = !rs.isEmpty() && rs.text(QString::fromLatin1(questions()[i].column)) == QLatin1String("Y");
@@ -121,7 +121,7 @@ void frmMedHist::cmdSave_Click()
                MsgIcon::Information, MsgButtons::OK, QStringLiteral("Message"));
         return;
     }
-    Globals::objCurrentUser->sqlconnection().call(QStringLiteral("Bravik..spBrv_SaveMedHistory"),
+    Globals::currentConnection().call(QStringLiteral("Bravik..spBrv_SaveMedHistory"),
                                                   QVariantList(values.begin(), values.end()));
     unloadMe(QDialog::Accepted);
 }

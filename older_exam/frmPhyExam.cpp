@@ -19,7 +19,6 @@
 #include "platform/ui/WaitCursor.h"
 #include "platform/user/CurrentUser.h"
 
-#include <QDateEdit>
 #include <QLineEdit>
 #include <QRadioButton>
 
@@ -120,7 +119,7 @@ QString frmPhyExam::trimmedBox(const char* name) const
 
 bool frmPhyExam::isSavedPrinted(const QString& idNum)
 {
-    const Recordset rs = Globals::objCurrentUser->sqlconnection().execute(
+    const Recordset rs = Globals::currentConnection().execute(
         QStringLiteral("SELECT IDnum FROM Bravik..tbBravikPEResult WHERE IDnum = ?"), {idNum});
     return rs.recordCount() > 0;
 }
@@ -156,7 +155,7 @@ QStringList frmPhyExam::peFormValues() const
 void frmPhyExam::SavePEResult()
 {
     const QStringList values = peFormValues();
-    Globals::objCurrentUser->sqlconnection().call(QStringLiteral("Bravik..spBrv_SavePEResult"),
+    Globals::currentConnection().call(QStringLiteral("Bravik..spBrv_SavePEResult"),
                                                   QVariantList(values.begin(), values.end()));
 }
 

@@ -4,7 +4,7 @@
 #include <memory>
 
 class OptionGroup;
-class QDateEdit;
+class DatePicker;
 class QLineEdit;
 namespace Ui { class frmPhyExam; }
 
@@ -42,7 +42,7 @@ public:
     QLineEdit* box(const QString& name) const;
     OptionGroup* region(const QString& option) const;
     OptionGroup* optColor = nullptr;
-    QDateEdit* dtExamDate = nullptr;
+    DatePicker* dtExamDate = nullptr;
 
 protected:
     void onUnload(bool& cancel) override;

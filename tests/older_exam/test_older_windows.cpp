@@ -19,7 +19,7 @@
 #include "tests/support/MsgQueue.h"
 #include "tests/support/TestDb.h"
 
-#include <QDateEdit>
+#include "platform/ui/DatePicker.h"
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
