@@ -196,6 +196,7 @@ public:
         createGeneralResultsDemoData(c);
         createPostingDemoData(c);
         createClientExamsDemoData(c);
+        createOlderExamDemoData(c);
     }
 
 private:

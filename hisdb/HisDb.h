@@ -31,6 +31,10 @@ void createClientExamsDemoData(SqliteConnection& conn);  // DemoClientExams.cpp
 // registrations still to be posted, consultations and log-book entries.
 void createPostingDemoData(SqliteConnection& conn);
 
+// The demo rows of the older examination form set (a few stored older
+// results and general medical histories); called by createDemoData.
+void createOlderExamDemoData(SqliteConnection& conn);
+
 // All of the above, as the current-user component calls it when it opens a database.
 void prepare(SqliteConnection& conn, bool created, const Encipher& encipher);
 

@@ -209,23 +209,6 @@ ProcResult searchCompanyResult(Connection& conn, const QVariantList& args)
     return single(Recordset());
 }
 
-QHash<QString, MedicalHistoryView>& historyViews()
-{
-    static QHash<QString, MedicalHistoryView> views;
-    return views;
-}
-
-// spBrv_SearchMedicalHistory: form type, hospital number (trimmed); the
-// stored history of that patient, or no row.
-ProcResult searchMedicalHistory(Connection& conn, const QVariantList& args)
-{
-    const auto it = historyViews().constFind(trimBlanks(procArg(args, 0)));
-    const QString hosp = trimBlanks(procArg(args, 1));
-    if (it == historyViews().constEnd() || hosp.isEmpty())
-        return single(Recordset());
-    return single((*it)(conn, hosp));
-}
-
 const QStringList& pyrondHistoryColumns()
 {
     static const QStringList columns = QStringLiteral(
@@ -266,21 +249,15 @@ void addCompanyResults(const QString& companyCode, CompanyResults source)
     companyResults().insert(companyCode, std::move(source));
 }
 
-void addMedicalHistory(const QString& formType, MedicalHistoryView view)
-{
-    historyViews().insert(formType, std::move(view));
-}
-
 void registerClientExamsProcedures()
 {
     addResultView(QStringLiteral("4"), viewPyrondResult);
     addCompanyResults(QStringLiteral("P19"), {pyrondPatients, pyrondResults});
-    addMedicalHistory(QStringLiteral("4"), viewPyrondHistory);
+    addMedicalHistorySearch(QStringLiteral("4"), viewPyrondHistory);
 
     auto& reg = ProcedureRegistry::instance();
     reg.add(QStringLiteral("Bravik..spBrv_SavePEPyrond"), savePEPyrond);
     reg.add(QStringLiteral("Bravik..spBrv_SearchCompanyResult"), searchCompanyResult);
-    reg.add(QStringLiteral("Bravik..spBrv_SearchMedicalHistory"), searchMedicalHistory);
     reg.add(QStringLiteral("Bravik..spBrv_SaveMedHistPyrond"), saveMedHistPyrond);
 }
 

@@ -49,6 +49,8 @@ void registerProcedures()
     registerRegistrationProcedures();
     registerGeneralResultsProcedures();
     registerClientExamsProcedures();
+    registerMedicalHistoryProcedures();
+    registerOlderExamProcedures();
 }
 
 } // namespace hisdb

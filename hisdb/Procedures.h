@@ -25,6 +25,8 @@ void registerPatientSearchProcedures(); // ProcPatientSearch.cpp
 void registerRegistrationProcedures();  // ProcRegistration.cpp
 void registerGeneralResultsProcedures(); // ProcGeneralResults.cpp
 void registerClientExamsProcedures();    // ProcClientExams.cpp
+void registerMedicalHistoryProcedures(); // ProcMedicalHistory.cpp
+void registerOlderExamProcedures();      // ProcOlderExam.cpp
 
 // Bravik..spBrv_ViewResult(form type, key) reads the stored result of one
 // examination form: "0" general, "1" Dastrel, "2" Kelvadon, "3" Lisoma,
@@ -51,9 +53,12 @@ struct CompanyResults {
 };
 void addCompanyResults(const QString& companyCode, CompanyResults source);
 
-// Bravik..spBrv_SearchMedicalHistory(form type, hospital number): each form
-// with a medical history adds the reader of its code ("4" Pyrond, ...).
-using MedicalHistoryView = std::function<Recordset(Connection& conn, const QString& hospNum)>;
-void addMedicalHistory(const QString& formType, MedicalHistoryView view);
+// Bravik..spBrv_SearchMedicalHistory(form type, hospital number) reads the
+// stored medical history of one patient for a form family ("0" the older
+// general form, "5" Taiwan, ...). Each family's procedures add the reader of
+// their code here (the hospital number comes trimmed); an unknown code gives
+// no row.
+using MedicalHistorySearch = std::function<Recordset(Connection& conn, const QString& hospNum)>;
+void addMedicalHistorySearch(const QString& formType, MedicalHistorySearch search);
 
 } // namespace hisdb

@@ -1,0 +1,48 @@
+// Bravik..spBrv_SearchMedicalHistory: the stored medical history of one
+// patient, read by the form family's own reader (see Procedures.h).
+#include "hisdb/Procedures.h"
+#include "platform/db/Connection.h"
+#include "platform/db/ProcedureRegistry.h"
+#include <QHash>
+
+namespace hisdb {
+
+namespace {
+
+QHash<QString, MedicalHistorySearch>& searches()
+{
+    static QHash<QString, MedicalHistorySearch> readers;
+    return readers;
+}
+
+QString trimBlanks(const QString& s)
+{
+    qsizetype b = 0, e = s.size();
+    while (b < e && s.at(b) == QLatin1Char(' '))
+        ++b;
+    while (e > b && s.at(e - 1) == QLatin1Char(' '))
+        --e;
+    return s.mid(b, e - b);
+}
+
+ProcResult searchMedicalHistory(Connection& conn, const QVariantList& args)
+{
+    ProcResult r;
+    const auto it = searches().constFind(trimBlanks(procArg(args, 0)));
+    r.sets << (it == searches().constEnd() ? Recordset() : (*it)(conn, trimBlanks(procArg(args, 1))));
+    return r;
+}
+
+} // namespace
+
+void addMedicalHistorySearch(const QString& formType, MedicalHistorySearch search)
+{
+    searches().insert(formType, std::move(search));
+}
+
+void registerMedicalHistoryProcedures()
+{
+    ProcedureRegistry::instance().add(QStringLiteral("Bravik..spBrv_SearchMedicalHistory"), searchMedicalHistory);
+}
+
+} // namespace hisdb

@@ -1,0 +1,180 @@
+// The stored procedures of the older general examination form: the save of
+// one examination (114 values) and the save and read of the general medical
+// history (26 values; read through spBrv_SearchMedicalHistory "0").
+#include "hisdb/Procedures.h"
+#include "platform/db/Connection.h"
+#include "platform/db/ProcedureRegistry.h"
+#include <QDate>
+#include <QStringList>
+
+namespace hisdb {
+
+namespace {
+
+QString trimBlanks(const QString& s)
+{
+    qsizetype b = 0, e = s.size();
+    while (b < e && s.at(b) == QLatin1Char(' '))
+        ++b;
+    while (e > b && s.at(e - 1) == QLatin1Char(' '))
+        --e;
+    return s.mid(b, e - b);
+}
+
+// The columns of tbBravikPEResult in the order of the 114 values of
+// spBrv_SavePEResult.
+const QStringList& peResultColumns()
+{
+    static const QStringList columns = [] {
+        QStringList c = QStringLiteral("HospNum IDnum ControlNum LastName FirstName MiddleName CompanyCode Height Weight "
+                                       "BP Pulse Respiration UFarOD CFarOD UFarOS CFarOS UNearOD CNearOD UNearOS CNearOS "
+                                       "Adequate Defective HearAD HearAS")
+                            .split(QLatin1Char(' '));
+        const QStringList regions = QStringLiteral("Skin Face Eyes Ears Nose Mouth Neck Chest Lungs Heart Abdomen Liver "
+                                                   "Spleen Back Anus GU Inguinals Extremities Dental")
+                                        .split(QLatin1Char(' '));
+        const QStringList findings = QStringLiteral("SkinFinding FaceFinding EyesFinding EarsFinding NoseFinding "
+                                                    "MouthFinding NeckFinding ChestFinding LungsFinding HeartFinding "
+                                                    "AbdomenFinding LiverFinding SpleenFinding Backfinding AnusFinding "
+                                                    "GuFinding InguinalsFinding ExtremitiesFinding DentalFinding")
+                                         .split(QLatin1Char(' '));
+        for (int i = 0; i < regions.size(); ++i)
+            c << regions[i] << findings[i];
+        c << QStringLiteral("Remarks");
+        for (const char* jaw : {"UpperR", "UpperL", "LowerR", "LowerL"})
+            for (int i = 1; i <= 8; ++i)
+                c << QString::fromLatin1(jaw) + QString::number(i);
+        c << QStringLiteral("Others Xray ECG CBC Urinalysis Fecalysis OtherExam XrayFinding ECGFinding CBCFinding "
+                            "UrinalysisFinding FecalysisFinding OtherFinding Findings RecoCode Recommendation "
+                            "ExaminerCode DeptHeadCode Transdate")
+                 .split(QLatin1Char(' '));
+        return c;
+    }();
+    return columns;
+}
+
+// The 22 answers of the general medical history, in the order of the save.
+const QStringList& historyColumns()
+{
+    static const QStringList columns = QStringLiteral(
+        "Asthma Tubercolosis HighBlood Rheumatic Diabetes Ulcer Liver Operations Chronic Fainting Seizure Headache "
+        "Dizziness ChestPains Cancer Others Jaundice Allergy STD Palpitations Kidney Pregnancy").split(QLatin1Char(' '));
+    return columns;
+}
+
+void requireCount(const QString& procedure, const QVariantList& args, int count)
+{
+    if (args.size() != count)
+        throw DbError(QStringLiteral("%1 expects %2 values, but %3 were given; nothing was saved.")
+                          .arg(procedure)
+                          .arg(count)
+                          .arg(args.size()));
+}
+
+// The examination date sent as "MM/dd/yyyy"; a text that is no date is refused.
+QVariant examDate(const QString& text)
+{
+    const QString t = trimBlanks(text);
+    if (t.isEmpty())
+        return {};
+    QDate d = QDate::fromString(t, QStringLiteral("MM/dd/yyyy"));
+    if (!d.isValid())
+        d = QDate::fromString(t, QStringLiteral("M/d/yyyy"));
+    if (!d.isValid())
+        throw DbError(QStringLiteral("The examination date \"%1\" is not a date (mm/dd/yyyy); nothing was saved.").arg(t));
+    return QDateTime(d, QTime(0, 0));
+}
+
+// Replaces the row of `key` in `table` (key column `keyColumn`) or adds it.
+void upsert(Connection& conn, const QString& table, const QString& keyColumn, const QString& key,
+            const QStringList& columns, const QVariantList& values)
+{
+    QStringList sets;
+    for (const QString& c : columns)
+        sets << c + QStringLiteral(" = ?");
+    QVariantList params = values;
+    params << key;
+    const Recordset updated = conn.execute(QStringLiteral("UPDATE %1 SET %2 WHERE %3 = ?")
+                                               .arg(table, sets.join(QStringLiteral(", ")), keyColumn),
+                                           params);
+    if (updated.rowsAffected() > 0)
+        return;
+    QStringList marks;
+    for (qsizetype i = 0; i <= columns.size(); ++i)
+        marks << QStringLiteral("?");
+    QVariantList insert{key};
+    insert << values;
+    conn.execute(QStringLiteral("INSERT INTO %1 (%2, %3) VALUES (%4)")
+                     .arg(table, keyColumn, columns.join(QStringLiteral(", ")), marks.join(QStringLiteral(", "))),
+                 insert);
+}
+
+// spBrv_SavePEResult: the 114 values of one older examination. The key (the
+// ID number, value 2) and the hospital number are stored trimmed, the other
+// texts as sent; a second save of the same ID number replaces the first.
+ProcResult savePEResult(Connection& conn, const QVariantList& args)
+{
+    const QString name = QStringLiteral("spBrv_SavePEResult");
+    const QStringList& all = peResultColumns();
+    requireCount(name, args, int(all.size()));
+    const QString key = trimBlanks(procArg(args, 1));
+    if (key.isEmpty())
+        throw DbError(QStringLiteral("The examination has no ID number; nothing was saved."));
+    QStringList columns;
+    QVariantList values;
+    for (int i = 0; i < all.size(); ++i) {
+        if (i == 1)
+            continue;
+        columns << all[i];
+        const QString text = procArg(args, i);
+        if (all[i] == QLatin1String("Transdate"))
+            values << examDate(text);
+        else if (i == 0)
+            values << trimBlanks(text);
+        else
+            values << text;
+    }
+    upsert(conn, QStringLiteral("Bravik..tbBravikPEResult"), QStringLiteral("IDnum"), key, columns, values);
+    return {};
+}
+
+// spBrv_SaveMedHistory: hospital number, the three names and the 22 answers.
+// One row per hospital number; a history without a hospital number is refused.
+ProcResult saveMedHistory(Connection& conn, const QVariantList& args)
+{
+    const QStringList& answers = historyColumns();
+    requireCount(QStringLiteral("spBrv_SaveMedHistory"), args, int(answers.size()) + 4);
+    const QString hospNum = trimBlanks(procArg(args, 0));
+    if (hospNum.isEmpty())
+        throw DbError(QStringLiteral("The medical history has no hospital number; nothing was saved."));
+    QStringList columns{QStringLiteral("LastName"), QStringLiteral("FirstName"), QStringLiteral("MiddleName")};
+    QVariantList values{procArg(args, 1), procArg(args, 2), procArg(args, 3)};
+    for (int i = 0; i < answers.size(); ++i) {
+        columns << answers[i];
+        values << procArg(args, i + 4);
+    }
+    columns << QStringLiteral("SavedAt");
+    values << QDateTime::currentDateTime();
+    upsert(conn, QStringLiteral("Bravik..tbBravikMedHistory"), QStringLiteral("HospNum"), hospNum, columns, values);
+    return {};
+}
+
+Recordset searchHistory(Connection& conn, const QString& hospNum)
+{
+    return conn.execute(QStringLiteral("SELECT HospNum, LastName, FirstName, MiddleName, %1 "
+                                       "FROM Bravik..tbBravikMedHistory WHERE HospNum = ?")
+                            .arg(historyColumns().join(QStringLiteral(", "))),
+                        {hospNum});
+}
+
+} // namespace
+
+void registerOlderExamProcedures()
+{
+    addMedicalHistorySearch(QStringLiteral("0"), searchHistory);
+    auto& reg = ProcedureRegistry::instance();
+    reg.add(QStringLiteral("Bravik..spBrv_SavePEResult"), savePEResult);
+    reg.add(QStringLiteral("Bravik..spBrv_SaveMedHistory"), saveMedHistory);
+}
+
+} // namespace hisdb
