@@ -1,6 +1,8 @@
 #include "hisdb/Procedures.h"
 #include "hisdb/HisDb.h"
+#include "platform/db/ProcedureRegistry.h"
 #include "platform/db/SqliteConnection.h"
+#include <QHash>
 #include <QRegularExpression>
 
 namespace hisdb {
@@ -28,7 +30,29 @@ QVariant employeeName(SqliteConnection& conn, const QVariant& employeeId)
     return given.isEmpty() ? last : last + QStringLiteral(", ") + given;
 }
 
+QHash<QString, MedicalHistoryView>& medicalHistoryViews()
+{
+    static QHash<QString, MedicalHistoryView> views;
+    return views;
+}
+
+// spBrv_SearchMedicalHistory: the stored history of a form code and hospital
+// number (both trimmed of blanks); an unknown form code gives no row.
+ProcResult searchMedicalHistory(Connection& conn, const QVariantList& args)
+{
+    const QString formType = procArg(args, 0).trimmed();
+    ProcResult r;
+    const auto it = medicalHistoryViews().constFind(formType);
+    r.sets << (it == medicalHistoryViews().constEnd() ? Recordset() : (*it)(conn, procArg(args, 1).trimmed()));
+    return r;
+}
+
 } // namespace
+
+void addMedicalHistoryView(const QString& formType, MedicalHistoryView view)
+{
+    medicalHistoryViews().insert(formType, std::move(view));
+}
 
 void registerFunctions(SqliteConnection& conn)
 {
@@ -44,6 +68,7 @@ void registerProcedures()
     registerReportProcedures();
     registerHelpProcedures();
     registerGeneralResultsProcedures();
+    ProcedureRegistry::instance().add(QStringLiteral("Bravik..spBrv_SearchMedicalHistory"), searchMedicalHistory);
 }
 
 } // namespace hisdb

@@ -34,4 +34,11 @@ void addResultView(const QString& formType, ResultView view);
 using ResultSearch = std::function<Recordset(Connection& conn, const QString& hospNum)>;
 void addResultSearch(const QString& mode, ResultSearch search);
 
+// Bravik..spBrv_SearchMedicalHistory(form type, hospital number) reads the
+// medical history a company's examinees answer ("3" Lisoma, "4" Pyrond, ...).
+// Each form's procedures add the reader of their code here (the hospital
+// number comes trimmed); an unknown code gives no row.
+using MedicalHistoryView = std::function<Recordset(Connection& conn, const QString& hospNum)>;
+void addMedicalHistoryView(const QString& formType, MedicalHistoryView view);
+
 } // namespace hisdb
