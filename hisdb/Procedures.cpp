@@ -68,6 +68,7 @@ void registerProcedures()
     registerReportProcedures();
     registerHelpProcedures();
     registerGeneralResultsProcedures();
+    registerClientExamsDKLProcedures();
     ProcedureRegistry::instance().add(QStringLiteral("Bravik..spBrv_SearchMedicalHistory"), searchMedicalHistory);
 }
 

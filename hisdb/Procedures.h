@@ -19,6 +19,7 @@ void registerUserRightsProcedures();    // ProcUserRights.cpp
 void registerReportProcedures();        // ProcReports.cpp
 void registerHelpProcedures();          // ProcHelp.cpp
 void registerGeneralResultsProcedures(); // ProcGeneralResults.cpp
+void registerClientExamsDKLProcedures(); // ProcClientExamsDKL.cpp
 
 // Bravik..spBrv_ViewResult(form type, key) reads the stored result of one
 // examination form: "0" general, "1" Dastrel, "2" Kelvadon, "3" Lisoma,
