@@ -194,6 +194,7 @@ public:
         catalogues();
         visits();
         createGeneralResultsDemoData(c);
+        createClientExamsDKLDemoData(c);
     }
 
 private:

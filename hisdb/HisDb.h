@@ -24,6 +24,10 @@ void createDemoData(SqliteConnection& conn, const Encipher& encipher);
 // the demo's older requests); called by createDemoData.
 void createGeneralResultsDemoData(SqliteConnection& conn);
 
+// The demo rows of the Dastrel, Kelvadon and Lisoma examinations (stored
+// results of the companies' older requests); called by createDemoData.
+void createClientExamsDKLDemoData(SqliteConnection& conn);
+
 // All of the above, as the current-user component calls it when it opens a database.
 void prepare(SqliteConnection& conn, bool created, const Encipher& encipher);
 
