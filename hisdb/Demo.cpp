@@ -197,6 +197,7 @@ public:
         createPostingDemoData(c);
         createClientExamsDemoData(c);
         createOlderExamDemoData(c);
+        createClientExamsDKLDemoData(c);
     }
 
 private:

@@ -35,6 +35,10 @@ void createPostingDemoData(SqliteConnection& conn);
 // results and general medical histories); called by createDemoData.
 void createOlderExamDemoData(SqliteConnection& conn);
 
+// The demo rows of the Dastrel, Kelvadon and Lisoma examinations (stored
+// results of the companies' older requests); called by createDemoData.
+void createClientExamsDKLDemoData(SqliteConnection& conn);
+
 // All of the above, as the current-user component calls it when it opens a database.
 void prepare(SqliteConnection& conn, bool created, const Encipher& encipher);
 

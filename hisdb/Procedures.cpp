@@ -1,6 +1,8 @@
 #include "hisdb/Procedures.h"
 #include "hisdb/HisDb.h"
+#include "platform/db/ProcedureRegistry.h"
 #include "platform/db/SqliteConnection.h"
+#include <QHash>
 #include <QRegularExpression>
 
 namespace hisdb {
@@ -51,6 +53,7 @@ void registerProcedures()
     registerClientExamsProcedures();
     registerMedicalHistoryProcedures();
     registerOlderExamProcedures();
+    registerClientExamsDKLProcedures();
 }
 
 } // namespace hisdb

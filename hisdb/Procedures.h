@@ -27,6 +27,7 @@ void registerGeneralResultsProcedures(); // ProcGeneralResults.cpp
 void registerClientExamsProcedures();    // ProcClientExams.cpp
 void registerMedicalHistoryProcedures(); // ProcMedicalHistory.cpp
 void registerOlderExamProcedures();      // ProcOlderExam.cpp
+void registerClientExamsDKLProcedures(); // ProcClientExamsDKL.cpp
 
 // Bravik..spBrv_ViewResult(form type, key) reads the stored result of one
 // examination form: "0" general, "1" Dastrel, "2" Kelvadon, "3" Lisoma,

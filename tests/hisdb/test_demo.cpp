@@ -245,6 +245,40 @@ private slots:
         QCOMPARE(opd, scalar("SELECT MAX(CAST(substr(IDNum, 1, 10) AS INTEGER)) FROM Patient_Data..tbOutpatient").toLongLong());
     }
 
+    // Each of Dastrel, Kelvadon and Lisoma has stored results that read back
+    // whole through the stored-result view, and a request still waiting for one.
+    void clientExamResults_data()
+    {
+        QTest::addColumn<QString>("account");
+        QTest::addColumn<QString>("table");
+        QTest::addColumn<QString>("form");
+        QTest::newRow("Dastrel") << "C2" << "tbPEDastrel" << "1";
+        QTest::newRow("Kelvadon") << "M9" << "tbPEKelvadon" << "2";
+        QTest::newRow("Lisoma") << "LISO" << "tbPELisoma" << "3";
+    }
+    void clientExamResults()
+    {
+        QFETCH(QString, account);
+        QFETCH(QString, table);
+        QFETCH(QString, form);
+        QVERIFY(count(QStringLiteral("SELECT COUNT(*) FROM Bravik..%1").arg(table)) >= 2);
+        const QString pending = QStringLiteral(
+            "SELECT COUNT(*) FROM Bravik..tbBravikRequest r WHERE r.AccountNum = ? AND COALESCE(r.Status, '') <> 'C' "
+            "AND NOT EXISTS (SELECT 1 FROM Bravik..%1 t WHERE t.IDNum = r.IDNum)").arg(table);
+        QVERIFY(count(pending, {account}) >= 1);
+        const QString id = scalar(QStringLiteral("SELECT IDNum FROM Bravik..%1 ORDER BY Transdate LIMIT 1").arg(table));
+        const Recordset rs = c->call(QStringLiteral("Bravik..spBrv_ViewResult"), {form, id});
+        QCOMPARE(rs.recordCount(), 1);
+        QVERIFY(!rs.text(QStringLiteral("LastName")).isEmpty());
+        QCOMPARE(rs.text(QStringLiteral("ExaminerName")), QStringLiteral("VILLANUEVA, RAMON SANTOS"));
+        QVERIFY(rs.value(QStringLiteral("Transdate")).toDate().isValid());
+        if (form == QLatin1String("3")) {
+            const Recordset h = c->call(QStringLiteral("Bravik..spBrv_SearchMedicalHistory"),
+                                        {form, rs.text(QStringLiteral("HospNum"))});
+            QCOMPARE(h.recordCount(), 1);
+        }
+    }
+
     void noVisitLiesInTheFuture()
     {
         QCOMPARE(count("SELECT COUNT(*) FROM Patient_Data..tbOutpatient WHERE AdmDate > ?", {QDateTime::currentDateTime()}), 0);

@@ -1,0 +1,152 @@
+// The printed forms of the Dastrel, Kelvadon and Lisoma examinations, each
+// opened as the entry window opens it (form code and ID number) on a seeded
+// database: the stored result laid out with the examinee, the findings and
+// the doctors' names.
+#include "core/Globals.h"
+#include "core/ModFuncReports.h"
+#include "platform/report/Report.h"
+#include "platform/report/ReportDocument.h"
+#include "platform/ui/MsgBox.h"
+#include "tests/support/TestDb.h"
+#include <QTextDocument>
+#include <QtTest>
+
+namespace {
+
+QVariantList call(int count, const QString& id)
+{
+    QVariantList v;
+    for (int n = 1; n <= count; ++n)
+        v << QString();
+    v[0] = QStringLiteral("H1");
+    v[1] = id;
+    v[2] = QStringLiteral("26-00001");
+    v[3] = QStringLiteral("DELA CRUZ");
+    v[4] = QStringLiteral("JOSE");
+    v[5] = QStringLiteral("RIZAL");
+    v[count - 1] = QStringLiteral("03/15/2026");
+    return v;
+}
+
+} // namespace
+
+class TestClientExamFormsDkl : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<TestDb> m_db;
+    QList<MsgBoxCall> m_msgs;
+    MsgBoxHandler m_previous;
+
+private slots:
+    void initTestCase()
+    {
+        const QString folder = QFileInfo(QFINDTESTDATA("../../reports/DastrelForm.rpt")).absolutePath();
+        QVERIFY(!folder.isEmpty());
+        ModFunc::setProgramFolderForTests(folder);
+    }
+    void init()
+    {
+        m_db = std::make_unique<TestDb>();
+        m_msgs.clear();
+        m_previous = setMsgBoxHandler([this](const MsgBoxCall& c) {
+            m_msgs << c;
+            return MsgResult::OK;
+        });
+        Globals::strHospitalName = QStringLiteral("VELMORA GENERAL HOSPITAL");
+        m_db->exec(QStringLiteral("INSERT INTO Build_file..tbCoDoctor (DoctorID, LastName, FirstName, MiddleName) "
+                                  "VALUES ('D1', 'REYES', 'ANA', 'B'), ('D2', 'LIM', 'JOSEFINA', 'C')"));
+
+        QVariantList d = call(105, QStringLiteral("ID-D"));
+        d[7] = QStringLiteral("LINE OPERATOR");
+        d[10] = QStringLiteral("DEPRESSION 2019");
+        d[95] = QStringLiteral("O+");
+        d[99] = QStringLiteral("B");
+        d[100] = QStringLiteral("D1");
+        d[101] = QStringLiteral("D2");
+        d[102] = QStringLiteral("170 CM");
+        d << QStringLiteral("YES") << QStringLiteral("NO");
+        m_db->conn().call(QStringLiteral("Bravik..spBrv_SavePEDastrel"), d);
+
+        QVariantList k = call(92, QStringLiteral("ID-K"));
+        k[7] = QStringLiteral("MOLE ON LEFT CHEEK");
+        k[59] = QStringLiteral("N");
+        k[60] = QStringLiteral("ECZEMA ON HANDS");
+        k[87] = QStringLiteral("MINIMAL PTB");
+        k[88] = QStringLiteral("FOR SPUTUM EXAM");
+        k[89] = QStringLiteral("D1");
+        m_db->conn().call(QStringLiteral("Bravik..spBrv_SavePEVeskar"), k);
+
+        QVariantList l = call(113, QStringLiteral("ID-L"));
+        l[12] = QStringLiteral("MESO");
+        l[28] = QStringLiteral("DRY SKIN");
+        l[98] = QStringLiteral("HILAR DENSITIES");
+        l[105] = QStringLiteral("AB");
+        l[107] = QStringLiteral("FIT FOR WORK");
+        l[108] = QStringLiteral("F");
+        l[109] = QStringLiteral("D1");
+        l[110] = QStringLiteral("D2");
+        l[111] = QStringLiteral("Seen with the company nurse.");
+        m_db->conn().call(QStringLiteral("Bravik..spBrv_SavePELisoma"), l);
+    }
+    void cleanup()
+    {
+        setMsgBoxHandler(m_previous);
+        m_db.reset();
+    }
+
+    void forms_data()
+    {
+        QTest::addColumn<QString>("report");
+        QTest::addColumn<QString>("code");
+        QTest::addColumn<QString>("id");
+        QTest::addColumn<QStringList>("texts");
+        const QStringList person{QStringLiteral("DELA CRUZ, JOSE RIZAL"), QStringLiteral("03/15/2026")};
+        QTest::newRow("Dastrel") << "DastrelForm" << "1" << "ID-D"
+                                 << (QStringList{QStringLiteral("VELMORA GENERAL HOSPITAL"), QStringLiteral("DASTREL COMPANY"),
+                                                 QStringLiteral("LINE OPERATOR"), QStringLiteral("YES DEPRESSION 2019"),
+                                                 QStringLiteral("O+"), QStringLiteral("Rating: B"), QStringLiteral("170 CM"),
+                                                 QStringLiteral("REYES, ANA B"), QStringLiteral("LIM, JOSEFINA C")}
+                                     + person);
+        QTest::newRow("Kelvadon") << "KVNForm" << "2" << "ID-K"
+                                  << (QStringList{QStringLiteral("KELVADON'S"), QStringLiteral("MOLE ON LEFT CHEEK"),
+                                                  QStringLiteral("N ECZEMA ON HANDS"), QStringLiteral("MINIMAL PTB"),
+                                                  QStringLiteral("FOR SPUTUM EXAM"), QStringLiteral("REYES, ANA B")}
+                                      + person);
+        QTest::newRow("Lisoma front") << "LisomaForm" << "3" << "ID-L"
+                                      << (QStringList{QStringLiteral("LISOMA COMPANY"), QStringLiteral("MESO"),
+                                                      QStringLiteral("DRY SKIN")}
+                                          + person);
+        QTest::newRow("Lisoma back") << "LisomaFormBackPart" << "3" << "ID-L"
+                                     << (QStringList{QStringLiteral("HILAR DENSITIES"), QStringLiteral("AB"),
+                                                     QStringLiteral("FIT FOR WORK"), QStringLiteral("RECOMMENDATIONS : F"),
+                                                     QStringLiteral("Seen with the company nurse."),
+                                                     QStringLiteral("REYES, ANA B"), QStringLiteral("LIM, JOSEFINA C")}
+                                         + person);
+    }
+    void forms()
+    {
+        QFETCH(QString, report);
+        QFETCH(QString, code);
+        QFETCH(QString, id);
+        QFETCH(QStringList, texts);
+        QString db = QStringLiteral("Bravik");
+        QVERIFY2(ModFunc::OpenReport(db, report, {code, id}),
+                 qPrintable(m_msgs.isEmpty() ? QString() : m_msgs.first().text));
+        QVERIFY(Globals::objReport);
+        const QString text = Globals::objReport->document()->toPlainText();
+        for (const QString& t : texts)
+            QVERIFY2(text.contains(t), qPrintable(QStringLiteral("%1 missing from:\n%2").arg(t, text)));
+        QVERIFY(!text.contains(QLatin1String("No stored result")));
+    }
+
+    // An ID number without a stored result prints a plain notice.
+    void noStoredResult()
+    {
+        QString db = QStringLiteral("Bravik");
+        QVERIFY(ModFunc::OpenReport(db, QStringLiteral("LisomaForm"), {QStringLiteral("3"), QStringLiteral("NONE")}));
+        QVERIFY(Globals::objReport->document()->toPlainText().contains(QLatin1String("No stored result for this ID number.")));
+    }
+};
+
+QTEST_MAIN(TestClientExamFormsDkl)
+#include "test_clientexamforms_dkl.moc"
