@@ -19,6 +19,8 @@ void registerUserRightsProcedures();    // ProcUserRights.cpp
 void registerReportProcedures();        // ProcReports.cpp
 void registerHelpProcedures();          // ProcHelp.cpp
 void registerGeneralResultsProcedures(); // ProcGeneralResults.cpp
+void registerMedicalHistoryProcedures(); // ProcMedicalHistory.cpp
+void registerAbroadExamsProcedures();    // ProcAbroadExams.cpp
 
 // Bravik..spBrv_ViewResult(form type, key) reads the stored result of one
 // examination form: "0" general, "1" Dastrel, "2" Kelvadon, "3" Lisoma,
@@ -33,5 +35,12 @@ void addResultView(const QString& formType, ResultView view);
 // added here by the form's procedures and gets the trimmed hospital number.
 using ResultSearch = std::function<Recordset(Connection& conn, const QString& hospNum)>;
 void addResultSearch(const QString& mode, ResultSearch search);
+
+// Bravik..spBrv_SearchMedicalHistory(form type, hospital number) reads the
+// stored medical history of one form; each form's procedures add the reader
+// of their code here (the hospital number comes trimmed). An unknown code
+// gives no row.
+using MedicalHistoryView = std::function<Recordset(Connection& conn, const QString& hospNum)>;
+void addMedicalHistoryView(const QString& formType, MedicalHistoryView view);
 
 } // namespace hisdb
