@@ -44,6 +44,8 @@ void registerProcedures()
     registerReportProcedures();
     registerHelpProcedures();
     registerGeneralResultsProcedures();
+    registerMedicalHistoryProcedures();
+    registerAbroadExamsProcedures();
 }
 
 } // namespace hisdb
