@@ -194,6 +194,7 @@ public:
         catalogues();
         visits();
         createGeneralResultsDemoData(c);
+        createAbroadExamsDemoData(c);
     }
 
 private:

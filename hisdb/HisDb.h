@@ -24,6 +24,10 @@ void createDemoData(SqliteConnection& conn, const Encipher& encipher);
 // the demo's older requests); called by createDemoData.
 void createGeneralResultsDemoData(SqliteConnection& conn);
 
+// The demo rows of the examinations for work abroad (stored Taiwan and
+// other-country results with their histories); called by createDemoData.
+void createAbroadExamsDemoData(SqliteConnection& conn);
+
 // All of the above, as the current-user component calls it when it opens a database.
 void prepare(SqliteConnection& conn, bool created, const Encipher& encipher);
 
