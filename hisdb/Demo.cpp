@@ -198,6 +198,7 @@ public:
         createClientExamsDemoData(c);
         createOlderExamDemoData(c);
         createClientExamsDKLDemoData(c);
+        createAbroadExamsDemoData(c);
     }
 
 private:

@@ -39,6 +39,10 @@ void createOlderExamDemoData(SqliteConnection& conn);
 // results of the companies' older requests); called by createDemoData.
 void createClientExamsDKLDemoData(SqliteConnection& conn);
 
+// The demo rows of the examinations for work abroad (stored Taiwan and
+// other-country results with their histories); called by createDemoData.
+void createAbroadExamsDemoData(SqliteConnection& conn);
+
 // All of the above, as the current-user component calls it when it opens a database.
 void prepare(SqliteConnection& conn, bool created, const Encipher& encipher);
 

@@ -100,12 +100,6 @@ const QStringList& lisomaHistoryColumns()
 // "" and a reopened one "M9", and both must be the one Kelvadon set.
 const QString kelvadonCode = QStringLiteral("M9");
 
-ProcResult single(const Recordset& rs)
-{
-    ProcResult r;
-    r.sets << rs;
-    return r;
-}
 
 // A date sent as "MM/dd/yyyy" (or "yyyy-MM-dd"); Null when it is none.
 QVariant dateValue(const QString& text)

@@ -54,6 +54,7 @@ void registerProcedures()
     registerMedicalHistoryProcedures();
     registerOlderExamProcedures();
     registerClientExamsDKLProcedures();
+    registerAbroadExamsProcedures();
 }
 
 } // namespace hisdb

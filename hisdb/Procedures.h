@@ -28,6 +28,7 @@ void registerClientExamsProcedures();    // ProcClientExams.cpp
 void registerMedicalHistoryProcedures(); // ProcMedicalHistory.cpp
 void registerOlderExamProcedures();      // ProcOlderExam.cpp
 void registerClientExamsDKLProcedures(); // ProcClientExamsDKL.cpp
+void registerAbroadExamsProcedures();    // ProcAbroadExams.cpp
 
 // Bravik..spBrv_ViewResult(form type, key) reads the stored result of one
 // examination form: "0" general, "1" Dastrel, "2" Kelvadon, "3" Lisoma,

@@ -279,6 +279,23 @@ private slots:
         }
     }
 
+    // Stored work-abroad results read back through their views and lists.
+    void abroadResultsAreStored()
+    {
+        const Recordset tw = c->execute("SELECT IDNum, HospNum FROM Bravik..tbBravikTaiwanResult");
+        QCOMPARE(tw.recordCount(), 1);
+        const Recordset view = c->call("Bravik..spBrv_ViewResult", {"5", tw.text(0)});
+        QCOMPARE(view.text("Skin"), QStringLiteral("A"));
+        QVERIFY(!view.text("ExaminerName").isEmpty());
+        QCOMPARE(c->call("Bravik..spBrv_SearchResult", {"8", "", "", tw.text(1), "", ""}).recordCount(), 1);
+        QCOMPARE(c->call("Bravik..spBrv_SearchMedicalHistory", {"5", tw.text(1)}).recordCount(), 1);
+        const Recordset oc = c->execute("SELECT IDNum, HospNum FROM Bravik..tbBravikOtherCountryResult");
+        QCOMPARE(oc.recordCount(), 1);
+        QCOMPARE(c->call("Bravik..spBrv_ViewResult", {"6", oc.text(0)}).text("Recommendations"),
+                 QStringLiteral("FIT TO WORK ABROAD"));
+        QCOMPARE(c->call("Bravik..spBrv_SearchMedicalHistory", {"6", oc.text(1)}).recordCount(), 1);
+    }
+
     void noVisitLiesInTheFuture()
     {
         QCOMPARE(count("SELECT COUNT(*) FROM Patient_Data..tbOutpatient WHERE AdmDate > ?", {QDateTime::currentDateTime()}), 0);
