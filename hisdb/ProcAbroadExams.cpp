@@ -1,6 +1,7 @@
 // The stored procedures of the examinations for work abroad: the Taiwan and
 // other-country result saves and reads, their result lists and request
 // look-ups, and the two medical histories.
+#include "hisdb/ProcSupport.h"
 #include "hisdb/Procedures.h"
 #include "platform/db/Connection.h"
 #include "platform/db/DbError.h"
@@ -11,17 +12,6 @@
 namespace hisdb {
 
 namespace {
-
-// Leading and trailing blanks removed; tabs and line breaks stay.
-QString trimBlanks(const QString& s)
-{
-    qsizetype b = 0, e = s.size();
-    while (b < e && s.at(b) == QLatin1Char(' '))
-        ++b;
-    while (e > b && s.at(e - 1) == QLatin1Char(' '))
-        --e;
-    return s.mid(b, e - b);
-}
 
 QStringList names(const char* list)
 {

@@ -1,6 +1,7 @@
 // The stored procedures of the client-company annual examinations: the
 // Pyrond save, its stored-result view (form "4"), the company result search
 // and the Pyrond medical history.
+#include "hisdb/ProcSupport.h"
 #include "hisdb/Procedures.h"
 #include "platform/db/Connection.h"
 #include "platform/db/DbError.h"
@@ -12,16 +13,6 @@
 namespace hisdb {
 
 namespace {
-
-QString trimBlanks(const QString& s)
-{
-    qsizetype b = 0, e = s.size();
-    while (b < e && s.at(b) == QLatin1Char(' '))
-        ++b;
-    while (e > b && s.at(e - 1) == QLatin1Char(' '))
-        --e;
-    return s.mid(b, e - b);
-}
 
 ProcResult single(const Recordset& rs)
 {
@@ -40,30 +31,6 @@ QVariant dateValue(const QString& text)
     if (!d.isValid())
         d = QDate::fromString(t.left(10), QStringLiteral("yyyy-MM-dd"));
     return d.isValid() ? QVariant(QDateTime(d, QTime(0, 0))) : QVariant();
-}
-
-// Replaces the row of `keyColumn` = `key` in `table`, or adds it.
-void upsert(Connection& conn, const QString& table, const QString& keyColumn, const QString& key,
-            const QStringList& columns, const QVariantList& values)
-{
-    QStringList sets;
-    for (const QString& c : columns)
-        sets << c + QStringLiteral(" = ?");
-    QVariantList params = values;
-    params << key;
-    const Recordset updated = conn.execute(QStringLiteral("UPDATE %1 SET %2 WHERE %3 = ?")
-                                               .arg(table, sets.join(QStringLiteral(", ")), keyColumn),
-                                           params);
-    if (updated.rowsAffected() > 0)
-        return;
-    QStringList marks;
-    for (int i = 0; i <= columns.size(); ++i)
-        marks << QStringLiteral("?");
-    QVariantList insert{key};
-    insert << values;
-    conn.execute(QStringLiteral("INSERT INTO %1 (%2, %3) VALUES (%4)")
-                     .arg(table, keyColumn, columns.join(QStringLiteral(", ")), marks.join(QStringLiteral(", "))),
-                 insert);
 }
 
 // The 99 values of spBrv_SavePEPyrond, each under the column that holds it,

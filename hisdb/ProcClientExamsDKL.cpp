@@ -1,6 +1,7 @@
 // The stored procedures of the Dastrel, Kelvadon and Lisoma annual
 // examinations: the result saves, their stored-result views (form codes "1",
 // "2" and "3"), and Lisoma's medical history save and view.
+#include "hisdb/ProcSupport.h"
 #include "hisdb/Procedures.h"
 #include "platform/db/Connection.h"
 #include "platform/db/ProcedureRegistry.h"
@@ -11,17 +12,6 @@
 namespace hisdb {
 
 namespace {
-
-// Leading and trailing blanks removed; tabs and line breaks stay.
-QString trimBlanks(const QString& s)
-{
-    qsizetype b = 0, e = s.size();
-    while (b < e && s.at(b) == QLatin1Char(' '))
-        ++b;
-    while (e > b && s.at(e - 1) == QLatin1Char(' '))
-        --e;
-    return s.mid(b, e - b);
-}
 
 QStringList words(const char* text)
 {
@@ -99,7 +89,6 @@ const QStringList& lisomaHistoryColumns()
 // The company code every Kelvadon result is stored under: a new entry sends
 // "" and a reopened one "M9", and both must be the one Kelvadon set.
 const QString kelvadonCode = QStringLiteral("M9");
-
 
 // A date sent as "MM/dd/yyyy" (or "yyyy-MM-dd"); Null when it is none.
 QVariant dateValue(const QString& text)

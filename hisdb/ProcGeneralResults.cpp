@@ -1,6 +1,7 @@
 // The stored procedures of the general examination results: the examination
 // and laboratory saves, the stored-result view by form code, the result
 // inquiry's patient and result lists, and the physical examination search.
+#include "hisdb/ProcSupport.h"
 #include "hisdb/Procedures.h"
 #include "platform/db/Connection.h"
 #include "platform/db/ProcedureRegistry.h"
@@ -12,17 +13,6 @@
 namespace hisdb {
 
 namespace {
-
-// Leading and trailing blanks removed; tabs and line breaks stay.
-QString trimBlanks(const QString& s)
-{
-    qsizetype b = 0, e = s.size();
-    while (b < e && s.at(b) == QLatin1Char(' '))
-        ++b;
-    while (e > b && s.at(e - 1) == QLatin1Char(' '))
-        --e;
-    return s.mid(b, e - b);
-}
 
 // "-" and "" both mean that a search box was not filled in.
 bool given(const QString& s)

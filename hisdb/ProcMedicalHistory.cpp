@@ -1,5 +1,6 @@
 // Bravik..spBrv_SearchMedicalHistory: the stored medical history of one
 // patient, read by the form family's own reader (see Procedures.h).
+#include "hisdb/ProcSupport.h"
 #include "hisdb/Procedures.h"
 #include "platform/db/Connection.h"
 #include "platform/db/ProcedureRegistry.h"
@@ -13,16 +14,6 @@ QHash<QString, MedicalHistorySearch>& searches()
 {
     static QHash<QString, MedicalHistorySearch> readers;
     return readers;
-}
-
-QString trimBlanks(const QString& s)
-{
-    qsizetype b = 0, e = s.size();
-    while (b < e && s.at(b) == QLatin1Char(' '))
-        ++b;
-    while (e > b && s.at(e - 1) == QLatin1Char(' '))
-        --e;
-    return s.mid(b, e - b);
 }
 
 ProcResult searchMedicalHistory(Connection& conn, const QVariantList& args)

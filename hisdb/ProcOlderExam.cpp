@@ -1,6 +1,7 @@
 // The stored procedures of the older general examination form: the save of
 // one examination (114 values) and the save and read of the general medical
 // history (26 values; read through spBrv_SearchMedicalHistory "0").
+#include "hisdb/ProcSupport.h"
 #include "hisdb/Procedures.h"
 #include "platform/db/Connection.h"
 #include "platform/db/ProcedureRegistry.h"
@@ -10,16 +11,6 @@
 namespace hisdb {
 
 namespace {
-
-QString trimBlanks(const QString& s)
-{
-    qsizetype b = 0, e = s.size();
-    while (b < e && s.at(b) == QLatin1Char(' '))
-        ++b;
-    while (e > b && s.at(e - 1) == QLatin1Char(' '))
-        --e;
-    return s.mid(b, e - b);
-}
 
 // The columns of tbBravikPEResult in the order of the 114 values of
 // spBrv_SavePEResult.
@@ -83,30 +74,6 @@ QVariant examDate(const QString& text)
     if (!d.isValid())
         throw DbError(QStringLiteral("The examination date \"%1\" is not a date (mm/dd/yyyy); nothing was saved.").arg(t));
     return QDateTime(d, QTime(0, 0));
-}
-
-// Replaces the row of `key` in `table` (key column `keyColumn`) or adds it.
-void upsert(Connection& conn, const QString& table, const QString& keyColumn, const QString& key,
-            const QStringList& columns, const QVariantList& values)
-{
-    QStringList sets;
-    for (const QString& c : columns)
-        sets << c + QStringLiteral(" = ?");
-    QVariantList params = values;
-    params << key;
-    const Recordset updated = conn.execute(QStringLiteral("UPDATE %1 SET %2 WHERE %3 = ?")
-                                               .arg(table, sets.join(QStringLiteral(", ")), keyColumn),
-                                           params);
-    if (updated.rowsAffected() > 0)
-        return;
-    QStringList marks;
-    for (qsizetype i = 0; i <= columns.size(); ++i)
-        marks << QStringLiteral("?");
-    QVariantList insert{key};
-    insert << values;
-    conn.execute(QStringLiteral("INSERT INTO %1 (%2, %3) VALUES (%4)")
-                     .arg(table, keyColumn, columns.join(QStringLiteral(", ")), marks.join(QStringLiteral(", "))),
-                 insert);
 }
 
 // spBrv_SavePEResult: the 114 values of one older examination. The key (the
