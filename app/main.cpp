@@ -1,5 +1,6 @@
 #include "core/MainBackground.h"
 #include "core/frmVelmora.h"
+#include "abroad_exams/AbroadWindows.h"
 #include "client_exams/CompanyWindows.h"
 #include "general_results/GeneralResultsWindows.h"
 #include "hisdb/HisDb.h"
@@ -34,6 +35,7 @@ int main(int argc, char** argv)
     registerGeneralResultsWindows();
     registerOutPatientWindows();
     registerClientExamsWindows();
+    registerAbroadExamsWindows();
 
     frmVelmora main;
     if (!main.Form_Load())

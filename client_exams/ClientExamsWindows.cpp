@@ -15,4 +15,8 @@ void registerClientExamsWindows()
     pyrond.stampExamDate = true;
     CompanyEntryWindows::add(QStringLiteral("Pyrond"), pyrond);
     CompanyResultLoaders::add(4, QStringLiteral("Pyrond"), PyrondLoad::open);
+
+    registerDastrelWindows();
+    registerKelvadonWindows();
+    registerLisomaWindows();
 }

@@ -74,5 +74,10 @@ const Loader* find(const QString& menuMode);
 } // namespace CompanyResultLoaders
 
 // Registers the windows of the client examinations: the two company
-// searches (for the main menu), the Pyrond entry window and its loader.
+// searches (for the main menu) and each client's entry window and loader.
 void registerClientExamsWindows();
+
+// Each client's own registrations, called by registerClientExamsWindows().
+void registerDastrelWindows();
+void registerKelvadonWindows();
+void registerLisomaWindows();

@@ -1,0 +1,7 @@
+#include "abroad_exams/AbroadWindows.h"
+
+void registerAbroadExamsWindows()
+{
+    registerTaiwanWindows();
+    registerOtherCountryWindows();
+}

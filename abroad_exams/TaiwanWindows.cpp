@@ -1,0 +1,5 @@
+#include "abroad_exams/AbroadWindows.h"
+
+void registerTaiwanWindows()
+{
+}
