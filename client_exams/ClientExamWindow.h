@@ -1,5 +1,6 @@
 #pragma once
 #include "platform/ui/Window.h"
+#include <QDateTime>
 #include <QPointer>
 #include <QString>
 #include <QStringList>
@@ -134,5 +135,9 @@ QString textOfBox(const QWidget* window, const QString& name);
 void setTextOfBox(QWidget* window, const QString& name, const QString& text);
 
 OptionGroup* optionArray(QWidget* window, const QString& base, bool clearable = false);
+
+// A stored examination date as the result views give it ("yyyy-MM-dd ...",
+// ISO with a "T", or "MM/dd/yyyy"); an invalid QDateTime when it is none.
+QDateTime storedDate(const QString& text);
 
 } // namespace ClientExams

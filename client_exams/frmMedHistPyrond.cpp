@@ -14,9 +14,6 @@
 
 using ClientExams::trimBlanks;
 
-const QString frmMedHistPyrond::kNoHospitalNumber =
-    QStringLiteral("The patient has no hospital number; the medical history cannot be saved.");
-
 namespace {
 
 // The stored columns of the ten items and of their descriptions.
@@ -53,48 +50,23 @@ const QStringList& frmMedHistPyrond::descriptionBoxes()
 }
 
 frmMedHistPyrond::frmMedHistPyrond(QWidget* parent)
-    : Window(parent)
+    : MedicalHistoryWindow({QStringLiteral("4"), QStringLiteral("Bravik..spBrv_SaveMedHistPyrond")}, parent)
     , ui(std::make_unique<Ui::frmMedHistPyrond>())
 {
     ui->setupUi(this);
     GeneralResultsUi::nameControlArrays(this);
     for (const QString& name : items())
         m_options.insert(name, ClientExams::optionArray(this, name));
-    for (QLineEdit* hidden : {ui->txtHospNum, ui->txtSname, ui->txtFname, ui->txtMname})
-        hidden->hide();
-    connect(ui->cmdSave, &QPushButton::clicked, this, guarded([this] { cmdSave_Click(); }));
-    connect(ui->cmdCancel, &QPushButton::clicked, this, guarded([this] { cmdCancel_Click(); }));
+    wireHistory();
     resize(519, 314);
     GeneralResultsUi::fixedDialog(this);
 }
 
 frmMedHistPyrond::~frmMedHistPyrond() = default;
 
-QString frmMedHistPyrond::box(const char* name) const
-{
-    return ClientExams::textOfBox(this, QString::fromLatin1(name));
-}
-
-void frmMedHistPyrond::onLoad()
-{
-    m_historyRead = false;
-}
-
-void frmMedHistPyrond::onActivate()
-{
-    if (m_historyRead)
-        return;
-    m_historyRead = true;
-    loadHistory();
-}
-
 // Only "Y" means normal; any other stored value, Null included, shows "No".
-void frmMedHistPyrond::loadHistory()
+void frmMedHistPyrond::fill(const Recordset& rs)
 {
-    const Recordset rs = Globals::objCurrentUser->sqlconnection().call(
-        QStringLiteral("Bravik..spBrv_SearchMedicalHistory"), {QStringLiteral("4"), trimBlanks(box("txtHospNum"))});
-    if (rs.isEmpty())
-        return;
     for (int i = 0; i < items().size(); ++i)
         m_options.value(items()[i])->setValue(rs.value(itemColumns()[i]).toString() == QLatin1String("Y")
                                                       && !rs.isNull(itemColumns()[i])
@@ -114,24 +86,4 @@ QStringList frmMedHistPyrond::saveValues() const
     for (const QString& name : descriptionBoxes())
         v << trimBlanks(ClientExams::textOfBox(this, name));
     return v;
-}
-
-// A history without a hospital number would belong to no patient: it is
-// refused with a message and the window stays open with what was typed.
-void frmMedHistPyrond::cmdSave_Click()
-{
-    const QStringList values = saveValues();
-    if (values.first().isEmpty()) {
-        MsgBox(kNoHospitalNumber, MsgIcon::Exclamation, MsgButtons::OK, QStringLiteral("Message"));
-        return;
-    }
-    Globals::objCurrentUser->sqlconnection().call(QStringLiteral("Bravik..spBrv_SaveMedHistPyrond"),
-                                                  QVariantList(values.begin(), values.end()));
-    MsgBox(QStringLiteral("Data successfully saved."), MsgIcon::Information, MsgButtons::OK, QStringLiteral("Message"));
-    unloadMe(QDialog::Accepted);
-}
-
-void frmMedHistPyrond::cmdCancel_Click()
-{
-    unloadMe();
 }

@@ -1,5 +1,5 @@
 #pragma once
-#include "platform/ui/Window.h"
+#include "client_exams/MedicalHistoryWindow.h"
 #include <QHash>
 #include <memory>
 
@@ -8,11 +8,8 @@ namespace Ui { class frmMedHistPyrond; }
 
 // The Pyrond medical history of one patient ("Medical History"): ten body
 // systems, each normal or not with a short description, keyed by the
-// hospital number alone. The opener writes the hospital number and the
-// three names into the hidden boxes; the stored history is read once per
-// opening, when the window first becomes active, so that switching between
-// windows never wipes what was typed.
-class frmMedHistPyrond : public Window {
+// hospital number alone (see MedicalHistoryWindow for the load and save).
+class frmMedHistPyrond : public MedicalHistoryWindow {
     Q_OBJECT
 public:
     explicit frmMedHistPyrond(QWidget* parent = nullptr);
@@ -24,22 +21,12 @@ public:
 
     OptionGroup* option(const QString& name) const { return m_options.value(name); }
     // The 24 values of the save, in their order.
-    QStringList saveValues() const;
-
-    void cmdSave_Click();
-    void cmdCancel_Click();
-
-    static const QString kNoHospitalNumber;
+    QStringList saveValues() const override;
 
 protected:
-    void onLoad() override;
-    void onActivate() override;
+    void fill(const Recordset& rs) override;
 
 private:
-    QString box(const char* name) const;
-    void loadHistory();
-
     std::unique_ptr<Ui::frmMedHistPyrond> ui;
     QHash<QString, OptionGroup*> m_options;
-    bool m_historyRead = false;
 };

@@ -229,6 +229,51 @@ Recordset viewMedHistLisoma(Connection& conn, const QString& hospNum)
                         {hospNum});
 }
 
+// ---- Lisoma in the company result search ---------------------------------
+
+// "LAST, FIRST MIDDLE" of the doctor whose code is in `codeExpr`; "" for none.
+QString lisomaDoctorName(const QString& codeExpr)
+{
+    return QStringLiteral("COALESCE((SELECT TRIM(COALESCE(d.LastName, '')) || ', ' || TRIM(COALESCE(d.FirstName, ''))"
+                          " || ' ' || TRIM(COALESCE(d.MiddleName, '')) FROM Build_file..tbCoDoctor d"
+                          " WHERE d.DoctorID = %1 LIMIT 1), '')")
+        .arg(codeExpr);
+}
+
+// The patients with stored Lisoma results whose last name begins with
+// `lastName` (matched literally), one row each, from their latest result.
+Recordset lisomaPatients(Connection& conn, const QString&, const QString& lastName)
+{
+    QString like = lastName;
+    like.replace(QLatin1Char('\\'), QStringLiteral("\\\\"));
+    like.replace(QLatin1Char('%'), QStringLiteral("\\%"));
+    like.replace(QLatin1Char('_'), QStringLiteral("\\_"));
+    return conn.execute(
+        QStringLiteral("SELECT p.LastName, p.FirstName, p.MiddleName, p.ControlNum, p.HospNum "
+                       "FROM Bravik..tbPELisoma p "
+                       "WHERE p.LastName LIKE ? ESCAPE '\\' "
+                       "AND p.IDNum = (SELECT q.IDNum FROM Bravik..tbPELisoma q WHERE q.HospNum = p.HospNum"
+                       "  ORDER BY q.Transdate DESC, q.IDNum DESC LIMIT 1) "
+                       "ORDER BY p.LastName, p.FirstName, p.MiddleName, p.HospNum"),
+        {like + QLatin1Char('%')});
+}
+
+// The stored Lisoma results of one hospital number, newest first: key,
+// date, the recommendation as status, examiner and department head.
+Recordset lisomaResults(Connection& conn, const QString&, const QString& hospNum)
+{
+    return conn.execute(
+        QStringLiteral("SELECT r.IDNum, strftime('%m/%d/%Y', r.Transdate) AS ExamDate,"
+                       " CASE r.Recomendation WHEN 'F' THEN 'FIT' WHEN 'U' THEN 'UNFIT' WHEN 'P' THEN 'PENDING'"
+                       "  ELSE '' END AS Status,"
+                       " %1 AS MedicalExaminer, COALESCE(r.Examiner, '') AS ExaminerCode,"
+                       " %2 AS DeptHead, COALESCE(r.DeptHead, '') AS DeptHeadCode "
+                       "FROM Bravik..tbPELisoma r WHERE r.HospNum = ? "
+                       "ORDER BY r.Transdate DESC, r.IDNum DESC")
+            .arg(lisomaDoctorName(QStringLiteral("r.Examiner")), lisomaDoctorName(QStringLiteral("r.DeptHead"))),
+        {hospNum});
+}
+
 } // namespace
 
 void registerClientExamsDKLProcedures()
@@ -246,6 +291,9 @@ void registerClientExamsDKLProcedures()
     reg.add(QStringLiteral("Bravik..spBrv_SavePELisoma"),
             [](Connection& c, const QVariantList& a) { return saveClientResult(lisoma(), c, a); });
     reg.add(QStringLiteral("Bravik..spBrv_SaveMedHistLisoma"), saveMedHistLisoma);
+
+    // Lisoma's stored results in the company result search.
+    addCompanyResults(QStringLiteral("LISO"), {lisomaPatients, lisomaResults});
 }
 
 } // namespace hisdb

@@ -1,0 +1,49 @@
+#pragma once
+#include "platform/ui/Window.h"
+#include <QString>
+#include <QStringList>
+
+class Recordset;
+
+// What the medical-history windows of the client examinations share (the
+// Pyrond and Lisoma histories). The opener writes the hospital number and
+// the three names into the hidden boxes txtHospNum, txtSname, txtFname and
+// txtMname. The stored history of that hospital number is read once per
+// opening, when the window first becomes active, so that coming back from
+// another window never wipes what was typed; without a hospital number
+// nothing is read. "&Save" (cmdSave) refuses a history without a hospital
+// number, which would belong to no patient; otherwise it makes one call of
+// the family's save procedure, says "Data successfully saved." and closes.
+// "&Cancel" (cmdCancel) closes without saving.
+class MedicalHistoryWindow : public Window {
+    Q_OBJECT
+public:
+    struct Setup {
+        QString formType;        // first value of spBrv_SearchMedicalHistory ("4" Pyrond, "3" Lisoma)
+        QString saveProcedure;   // e.g. "Bravik..spBrv_SaveMedHistLisoma"
+    };
+
+    // The values of the save, in their order; the first is the hospital number.
+    virtual QStringList saveValues() const = 0;
+
+    void cmdSave_Click();
+    void cmdCancel_Click();
+
+    static const QString kNoHospitalNumber;
+
+protected:
+    MedicalHistoryWindow(Setup setup, QWidget* parent = nullptr);
+
+    // Writes the stored history row into the window.
+    virtual void fill(const Recordset& row) = 0;
+    // Connects cmdSave and cmdCancel and hides the four hidden boxes.
+    void wireHistory();
+    QString box(const char* name) const;
+
+    void onLoad() override;
+    void onActivate() override;
+
+private:
+    Setup m_setup;
+    bool m_historyRead = false;
+};
