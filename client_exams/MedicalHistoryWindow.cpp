@@ -32,9 +32,14 @@ void MedicalHistoryWindow::wireHistory()
         connect(cancel, &QPushButton::clicked, this, guarded([this] { cmdCancel_Click(); }));
 }
 
-QString MedicalHistoryWindow::box(const char* name) const
+QString MedicalHistoryWindow::box(const QString& name) const
 {
-    return ClientExams::textOfBox(this, QString::fromLatin1(name));
+    return ClientExams::textOfBox(this, name);
+}
+
+void MedicalHistoryWindow::setBox(const QString& name, const QString& text)
+{
+    ClientExams::setTextOfBox(this, name, text);
 }
 
 void MedicalHistoryWindow::onLoad()
@@ -47,7 +52,7 @@ void MedicalHistoryWindow::onActivate()
     if (m_historyRead)
         return;
     m_historyRead = true;
-    const QString hospNum = trimBlanks(box("txtHospNum"));
+    const QString hospNum = trimBlanks(box(QStringLiteral("txtHospNum")));
     if (hospNum.isEmpty())
         return;
     const Recordset rs = Globals::objCurrentUser->sqlconnection().call(

@@ -29,6 +29,10 @@ public:
     void cmdSave_Click();
     void cmdCancel_Click();
 
+    // The text of a box of this window (by objectName), and setting it.
+    QString box(const QString& name) const;
+    void setBox(const QString& name, const QString& text);
+
     static const QString kNoHospitalNumber;
 
 protected:
@@ -38,7 +42,6 @@ protected:
     virtual void fill(const Recordset& row) = 0;
     // Connects cmdSave and cmdCancel and hides the four hidden boxes.
     void wireHistory();
-    QString box(const char* name) const;
 
     void onLoad() override;
     void onActivate() override;

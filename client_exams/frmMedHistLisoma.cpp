@@ -52,7 +52,7 @@ QStringList frmMedHistLisoma::saveValues() const
 {
     QStringList v;
     for (const char* name : {"txtHospNum", "txtSname", "txtFname", "txtMname"})
-        v << trimBlanks(box(name));
+        v << trimBlanks(box(QString::fromLatin1(name)));
     for (const QString& name : items())
         v << (m_options.value(name)->value() == 0 ? QStringLiteral("Y") : QStringLiteral("N"));
     return v;

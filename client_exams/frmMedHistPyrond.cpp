@@ -80,7 +80,7 @@ QStringList frmMedHistPyrond::saveValues() const
 {
     QStringList v;
     for (const char* name : {"txtHospNum", "txtSname", "txtFname", "txtMname"})
-        v << trimBlanks(box(name));
+        v << trimBlanks(box(QString::fromLatin1(name)));
     for (const QString& name : items())
         v << (m_options.value(name)->value() == 0 ? QStringLiteral("Y") : QStringLiteral("N"));
     for (const QString& name : descriptionBoxes())
