@@ -35,6 +35,7 @@ frmMedHistLisoma::frmMedHistLisoma(QWidget* parent)
     for (const QString& name : items())
         m_options.insert(name, ClientExams::optionArray(this, name));
     wireHistory();
+    resize(784, 278);   // grown to what the form needs
     GeneralResultsUi::fixedDialog(this);
 }
 
