@@ -106,6 +106,12 @@ frmPEKelvadon::frmPEKelvadon(QWidget* parent)
 
 frmPEKelvadon::~frmPEKelvadon() = default;
 
+// The person starts at the identifying marks, the first box of the tab order.
+void frmPEKelvadon::onLoad()
+{
+    txtMarks->setFocus(Qt::OtherFocusReason);
+}
+
 void frmPEKelvadon::cmdExaminer_Click()
 {
     ClientSubForm::pickDoctor(ui->txtECode, ui->txtExaminer);

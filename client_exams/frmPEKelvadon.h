@@ -50,6 +50,7 @@ public:
     QPushButton* cmdCancel = nullptr;
 
 protected:
+    void onLoad() override;
     void saveResult() override { SaveKelvadonResult(); }
 
 private:
