@@ -8,6 +8,8 @@
 #include "client_exams/frmSearchCompanyResult.h"
 #include "core/MenuCommands.h"
 #include "hisdb/HisDb.h"
+#include "platform/codesearch/CodeSearch.h"
+#include "platform/codesearch/frmCodeSearchList.h"
 #include "platform/db/DbError.h"
 #include "platform/db/ProcedureRegistry.h"
 #include "platform/db/SqliteConnection.h"
@@ -427,6 +429,40 @@ private slots:
         QCOMPARE(reopened, 1);
         QCOMPARE(msgs.texts(), QStringList{"Data successfully saved."});
         QCOMPARE(stored(db), first);
+    }
+
+    // The "..." buttons on the window pick the doctors: code and name; a
+    // pick list closed without a choice changes nothing.
+    void doctorPicksOnTheWindow()
+    {
+        TestDb db;
+        seedBasics(db);
+        ScriptedHost host;
+        CodeSearch search;
+        search.setConnection(&db.user().sqlconnection());
+        Globals::objCodeSearch = &search;
+        auto exam = std::make_unique<frmPEKelvadon>();
+        writeIdentity(*exam);
+        host.on("frmPEKelvadon", [&](QDialog* w) {
+            host.once("frmCodeSearchList", [&](QDialog* d) {
+                auto* list = qobject_cast<frmCodeSearchList*>(d);
+                QTest::keyClicks(list->txtSearch, "OCAMPO");
+                QTest::keyClick(list->txtSearch, Qt::Key_Return);
+            });
+            click(w, "cmdDeptHead");
+            host.once("frmCodeSearchList", [&](QDialog* d) { d->close(); });
+            click(w, "cmdExaminer");
+            QCOMPARE(child(w, "txtHCode")->text(), QString("D007"));
+            QCOMPARE(child(w, "txtDeptHead")->text(), QString("OCAMPO, TERESITA "));
+            QCOMPARE(child(w, "txtECode")->text(), QString("D001"));
+            QCOMPARE(child(w, "txtExaminer")->text(), QString("VILLANUEVA, RAMON SANTOS"));
+            QVERIFY(!child(w, "txtHCode")->isVisible());
+            QVERIFY(child(w, "txtDeptHead")->isReadOnly());
+            QCOMPARE(static_cast<frmPEKelvadon*>(w)->SaveKelvadonValues()[90], QString("D007"));
+            click(w, "cmdCancel");
+        });
+        showModal(exam.get());
+        Globals::objCodeSearch = nullptr;
     }
 
     // A save that fails shows the database's message; the window stays open
