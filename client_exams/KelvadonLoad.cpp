@@ -19,17 +19,7 @@ namespace {
 
 bool is(const Recordset& rs, const QString& column, const char* code)
 {
-    return !rs.isNull(column) && rs.text(column) == QLatin1String(code);
-}
-
-QDate storedDate(const QString& text)
-{
-    for (const char* format : {"MM/dd/yyyy", "M/d/yyyy", "yyyy-MM-dd", "yyyy-MM-ddTHH:mm:ss", "yyyy-MM-dd HH:mm:ss"}) {
-        const QDateTime d = QDateTime::fromString(text, QString::fromLatin1(format));
-        if (d.isValid())
-            return d.date();
-    }
-    return QDate::fromString(text.left(10), QStringLiteral("yyyy-MM-dd"));
+    return ClientExams::storedCodeIs(rs, column, QString::fromLatin1(code));
 }
 
 QStringList words(const char* text)
@@ -45,7 +35,7 @@ void fill(frmPEKelvadon& exam, const Recordset& rs, const Doctors& doctors)
     auto text = [&rs](const QString& column) { return rs.text(column); };
 
     // A stored date that is none leaves the picker as it stands.
-    const QDate date = storedDate(text(QStringLiteral("Transdate")));
+    const QDate date = ClientExams::storedDate(text(QStringLiteral("Transdate"))).date();
     if (date.isValid())
         exam.dtExamDate->setDate(date);
 
