@@ -9,15 +9,15 @@
 #include "platform/ui/OptionGroup.h"
 #include "platform/user/CurrentUser.h"
 
+#include <QDateTime>
+
 namespace LisomaLoad {
 
 namespace {
 
-// True when the column holds exactly `code` (a Null holds no code).
 bool is(const Recordset& rs, const char* column, const char* code)
 {
-    const QString c = QString::fromLatin1(column);
-    return !rs.isNull(c) && rs.text(c) == QLatin1String(code);
+    return ClientExams::storedCodeIs(rs, QString::fromLatin1(column), QString::fromLatin1(code));
 }
 
 // A text that reads as the number zero ("0", "00", " 0.0"); an empty text does not.

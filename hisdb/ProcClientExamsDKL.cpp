@@ -229,19 +229,50 @@ Recordset viewMedHistLisoma(Connection& conn, const QString& hospNum)
                         {hospNum});
 }
 
-// ---- Lisoma in the company result search ---------------------------------
 
-// "LAST, FIRST MIDDLE" of the doctor whose code is in `codeExpr`; "" for none.
-QString lisomaDoctorName(const QString& codeExpr)
+// ---- Kelvadon in the company result search --------------------------------
+// Every stored Kelvadon result is listed, whatever company code its save
+// sent: a new entry and a reopened result are one set.
+
+// The patients with stored Kelvadon results whose last name begins with
+// `lastName` (matched literally), one row each (their newest result).
+Recordset kelvadonPatients(Connection& conn, const QString&, const QString& lastName)
 {
-    return QStringLiteral("COALESCE((SELECT TRIM(COALESCE(d.LastName, '')) || ', ' || TRIM(COALESCE(d.FirstName, ''))"
-                          " || ' ' || TRIM(COALESCE(d.MiddleName, '')) FROM Build_file..tbCoDoctor d"
-                          " WHERE d.DoctorID = %1 LIMIT 1), '')")
-        .arg(codeExpr);
+    QString like = lastName;
+    like.replace(QLatin1Char('\\'), QStringLiteral("\\\\"));
+    like.replace(QLatin1Char('%'), QStringLiteral("\\%"));
+    like.replace(QLatin1Char('_'), QStringLiteral("\\_"));
+    return conn.execute(
+        QStringLiteral("SELECT r.LastName, r.FirstName, r.MiddleName, r.ControlNum, r.HospNum "
+                       "FROM Bravik..tbPEKelvadon r "
+                       "WHERE r.LastName LIKE ? ESCAPE '\\' "
+                       "AND r.IDNum = (SELECT q.IDNum FROM Bravik..tbPEKelvadon q WHERE q.HospNum = r.HospNum"
+                       "  ORDER BY q.Transdate DESC, q.IDNum DESC LIMIT 1) "
+                       "ORDER BY r.LastName, r.FirstName, r.MiddleName, r.HospNum"),
+        {like + QLatin1Char('%')});
 }
 
+// The stored Kelvadon results of one patient, newest first: key, date, the
+// remarks on one line as the status, examiner's name and code, department
+// head's name and code.
+Recordset kelvadonResults(Connection& conn, const QString&, const QString& hospNum)
+{
+    return conn.execute(
+        QStringLiteral("SELECT r.IDNum, strftime('%m/%d/%Y', r.Transdate) AS ExamDate,"
+                       " TRIM(REPLACE(REPLACE(REPLACE(COALESCE(r.Remarks, ''), char(13), ''), char(10), ' '), char(9), ' '))"
+                       "  AS Status,"
+                       " %1 AS MedicalExaminer, COALESCE(r.Examiner, '') AS ExaminerCode,"
+                       " %2 AS DeptHead, COALESCE(r.DeptHead, '') AS DeptHeadCode "
+                       "FROM Bravik..tbPEKelvadon r WHERE r.HospNum = ? "
+                       "ORDER BY r.Transdate DESC, r.IDNum DESC")
+            .arg(doctorName(QStringLiteral("Examiner")), doctorName(QStringLiteral("DeptHead"))),
+        {hospNum});
+}
+
+// ---- Lisoma in the company result search ---------------------------------
+
 // The patients with stored Lisoma results whose last name begins with
-// `lastName` (matched literally), one row each, from their latest result.
+// `lastName` (matched literally), one row each (their newest result).
 Recordset lisomaPatients(Connection& conn, const QString&, const QString& lastName)
 {
     QString like = lastName;
@@ -249,17 +280,18 @@ Recordset lisomaPatients(Connection& conn, const QString&, const QString& lastNa
     like.replace(QLatin1Char('%'), QStringLiteral("\\%"));
     like.replace(QLatin1Char('_'), QStringLiteral("\\_"));
     return conn.execute(
-        QStringLiteral("SELECT p.LastName, p.FirstName, p.MiddleName, p.ControlNum, p.HospNum "
-                       "FROM Bravik..tbPELisoma p "
-                       "WHERE p.LastName LIKE ? ESCAPE '\\' "
-                       "AND p.IDNum = (SELECT q.IDNum FROM Bravik..tbPELisoma q WHERE q.HospNum = p.HospNum"
+        QStringLiteral("SELECT r.LastName, r.FirstName, r.MiddleName, r.ControlNum, r.HospNum "
+                       "FROM Bravik..tbPELisoma r "
+                       "WHERE r.LastName LIKE ? ESCAPE '\\' "
+                       "AND r.IDNum = (SELECT q.IDNum FROM Bravik..tbPELisoma q WHERE q.HospNum = r.HospNum"
                        "  ORDER BY q.Transdate DESC, q.IDNum DESC LIMIT 1) "
-                       "ORDER BY p.LastName, p.FirstName, p.MiddleName, p.HospNum"),
+                       "ORDER BY r.LastName, r.FirstName, r.MiddleName, r.HospNum"),
         {like + QLatin1Char('%')});
 }
 
-// The stored Lisoma results of one hospital number, newest first: key,
-// date, the recommendation as status, examiner and department head.
+// The stored Lisoma results of one patient, newest first: key, date, the
+// recommendation as the status, examiner's name and code, department head's
+// name and code.
 Recordset lisomaResults(Connection& conn, const QString&, const QString& hospNum)
 {
     return conn.execute(
@@ -270,7 +302,7 @@ Recordset lisomaResults(Connection& conn, const QString&, const QString& hospNum
                        " %2 AS DeptHead, COALESCE(r.DeptHead, '') AS DeptHeadCode "
                        "FROM Bravik..tbPELisoma r WHERE r.HospNum = ? "
                        "ORDER BY r.Transdate DESC, r.IDNum DESC")
-            .arg(lisomaDoctorName(QStringLiteral("r.Examiner")), lisomaDoctorName(QStringLiteral("r.DeptHead"))),
+            .arg(doctorName(QStringLiteral("Examiner")), doctorName(QStringLiteral("DeptHead"))),
         {hospNum});
 }
 
@@ -282,6 +314,8 @@ void registerClientExamsDKLProcedures()
     addResultView(QStringLiteral("2"), [](Connection& c, const QString& key) { return viewClientResult(kelvadon(), c, key); });
     addResultView(QStringLiteral("3"), [](Connection& c, const QString& key) { return viewClientResult(lisoma(), c, key); });
     addMedicalHistorySearch(QStringLiteral("3"), viewMedHistLisoma);
+
+    addCompanyResults(kelvadonCode, {kelvadonPatients, kelvadonResults});
 
     auto& reg = ProcedureRegistry::instance();
     reg.add(QStringLiteral("Bravik..spBrv_SavePEDastrel"),
