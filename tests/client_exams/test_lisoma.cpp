@@ -8,18 +8,22 @@
 #include "client_exams/frmSearchCompany.h"
 #include "client_exams/frmSearchCompanyResult.h"
 #include "core/Globals.h"
+#include "core/MenuCommands.h"
 #include "hisdb/HisDb.h"
 #include "platform/db/DbError.h"
 #include "platform/db/ProcedureRegistry.h"
+#include "platform/db/SqliteConnection.h"
 #include "platform/report/Report.h"
 #include "platform/report/ReportDocument.h"
 #include "platform/ui/FlexGrid.h"
 #include "platform/ui/ModalHost.h"
+#include "platform/user/PasswordCipher.h"
 #include "tests/client_exams/Common.h"
 #include "tests/support/WindowFixture.h"
 #include <QLabel>
 #include <QPointer>
 #include <QPushButton>
+#include <QTemporaryDir>
 #include <QTextDocument>
 
 using namespace ce;
@@ -729,6 +733,118 @@ private slots:
         QCOMPARE(faults.calls.size(), 0);
         QCOMPARE(f.msgs.texts(), QStringList{MedicalHistoryWindow::kNoHospitalNumber});
         QCOMPARE(f.scalar("SELECT COUNT(*) FROM Bravik..tbMedHistLisoma"), QString("1"));
+    }
+
+    // From the menus as a person: the Lisoma entry lists the company's
+    // pending request (not another company's), opens it as a new entry with
+    // the request's identity and examiner, and saves after "&Result Entry";
+    // the results menu finds the result, reopens it with every value, and a
+    // save unchanged keeps the stored row.
+    void entryThenReopenFromTheMenus()
+    {
+        WindowFixture f;
+        seedDoctors(f.db);
+        f.db.exec("INSERT INTO Build_file..tbCoCompany (CompanyID, Company, Accountnum, Class, Status) "
+                  "VALUES ('LISO', 'LISOMA SEMICONDUCTOR INC.', 'LISO', 'C', 'A'), ('C2', 'DASTREL', 'C2', 'C', 'A')");
+        f.db.exec("INSERT INTO Patient_Data..tbMaster (HospNum, LastName, FirstName, MiddleName) VALUES "
+                  "('H700', 'REYES', 'ANA', 'CRUZ'), ('H800', 'BAUTISTA', 'LEO', '')");
+        f.db.exec("INSERT INTO Bravik..tbBravikRequest (HospNum, IDNum, ControlNum, AccountNum, DoctorID, CaseType, "
+                  "PackageID, RefNum, RequestNum, TransDate, Status) VALUES "
+                  "('H700', 'L100', 'C-7', 'LISO', 'D001', 'A', 'PE01', 'T-70', '0000005001', '2026-04-09 09:00:00', ''), "
+                  "('H800', 'D800', 'C-8', 'C2', 'D001', 'A', 'PE01', 'T-80', '0000005002', '2026-04-09 09:00:00', '')");
+        f.host.on("frmExamLisoma", [](QDialog* w) {
+            if (child(w, "txtRemarks")->text().isEmpty()) {
+                type(w, "txtRemarks", "FOR REVIEW");
+                type(w, "txtDetails", "Seen at the plant clinic.");
+            }
+            click(w, "cmdOk");
+        });
+        bool written = false;
+        f.host.once("frmPELisoma", [&](QDialog* w) {
+            auto* exam = static_cast<frmPELisoma*>(w);
+            written = exam->box("txtSname") == "REYES" && exam->box("txtHospNo") == "H700"
+                      && exam->box("txtIDNum") == "L100" && exam->box("txtContNo") == "C-7"
+                      && exam->box("txtTransNo") == "T-70" && exam->examForm()->box("txtECode") == "D001"
+                      && exam->examForm()->box("txtExaminer") == "VILLANUEVA, RAMON SANTOS"
+                      && exam->dtExamDate->date() == QDate::currentDate();
+            type(w, "txtHt", "158 CM");
+            click(w, "optSkin(1)");
+            type(w, "txtSkinFind", "DRY SKIN");
+            type(w, "txtUpperR1", "x");
+            click(w, "cmdNext");
+            click(w, "cmdSave");
+        });
+        f.host.once("frmSearchCompany", [&](QDialog* w) {
+            auto* s = static_cast<frmSearchCompany*>(w);
+            QCOMPARE(s->windowTitle(), QString("Search Company ( Lisoma )"));
+            QCOMPARE(s->lblNumber->text(), QString("1"));
+            s->grdPatient->setRow(1);
+            QTest::keyClick(s->grdPatient, Qt::Key_Return);
+            click(w, "cmdClose");
+        });
+        MenuCommands::run(MenuId::Lisoma);
+        QVERIFY(written);
+        QCOMPARE(f.msgs.texts(), QStringList{"Data successfully saved."});
+        const QStringList first = storedLisoma(f.db, "L100");
+        for (const char* value : {"CompanyCode=LISO", "Height=158 CM", "Skin=N", "SkinFinding=DRY SKIN", "UpperR1=x",
+                                  "Remarks=FOR REVIEW", "Details=Seen at the plant clinic.", "Recomendation="})
+            QVERIFY2(first.contains(value), value);
+
+        int reopened = 0;
+        f.host.once("frmPELisoma", [&](QDialog* w) {
+            ++reopened;
+            auto* exam = static_cast<frmPELisoma*>(w);
+            QCOMPARE(exam->box("txtSkinFind"), QString("DRY SKIN"));
+            QCOMPARE(exam->option("optSkin")->value(), 1);
+            QCOMPARE(exam->box("txtUpperR1"), QString("x"));
+            QCOMPARE(exam->examForm()->box("txtDetails"), QString("Seen at the plant clinic."));
+            click(w, "cmdNext");
+            click(w, "cmdSave");
+        });
+        f.host.once("frmSearchCompanyResult", [&](QDialog* w) {
+            auto* s = static_cast<frmSearchCompanyResult*>(w);
+            QTest::keyClicks(s->txtLastName, "rey");
+            click(w, "cmdSearch");
+            QCOMPARE(s->lblNumber->text(), QString("1"));
+            s->grdPatient->setRow(1);
+            s->grdPatient_DblClick();
+            QCOMPARE(s->grdResults->TextMatrix(1, 1), QString("L100"));
+            s->grdResults->setRow(1);
+            s->CompanyResultLoad();
+            click(w, "cmdClose");
+        });
+        f.msgs.clear();
+        MenuCommands::run(MenuId::LisomaResult);
+        QCOMPARE(reopened, 1);
+        QCOMPARE(f.msgs.texts(), QStringList{"Data successfully saved."});
+        QCOMPARE(storedLisoma(f.db, "L100"), first);
+    }
+
+    // The demo: Lisoma requests wait in the entry's list, and stored
+    // results (with their details) and histories are found and read back.
+    void demoHasLisomaContent()
+    {
+        QTemporaryDir dir;
+        SqliteConnection c(dir.filePath("db"));
+        hisdb::prepare(c, true, [](const QString& plain) {
+            return cipherText("E", QStringLiteral("ZXCVBNMASDFGH"), plain, 201);
+        });
+        const Recordset requests = c.call("Bravik..spBrv_SearchRequest", {"3", "", "", "", "", "LISO"});
+        QVERIFY(requests.recordCount() > 0);
+        const Recordset results = c.execute("SELECT HospNum, LastName FROM Bravik..tbPELisoma ORDER BY IDNum");
+        QVERIFY(results.recordCount() > 0);
+        const Recordset patients =
+            c.call("Bravik..spBrv_SearchCompanyResult", {"0", "LISO", results.text("LastName").left(2), ""});
+        QVERIFY(patients.recordCount() > 0);
+        const Recordset list = c.call("Bravik..spBrv_SearchCompanyResult", {"1", "LISO", "", results.text("HospNum")});
+        QVERIFY(list.recordCount() > 0);
+        QVERIFY(!list.text(2).isEmpty());   // the recommendation as status
+        QVERIFY(!list.text(3).isEmpty());   // the examiner's name
+        const Recordset row = c.call("Bravik..spBrv_ViewResult", {"3", list.text(0)});
+        QCOMPARE(row.recordCount(), 1);
+        QVERIFY(!row.text("Details").isEmpty());
+        const Recordset history = c.call("Bravik..spBrv_SearchMedicalHistory", {"3", results.text("HospNum")});
+        QCOMPARE(history.recordCount(), 1);
     }
 };
 
