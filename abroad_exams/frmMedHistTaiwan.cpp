@@ -52,6 +52,7 @@ frmMedHistTaiwan::frmMedHistTaiwan(QWidget* parent)
         hidden->hide();
     connect(ui->cmdSave, &QPushButton::clicked, this, guarded([this] { cmdSave_Click(); }, errorMessageStyle()));
     connect(ui->cmdCancel, &QPushButton::clicked, this, guarded([this] { cmdCancel_Click(); }));
+    resize(minimumSizeHint());   // no larger than the questions need
     GeneralResultsUi::fixedDialog(this);
 }
 

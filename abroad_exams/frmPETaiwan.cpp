@@ -80,6 +80,7 @@ frmExamTaiwan::frmExamTaiwan(QWidget* parent)
 
     wireProtocol();
     connect(ui->cmdOK, &QPushButton::clicked, this, guarded([this] { cmdOk_Click(); }));
+    resize(minimumSizeHint());
     GeneralResultsUi::fixedDialog(this);
 }
 
@@ -171,6 +172,7 @@ frmPETaiwan::frmPETaiwan(QWidget* parent)
     disconnect(ui->cmdPrint, &QPushButton::clicked, this, nullptr);
     connect(ui->cmdSave, &QPushButton::clicked, this, guarded([this] { checkedSave(); }, errorMessageStyle()));
     connect(ui->cmdPrint, &QPushButton::clicked, this, guarded([this] { checkedPrint(); }, errorMessageStyle()));
+    resize(minimumSizeHint());
     GeneralResultsUi::fixedDialog(this);
 }
 
