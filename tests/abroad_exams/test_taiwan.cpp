@@ -6,6 +6,9 @@
 #include "abroad_exams/frmMedHistTaiwan.h"
 #include "abroad_exams/frmPETaiwan.h"
 #include "core/Globals.h"
+#include "core/ModFuncReports.h"
+#include "platform/codesearch/frmCodeSearchList.h"
+#include "platform/report/Report.h"
 #include "core/RowTargets.h"
 #include "general_results/frmSearchResult.h"
 #include "platform/ui/DatePicker.h"
@@ -620,6 +623,60 @@ private slots:
         });
         inquiry.grdResults_DblClick();
         QCOMPARE(inquiry.grdResults->TextMatrix(1, 1), QString());   // listed again: nothing left
+    }
+
+    // The doctors' "..." buttons: a chosen doctor gives the code and the
+    // name; a list closed without a choice changes nothing.
+    void doctorPicks()
+    {
+        WindowFixture f;
+        seedPatient(f.db);
+        openNew(f, [&](frmPETaiwan* w) {
+            resultEntry(f, w, [&](frmExamTaiwan* e) {
+                f.host.once(QStringLiteral("frmCodeSearchList"), [&](QDialog* d) {
+                    auto* list = qobject_cast<frmCodeSearchList*>(d);
+                    QTest::keyClicks(list->txtSearch, "OCAMPO");
+                    QTest::keyClick(list->txtSearch, Qt::Key_Return);
+                });
+                click(e, QStringLiteral("cmdDeptHead"));
+                QCOMPARE(e->txtHCode->text(), QStringLiteral("D007"));
+                QCOMPARE(e->txtDeptHead->text(), QStringLiteral("OCAMPO, TERESITA "));
+                e->txtECode->setText(QStringLiteral("D001"));
+                e->txtExaminer->setText(QStringLiteral("VILLANUEVA, RAMON SANTOS"));
+                f.host.once(QStringLiteral("frmCodeSearchList"), [&](QDialog* d) { d->close(); });
+                click(e, QStringLiteral("cmdExaminer"));
+                QCOMPARE(e->txtECode->text(), QStringLiteral("D001"));
+                QCOMPARE(e->txtExaminer->text(), QStringLiteral("VILLANUEVA, RAMON SANTOS"));
+            });
+            save(f, w);
+        });
+        QCOMPARE(stored(f.db, "ExaminerCode || '/' || DeptHeadCode"), QStringLiteral("D001/D007"));
+    }
+
+    // Save and Print: saved, the printed form shown with "5" and the ID
+    // number, no success message, the window closed after the viewer.
+    void saveAndPrint()
+    {
+        WindowFixture f;
+        seedPatient(f.db);
+        ModFunc::setProgramFolderForTests(QFileInfo(QFINDTESTDATA("../../reports/TaiwanForm_New.rpt")).absolutePath());
+        QStringList viewers;
+        QString printed;
+        f.host.on(QStringLiteral("frmReportView"), [&](QDialog* d) {
+            viewers << d->windowTitle();
+            printed = Globals::objReport ? Globals::objReport->parameterText(0) + QLatin1Char('|') + Globals::objReport->parameterText(1) : QString();
+            d->close();
+        });
+        openNew(f, [&](frmPETaiwan* w) {
+            resultEntry(f, w);
+            click(w, QStringLiteral("cmdPrint"));
+        }, QStringLiteral(" TW100 "));
+        QCOMPARE(stored(f.db, "COUNT(*)"), QStringLiteral("1"));
+        QCOMPARE(viewers, QStringList{"Report Generation"});
+        QCOMPARE(printed, QStringLiteral("5|TW100"));
+        QCOMPARE(f.msgs.texts(), QStringList());
+        QVERIFY(f.host.leftOpen().isEmpty());
+        QCOMPARE(Globals::intResultEntryOpened, short(0));
     }
 
     // ---- medical history ------------------------------------------------
