@@ -174,6 +174,8 @@ frmPETaiwan::frmPETaiwan(QWidget* parent)
     connect(ui->cmdPrint, &QPushButton::clicked, this, guarded([this] { checkedPrint(); }, errorMessageStyle()));
     resize(minimumSizeHint());
     GeneralResultsUi::fixedDialog(this);
+    // The identity is the opener's: the person starts with the passport number.
+    ui->txtPassportNum->setFocus();
 }
 
 frmPETaiwan::~frmPETaiwan() = default;
