@@ -4,6 +4,7 @@
 #include "core/Globals.h"
 #include "general_results/frmSearchResult.h"
 #include "platform/db/Connection.h"
+#include "platform/db/Recordset.h"
 #include "platform/ui/DatePicker.h"
 #include "platform/ui/FlexGrid.h"
 #include "platform/ui/ModalHost.h"
@@ -28,17 +29,6 @@ QString after(const QString& value, int length)
 bool beginsWithOthers(const QString& value)
 {
     return value.startsWith(QLatin1String("OTHERS"));
-}
-
-QDate storedDate(const QString& text)
-{
-    for (const char* format : {"MM/dd/yyyy", "M/d/yyyy", "yyyy-MM-dd"}) {
-        const QDate d = QDate::fromString(text, QString::fromLatin1(format));
-        if (d.isValid())
-            return d;
-    }
-    const QDateTime when = QDateTime::fromString(text, Qt::ISODate);
-    return when.isValid() ? when.date() : QDate();
 }
 
 // A method column: a fixed text (compared trimmed) chooses its option, a
@@ -71,9 +61,9 @@ void fill(frmPETaiwan& exam, const Recordset& rs)
              {"txtVision", "VisionRemarks"}, {"txtOthers", "Others"}, {"txtLMP", "LMP"}})
         exam.setBox(QString::fromLatin1(box), text(column));
     if (rs.hasField(QStringLiteral("ExamDate"))) {
-        const QDate date = storedDate(trimBlanks(text("ExamDate")));
+        const QDateTime date = ClientExams::storedDate(trimBlanks(text("ExamDate")));
         if (date.isValid())
-            exam.dtExamDate->setDate(date);
+            exam.dtExamDate->setDate(date.date());
     }
 
     static const QStringList flags = QStringLiteral(
@@ -82,7 +72,7 @@ void fill(frmPETaiwan& exam, const Recordset& rs)
         "SkinRemarks EarsRemarks EyesRemarks HeartRemarks LungsRemarks LiverRemarks SpleenRemarks ThyroidRemarks "
         "LymphRemarks ExternalRemarks HerniaRemarks LocoRemarks").split(QLatin1Char(' '));
     for (int i = 0; i < flags.size(); ++i) {
-        const bool normal = !rs.isNull(flags[i]) && rs.text(flags[i]) == QLatin1String("N");
+        const bool normal = ClientExams::storedCodeIs(rs, flags[i], QStringLiteral("N"));
         exam.option(frmPETaiwan::areas()[i])->setValue(normal ? 0 : 1);
         exam.setBox(frmPETaiwan::areaRemarks()[i], rs.text(remarks[i]));
     }

@@ -85,7 +85,7 @@ void frmMedHistTaiwan::loadHistory()
                                                            {QStringLiteral("5"), trimBlanks(ui->txtHospNum->text())});
     if (rs.isEmpty())
         return;
-    auto yes = [&rs](const QString& column) { return !rs.isNull(column) && rs.text(column) == QLatin1String("Y"); };
+    auto yes = [&rs](const QString& column) { return ClientExams::storedCodeIs(rs, column, QStringLiteral("Y")); };
     for (int i = 0; i < questions().size(); ++i)
         m_options.value(questions()[i])->setValue(yes(questionColumns()[i]) ? 0 : 1);
     for (int i = 0; i < kindColumns().size(); ++i)

@@ -199,8 +199,7 @@ void frmPETaiwan::lookUpParticulars()
     if (rs.isEmpty())
         return;
     auto exactly = [&rs](const char* column, const char* code) {
-        const QString name = QString::fromLatin1(column);
-        return !rs.isNull(name) && rs.text(name) == QLatin1String(code);
+        return ClientExams::storedCodeIs(rs, QString::fromLatin1(column), QString::fromLatin1(code));
     };
     ui->txtBirthDate->setText(rs.text(QStringLiteral("Birthdate")));
     ui->txtNationality->setText(rs.text(QStringLiteral("Nationality")));
