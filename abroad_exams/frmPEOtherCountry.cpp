@@ -203,6 +203,9 @@ Window* frmPEOtherCountry::createHistoryWindow()
     return new frmMedHistOtherCountry;
 }
 
+// The protocol's own Save and Save and Print are replaced by this window's
+// (the record tells the person why a save failed); should the protocol's run,
+// a refused save still stops before the success message and the printout.
 void frmPEOtherCountry::saveResult()
 {
     if (!SaveOtherCountryResult())
@@ -215,8 +218,11 @@ void frmPEOtherCountry::saveResult()
 void frmPEOtherCountry::onLoad()
 {
     dtExamDate->setDateTime(QDateTime::currentDateTime());
-    if (!LoadOtherCountryResult(m_admissionNumber))
+    if (!LoadOtherCountryResult(m_admissionNumber)) {
         unloadMe();
+        return;
+    }
+    ui->txtHt->setFocus(Qt::OtherFocusReason);   // the first box a person types into
 }
 
 void frmPEOtherCountry::onUnload(bool& cancel)
