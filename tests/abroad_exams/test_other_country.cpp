@@ -780,6 +780,71 @@ private slots:
         QCOMPARE(f.db.scalar("SELECT COUNT(*) FROM Bravik..tbBravikOtherMedHistory"), QString("0"));
     }
 
+    // Cancel, or the close box, stores nothing; the next opening shows the
+    // stored history unchanged.
+    void historyCancelStoresNothing_data()
+    {
+        QTest::addColumn<bool>("closeBox");
+        QTest::newRow("cancel") << false;
+        QTest::newRow("close box") << true;
+    }
+    void historyCancelStoresNothing()
+    {
+        QFETCH(bool, closeBox);
+        WindowFixture f;
+        seed(f.db);
+        QVariantList h{"H100", "DELA CRUZ", "MARIA", "LOPEZ"};
+        for (int i = 4; i < 40; ++i)
+            h << (i == 34 || i == 37 ? "0" : i == 36 ? "" : "N");
+        f.db.conn().call("Bravik..spBrv_SaveMedHistOtherCountry", h);
+        for (int opening = 0; opening < 2; ++opening) {
+            frmMedHistOtherCountry hist;
+            hist.ensureLoaded();
+            child(&hist, "txtHospNum")->setText("H100");
+            QVERIFY(f.run<frmMedHistOtherCountry>(&hist, [&](frmMedHistOtherCountry* w) {
+                QCOMPARE(w->option("optLiver")->value(), 1);
+                QCOMPARE(w->option("optMalType")->value(), 0);
+                click(w, "optLiver(0)");
+                click(w, "optMalType(4)");
+                if (closeBox)
+                    w->close();
+                else
+                    click(w, "cmdCancel");
+                QVERIFY(!w->isVisible());
+            }));
+        }
+        QCOMPARE(f.db.scalar("SELECT Liver || MalariaType FROM Bravik..tbBravikOtherMedHistory"), QString("N0"));
+    }
+
+    // The request search of the other-country menu item lists the pending
+    // requests for work abroad (case type "O") whatever their account, by
+    // last name when one is given.
+    void requestSearchListsWorkAbroad_data()
+    {
+        QTest::addColumn<QString>("mode");
+        QTest::addColumn<QString>("lastName");
+        QTest::addColumn<QStringList>("ids");
+        QTest::newRow("all") << "3" << "" << QStringList{"ID100", "ID200"};
+        QTest::newRow("by last name") << "4" << " REY " << QStringList{"ID200"};
+        QTest::newRow("nobody") << "4" << "ZZZ" << QStringList{};
+    }
+    void requestSearchListsWorkAbroad()
+    {
+        QFETCH(QString, mode);
+        QFETCH(QString, lastName);
+        QFETCH(QStringList, ids);
+        TestDb db;
+        seed(db);
+        db.exec("INSERT INTO Bravik..tbBravikRequest (HospNum, IDNum, AccountNum, CaseType, TransDate, Status) VALUES "
+                "('H100', 'ID100', 'OTHE', 'O', '2026-03-07', ''), ('H200', 'ID200', 'NPSL', 'O', '2026-03-08', NULL), "
+                "('H200', 'ID201', 'OTHE', 'P', '2026-03-08', ''), ('H100', 'ID101', 'OTHE', 'O', '2026-03-09', 'C')");
+        const Recordset rs = db.conn().call("Bravik..spBrv_SearchRequest", {mode, lastName, "", "", "", "Other"});
+        QStringList got;
+        for (const QVariantList& row : rs.rows())
+            got << row.value(8).toString();
+        QCOMPARE(got, ids);
+    }
+
     // From the company request search (mode "OtherCountry", code "Other"):
     // a pending request for work abroad opens a new entry with the request's
     // identity and examiner.
