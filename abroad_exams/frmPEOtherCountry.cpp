@@ -124,7 +124,11 @@ frmExamOtherCountry::frmExamOtherCountry(QWidget* parent)
 {
     ui->setupUi(this);
     GeneralResultsUi::nameControlArrays(this);
+    // The option buttons share one parent, so the presets are chosen here,
+    // once every group is made: "PA", no psychological test, each test
+    // "Negative".
     optXray = ClientExams::optionArray(this, QStringLiteral("optXray"));
+    optXray->setValue(0);
     optPsycho = ClientExams::optionArray(this, QStringLiteral("optPsycho"));
     optPsycho->clear();
     for (int i = 0; i < 5; ++i) {
