@@ -243,15 +243,16 @@ ProcResult searchRequestForResult(Connection& conn, const QVariantList& args)
 
 // The pending requests of a company, named by its account number or by its
 // company code ("3"); "4" keeps those whose last name begins with value 2.
-// The code "Other" names the requests for work abroad (case type "O"),
-// whatever account they were posted to.
+// The Kelvadon entry names its company with the empty code: it lists
+// Kelvadon's ("M9") requests. The code "Other" names the requests for work
+// abroad (case type "O"), whatever account they were posted to.
 ProcResult searchRequest(Connection& conn, const QVariantList& args)
 {
     const QString mode = procArg(args, 0).trimmed();
     const QString last = procArg(args, 1).trimmed();
-    const QString company = procArg(args, 5).trimmed();
+    QString company = procArg(args, 5).trimmed();
     if (company.isEmpty())
-        return single(conn.execute(kRequestSelect.arg(kMaster) + QStringLiteral(" WHERE 0")));
+        company = QStringLiteral("M9");
     QString sql;
     QVariantList params;
     if (company == QLatin1String("Other")) {
