@@ -95,6 +95,16 @@ OptionGroup* optionArray(QWidget* window, const QString& base, bool clearable)
     return group;
 }
 
+QDateTime storedDate(const QString& text)
+{
+    for (const char* format : {"MM/dd/yyyy", "M/d/yyyy", "yyyy-MM-dd", "yyyy-MM-ddTHH:mm:ss", "yyyy-MM-dd HH:mm:ss"}) {
+        const QDateTime d = QDateTime::fromString(text, QString::fromLatin1(format));
+        if (d.isValid())
+            return d;
+    }
+    return {};
+}
+
 } // namespace ClientExams
 
 using ClientExams::trimBlanks;

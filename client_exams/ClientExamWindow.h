@@ -1,5 +1,6 @@
 #pragma once
 #include "platform/ui/Window.h"
+#include <QDateTime>
 #include <QPointer>
 #include <QString>
 #include <QStringList>
@@ -134,5 +135,9 @@ QString textOfBox(const QWidget* window, const QString& name);
 void setTextOfBox(QWidget* window, const QString& name, const QString& text);
 
 OptionGroup* optionArray(QWidget* window, const QString& base, bool clearable = false);
+
+// The date of a stored date column's text ("MM/dd/yyyy", or ISO with or
+// without a time); invalid when the text holds no date.
+QDateTime storedDate(const QString& text);
 
 } // namespace ClientExams

@@ -38,16 +38,6 @@ int indexOf(const Recordset& rs, const char* column, const QStringList& codes)
     return null ? -1 : int(codes.indexOf(v));
 }
 
-QDateTime storedDate(const QString& text)
-{
-    for (const char* format : {"MM/dd/yyyy", "M/d/yyyy", "yyyy-MM-dd", "yyyy-MM-ddTHH:mm:ss", "yyyy-MM-dd HH:mm:ss"}) {
-        const QDateTime d = QDateTime::fromString(text, QString::fromLatin1(format));
-        if (d.isValid())
-            return d;
-    }
-    return {};
-}
-
 } // namespace
 
 void fill(frmPEPyrond& exam, const Recordset& rs, const QString& examinerCode, const QString& examinerName,
@@ -60,7 +50,7 @@ void fill(frmPEPyrond& exam, const Recordset& rs, const QString& examinerCode, c
     };
 
     // Table A: the examination window. A date that is none leaves the picker.
-    const QDateTime date = storedDate(text("Transdate"));
+    const QDateTime date = ClientExams::storedDate(text("Transdate"));
     if (date.isValid())
         exam.dtExamDate->setDateTime(date);
     const QList<QPair<const char*, const char*>> head{{"txtHospNo", "HospNum"}, {"txtIDNum", "IDNum"},
