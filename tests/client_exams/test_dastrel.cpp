@@ -10,6 +10,8 @@
 #include "hisdb/HisDb.h"
 #include "platform/db/DbError.h"
 #include "platform/db/ProcedureRegistry.h"
+#include "platform/report/Report.h"
+#include "platform/report/ReportDocument.h"
 #include "platform/ui/FlexGrid.h"
 #include "platform/ui/ModalHost.h"
 #include "platform/user/PasswordCipher.h"
@@ -206,6 +208,9 @@ private slots:
         QTest::newRow("height") << "Height" << QVariant("5'4\"") << "txtHt" << "5'4\"" << QVariant("5'4\"");
         QTest::newRow("sub-form") << "Varicose" << QVariant("NONE") << "sub.txtVeins" << "NONE" << QVariant("NONE");
         QTest::newRow("blood type") << "BloodType" << QVariant(" O+ ") << "sub.txtType" << " O+ " << QVariant("O+");
+        QTest::newRow("longer than its box") << "Tonsils" << QVariant("NOT ENLARGED") << "sub.txtTonsils" << "NOT ENLARGED"
+                                             << QVariant("NOT ENLARGED");
+        QTest::newRow("tooth longer than its box") << "UpperL2" << QVariant("xv") << "txtUpperL2" << "xv" << QVariant("xv");
         QTest::newRow("sub-form Null") << "Patellar" << null << "sub.txtPattellar" << "" << QVariant("");
         QTest::newRow("upper right 1") << "UpperR1" << QVariant("x") << "txtUpperR1" << "x" << QVariant("x");
         QTest::newRow("upper left 8") << "UpperL8" << QVariant("v") << "txtUpperL8" << "v" << QVariant("v");
@@ -417,7 +422,16 @@ private slots:
         QStringList row;
         QString chosenId;
         QStringList viewers;
-        host.on("frmReportView", [&](QDialog* w) { viewers << w->windowTitle(); w->close(); });
+        QString printed;
+        int printedPages = 0;
+        host.on("frmReportView", [&](QDialog* w) {
+            viewers << w->windowTitle();
+            if (Globals::objReport && Globals::objReport->document()) {
+                printed = Globals::objReport->document()->toPlainText();
+                printedPages = Globals::objReport->document()->pageCount();
+            }
+            w->close();
+        });
         host.on("frmExamDastrel", [&](QDialog* w) {
             QCOMPARE(child(w, "txtECode")->text(), row.value(10));
             QCOMPARE(child(w, "txtExaminer")->text(), row.value(11));
@@ -453,6 +467,11 @@ private slots:
         QVERIFY(!chosenId.isEmpty());
         QCOMPARE(viewers, QStringList{"Report Generation"});
         QCOMPARE(msgs.texts(), QStringList());
+        // The printout is the saved result, on one page.
+        QCOMPARE(printedPages, 1);
+        for (const QString& t : {QString("DASTREL COMPANY"), QString("ASSEMBLER"), QString("NONE"), QString("14.1"),
+                                 row.value(1).trimmed(), row.value(11).trimmed()})
+            QVERIFY2(printed.contains(t), qPrintable(t + " missing from:\n" + printed));
         QCOMPARE(db.scalar("SELECT Position || '/' || Mental || '/' || Hemoglobin || '/' || BloodType || '/' || CompanyCode "
                            "FROM Bravik..tbPEDastrel WHERE IDNum = ?", {chosenId}),
                  QString("ASSEMBLER/NONE/14.1/B+/C2"));
