@@ -69,6 +69,12 @@ frmExamDastrel::frmExamDastrel(QWidget* parent)
 
 frmExamDastrel::~frmExamDastrel() = default;
 
+// The person starts with the first finding.
+void frmExamDastrel::onLoad()
+{
+    ui->txtEars->setFocus(Qt::OtherFocusReason);
+}
+
 void frmExamDastrel::showStoredRating(const QVariant& stored)
 {
     const bool isNull = !stored.isValid() || stored.isNull();
@@ -146,6 +152,12 @@ frmPEDastrel::frmPEDastrel(QWidget* parent)
 }
 
 frmPEDastrel::~frmPEDastrel() = default;
+
+// The identity is the opener's: the person starts with the first history box.
+void frmPEDastrel::onLoad()
+{
+    ui->txtPosition->setFocus(Qt::OtherFocusReason);
+}
 
 ClientSubForm* frmPEDastrel::createSubForm()
 {

@@ -33,6 +33,9 @@ public:
     // Values 67 to 102 of the Dastrel save.
     QVariantList saveValues() const;
 
+protected:
+    void onLoad() override;
+
 private:
     std::unique_ptr<Ui::frmExamDastrel> ui;
     OptionGroup* m_rating = nullptr;
@@ -68,6 +71,7 @@ public:
     DatePicker* dtExamDate = nullptr;
 
 protected:
+    void onLoad() override;
     ClientSubForm* createSubForm() override;
     void saveResult() override { SaveDastrelResult(); }
 

@@ -271,6 +271,41 @@ private slots:
         QCOMPARE(after.text("DeptHead"), QString("D007"));
     }
 
+    // The cursor starts in the first history box; Enter moves on as Tab
+    // does, along the dental chart as it is shown; Esc on the sub-form only
+    // hides it.
+    void keyboard()
+    {
+        TestDb db;
+        seedBasics(db);
+        ScriptedHost host;
+        MsgQueue msgs;
+        auto exam = std::make_unique<frmPEDastrel>();
+        writeIdentity(*exam);
+        QStringList focus;
+        host.on("frmExamDastrel", [&](QDialog* w) {
+            focus << w->focusWidget()->objectName();
+            type(w, "txtEars", "CLEAN");
+            QTest::keyClick(child(w, "txtEars"), Qt::Key_Return);
+            focus << w->focusWidget()->objectName();
+            QTest::keyClick(w->focusWidget(), Qt::Key_Escape);
+            focus << (w->isVisible() ? "shown" : "hidden");
+        });
+        host.on("frmPEDastrel", [&](QDialog* w) {
+            focus << w->focusWidget()->objectName();
+            QTest::keyClick(child(w, "txtPosition"), Qt::Key_Return);
+            focus << w->focusWidget()->objectName();
+            child(w, "txtUpperL1")->setFocus(Qt::MouseFocusReason);
+            QTest::keyClick(child(w, "txtUpperL1"), Qt::Key_Return);
+            focus << w->focusWidget()->objectName();
+            click(w, "cmdNext");
+            focus << child(static_cast<frmPEDastrel*>(w)->examForm(), "txtEars")->text();
+            click(w, "cmdCancel");
+        });
+        showModal(exam.get());
+        QCOMPARE(focus, QStringList({"txtPosition", "txtHt", "txtUpperR1", "txtEars", "txtHR", "hidden", "CLEAN"}));
+    }
+
     // A rating the person chooses after reopening replaces the kept one.
     void chosenRatingReplacesKeptOne()
     {
