@@ -150,6 +150,8 @@ frmRegistration::frmRegistration(QWidget* parent)
         box->setReadOnly(true);
         box->setFocusPolicy(Qt::NoFocus);
     }
+    // Wide enough for "(TO BE GENERATED)" and an OPD number, which are shown whole.
+    txtOPDNum->setMinimumWidth(txtOPDNum->fontMetrics().horizontalAdvance(QStringLiteral("(TO BE GENERATED)")) + 16);
     txtAge->setEnabled(false);
     txtZipCodeName->setEnabled(false);
     txtDoctor[1]->setEnabled(false);

@@ -22,6 +22,7 @@ private slots:
 
     void menuOpensTheIndex();
     void searchByName();
+    void altKeysPressTheButtons();
     void searchByHospitalNumber_data();
     void searchByHospitalNumber();
     void searchWithoutResultClearsTheList();
@@ -115,6 +116,21 @@ void TestOutPatientIndex::searchByName()
     w->Command1[0]->click();
     QCOMPARE(g->Rows(), 2);
     QCOMPARE(g->TextMatrix(1, 4), QStringLiteral("00024001"));
+    close(w);
+}
+
+// The buttons' Alt keys work from the name boxes (the note under the list
+// tells the clerk to press Alt S), and the letter is not typed into the box.
+void TestOutPatientIndex::altKeysPressTheButtons()
+{
+    frmOutPatientIndex* w = open();
+    w->show();
+    w->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(w));
+    QTest::keyClicks(w->txtName[0], QStringLiteral("SANTOS"));
+    QTest::keyClick(w->txtName[0], Qt::Key_S, Qt::AltModifier);
+    QCOMPARE(w->txtName[0]->text(), QStringLiteral("SANTOS"));
+    QTRY_COMPARE(w->grdPatient->Rows(), 3);   // the button is pressed a moment later
     close(w);
 }
 
