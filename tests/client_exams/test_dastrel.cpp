@@ -8,6 +8,8 @@
 #include "client_exams/frmSearchCompanyResult.h"
 #include "core/MenuCommands.h"
 #include "hisdb/HisDb.h"
+#include "platform/codesearch/CodeSearch.h"
+#include "platform/codesearch/frmCodeSearchList.h"
 #include "platform/db/DbError.h"
 #include "platform/db/ProcedureRegistry.h"
 #include "platform/report/Report.h"
@@ -19,6 +21,7 @@
 #include "tests/support/MsgQueue.h"
 #include <QLabel>
 #include <QPointer>
+#include <QPushButton>
 
 using namespace ce;
 
@@ -304,6 +307,43 @@ private slots:
         });
         showModal(exam.get());
         QCOMPARE(focus, QStringList({"txtPosition", "txtHt", "txtUpperR1", "txtEars", "txtHR", "hidden", "CLEAN"}));
+    }
+
+    // The department head is picked from the doctors; a pick closed without
+    // a choice changes nothing; the code is stored, the name is not.
+    void doctorPicks()
+    {
+        TestDb db;
+        seedBasics(db);
+        ScriptedHost host;
+        MsgQueue msgs;
+        CodeSearch search;
+        search.setConnection(&db.user().sqlconnection());
+        Globals::objCodeSearch = &search;
+        auto exam = std::make_unique<frmPEDastrel>();
+        writeIdentity(*exam);
+        QStringList seen;
+        host.on("frmExamDastrel", [&](QDialog* w) {
+            host.once("frmCodeSearchList", [&](QDialog* d) {
+                auto* list = qobject_cast<frmCodeSearchList*>(d);
+                QTest::keyClicks(list->txtSearch, "OCAMPO");
+                QTest::keyClick(list->txtSearch, Qt::Key_Return);
+            });
+            click(w, "cmdDeptHead");
+            host.once("frmCodeSearchList", [&](QDialog* d) { qobject_cast<frmCodeSearchList*>(d)->cmdCancel->click(); });
+            click(w, "cmdExaminer");
+            seen << child(w, "txtHCode")->text() << child(w, "txtDeptHead")->text() << child(w, "txtECode")->text()
+                 << child(w, "txtExaminer")->text();
+            click(w, "cmdOk");
+        });
+        host.on("frmPEDastrel", [&](QDialog* w) {
+            click(w, "cmdNext");
+            click(w, "cmdSave");
+        });
+        showModal(exam.get());
+        Globals::objCodeSearch = nullptr;
+        QCOMPARE(seen, QStringList({"D007", "OCAMPO, TERESITA ", "D001", "VILLANUEVA, RAMON SANTOS"}));
+        QCOMPARE(db.scalar("SELECT Examiner || '/' || DeptHead FROM Bravik..tbPEDastrel"), QString("D001/D007"));
     }
 
     // A rating the person chooses after reopening replaces the kept one.
