@@ -3,6 +3,7 @@
 #include "core/Globals.h"
 #include "core/ModFuncReports.h"
 #include "platform/codesearch/CodeSearch.h"
+#include "platform/db/Recordset.h"
 #include "platform/ui/DatePicker.h"
 #include "platform/ui/Failure.h"
 #include "platform/ui/ModalHost.h"
@@ -10,6 +11,7 @@
 #include "platform/ui/OptionGroup.h"
 #include "platform/ui/WaitCursor.h"
 
+#include <QDateTime>
 #include <QDateTimeEdit>
 #include <QEvent>
 #include <QLineEdit>
@@ -77,6 +79,21 @@ void setTextOfBox(QWidget* window, const QString& name, const QString& text)
     setTextOfBoxImpl(window, name, text);
 }
 
+QDateTime storedDate(const QString& text)
+{
+    for (const char* format : {"MM/dd/yyyy", "M/d/yyyy", "yyyy-MM-dd", "yyyy-MM-ddTHH:mm:ss", "yyyy-MM-dd HH:mm:ss"}) {
+        const QDateTime d = QDateTime::fromString(text, QString::fromLatin1(format));
+        if (d.isValid())
+            return d;
+    }
+    return {};
+}
+
+bool storedCodeIs(const Recordset& rs, const QString& column, const QString& code)
+{
+    return !rs.isNull(column) && rs.text(column) == code;
+}
+
 OptionGroup* optionArray(QWidget* window, const QString& base, bool clearable)
 {
     auto* group = new OptionGroup(window);
@@ -93,16 +110,6 @@ OptionGroup* optionArray(QWidget* window, const QString& base, bool clearable)
             group->button(i)->installEventFilter(filter);
     }
     return group;
-}
-
-QDateTime storedDate(const QString& text)
-{
-    for (const char* format : {"MM/dd/yyyy", "M/d/yyyy", "yyyy-MM-dd", "yyyy-MM-ddTHH:mm:ss", "yyyy-MM-dd HH:mm:ss"}) {
-        const QDateTime d = QDateTime::fromString(text, QString::fromLatin1(format));
-        if (d.isValid())
-            return d;
-    }
-    return {};
 }
 
 } // namespace ClientExams

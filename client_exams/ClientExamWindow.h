@@ -1,12 +1,13 @@
 #pragma once
 #include "platform/ui/Window.h"
-#include <QDateTime>
 #include <QPointer>
 #include <QString>
 #include <QStringList>
 
 class OptionGroup;
 class QAbstractButton;
+class QDateTime;
+class Recordset;
 class QLineEdit;
 
 // What every client examination window shares (the Dastrel, Pyrond, Lisoma
@@ -136,8 +137,11 @@ void setTextOfBox(QWidget* window, const QString& name, const QString& text);
 
 OptionGroup* optionArray(QWidget* window, const QString& base, bool clearable = false);
 
-// The date of a stored date column's text ("MM/dd/yyyy", or ISO with or
-// without a time); invalid when the text holds no date.
+// A stored date as a result view returns it ("MM/dd/yyyy", or ISO with or
+// without the time); invalid when the text is none.
 QDateTime storedDate(const QString& text);
+// True when the column of the current row holds exactly `code`: case counts,
+// nothing is trimmed, and Null matches no code.
+bool storedCodeIs(const Recordset& rs, const QString& column, const QString& code);
 
 } // namespace ClientExams

@@ -272,6 +272,46 @@ Recordset viewMedHistLisoma(Connection& conn, const QString& hospNum)
                         {hospNum});
 }
 
+
+// ---- Kelvadon in the company result search --------------------------------
+// Every stored Kelvadon result is listed, whatever company code its save
+// sent: a new entry and a reopened result are one set.
+
+// The patients with stored Kelvadon results whose last name begins with
+// `lastName` (matched literally), one row each (their newest result).
+Recordset kelvadonPatients(Connection& conn, const QString&, const QString& lastName)
+{
+    QString like = lastName;
+    like.replace(QLatin1Char('\\'), QStringLiteral("\\\\"));
+    like.replace(QLatin1Char('%'), QStringLiteral("\\%"));
+    like.replace(QLatin1Char('_'), QStringLiteral("\\_"));
+    return conn.execute(
+        QStringLiteral("SELECT r.LastName, r.FirstName, r.MiddleName, r.ControlNum, r.HospNum "
+                       "FROM Bravik..tbPEKelvadon r "
+                       "WHERE r.LastName LIKE ? ESCAPE '\\' "
+                       "AND r.IDNum = (SELECT q.IDNum FROM Bravik..tbPEKelvadon q WHERE q.HospNum = r.HospNum"
+                       "  ORDER BY q.Transdate DESC, q.IDNum DESC LIMIT 1) "
+                       "ORDER BY r.LastName, r.FirstName, r.MiddleName, r.HospNum"),
+        {like + QLatin1Char('%')});
+}
+
+// The stored Kelvadon results of one patient, newest first: key, date, the
+// remarks on one line as the status, examiner's name and code, department
+// head's name and code.
+Recordset kelvadonResults(Connection& conn, const QString&, const QString& hospNum)
+{
+    return conn.execute(
+        QStringLiteral("SELECT r.IDNum, strftime('%m/%d/%Y', r.Transdate) AS ExamDate,"
+                       " TRIM(REPLACE(REPLACE(REPLACE(COALESCE(r.Remarks, ''), char(13), ''), char(10), ' '), char(9), ' '))"
+                       "  AS Status,"
+                       " %1 AS MedicalExaminer, COALESCE(r.Examiner, '') AS ExaminerCode,"
+                       " %2 AS DeptHead, COALESCE(r.DeptHead, '') AS DeptHeadCode "
+                       "FROM Bravik..tbPEKelvadon r WHERE r.HospNum = ? "
+                       "ORDER BY r.Transdate DESC, r.IDNum DESC")
+            .arg(doctorName(QStringLiteral("Examiner")), doctorName(QStringLiteral("DeptHead"))),
+        {hospNum});
+}
+
 } // namespace
 
 void registerClientExamsDKLProcedures()
@@ -281,6 +321,8 @@ void registerClientExamsDKLProcedures()
     addResultView(QStringLiteral("2"), [](Connection& c, const QString& key) { return viewClientResult(kelvadon(), c, key); });
     addResultView(QStringLiteral("3"), [](Connection& c, const QString& key) { return viewClientResult(lisoma(), c, key); });
     addMedicalHistorySearch(QStringLiteral("3"), viewMedHistLisoma);
+
+    addCompanyResults(kelvadonCode, {kelvadonPatients, kelvadonResults});
 
     auto& reg = ProcedureRegistry::instance();
     reg.add(QStringLiteral("Bravik..spBrv_SavePEDastrel"),

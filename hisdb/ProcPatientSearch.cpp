@@ -243,13 +243,15 @@ ProcResult searchRequestForResult(Connection& conn, const QVariantList& args)
 
 // The pending requests of a company, named by its account number or by its
 // company code ("3"); "4" keeps those whose last name begins with value 2.
+// The Kelvadon entry names its company with the empty code: it lists
+// Kelvadon's ("M9") requests.
 ProcResult searchRequest(Connection& conn, const QVariantList& args)
 {
     const QString mode = procArg(args, 0).trimmed();
     const QString last = procArg(args, 1).trimmed();
-    const QString company = procArg(args, 5).trimmed();
+    QString company = procArg(args, 5).trimmed();
     if (company.isEmpty())
-        return single(conn.execute(kRequestSelect.arg(kMaster) + QStringLiteral(" WHERE 0")));
+        company = QStringLiteral("M9");
     QString sql = kRequestSelect.arg(kMaster) +
                   QStringLiteral(" WHERE (r.AccountNum = ? OR r.AccountNum IN"
                                  " (SELECT Accountnum FROM Build_file..tbCoCompany WHERE CompanyID = ?))");
