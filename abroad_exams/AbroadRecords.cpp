@@ -19,8 +19,10 @@ void showError(const QString& message)
 QVariantList argsOf(const QHash<QString, QString>& values, const QStringList& names)
 {
     QVariantList args;
-    for (const QString& n : names)
-        args << values.value(n, QString(""));   // an empty property is the empty text, never Null
+    for (const QString& n : names) {
+        const QString v = values.value(n);
+        args << (v.isNull() ? QStringLiteral("") : v);   // an empty property is the empty text, never Null
+    }
     return args;
 }
 
@@ -81,17 +83,31 @@ bool clsOtherCountry::Save_Data() const
     }
 }
 
+// The three names of a hospital number into `into`; "" without a row.
+// Throws DbError when the read fails.
+static bool readPatientNames(const QString& hospNum, QHash<QString, QString>& into)
+{
+    const Recordset rs = Globals::currentConnection().call(QStringLiteral("Bravik..spBrv_SearchPatientsInfo"), {hospNum});
+    for (const char* n : {"LastName", "MiddleName", "FirstName"})
+        into.insert(QString::fromLatin1(n), rs.isEmpty() ? QString() : rs.text(QString::fromLatin1(n)));
+    return !rs.isEmpty();
+}
+
 bool clsOtherCountry::Search_Data(const QString& strIDnum)
 {
     const QString key = strIDnum.trimmed();
     QHash<QString, QString> fresh;
     bool found = false;
+    m_readFailed = false;
     if (!key.isEmpty()) {
         try {
             const Recordset rs = Globals::currentConnection().call(QStringLiteral("Bravik..spBrv_ViewResult"),
                                                                    {QStringLiteral("6"), key});
             found = readRow(rs, savedNames() + split("ExaminerName DeptHeadName"), fresh);
+            if (found)
+                readPatientNames(fresh.value(QStringLiteral("HospNum")), fresh);
         } catch (const DbError& e) {
+            m_readFailed = true;
             showError(e.message());
             return false;
         }
@@ -102,16 +118,17 @@ bool clsOtherCountry::Search_Data(const QString& strIDnum)
 
 bool clsOtherCountry::SearchPatientInfo(const QString& strHospNum)
 {
-    Recordset rs;
+    QHash<QString, QString> names;
+    bool found = false;
     try {
-        rs = Globals::currentConnection().call(QStringLiteral("Bravik..spBrv_SearchPatientsInfo"), {strHospNum});
+        found = readPatientNames(strHospNum, names);
     } catch (const DbError& e) {
         showError(e.message());
         return false;
     }
-    for (const char* n : {"LastName", "MiddleName", "FirstName"})
-        m_values.insert(QString::fromLatin1(n), rs.isEmpty() ? QString() : rs.text(QString::fromLatin1(n)));
-    return !rs.isEmpty();
+    for (auto it = names.cbegin(); it != names.cend(); ++it)
+        m_values.insert(it.key(), it.value());
+    return found;
 }
 
 const QStringList& clsMedHistOther::propertyNames()
@@ -147,12 +164,14 @@ bool clsMedHistOther::Search_Data(const QString& strHospNum)
     const QString key = strHospNum.trimmed();
     QHash<QString, QString> fresh;
     bool found = false;
+    m_readFailed = false;
     if (!key.isEmpty()) {
         try {
             const Recordset rs = Globals::currentConnection().execute(
                 QStringLiteral("SELECT * FROM Bravik..tbBravikOtherMedHistory WHERE HospNum = ?"), {key});
             found = readRow(rs, propertyNames(), fresh);
         } catch (const DbError& e) {
+            m_readFailed = true;
             showError(e.message());
             return false;
         }

@@ -20,15 +20,19 @@ public:
     bool Save_Data() const;
     // Loads the stored result of `strIDnum` (trimmed) into a fresh record
     // that replaces this one only when the read succeeded: a stored row gives
-    // its values, no row (or an empty key, which reads nothing) a clear
-    // record. A failed read shows the error, keeps this record and returns
-    // false. Returns true when a stored result was loaded.
+    // its values and the patient's three names, no row (or an empty key,
+    // which reads nothing) a clear record. A failed read shows the error,
+    // keeps this record and returns false (lastReadFailed() then tells it
+    // from "not stored"). Returns true when a stored result was loaded.
     bool Search_Data(const QString& strIDnum);
     // Fills the three names of `strHospNum`; with no row they become "".
     bool SearchPatientInfo(const QString& strHospNum);
+    // True when the last Search_Data failed to read.
+    bool lastReadFailed() const { return m_readFailed; }
 
 private:
     QHash<QString, QString> m_values;
+    bool m_readFailed = false;
 };
 
 // The other-country medical history: 40 texts stored in their order by
@@ -44,9 +48,11 @@ public:
     bool Save_Data() const;
     // As clsOtherCountry::Search_Data, keyed by the hospital number.
     bool Search_Data(const QString& strHospNum);
+    bool lastReadFailed() const { return m_readFailed; }
 
 private:
     QHash<QString, QString> m_values;
+    bool m_readFailed = false;
 };
 
 namespace Globals {

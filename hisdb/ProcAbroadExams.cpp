@@ -304,6 +304,47 @@ Recordset otherHistory(Connection& conn, const QString& hospNum)
                         {hospNum});
 }
 
+// The company result search of the other-country examinations ("OTHE"). The
+// save carries no company code, so every stored other-country result is
+// listed, whatever account its request was posted to.
+
+// Patients with stored other-country results whose last name begins with
+// `lastName` (matched literally), one row each.
+Recordset otherCountryPatients(Connection& conn, const QString&, const QString& lastName)
+{
+    QString like = lastName;
+    like.replace(QLatin1Char('\\'), QStringLiteral("\\\\"));
+    like.replace(QLatin1Char('%'), QStringLiteral("\\%"));
+    like.replace(QLatin1Char('_'), QStringLiteral("\\_"));
+    return conn.execute(QStringLiteral("SELECT m.LastName, m.FirstName, m.MiddleName, "
+                                       "(SELECT q.ControlNum FROM Bravik..tbBravikOtherCountryResult q "
+                                       " WHERE q.HospNum = m.HospNum ORDER BY q.SavedAt DESC, q.IDNum DESC LIMIT 1) "
+                                       "AS ControlNum, m.HospNum "
+                                       "FROM Patient_Data..tbMaster m "
+                                       "WHERE m.LastName LIKE ? ESCAPE '\\' AND EXISTS (SELECT 1 FROM "
+                                       "Bravik..tbBravikOtherCountryResult o WHERE o.HospNum = m.HospNum) "
+                                       "ORDER BY m.LastName, m.FirstName, m.MiddleName, m.HospNum"),
+                        {like + QLatin1Char('%')});
+}
+
+// One patient's stored other-country results, newest first: key, date,
+// recommendations, examiner's name and code, department head's name and code.
+Recordset otherCountryResults(Connection& conn, const QString&, const QString& hospNum)
+{
+    return conn.execute(QStringLiteral("SELECT o.IDNum AS IDNum, o.ResultDate AS ExamDate, "
+                                       "COALESCE(o.Recommendations, '') AS Status, "
+                                       "CASE WHEN e.DoctorID IS NULL THEN '' ELSE %1 END AS MedicalExaminer, "
+                                       "COALESCE(o.Examiner, '') AS ExaminerCode, "
+                                       "CASE WHEN h.DoctorID IS NULL THEN '' ELSE %2 END AS DeptHead, "
+                                       "COALESCE(o.DeptHead, '') AS DeptHeadCode "
+                                       "FROM Bravik..tbBravikOtherCountryResult o "
+                                       "LEFT JOIN Build_file..tbCoDoctor e ON e.DoctorID = o.Examiner "
+                                       "LEFT JOIN Build_file..tbCoDoctor h ON h.DoctorID = o.DeptHead "
+                                       "WHERE o.HospNum = ? ORDER BY o.SavedAt DESC, o.IDNum DESC")
+                            .arg(doctorName(QStringLiteral("e")), doctorName(QStringLiteral("h"))),
+                        {hospNum});
+}
+
 } // namespace
 
 void registerAbroadExamsProcedures()
@@ -313,6 +354,7 @@ void registerAbroadExamsProcedures()
     addResultSearch(QStringLiteral("8"), taiwanResults);
     addMedicalHistorySearch(QStringLiteral("5"), taiwanHistory);
     addMedicalHistorySearch(QStringLiteral("6"), otherHistory);
+    addCompanyResults(QStringLiteral("OTHE"), {otherCountryPatients, otherCountryResults});
 
     auto& reg = ProcedureRegistry::instance();
     reg.add(QStringLiteral("Bravik..spBrv_SavePETaiwan"), savePETaiwan);

@@ -44,6 +44,49 @@ const ClientForm& dastrel()
     return f;
 }
 
+// The company result search over stored Dastrel results. The patients of
+// the company whose last name begins with `lastName` (matched literally),
+// one row each from their newest result.
+Recordset dastrelPatients(Connection& conn, const QString& companyCode, const QString& lastName)
+{
+    QString like = lastName;
+    like.replace(QLatin1Char('\\'), QStringLiteral("\\\\"));
+    like.replace(QLatin1Char('%'), QStringLiteral("\\%"));
+    like.replace(QLatin1Char('_'), QStringLiteral("\\_"));
+    return conn.execute(
+        QStringLiteral("SELECT p.LastName, p.FirstName, p.MiddleName, p.ControlNum, p.HospNum "
+                       "FROM Bravik..tbPEDastrel p "
+                       "WHERE p.CompanyCode = ? AND p.LastName LIKE ? ESCAPE '\\' "
+                       "AND p.IDNum = (SELECT q.IDNum FROM Bravik..tbPEDastrel q WHERE q.HospNum = p.HospNum"
+                       "  AND q.CompanyCode = p.CompanyCode ORDER BY q.Transdate DESC, q.IDNum DESC LIMIT 1) "
+                       "ORDER BY p.LastName, p.FirstName, p.MiddleName, p.HospNum"),
+        {companyCode, like + QLatin1Char('%')});
+}
+
+// One patient's stored Dastrel results, newest first: key, date, rating,
+// examiner's name and stored code, department head's name and stored code.
+Recordset dastrelResults(Connection& conn, const QString& companyCode, const QString& hospNum)
+{
+    auto name = [](const char* alias) {
+        return QStringLiteral("CASE WHEN %1.DoctorID IS NULL THEN '' ELSE TRIM(COALESCE(%1.LastName, '')) || ', ' || "
+                              "TRIM(COALESCE(%1.FirstName, '')) || ' ' || TRIM(COALESCE(%1.MiddleName, '')) END")
+            .arg(QLatin1String(alias));
+    };
+    return conn.execute(
+        QStringLiteral(
+            "SELECT p.IDNum, strftime('%m/%d/%Y', p.Transdate) AS ExamDate,"
+            " CASE WHEN p.Rating IN ('A', 'B', 'C', 'D') THEN 'EXAMINATION RATING : ' || p.Rating ELSE '' END AS Status,"
+            " %1 AS MedicalExaminer, COALESCE(p.Examiner, '') AS ExaminerCode,"
+            " %2 AS DeptHead, COALESCE(p.DeptHead, '') AS DeptHeadCode "
+            "FROM Bravik..tbPEDastrel p "
+            "LEFT JOIN Build_file..tbCoDoctor e ON e.DoctorID = p.Examiner "
+            "LEFT JOIN Build_file..tbCoDoctor h ON h.DoctorID = p.DeptHead "
+            "WHERE p.HospNum = ? AND p.CompanyCode = ? "
+            "ORDER BY p.Transdate DESC, p.IDNum DESC")
+            .arg(name("e"), name("h")),
+        {hospNum, companyCode});
+}
+
 const ClientForm& kelvadon()
 {
     static const ClientForm f{QStringLiteral("spBrv_SavePEVeskar"), QStringLiteral("Bravik..tbPEKelvadon"), words(
@@ -311,6 +354,7 @@ Recordset lisomaResults(Connection& conn, const QString&, const QString& hospNum
 void registerClientExamsDKLProcedures()
 {
     addResultView(QStringLiteral("1"), [](Connection& c, const QString& key) { return viewClientResult(dastrel(), c, key); });
+    addCompanyResults(QStringLiteral("C2"), {dastrelPatients, dastrelResults});
     addResultView(QStringLiteral("2"), [](Connection& c, const QString& key) { return viewClientResult(kelvadon(), c, key); });
     addResultView(QStringLiteral("3"), [](Connection& c, const QString& key) { return viewClientResult(lisoma(), c, key); });
     addMedicalHistorySearch(QStringLiteral("3"), viewMedHistLisoma);

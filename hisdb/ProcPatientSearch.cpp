@@ -244,7 +244,8 @@ ProcResult searchRequestForResult(Connection& conn, const QVariantList& args)
 // The pending requests of a company, named by its account number or by its
 // company code ("3"); "4" keeps those whose last name begins with value 2.
 // The Kelvadon entry names its company with the empty code: it lists
-// Kelvadon's ("M9") requests.
+// Kelvadon's ("M9") requests. The code "Other" names the requests for work
+// abroad (case type "O"), whatever account they were posted to.
 ProcResult searchRequest(Connection& conn, const QVariantList& args)
 {
     const QString mode = procArg(args, 0).trimmed();
@@ -252,10 +253,16 @@ ProcResult searchRequest(Connection& conn, const QVariantList& args)
     QString company = procArg(args, 5).trimmed();
     if (company.isEmpty())
         company = QStringLiteral("M9");
-    QString sql = kRequestSelect.arg(kMaster) +
-                  QStringLiteral(" WHERE (r.AccountNum = ? OR r.AccountNum IN"
-                                 " (SELECT Accountnum FROM Build_file..tbCoCompany WHERE CompanyID = ?))");
-    QVariantList params{company, company};
+    QString sql;
+    QVariantList params;
+    if (company == QLatin1String("Other")) {
+        sql = kRequestSelect.arg(kMaster) + QStringLiteral(" WHERE r.CaseType = 'O'");
+    } else {
+        sql = kRequestSelect.arg(kMaster) +
+              QStringLiteral(" WHERE (r.AccountNum = ? OR r.AccountNum IN"
+                             " (SELECT Accountnum FROM Build_file..tbCoCompany WHERE CompanyID = ?))");
+        params << company << company;
+    }
     if (mode == QLatin1String("4") && given(last)) {
         sql += QStringLiteral(" AND m.LastName >= ? AND m.LastName < ?");
         params << last << upperBound(last);
