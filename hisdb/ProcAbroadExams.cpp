@@ -312,10 +312,6 @@ Recordset otherHistory(Connection& conn, const QString& hospNum)
 // `lastName` (matched literally), one row each.
 Recordset otherCountryPatients(Connection& conn, const QString&, const QString& lastName)
 {
-    QString like = lastName;
-    like.replace(QLatin1Char('\\'), QStringLiteral("\\\\"));
-    like.replace(QLatin1Char('%'), QStringLiteral("\\%"));
-    like.replace(QLatin1Char('_'), QStringLiteral("\\_"));
     return conn.execute(QStringLiteral("SELECT m.LastName, m.FirstName, m.MiddleName, "
                                        "(SELECT q.ControlNum FROM Bravik..tbBravikOtherCountryResult q "
                                        " WHERE q.HospNum = m.HospNum ORDER BY q.SavedAt DESC, q.IDNum DESC LIMIT 1) "
@@ -324,7 +320,7 @@ Recordset otherCountryPatients(Connection& conn, const QString&, const QString& 
                                        "WHERE m.LastName LIKE ? ESCAPE '\\' AND EXISTS (SELECT 1 FROM "
                                        "Bravik..tbBravikOtherCountryResult o WHERE o.HospNum = m.HospNum) "
                                        "ORDER BY m.LastName, m.FirstName, m.MiddleName, m.HospNum"),
-                        {like + QLatin1Char('%')});
+                        {likeLiteral(lastName) + QLatin1Char('%')});
 }
 
 // One patient's stored other-country results, newest first: key, date,

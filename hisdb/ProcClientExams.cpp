@@ -83,14 +83,6 @@ Recordset viewPyrondResult(Connection& conn, const QString& key)
                         {key});
 }
 
-// "LAST, FIRST MIDDLE" of a doctor code, as the doctor pick shows it.
-QString doctorNameSql(const QString& alias)
-{
-    return QStringLiteral("CASE WHEN %1.DoctorID IS NULL THEN '' ELSE TRIM(COALESCE(%1.LastName, '')) || ', ' || "
-                          "TRIM(COALESCE(%1.FirstName, '')) || ' ' || TRIM(COALESCE(%1.MiddleName, '')) END")
-        .arg(alias);
-}
-
 // The Pyrond results of one patient and company, newest first: key, date,
 // assessment, examiner's name and stored code, department head's name and
 // stored code.
@@ -116,18 +108,7 @@ Recordset pyrondResults(Connection& conn, const QString& companyCode, const QStr
 // begins with `lastName` (matched literally), one row each.
 Recordset pyrondPatients(Connection& conn, const QString& companyCode, const QString& lastName)
 {
-    QString like = lastName;
-    like.replace(QLatin1Char('\\'), QStringLiteral("\\\\"));
-    like.replace(QLatin1Char('%'), QStringLiteral("\\%"));
-    like.replace(QLatin1Char('_'), QStringLiteral("\\_"));
-    return conn.execute(
-        QStringLiteral("SELECT p.LastName, p.FirstName, p.MiddleName, p.ControlNum, p.HospNum "
-                       "FROM Bravik..tbPEPyrond p "
-                       "WHERE p.CompanyCode = ? AND p.LastName LIKE ? ESCAPE '\\' "
-                       "AND p.IDNum = (SELECT q.IDNum FROM Bravik..tbPEPyrond q WHERE q.HospNum = p.HospNum"
-                       "  AND q.CompanyCode = p.CompanyCode ORDER BY q.Transdate DESC, q.IDNum DESC LIMIT 1) "
-                       "ORDER BY p.LastName, p.FirstName, p.MiddleName, p.HospNum"),
-        {companyCode, like + QLatin1Char('%')});
+    return newestResultPatients(conn, QStringLiteral("Bravik..tbPEPyrond"), lastName, &companyCode);
 }
 
 Recordset noPatients()

@@ -49,29 +49,13 @@ const ClientForm& dastrel()
 // one row each from their newest result.
 Recordset dastrelPatients(Connection& conn, const QString& companyCode, const QString& lastName)
 {
-    QString like = lastName;
-    like.replace(QLatin1Char('\\'), QStringLiteral("\\\\"));
-    like.replace(QLatin1Char('%'), QStringLiteral("\\%"));
-    like.replace(QLatin1Char('_'), QStringLiteral("\\_"));
-    return conn.execute(
-        QStringLiteral("SELECT p.LastName, p.FirstName, p.MiddleName, p.ControlNum, p.HospNum "
-                       "FROM Bravik..tbPEDastrel p "
-                       "WHERE p.CompanyCode = ? AND p.LastName LIKE ? ESCAPE '\\' "
-                       "AND p.IDNum = (SELECT q.IDNum FROM Bravik..tbPEDastrel q WHERE q.HospNum = p.HospNum"
-                       "  AND q.CompanyCode = p.CompanyCode ORDER BY q.Transdate DESC, q.IDNum DESC LIMIT 1) "
-                       "ORDER BY p.LastName, p.FirstName, p.MiddleName, p.HospNum"),
-        {companyCode, like + QLatin1Char('%')});
+    return newestResultPatients(conn, QStringLiteral("Bravik..tbPEDastrel"), lastName, &companyCode);
 }
 
 // One patient's stored Dastrel results, newest first: key, date, rating,
 // examiner's name and stored code, department head's name and stored code.
 Recordset dastrelResults(Connection& conn, const QString& companyCode, const QString& hospNum)
 {
-    auto name = [](const char* alias) {
-        return QStringLiteral("CASE WHEN %1.DoctorID IS NULL THEN '' ELSE TRIM(COALESCE(%1.LastName, '')) || ', ' || "
-                              "TRIM(COALESCE(%1.FirstName, '')) || ' ' || TRIM(COALESCE(%1.MiddleName, '')) END")
-            .arg(QLatin1String(alias));
-    };
     return conn.execute(
         QStringLiteral(
             "SELECT p.IDNum, strftime('%m/%d/%Y', p.Transdate) AS ExamDate,"
@@ -83,7 +67,7 @@ Recordset dastrelResults(Connection& conn, const QString& companyCode, const QSt
             "LEFT JOIN Build_file..tbCoDoctor h ON h.DoctorID = p.DeptHead "
             "WHERE p.HospNum = ? AND p.CompanyCode = ? "
             "ORDER BY p.Transdate DESC, p.IDNum DESC")
-            .arg(name("e"), name("h")),
+            .arg(doctorNameSql(QStringLiteral("e")), doctorNameSql(QStringLiteral("h"))),
         {hospNum, companyCode});
 }
 
@@ -281,18 +265,7 @@ Recordset viewMedHistLisoma(Connection& conn, const QString& hospNum)
 // `lastName` (matched literally), one row each (their newest result).
 Recordset kelvadonPatients(Connection& conn, const QString&, const QString& lastName)
 {
-    QString like = lastName;
-    like.replace(QLatin1Char('\\'), QStringLiteral("\\\\"));
-    like.replace(QLatin1Char('%'), QStringLiteral("\\%"));
-    like.replace(QLatin1Char('_'), QStringLiteral("\\_"));
-    return conn.execute(
-        QStringLiteral("SELECT r.LastName, r.FirstName, r.MiddleName, r.ControlNum, r.HospNum "
-                       "FROM Bravik..tbPEKelvadon r "
-                       "WHERE r.LastName LIKE ? ESCAPE '\\' "
-                       "AND r.IDNum = (SELECT q.IDNum FROM Bravik..tbPEKelvadon q WHERE q.HospNum = r.HospNum"
-                       "  ORDER BY q.Transdate DESC, q.IDNum DESC LIMIT 1) "
-                       "ORDER BY r.LastName, r.FirstName, r.MiddleName, r.HospNum"),
-        {like + QLatin1Char('%')});
+    return newestResultPatients(conn, QStringLiteral("Bravik..tbPEKelvadon"), lastName);
 }
 
 // The stored Kelvadon results of one patient, newest first: key, date, the
@@ -318,18 +291,7 @@ Recordset kelvadonResults(Connection& conn, const QString&, const QString& hospN
 // `lastName` (matched literally), one row each (their newest result).
 Recordset lisomaPatients(Connection& conn, const QString&, const QString& lastName)
 {
-    QString like = lastName;
-    like.replace(QLatin1Char('\\'), QStringLiteral("\\\\"));
-    like.replace(QLatin1Char('%'), QStringLiteral("\\%"));
-    like.replace(QLatin1Char('_'), QStringLiteral("\\_"));
-    return conn.execute(
-        QStringLiteral("SELECT r.LastName, r.FirstName, r.MiddleName, r.ControlNum, r.HospNum "
-                       "FROM Bravik..tbPELisoma r "
-                       "WHERE r.LastName LIKE ? ESCAPE '\\' "
-                       "AND r.IDNum = (SELECT q.IDNum FROM Bravik..tbPELisoma q WHERE q.HospNum = r.HospNum"
-                       "  ORDER BY q.Transdate DESC, q.IDNum DESC LIMIT 1) "
-                       "ORDER BY r.LastName, r.FirstName, r.MiddleName, r.HospNum"),
-        {like + QLatin1Char('%')});
+    return newestResultPatients(conn, QStringLiteral("Bravik..tbPELisoma"), lastName);
 }
 
 // The stored Lisoma results of one patient, newest first: key, date, the

@@ -24,11 +24,7 @@ bool given(const QString& s)
 // A LIKE pattern for "begins with", the person's text matched literally.
 QString startsWith(const QString& s)
 {
-    QString t = trimBlanks(s);
-    t.replace(QLatin1Char('\\'), QStringLiteral("\\\\"));
-    t.replace(QLatin1Char('%'), QStringLiteral("\\%"));
-    t.replace(QLatin1Char('_'), QStringLiteral("\\_"));
-    return t + QLatin1Char('%');
+    return likeLiteral(trimBlanks(s)) + QLatin1Char('%');
 }
 
 ProcResult single(const Recordset& rs)

@@ -1,3 +1,4 @@
+#include "hisdb/ProcSupport.h"
 #include "hisdb/Procedures.h"
 #include "platform/db/Connection.h"
 #include "platform/db/ProcedureRegistry.h"
@@ -73,10 +74,7 @@ Filter patientFilter(const QString& key, const QString& last, const QString& fir
             f.none = true;
             return f;
         }
-        QString escaped = last;
-        escaped.replace(QLatin1Char('\\'), QStringLiteral("\\\\"))
-            .replace(QLatin1Char('%'), QStringLiteral("\\%"))
-            .replace(QLatin1Char('_'), QStringLiteral("\\_"));
+        const QString escaped = likeLiteral(last);
         f.where = QStringLiteral("m.LastName LIKE ? ESCAPE '\\'");
         f.params << QLatin1Char('%') + escaped + QLatin1Char('%');
         if (given(first))

@@ -36,4 +36,39 @@ void upsert(Connection& conn, const QString& table, const QString& keyColumn, co
                  insert);
 }
 
+QString likeLiteral(const QString& text)
+{
+    QString t = text;
+    t.replace(QLatin1Char('\\'), QStringLiteral("\\\\"));
+    t.replace(QLatin1Char('%'), QStringLiteral("\\%"));
+    t.replace(QLatin1Char('_'), QStringLiteral("\\_"));
+    return t;
+}
+
+QString doctorNameSql(const QString& alias)
+{
+    return QStringLiteral("CASE WHEN %1.DoctorID IS NULL THEN '' ELSE TRIM(COALESCE(%1.LastName, '')) || ', ' || "
+                          "TRIM(COALESCE(%1.FirstName, '')) || ' ' || TRIM(COALESCE(%1.MiddleName, '')) END")
+        .arg(alias);
+}
+
+Recordset newestResultPatients(Connection& conn, const QString& table, const QString& lastName,
+                               const QString* companyCode)
+{
+    const QString sameCompany = companyCode ? QStringLiteral(" AND q.CompanyCode = p.CompanyCode") : QString();
+    QVariantList params;
+    if (companyCode)
+        params << *companyCode;
+    params << likeLiteral(lastName) + QLatin1Char('%');
+    return conn.execute(
+        QStringLiteral("SELECT p.LastName, p.FirstName, p.MiddleName, p.ControlNum, p.HospNum "
+                       "FROM %1 p "
+                       "WHERE %2p.LastName LIKE ? ESCAPE '\\' "
+                       "AND p.IDNum = (SELECT q.IDNum FROM %1 q WHERE q.HospNum = p.HospNum%3"
+                       " ORDER BY q.Transdate DESC, q.IDNum DESC LIMIT 1) "
+                       "ORDER BY p.LastName, p.FirstName, p.MiddleName, p.HospNum")
+            .arg(table, companyCode ? QStringLiteral("p.CompanyCode = ? AND ") : QString(), sameCompany),
+        params);
+}
+
 } // namespace hisdb

@@ -5,6 +5,7 @@
 #include <QVariantList>
 
 class Connection;
+class Recordset;
 
 namespace hisdb {
 
@@ -16,5 +17,21 @@ QString trimBlanks(const QString& s);
 // `columns` (in that order), or adds it.
 void upsert(Connection& conn, const QString& table, const QString& keyColumn, const QString& key,
             const QStringList& columns, const QVariantList& values);
+
+// `text` with the LIKE wildcards and the escape character escaped, for a
+// pattern written with ESCAPE '\': the person's text is matched literally.
+QString likeLiteral(const QString& text);
+
+// The SQL of a doctor's "LAST, FIRST MIDDLE" from the tbCoDoctor row joined
+// as `alias`; empty when no doctor was joined.
+QString doctorNameSql(const QString& alias);
+
+// The company result search's patient list over the stored results in
+// `table`: the patients whose last name begins with `lastName` (matched
+// literally), one row each from their newest result (LastName, FirstName,
+// MiddleName, ControlNum, HospNum). With `companyCode` only that company's
+// results count; without it every stored result does.
+Recordset newestResultPatients(Connection& conn, const QString& table, const QString& lastName,
+                               const QString* companyCode = nullptr);
 
 } // namespace hisdb
