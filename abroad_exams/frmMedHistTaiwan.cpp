@@ -2,14 +2,12 @@
 #include "ui_frmMedHistTaiwan.h"
 
 #include "client_exams/ClientExamWindow.h"
-#include "core/Globals.h"
 #include "general_results/GeneralResultsUi.h"
-#include "platform/db/Connection.h"
+#include "platform/db/Recordset.h"
 #include "platform/ui/Failure.h"
 #include "platform/ui/OptionGroup.h"
 
 #include <QLineEdit>
-#include <QPushButton>
 
 using ClientExams::trimBlanks;
 
@@ -39,8 +37,22 @@ const QStringList& frmMedHistTaiwan::questionColumns()
     return c;
 }
 
+namespace {
+
+MedicalHistoryWindow::Setup taiwanHistory()
+{
+    MedicalHistoryWindow::Setup setup;
+    setup.formType = QStringLiteral("5");
+    setup.saveProcedure = QStringLiteral("Bravik..spBrv_SaveMedHistTaiwan");
+    setup.confirmSaved = false;
+    setup.failures = errorMessageStyle();
+    return setup;
+}
+
+} // namespace
+
 frmMedHistTaiwan::frmMedHistTaiwan(QWidget* parent)
-    : Window(parent)
+    : MedicalHistoryWindow(taiwanHistory(), parent)
     , ui(std::make_unique<Ui::frmMedHistTaiwan>())
 {
     ui->setupUi(this);
@@ -48,10 +60,7 @@ frmMedHistTaiwan::frmMedHistTaiwan(QWidget* parent)
     for (const QString& name : questions())
         m_options.insert(name, ClientExams::optionArray(this, name));
     m_options.insert(QStringLiteral("optKindMalaria"), ClientExams::optionArray(this, QStringLiteral("optKindMalaria")));
-    for (QLineEdit* hidden : {ui->txtHospNum, ui->txtSname, ui->txtFname, ui->txtMname})
-        hidden->hide();
-    connect(ui->cmdSave, &QPushButton::clicked, this, guarded([this] { cmdSave_Click(); }, errorMessageStyle()));
-    connect(ui->cmdCancel, &QPushButton::clicked, this, guarded([this] { cmdCancel_Click(); }));
+    wireHistory();
     resize(minimumSizeHint());   // no larger than the questions need
     GeneralResultsUi::fixedDialog(this);
 }
@@ -62,29 +71,17 @@ frmMedHistTaiwan::~frmMedHistTaiwan() = default;
 // malaria, no other disease.
 void frmMedHistTaiwan::onLoad()
 {
-    m_historyRead = false;
+    MedicalHistoryWindow::onLoad();
     for (const QString& name : questions())
         m_options.value(name)->setValue(1);
     m_options.value(QStringLiteral("optKindMalaria"))->clear();
     ui->txtOthers->clear();
 }
 
-void frmMedHistTaiwan::onActivate()
-{
-    if (m_historyRead)
-        return;
-    m_historyRead = true;
-    runGuarded([this] { loadHistory(); }, errorMessageStyle());
-}
-
 // Only "Y" answers yes; of the four kinds the last stored as "Y" stays
 // chosen. Without a stored history the presets stay.
-void frmMedHistTaiwan::loadHistory()
+void frmMedHistTaiwan::fill(const Recordset& rs)
 {
-    const Recordset rs = Globals::currentConnection().call(QStringLiteral("Bravik..spBrv_SearchMedicalHistory"),
-                                                           {QStringLiteral("5"), trimBlanks(ui->txtHospNum->text())});
-    if (rs.isEmpty())
-        return;
     auto yes = [&rs](const QString& column) { return ClientExams::storedCodeIs(rs, column, QStringLiteral("Y")); };
     for (int i = 0; i < questions().size(); ++i)
         m_options.value(questions()[i])->setValue(yes(questionColumns()[i]) ? 0 : 1);
@@ -109,17 +106,4 @@ QStringList frmMedHistTaiwan::saveValues() const
         v << yesNo(questions()[i]);
     v << ui->txtOthers->text();    // as typed
     return v;
-}
-
-void frmMedHistTaiwan::cmdSave_Click()
-{
-    const QStringList values = saveValues();
-    Globals::currentConnection().call(QStringLiteral("Bravik..spBrv_SaveMedHistTaiwan"),
-                                      QVariantList(values.begin(), values.end()));
-    unloadMe(QDialog::Accepted);
-}
-
-void frmMedHistTaiwan::cmdCancel_Click()
-{
-    unloadMe();
 }

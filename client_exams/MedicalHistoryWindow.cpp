@@ -27,7 +27,7 @@ void MedicalHistoryWindow::wireHistory()
         if (auto* hidden = findChild<QLineEdit*>(QString::fromLatin1(name)))
             hidden->hide();
     if (auto* save = findChild<QPushButton*>(QStringLiteral("cmdSave")))
-        connect(save, &QPushButton::clicked, this, guarded([this] { cmdSave_Click(); }));
+        connect(save, &QPushButton::clicked, this, guarded([this] { cmdSave_Click(); }, m_setup.failures));
     if (auto* cancel = findChild<QPushButton*>(QStringLiteral("cmdCancel")))
         connect(cancel, &QPushButton::clicked, this, guarded([this] { cmdCancel_Click(); }));
 }
@@ -55,10 +55,14 @@ void MedicalHistoryWindow::onActivate()
     const QString hospNum = trimBlanks(box(QStringLiteral("txtHospNum")));
     if (hospNum.isEmpty())
         return;
-    const Recordset rs = Globals::objCurrentUser->sqlconnection().call(
-        QStringLiteral("Bravik..spBrv_SearchMedicalHistory"), {m_setup.formType, hospNum});
-    if (!rs.isEmpty())
-        fill(rs);
+    // Activation runs from the event loop: a failed read is shown here, and
+    // the window stays open with its presets.
+    runGuarded([&] {
+        const Recordset rs = Globals::currentConnection().call(QStringLiteral("Bravik..spBrv_SearchMedicalHistory"),
+                                                               {m_setup.formType, hospNum});
+        if (!rs.isEmpty())
+            fill(rs);
+    }, m_setup.failures);
 }
 
 void MedicalHistoryWindow::cmdSave_Click()
@@ -68,8 +72,10 @@ void MedicalHistoryWindow::cmdSave_Click()
         MsgBox(kNoHospitalNumber, MsgIcon::Exclamation, MsgButtons::OK, QStringLiteral("Message"));
         return;
     }
-    Globals::objCurrentUser->sqlconnection().call(m_setup.saveProcedure, QVariantList(values.begin(), values.end()));
-    MsgBox(QStringLiteral("Data successfully saved."), MsgIcon::Information, MsgButtons::OK, QStringLiteral("Message"));
+    Globals::currentConnection().call(m_setup.saveProcedure, QVariantList(values.begin(), values.end()));
+    if (m_setup.confirmSaved)
+        MsgBox(QStringLiteral("Data successfully saved."), MsgIcon::Information, MsgButtons::OK,
+               QStringLiteral("Message"));
     unloadMe(QDialog::Accepted);
 }
 

@@ -735,6 +735,35 @@ private slots:
         QCOMPARE(f.scalar("SELECT COUNT(*) FROM Bravik..tbMedHistLisoma"), QString("1"));
     }
 
+    // A history that cannot be read or saved: the database's message is
+    // shown, the window stays open with what was chosen, and a later save
+    // stores it.
+    void historyFailures()
+    {
+        WindowFixture f;
+        FaultyConnection& faults = f.faults();
+        faults.failWhere("spBrv_SearchMedicalHistory", "lock timeout");
+        frmMedHistLisoma hist;
+        hist.ensureLoaded();
+        hist.setBox("txtHospNum", "H100");
+        QVERIFY(f.run<frmMedHistLisoma>(&hist, [&](frmMedHistLisoma* h) {
+            QCOMPARE(f.msgs.count(), 1);
+            QVERIFY(f.msgs.lastText().contains("lock timeout"));
+            QVERIFY(h->isVisible());
+            faults.reset();
+            faults.failWhere("spBrv_SaveMedHistLisoma", "disk full");
+            click(h, "optAsthma(0)");
+            click(h, "cmdSave");
+            QVERIFY(f.msgs.lastText().contains("disk full"));
+            QVERIFY(h->isVisible());
+            QCOMPARE(h->option("optAsthma")->value(), 0);
+            faults.reset();
+            click(h, "cmdSave");
+            QVERIFY(!h->isVisible());
+        }));
+        QCOMPARE(f.scalar("SELECT Asthma FROM Bravik..tbMedHistLisoma WHERE HospNum = 'H100'"), QString("Y"));
+    }
+
     // From the menus as a person: the Lisoma entry lists the company's
     // pending request (not another company's), opens it as a new entry with
     // the request's identity and examiner, and saves after "&Result Entry";
