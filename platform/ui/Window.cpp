@@ -51,7 +51,9 @@ bool Window::unloadMe(int result)
 
 void Window::activate()
 {
-    onActivate();
+    // Activation runs from the event loop once the window shows: a failure
+    // is shown here and the window stays open, rather than ending the program.
+    runGuarded([this] { onActivate(); });
 }
 
 bool Window::takeUnloadedBeforeShown()

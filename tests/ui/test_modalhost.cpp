@@ -1,5 +1,6 @@
 #include "platform/ui/ModalHost.h"
 #include "platform/ui/Window.h"
+#include "tests/support/MsgQueue.h"
 
 #include <QLineEdit>
 #include <QPointer>
@@ -34,6 +35,7 @@ public:
     int activations = 0;
     bool refuseUnload = false;
     bool unloadInLoad = false;
+    bool failActivation = false;
 
 protected:
     void onLoad() override
@@ -47,6 +49,8 @@ protected:
     {
         ++activations;
         *m_log << objectName() + ":activate";
+        if (failActivation)
+            throw std::runtime_error("database is locked");
     }
     void onUnload(bool& cancel) override
     {
@@ -84,7 +88,27 @@ private slots:
     void enterClicksFocusedOrDeclaredDefaultButtonOnly_data();
     void enterClicksFocusedOrDeclaredDefaultButtonOnly();
     void failureThrownInWindowReachesOpenerAndShutsIt();
+    void failedActivationIsShownAndWindowStaysOpen();
 };
+
+// The program's own modal loop activates a window from the event loop: a
+// failure there is shown and the window stays open (it must not travel
+// through Qt's event code, which would end the program).
+void TestModalHost::failedActivationIsShownAndWindowStaysOpen()
+{
+    MsgQueue msgs;
+    QStringList log;
+    ProbeWindow w(QStringLiteral("frmProbe"), &log);
+    w.failActivation = true;
+    bool checked = false;
+    QTimer::singleShot(200, &w, [&] {
+        checked = w.isVisible() && msgs.count() == 1 && msgs.lastText().contains(QLatin1String("database is locked"));
+        w.cmdClose->click();
+    });
+    QCOMPARE(showModal(&w), int(QDialog::Accepted));
+    QVERIFY2(checked, qPrintable(msgs.texts().join(QLatin1String(" | "))));
+    QCOMPARE(w.activations, 1);
+}
 
 // A failure thrown inside a modal window (a database error its code does not
 // handle) goes on to the code that opened it; the window is shut and leaves
