@@ -85,11 +85,6 @@ const char* const kNormalFlags[4] = {"ChestNormal", "ECGNormal", "UrineNormal", 
 const char* const kTests[5] = {"Fecalysis", "HIV", "Syphilis", "Hepatitis", "Malaria"};
 const char* const kPsycho[3] = {"A", "E", "N"};
 
-QString prop(const char* name)
-{
-    return QString::fromLatin1(name);
-}
-
 // "1" ticks a box, "0" clears it; any other value leaves it as it is.
 void setFlag(QCheckBox* box, const QString& code)
 {
