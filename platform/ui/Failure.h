@@ -22,7 +22,7 @@
 //
 //   connect(cmdSave, &QPushButton::clicked, this, guarded([this] { cmdSave_Click(); }));
 //
-// A window whose Part gives the failure's wording ("ERROR : " before the
+// A window with its own wording of failures ("ERROR : " before the
 // database's message, box title "Message") passes it as FailureStyle.
 
 // An error with a text meant for the person. Application errors derive from
