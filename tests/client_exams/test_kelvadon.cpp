@@ -17,6 +17,7 @@
 #include "platform/ui/ModalHost.h"
 #include "platform/user/PasswordCipher.h"
 #include "tests/client_exams/Common.h"
+#include "tests/support/DemoCipher.h"
 #include "tests/support/MsgQueue.h"
 #include <QLabel>
 #include <QTemporaryDir>
@@ -542,9 +543,7 @@ private slots:
     {
         QTemporaryDir dir;
         SqliteConnection c(dir.filePath("db"));
-        hisdb::prepare(c, true, [](const QString& plain) {
-            return cipherText("E", QStringLiteral("ZXCVBNMASDFGH"), plain, 201);
-        });
+        hisdb::prepare(c, true, &encipherDemo);
         const Recordset requests = c.call("Bravik..spBrv_SearchRequest", {"3", "", "", "", "", ""});
         QVERIFY(requests.recordCount() > 0);
         const Recordset results = c.execute("SELECT HospNum, LastName FROM Bravik..tbPEKelvadon ORDER BY IDNum");

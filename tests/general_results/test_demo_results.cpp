@@ -5,6 +5,7 @@
 #include "hisdb/HisDb.h"
 #include "platform/db/SqliteConnection.h"
 #include "platform/user/PasswordCipher.h"
+#include "tests/support/DemoCipher.h"
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -13,14 +14,13 @@ class TestDemoResults : public QObject {
     QTemporaryDir dir;
     std::unique_ptr<SqliteConnection> c;
 
-    static QString encipher(const QString& plain) { return cipherText("E", QStringLiteral("ZXCVBNMASDFGH"), plain, 201); }
     int count(const QString& sql) { return c->execute(sql).text(0).toInt(); }
 
 private slots:
     void initTestCase()
     {
         c = std::make_unique<SqliteConnection>(dir.filePath("db"));
-        hisdb::prepare(*c, true, &TestDemoResults::encipher);
+        hisdb::prepare(*c, true, &encipherDemo);
     }
     void cleanupTestCase() { c.reset(); }
 
