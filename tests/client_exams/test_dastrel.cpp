@@ -18,7 +18,7 @@
 #include "platform/ui/ModalHost.h"
 #include "platform/user/PasswordCipher.h"
 #include "tests/client_exams/Common.h"
-#include "tests/support/DemoCipher.h"
+#include "tests/support/DemoDb.h"
 #include "tests/support/MsgQueue.h"
 #include <QLabel>
 #include <QPointer>

@@ -19,7 +19,7 @@
 #include "platform/ui/ModalHost.h"
 #include "platform/user/PasswordCipher.h"
 #include "tests/client_exams/Common.h"
-#include "tests/support/DemoCipher.h"
+#include "tests/support/DemoDb.h"
 #include "tests/support/WindowFixture.h"
 #include <QLabel>
 #include <QPointer>
@@ -836,9 +836,8 @@ private slots:
     // results (with their details) and histories are found and read back.
     void demoHasLisomaContent()
     {
-        QTemporaryDir dir;
-        SqliteConnection c(dir.filePath("db"));
-        hisdb::prepare(c, true, &encipherDemo);
+        DemoDb demo;
+        SqliteConnection& c = demo.conn();
         const Recordset requests = c.call("Bravik..spBrv_SearchRequest", {"3", "", "", "", "", "LISO"});
         QVERIFY(requests.recordCount() > 0);
         const Recordset results = c.execute("SELECT HospNum, LastName FROM Bravik..tbPELisoma ORDER BY IDNum");

@@ -12,7 +12,7 @@
 #include "platform/ui/ModalHost.h"
 #include "platform/ui/OptionGroup.h"
 #include "platform/user/PasswordCipher.h"
-#include "tests/support/DemoCipher.h"
+#include "tests/support/DemoDb.h"
 #include "tests/support/TestDb.h"
 
 #include <QLineEdit>
