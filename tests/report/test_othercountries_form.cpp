@@ -24,7 +24,7 @@ private slots:
     {
         m_form.setUp();
         m_form.db->exec(QStringLiteral("INSERT INTO Patient_Data..tbMaster (HospNum, LastName, FirstName, MiddleName) "
-                                  "VALUES ('H1', 'DELA CRUZ', 'JOSE', 'RIZAL')"));
+                                       "VALUES ('H1', 'DELA CRUZ', 'JOSE', 'RIZAL')"));
         QVariantList v = PrintedFormFixture::blankSave(133, QStringLiteral("OC-1"));
         v[8] = QStringLiteral("P7654321");
         v[9] = QStringLiteral("170 CM");
@@ -44,9 +44,9 @@ private slots:
         v[132] = QStringLiteral("03/15/2026");
         m_form.db->conn().call(QStringLiteral("Bravik..spBrv_SavePEOtherCountry"), v);
         m_form.db->conn().call(QStringLiteral("Bravik..spBrv_SaveOtherCountryExtra"),
-                          {QStringLiteral("OC-1"), QStringLiteral("Audiometry1"), QStringLiteral("25 dB"),
-                           QStringLiteral("PowerOfSpeech"), QStringLiteral("D"), QStringLiteral("BodyAreaRemarks"),
-                           QStringLiteral("Old fracture, left wrist")});
+                               {QStringLiteral("OC-1"), QStringLiteral("Audiometry1"), QStringLiteral("25 dB"),
+                                QStringLiteral("PowerOfSpeech"), QStringLiteral("D"), QStringLiteral("BodyAreaRemarks"),
+                                QStringLiteral("Old fracture, left wrist")});
     }
     void cleanup()
     {

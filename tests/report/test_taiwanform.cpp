@@ -17,9 +17,8 @@ class TestTaiwanForm : public QObject {
     void saveResult(const QString& id, const QHash<int, QString>& values)
     {
         QVariantList v = PrintedFormFixture::blankSave(69, id);
-        for (auto it = values.begin(); it != values.end(); ++it)
-            if (it.key() > 2 && it.key() <= 69)
-                v[it.key() - 1] = it.value();
+        for (int n = 3; n <= 69; ++n)
+            v[n - 1] = values.value(n);
         m_form.db->conn().call(QStringLiteral("Bravik..spBrv_SavePETaiwan"), v);
     }
 
@@ -38,8 +37,8 @@ private slots:
         m_form.setUp();
         m_form.db->exec(QStringLiteral("INSERT INTO Build_file..tbCoNationality (NationalityID, Nationality) VALUES ('FIL', 'FILIPINO')"));
         m_form.db->exec(QStringLiteral("INSERT INTO Patient_Data..tbMaster (HospNum, LastName, FirstName, MiddleName, Sex, "
-                                  "CivilStatus, Age, BirthDate, NationalityID) VALUES ('H1', 'DELA CRUZ', 'JOSE', 'RIZAL', "
-                                  "'M', '2', '31', '1994-05-06 00:00:00', 'FIL')"));
+                                       "CivilStatus, Age, BirthDate, NationalityID) VALUES ('H1', 'DELA CRUZ', 'JOSE', 'RIZAL', "
+                                       "'M', '2', '31', '1994-05-06 00:00:00', 'FIL')"));
     }
     void cleanup()
     {
