@@ -17,6 +17,7 @@
 #include "platform/ui/DatePicker.h"
 #include "platform/ui/FlexGrid.h"
 #include "platform/ui/OptionGroup.h"
+#include "tests/support/Controls.h"
 #include "tests/support/WindowFixture.h"
 
 #include <QAbstractButton>
@@ -30,33 +31,9 @@
 
 namespace {
 
-template <typename T = QLineEdit>
-T* child(QWidget* w, const QString& name)
-{
-    T* c = w->findChild<T*>(name);
-    if (!c)
-        qFatal("no control %s", qPrintable(name));
-    return c;
-}
-
-void type(QWidget* w, const QString& box, const QString& text)
-{
-    if (auto* plain = w->findChild<QPlainTextEdit*>(box)) {
-        plain->clear();
-        QTest::keyClicks(plain, text);
-        return;
-    }
-    QLineEdit* edit = child(w, box);
-    edit->clear();
-    QTest::keyClicks(edit, text);
-}
-
-void click(QWidget* w, const QString& button)
-{
-    auto* b = child<QAbstractButton>(w, button);
-    const bool mark = qobject_cast<QRadioButton*>(b) || qobject_cast<QCheckBox*>(b);
-    QTest::mouseClick(b, Qt::LeftButton, {}, mark ? QPoint(8, b->height() / 2) : QPoint());
-}
+using controls::child;
+using controls::click;
+using controls::type;
 
 const QString kToday = QDate::currentDate().toString(QStringLiteral("MM/dd/yyyy"));
 
@@ -136,13 +113,8 @@ void store(TestDb& db, const QHash<QString, QString>& v)
 // without the time it was saved.
 QStringList storedRow(TestDb& db, const QString& id)
 {
-    const Recordset rs = db.exec(QStringLiteral("SELECT * FROM Bravik..tbBravikOtherCountryResult WHERE IDNum = ?"), {id});
-    QStringList out;
-    if (rs.isEmpty())
-        return out;
-    for (const QString& c : rs.columns())
-        if (c != QLatin1String("SavedAt"))
-            out << c + QLatin1Char('=') + (rs.isNull(c) ? QStringLiteral("<null>") : rs.text(c));
+    QStringList out = db.rowTexts(QStringLiteral("SELECT * FROM Bravik..tbBravikOtherCountryResult WHERE IDNum = ?"), {id});
+    out.removeIf([](const QString& c) { return c.startsWith(QLatin1String("SavedAt=")); });
     return out;
 }
 
@@ -182,14 +154,6 @@ void writeRequest(frmPEOtherCountry& exam, const QString& id = QStringLiteral("I
     sub->setBox("txtExaminer", "VILLANUEVA, RAMON SANTOS");
 }
 
-QVariantList lastCall(FaultyConnection& faults, const QString& name)
-{
-    for (auto it = faults.calls.crbegin(); it != faults.calls.crend(); ++it)
-        if (it->first == name)
-            return it->second;
-    return {};
-}
-
 } // namespace
 
 class TestOtherCountry : public QObject {
@@ -217,7 +181,7 @@ private slots:
         exam.dtExamDate->setDate(QDate(2026, 3, 7));
         f.faults();
         QVERIFY(exam.SaveOtherCountryResult());
-        const QVariantList sent = lastCall(f.faults(), "Bravik..spBrv_SavePEOtherCountry");
+        const QVariantList sent = f.faults().lastCall("Bravik..spBrv_SavePEOtherCountry");
         QCOMPARE(sent.size(), 133);
         QHash<QString, QString> expected;
         for (const QString& n : clsOtherCountry::savedNames())
@@ -294,7 +258,7 @@ private slots:
         for (const auto& [box, property] : subBoxes)
             sub->setBox(box, mark(property));
         QVERIFY(exam.SaveOtherCountryResult());
-        const QVariantList sent = lastCall(f.faults(), "Bravik..spBrv_SavePEOtherCountry");
+        const QVariantList sent = f.faults().lastCall("Bravik..spBrv_SavePEOtherCountry");
         auto at = [&](const char* property) {
             return sent.value(int(clsOtherCountry::savedNames().indexOf(QString::fromLatin1(property)))).toString();
         };
@@ -683,7 +647,7 @@ private slots:
         for (const QString& s : f.faults().statements)
             reads += s.contains(QLatin1String("tbBravikOtherMedHistory")) ? 1 : 0;
         QCOMPARE(reads, 1);
-        const QVariantList sent = lastCall(f.faults(), "Bravik..spBrv_SaveMedHistOtherCountry");
+        const QVariantList sent = f.faults().lastCall("Bravik..spBrv_SaveMedHistOtherCountry");
         QCOMPARE(sent.size(), 40);
         QStringList expected{"H100", "DELA CRUZ", "MARIA", "LOPEZ"};
         for (int i = 4; i < 40; ++i)

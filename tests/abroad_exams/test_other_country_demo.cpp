@@ -4,24 +4,28 @@
 #include "hisdb/HisDb.h"
 #include "platform/db/SqliteConnection.h"
 #include "platform/user/PasswordCipher.h"
+#include "tests/support/DemoDb.h"
 #include <QTemporaryDir>
 #include <QtTest>
 
 class TestOtherCountryDemo : public QObject {
     Q_OBJECT
-    QTemporaryDir dir;
-    std::unique_ptr<SqliteConnection> c;
+    std::unique_ptr<DemoDb> demo;
+    SqliteConnection* c = nullptr;
 
-    static QString encipher(const QString& plain) { return cipherText("E", QStringLiteral("ZXCVBNMASDFGH"), plain, 201); }
-    int count(const QString& sql) { return c->execute(sql).text(0).toInt(); }
+    int count(const QString& sql) { return demo->count(sql); }
 
 private slots:
     void initTestCase()
     {
-        c = std::make_unique<SqliteConnection>(dir.filePath("db"));
-        hisdb::prepare(*c, true, &TestOtherCountryDemo::encipher);
+        demo = std::make_unique<DemoDb>();
+        c = &demo->conn();
     }
-    void cleanupTestCase() { c.reset(); }
+    void cleanupTestCase()
+    {
+        c = nullptr;
+        demo.reset();
+    }
 
     // The request search of the other-country menu item lists requests
     // for work abroad that have no stored result yet.

@@ -50,8 +50,7 @@ void seedPatient(TestDb& db)
     // The fixture has the site row and its logged-in clerk already.
     db.exec(QStringLiteral("INSERT INTO Build_file..tbCoCompany (CompanyID, Company, Accountnum, Status) VALUES "
                            "('C2', 'DASTREL ELECTRONICS', 'C2', 'A')"));
-    db.exec(QStringLiteral("INSERT INTO Build_file..tbCoDoctor (DoctorID, LastName, FirstName, MiddleName, Status) VALUES "
-                           "('D001', 'VILLANUEVA', 'RAMON', 'SANTOS', 'A'), ('D007', 'OCAMPO', 'TERESITA', '', 'A')"));
+    db.addDoctors();
     seed::patient(db, kHosp, QStringLiteral("DELA CRUZ"), QStringLiteral("JOSE"), kId, QStringLiteral("24-00001"));
     db.exec(QStringLiteral("INSERT INTO Build_file..tbCoNationality (NationalityID, Nationality) VALUES ('FIL', 'FILIPINO')"));
     db.exec(QStringLiteral("UPDATE Patient_Data..tbMaster SET Sex = 'M', CivilStatus = '1', Age = '31', "
@@ -159,14 +158,6 @@ void reopen(WindowFixture& f, const std::function<void(frmPETaiwan*)>& script, c
     QVERIFY(ran);
 }
 
-QVariantList call(const FaultyConnection& faults, const QString& name)
-{
-    for (const auto& [procedure, values] : faults.calls)
-        if (procedure == name)
-            return values;
-    return {};
-}
-
 } // namespace
 
 class TestTaiwan : public QObject {
@@ -234,7 +225,7 @@ private slots:
         });
         QCOMPARE(f.msgs.texts().last(), QStringLiteral("Data successfully saved."));
         QCOMPARE(Globals::intResultEntryOpened, short(0));
-        const QVariantList sent = call(faults, QStringLiteral("Bravik..spBrv_SavePETaiwan"));
+        const QVariantList sent = faults.firstCall(QStringLiteral("Bravik..spBrv_SavePETaiwan"));
         QCOMPARE(sent.size(), 69);
         for (int position : {9, 45, 46, 57, 65, 66})
             QCOMPARE(sent.at(position - 1).toString(), QString());
@@ -714,13 +705,10 @@ private slots:
             click(w, QStringLiteral("cmdView"));
             click(w, QStringLiteral("cmdCancel"));
         });
-        int reads = 0;
-        for (const auto& [procedure, values] : faults.calls)
-            if (procedure == QLatin1String("Bravik..spBrv_SearchMedicalHistory"))
-                ++reads;
+        const int reads = int(faults.callsOf(QStringLiteral("Bravik..spBrv_SearchMedicalHistory")).size());
         QCOMPARE(reads, 1);
         QCOMPARE(f.msgs.texts(), QStringList());
-        const QVariantList sent = call(faults, QStringLiteral("Bravik..spBrv_SaveMedHistTaiwan"));
+        const QVariantList sent = faults.firstCall(QStringLiteral("Bravik..spBrv_SaveMedHistTaiwan"));
         QStringList values;
         for (const QVariant& v : sent)
             values << v.toString();

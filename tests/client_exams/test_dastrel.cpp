@@ -18,6 +18,7 @@
 #include "platform/ui/ModalHost.h"
 #include "platform/user/PasswordCipher.h"
 #include "tests/client_exams/Common.h"
+#include "tests/support/DemoDb.h"
 #include "tests/support/MsgQueue.h"
 #include <QLabel>
 #include <QPointer>
@@ -49,13 +50,7 @@ void writeIdentity(frmPEDastrel& exam, const QString& id = QStringLiteral("ID200
 // Every column of the stored Dastrel row as "column=value" (Null as "<null>").
 QStringList storedDastrel(TestDb& db, const QString& key)
 {
-    const Recordset rs = db.exec(QStringLiteral("SELECT * FROM Bravik..tbPEDastrel WHERE IDNum = ?"), {key});
-    QStringList out;
-    if (rs.isEmpty())
-        return out;
-    for (const QString& c : rs.columns())
-        out << c + QLatin1Char('=') + (rs.isNull(c) ? QStringLiteral("<null>") : rs.text(c));
-    return out;
+    return db.rowTexts(QStringLiteral("SELECT * FROM Bravik..tbPEDastrel WHERE IDNum = ?"), {key});
 }
 
 QStringList texts(const QVariantList& values)
@@ -114,11 +109,6 @@ QLineEdit* boxOf(frmPEDastrel& exam, const QString& name)
     if (name.startsWith("sub."))
         return child(exam.examForm(), name.mid(4));
     return child(&exam, name);
-}
-
-QString encipherDemo(const QString& plain)
-{
-    return cipherText("E", QStringLiteral("ZXCVBNMASDFGH"), plain, 201);
 }
 
 } // namespace

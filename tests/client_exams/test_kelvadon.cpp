@@ -17,6 +17,7 @@
 #include "platform/ui/ModalHost.h"
 #include "platform/user/PasswordCipher.h"
 #include "tests/client_exams/Common.h"
+#include "tests/support/DemoDb.h"
 #include "tests/support/MsgQueue.h"
 #include <QLabel>
 #include <QTemporaryDir>
@@ -540,11 +541,8 @@ private slots:
     // their findings.
     void demoHasKelvadonContent()
     {
-        QTemporaryDir dir;
-        SqliteConnection c(dir.filePath("db"));
-        hisdb::prepare(c, true, [](const QString& plain) {
-            return cipherText("E", QStringLiteral("ZXCVBNMASDFGH"), plain, 201);
-        });
+        DemoDb demo;
+        SqliteConnection& c = demo.conn();
         const Recordset requests = c.call("Bravik..spBrv_SearchRequest", {"3", "", "", "", "", ""});
         QVERIFY(requests.recordCount() > 0);
         const Recordset results = c.execute("SELECT HospNum, LastName FROM Bravik..tbPEKelvadon ORDER BY IDNum");

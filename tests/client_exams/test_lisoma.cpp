@@ -19,6 +19,7 @@
 #include "platform/ui/ModalHost.h"
 #include "platform/user/PasswordCipher.h"
 #include "tests/client_exams/Common.h"
+#include "tests/support/DemoDb.h"
 #include "tests/support/WindowFixture.h"
 #include <QLabel>
 #include <QPointer>
@@ -116,19 +117,7 @@ void fillEverything(frmPELisoma& exam)
 // Every column of the stored Lisoma row as "column=value" (Null as "<null>").
 QStringList storedLisoma(TestDb& db, const QString& key)
 {
-    const Recordset rs = db.exec(QStringLiteral("SELECT * FROM Bravik..tbPELisoma WHERE IDNum = ?"), {key});
-    QStringList out;
-    if (rs.isEmpty())
-        return out;
-    for (const QString& c : rs.columns())
-        out << c + QLatin1Char('=') + (rs.isNull(c) ? QStringLiteral("<null>") : rs.text(c));
-    return out;
-}
-
-void seedDoctors(TestDb& db)
-{
-    db.exec(QStringLiteral("INSERT INTO Build_file..tbCoDoctor (DoctorID, LastName, FirstName, MiddleName, Status) VALUES "
-                           "('D001', 'VILLANUEVA', 'RAMON', 'SANTOS', 'A'), ('D007', 'OCAMPO', 'TERESITA', '', 'A')"));
+    return db.rowTexts(QStringLiteral("SELECT * FROM Bravik..tbPELisoma WHERE IDNum = ?"), {key});
 }
 
 // A stored Lisoma result saved through the procedure: every value empty
@@ -303,7 +292,7 @@ private slots:
     {
         QFETCH(bool, recommend);
         WindowFixture f;
-        seedDoctors(f.db);
+        f.db.addDoctors();
         f.host.on("frmExamLisoma", [](QDialog* w) { click(w, "cmdOk"); });
         {
             auto exam = std::make_unique<frmPELisoma>();
@@ -427,7 +416,7 @@ private slots:
         QFETCH(QString, shown);
         QFETCH(QString, resaved);
         WindowFixture f;
-        seedDoctors(f.db);
+        f.db.addDoctors();
         storeResult(f.db, "ID7");
         f.db.exec(QStringLiteral("UPDATE Bravik..tbPELisoma SET %1 = ? WHERE IDNum = 'ID7'").arg(column), {stored});
         Globals::strCompanyCode = "LISO";
@@ -455,7 +444,7 @@ private slots:
     void loadOrder()
     {
         WindowFixture f;
-        seedDoctors(f.db);
+        f.db.addDoctors();
         storeResult(f.db, "ID7", {{7, "170"}, {109, "D001"}, {98, "HILAR"}});
         Globals::strCompanyCode = "LISO";
         FaultyConnection& faults = f.faults();
@@ -547,7 +536,7 @@ private slots:
     void twoPagePrint()
     {
         WindowFixture f;
-        seedDoctors(f.db);
+        f.db.addDoctors();
         auto exam = std::make_unique<frmPELisoma>();
         openAsNewEntry(*exam, " ID100 ");
         exam->examForm()->setBox("txtRemarks", "FOR SPUTUM EXAM");
@@ -575,9 +564,7 @@ private slots:
         showModal(exam.get());
         QCOMPARE(events, QStringList({"Report Generation", "front", "exam open", "1", "closed",
                                       "Report Generation Back Part", "back", "exam open", "1", "closed", "exam closed"}));
-        int saves = 0;
-        for (const auto& call : faults.calls)
-            saves += call.first == "Bravik..spBrv_SavePELisoma";
+        const int saves = int(faults.callsOf("Bravik..spBrv_SavePELisoma").size());
         QCOMPARE(saves, 1);
         QCOMPARE(f.msgs.texts(), QStringList());
         QCOMPARE(Globals::intResultEntryOpened, short(0));
@@ -674,8 +661,7 @@ private slots:
             click(w, "optAsthma(1)");
             click(w, "optRheumatic(0)");
             click(w, "optFever(0)");
-            for (const auto& call : f.faults().calls)
-                reads += call.first == "Bravik..spBrv_SearchMedicalHistory";
+            reads += int(f.faults().callsOf("Bravik..spBrv_SearchMedicalHistory").size());
             h->activate();   // back from another window: nothing read again
             QCOMPARE(h->option("optAsthma")->value(), 1);
             click(w, "cmdSave");
@@ -697,10 +683,7 @@ private slots:
         showModal(exam.get());
         QCOMPARE(reads, 1);
         QCOMPARE(f.msgs.texts(), QStringList{"Data successfully saved."});
-        QList<QVariantList> saves;
-        for (const auto& call : f.faults().calls)
-            if (call.first == "Bravik..spBrv_SaveMedHistLisoma")
-                saves << call.second;
+        const QList<QVariantList> saves = f.faults().callsOf("Bravik..spBrv_SaveMedHistLisoma");
         QCOMPARE(saves.size(), 1);
         const QVariantList& v = saves.first();
         QCOMPARE(v.size(), 31);
@@ -772,7 +755,7 @@ private slots:
     void entryThenReopenFromTheMenus()
     {
         WindowFixture f;
-        seedDoctors(f.db);
+        f.db.addDoctors();
         f.db.exec("INSERT INTO Build_file..tbCoCompany (CompanyID, Company, Accountnum, Class, Status) "
                   "VALUES ('LISO', 'LISOMA SEMICONDUCTOR INC.', 'LISO', 'C', 'A'), ('C2', 'DASTREL', 'C2', 'C', 'A')");
         f.db.exec("INSERT INTO Patient_Data..tbMaster (HospNum, LastName, FirstName, MiddleName) VALUES "
@@ -853,11 +836,8 @@ private slots:
     // results (with their details) and histories are found and read back.
     void demoHasLisomaContent()
     {
-        QTemporaryDir dir;
-        SqliteConnection c(dir.filePath("db"));
-        hisdb::prepare(c, true, [](const QString& plain) {
-            return cipherText("E", QStringLiteral("ZXCVBNMASDFGH"), plain, 201);
-        });
+        DemoDb demo;
+        SqliteConnection& c = demo.conn();
         const Recordset requests = c.call("Bravik..spBrv_SearchRequest", {"3", "", "", "", "", "LISO"});
         QVERIFY(requests.recordCount() > 0);
         const Recordset results = c.execute("SELECT HospNum, LastName FROM Bravik..tbPELisoma ORDER BY IDNum");

@@ -17,8 +17,7 @@ inline void basics(TestDb& db)
     db.exec(QStringLiteral("INSERT INTO Build_file..tbCoCompany (CompanyID, Company, Accountnum, Status) VALUES "
                            "('C2', 'DASTREL ELECTRONICS', 'C2', 'A'), ('NPSL', 'NORTHPORT SHIPPING', 'NPSL', 'A'), "
                            "('BVFC', 'BAYVIEW FOODS', 'BVFC', 'A'), ('GRNC', 'GREENFIELD CEMENT', 'GRNC', 'I')"));
-    db.exec(QStringLiteral("INSERT INTO Build_file..tbCoDoctor (DoctorID, LastName, FirstName, MiddleName, Status) VALUES "
-                           "('D001', 'VILLANUEVA', 'RAMON', 'SANTOS', 'A'), ('D007', 'OCAMPO', 'TERESITA', '', 'A')"));
+    db.addDoctors();
 }
 
 // A patient with one examination request under `idNum`.

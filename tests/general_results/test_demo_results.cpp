@@ -5,24 +5,28 @@
 #include "hisdb/HisDb.h"
 #include "platform/db/SqliteConnection.h"
 #include "platform/user/PasswordCipher.h"
+#include "tests/support/DemoDb.h"
 #include <QTemporaryDir>
 #include <QtTest>
 
 class TestDemoResults : public QObject {
     Q_OBJECT
-    QTemporaryDir dir;
-    std::unique_ptr<SqliteConnection> c;
+    std::unique_ptr<DemoDb> demo;
+    SqliteConnection* c = nullptr;
 
-    static QString encipher(const QString& plain) { return cipherText("E", QStringLiteral("ZXCVBNMASDFGH"), plain, 201); }
-    int count(const QString& sql) { return c->execute(sql).text(0).toInt(); }
+    int count(const QString& sql) { return demo->count(sql); }
 
 private slots:
     void initTestCase()
     {
-        c = std::make_unique<SqliteConnection>(dir.filePath("db"));
-        hisdb::prepare(*c, true, &TestDemoResults::encipher);
+        demo = std::make_unique<DemoDb>();
+        c = &demo->conn();
     }
-    void cleanupTestCase() { c.reset(); }
+    void cleanupTestCase()
+    {
+        c = nullptr;
+        demo.reset();
+    }
 
     void everyClassAndOneWithout()
     {

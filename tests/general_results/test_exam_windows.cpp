@@ -17,6 +17,7 @@
 #include "platform/ui/ModalHost.h"
 #include "platform/ui/OptionGroup.h"
 #include "tests/general_results/Seed.h"
+#include "tests/support/Controls.h"
 #include "tests/support/MsgQueue.h"
 #include <QCheckBox>
 #include "platform/ui/DatePicker.h"
@@ -30,51 +31,19 @@
 
 namespace {
 
-template <typename T = QLineEdit>
-T* child(QWidget* w, const QString& name)
-{
-    T* c = w->findChild<T*>(name);
-    if (!c)
-        qFatal("no control %s", qPrintable(name));
-    return c;
-}
-
-void type(QWidget* w, const QString& box, const QString& text)
-{
-    QLineEdit* edit = child(w, box);
-    edit->clear();
-    QTest::keyClicks(edit, text);
-}
-
-// A click where a person clicks: on the button, or on an option's or check box's mark.
-void click(QWidget* w, const QString& button)
-{
-    auto* b = child<QAbstractButton>(w, button);
-    const bool mark = qobject_cast<QRadioButton*>(b) || qobject_cast<QCheckBox*>(b);
-    QTest::mouseClick(b, Qt::LeftButton, {}, mark ? QPoint(8, b->height() / 2) : QPoint());
-}
+using controls::child;
+using controls::click;
+using controls::type;
 
 // Every column of the stored examination row as text (Null as "<null>").
 QStringList storedExam(TestDb& db, const QString& key)
 {
-    const Recordset rs = db.exec(QStringLiteral("SELECT * FROM Bravik..tbPhysicalExamination WHERE IDNum = ?"), {key});
-    QStringList out;
-    if (rs.isEmpty())
-        return out;
-    for (const QString& c : rs.columns())
-        out << c + QLatin1Char('=') + (rs.isNull(c) ? QStringLiteral("<null>") : rs.text(c));
-    return out;
+    return db.rowTexts(QStringLiteral("SELECT * FROM Bravik..tbPhysicalExamination WHERE IDNum = ?"), {key});
 }
 
 QStringList storedLab(TestDb& db, const QString& key)
 {
-    const Recordset rs = db.exec(QStringLiteral("SELECT * FROM Bravik..tbPELabResults WHERE IDNum = ?"), {key});
-    QStringList out;
-    if (rs.isEmpty())
-        return out;
-    for (const QString& c : rs.columns())
-        out << c + QLatin1Char('=') + (rs.isNull(c) ? QStringLiteral("<null>") : rs.text(c));
-    return out;
+    return db.rowTexts(QStringLiteral("SELECT * FROM Bravik..tbPELabResults WHERE IDNum = ?"), {key});
 }
 
 } // namespace

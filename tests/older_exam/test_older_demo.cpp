@@ -12,6 +12,7 @@
 #include "platform/ui/ModalHost.h"
 #include "platform/ui/OptionGroup.h"
 #include "platform/user/PasswordCipher.h"
+#include "tests/support/DemoDb.h"
 #include "tests/support/TestDb.h"
 
 #include <QLineEdit>
@@ -22,13 +23,11 @@ class TestOlderDemo : public QObject {
     Q_OBJECT
     std::unique_ptr<TestDb> db;
 
-    static QString encipher(const QString& plain) { return cipherText("E", QStringLiteral("ZXCVBNMASDFGH"), plain, 201); }
-
 private slots:
     void initTestCase()
     {
         db = std::make_unique<TestDb>();
-        hisdb::createDemoData(db->conn(), &TestOlderDemo::encipher);
+        hisdb::createDemoData(db->conn(), &encipherDemo);
         db->loginAs(QStringLiteral("ADMIN"));
     }
     void cleanupTestCase() { db.reset(); }

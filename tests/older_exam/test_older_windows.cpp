@@ -127,8 +127,7 @@ void TestOlderWindows::init()
     m_db->loginAs(QStringLiteral("E001"));
     m_db->exec(QStringLiteral("INSERT INTO Build_file..tbCoCompany (CompanyID, Company, Accountnum, Status) VALUES "
                               "('C2', 'DASTREL ELECTRONICS', 'C2', 'A'), ('NPSL', 'NORTHPORT SHIPPING', 'NPSL', 'A')"));
-    m_db->exec(QStringLiteral("INSERT INTO Build_file..tbCoDoctor (DoctorID, LastName, FirstName, MiddleName, Status) VALUES "
-                              "('D001', 'VILLANUEVA', 'RAMON', 'SANTOS', 'A'), ('D007', 'OCAMPO', 'TERESITA', '', 'A')"));
+    m_db->addDoctors();
     Globals::strHospitalName = QStringLiteral("TEST HOSPITAL");
     Globals::strMenuMode = QStringLiteral("SearchResult");
     FinalResultLifecycle::markLoaded(false);

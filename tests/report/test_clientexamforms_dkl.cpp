@@ -2,24 +2,14 @@
 // opened as the entry window opens it (form code and ID number) on a seeded
 // database: the stored result laid out with the examinee, the findings and
 // the doctors' names.
-#include "core/Globals.h"
-#include "core/ModFuncReports.h"
-#include "platform/report/Report.h"
-#include "platform/report/ReportDocument.h"
-#include "platform/ui/MsgBox.h"
-#include "tests/support/TestDb.h"
-#include <QTextDocument>
+#include "tests/report/PrintedFormFixture.h"
 #include <QtTest>
 
 namespace {
 
 QVariantList call(int count, const QString& id)
 {
-    QVariantList v;
-    for (int n = 1; n <= count; ++n)
-        v << QString();
-    v[0] = QStringLiteral("H1");
-    v[1] = id;
+    QVariantList v = PrintedFormFixture::blankSave(count, id);
     v[2] = QStringLiteral("26-00001");
     v[3] = QStringLiteral("DELA CRUZ");
     v[4] = QStringLiteral("JOSE");
@@ -33,28 +23,16 @@ QVariantList call(int count, const QString& id)
 class TestClientExamFormsDkl : public QObject {
     Q_OBJECT
 
-    std::unique_ptr<TestDb> m_db;
-    QList<MsgBoxCall> m_msgs;
-    MsgBoxHandler m_previous;
+    PrintedFormFixture m_form;
 
 private slots:
     void initTestCase()
     {
-        const QString folder = QFileInfo(QFINDTESTDATA("../../reports/DastrelForm.rpt")).absolutePath();
-        QVERIFY(!folder.isEmpty());
-        ModFunc::setProgramFolderForTests(folder);
+        QVERIFY(!PrintedFormFixture::useTemplateFolder(QFINDTESTDATA("../../reports/DastrelForm.rpt")).isEmpty());
     }
     void init()
     {
-        m_db = std::make_unique<TestDb>();
-        m_msgs.clear();
-        m_previous = setMsgBoxHandler([this](const MsgBoxCall& c) {
-            m_msgs << c;
-            return MsgResult::OK;
-        });
-        Globals::strHospitalName = QStringLiteral("VELMORA GENERAL HOSPITAL");
-        m_db->exec(QStringLiteral("INSERT INTO Build_file..tbCoDoctor (DoctorID, LastName, FirstName, MiddleName) "
-                                  "VALUES ('D1', 'REYES', 'ANA', 'B'), ('D2', 'LIM', 'JOSEFINA', 'C')"));
+        m_form.setUp();
 
         QVariantList d = call(105, QStringLiteral("ID-D"));
         d[7] = QStringLiteral("LINE OPERATOR");
@@ -65,7 +43,7 @@ private slots:
         d[101] = QStringLiteral("D2");
         d[102] = QStringLiteral("170 CM");
         d << QStringLiteral("YES") << QStringLiteral("NO");
-        m_db->conn().call(QStringLiteral("Bravik..spBrv_SavePEDastrel"), d);
+        m_form.db->conn().call(QStringLiteral("Bravik..spBrv_SavePEDastrel"), d);
 
         QVariantList k = call(92, QStringLiteral("ID-K"));
         k[7] = QStringLiteral("MOLE ON LEFT CHEEK");
@@ -74,7 +52,7 @@ private slots:
         k[87] = QStringLiteral("MINIMAL PTB");
         k[88] = QStringLiteral("FOR SPUTUM EXAM");
         k[89] = QStringLiteral("D1");
-        m_db->conn().call(QStringLiteral("Bravik..spBrv_SavePEVeskar"), k);
+        m_form.db->conn().call(QStringLiteral("Bravik..spBrv_SavePEVeskar"), k);
 
         QVariantList l = call(113, QStringLiteral("ID-L"));
         l[12] = QStringLiteral("MESO");
@@ -86,12 +64,11 @@ private slots:
         l[109] = QStringLiteral("D1");
         l[110] = QStringLiteral("D2");
         l[111] = QStringLiteral("Seen with the company nurse.");
-        m_db->conn().call(QStringLiteral("Bravik..spBrv_SavePELisoma"), l);
+        m_form.db->conn().call(QStringLiteral("Bravik..spBrv_SavePELisoma"), l);
     }
     void cleanup()
     {
-        setMsgBoxHandler(m_previous);
-        m_db.reset();
+        m_form.tearDown();
     }
 
     void forms_data()
@@ -129,11 +106,9 @@ private slots:
         QFETCH(QString, code);
         QFETCH(QString, id);
         QFETCH(QStringList, texts);
-        QString db = QStringLiteral("Bravik");
-        QVERIFY2(ModFunc::OpenReport(db, report, {code, id}),
-                 qPrintable(m_msgs.isEmpty() ? QString() : m_msgs.first().text));
+        QVERIFY2(m_form.open(report, {code, id}), qPrintable(m_form.firstBoxText()));
         QVERIFY(Globals::objReport);
-        const QString text = Globals::objReport->document()->toPlainText();
+        const QString text = PrintedFormFixture::text();
         for (const QString& t : texts)
             QVERIFY2(text.contains(t), qPrintable(QStringLiteral("%1 missing from:\n%2").arg(t, text)));
         QVERIFY(!text.contains(QLatin1String("No stored result")));
@@ -142,9 +117,8 @@ private slots:
     // An ID number without a stored result prints a plain notice.
     void noStoredResult()
     {
-        QString db = QStringLiteral("Bravik");
-        QVERIFY(ModFunc::OpenReport(db, QStringLiteral("LisomaForm"), {QStringLiteral("3"), QStringLiteral("NONE")}));
-        QVERIFY(Globals::objReport->document()->toPlainText().contains(QLatin1String("No stored result for this ID number.")));
+        QVERIFY(m_form.open(QStringLiteral("LisomaForm"), {QStringLiteral("3"), QStringLiteral("NONE")}));
+        QVERIFY(PrintedFormFixture::text().contains(QLatin1String("No stored result for this ID number.")));
     }
 };
 

@@ -2,55 +2,30 @@
 // examination window opens it (form code "6" and the ID number) on a seeded
 // database: the stored result laid out with the examinee's names, the
 // decoded findings, the values kept beside the result and the doctors.
-#include "core/Globals.h"
-#include "core/ModFuncReports.h"
-#include "platform/report/Report.h"
-#include "platform/report/ReportDocument.h"
-#include "platform/ui/MsgBox.h"
-#include "tests/support/TestDb.h"
-#include <QTextDocument>
+#include "tests/report/PrintedFormFixture.h"
 #include <QtTest>
 
 class TestOtherCountriesForm : public QObject {
     Q_OBJECT
 
-    std::unique_ptr<TestDb> m_db;
-    QList<MsgBoxCall> m_msgs;
-    MsgBoxHandler m_previous;
+    PrintedFormFixture m_form;
 
     QString printed(const QString& code, const QString& id)
     {
-        QString db = QStringLiteral("Bravik");
-        if (!ModFunc::OpenReport(db, QStringLiteral("OtherCountries"), {code, id}))
-            return QStringLiteral("<not opened: %1>").arg(m_msgs.isEmpty() ? QString() : m_msgs.first().text);
-        return Globals::objReport->document()->toPlainText();
+        return m_form.print(QStringLiteral("OtherCountries"), {code, id});
     }
 
 private slots:
     void initTestCase()
     {
-        const QString folder = QFileInfo(QFINDTESTDATA("../../reports/OtherCountries.rpt")).absolutePath();
-        QVERIFY(!folder.isEmpty());
-        ModFunc::setProgramFolderForTests(folder);
+        QVERIFY(!PrintedFormFixture::useTemplateFolder(QFINDTESTDATA("../../reports/OtherCountries.rpt")).isEmpty());
     }
     void init()
     {
-        m_db = std::make_unique<TestDb>();
-        m_msgs.clear();
-        m_previous = setMsgBoxHandler([this](const MsgBoxCall& c) {
-            m_msgs << c;
-            return MsgResult::OK;
-        });
-        Globals::strHospitalName = QStringLiteral("VELMORA GENERAL HOSPITAL");
-        m_db->exec(QStringLiteral("INSERT INTO Build_file..tbCoDoctor (DoctorID, LastName, FirstName, MiddleName) "
-                                  "VALUES ('D1', 'REYES', 'ANA', 'B'), ('D2', 'LIM', 'JOSEFINA', 'C')"));
-        m_db->exec(QStringLiteral("INSERT INTO Patient_Data..tbMaster (HospNum, LastName, FirstName, MiddleName) "
-                                  "VALUES ('H1', 'DELA CRUZ', 'JOSE', 'RIZAL')"));
-        QVariantList v;
-        for (int i = 0; i < 133; ++i)
-            v << QString();
-        v[0] = QStringLiteral("H1");
-        v[1] = QStringLiteral("OC-1");
+        m_form.setUp();
+        m_form.db->exec(QStringLiteral("INSERT INTO Patient_Data..tbMaster (HospNum, LastName, FirstName, MiddleName) "
+                                       "VALUES ('H1', 'DELA CRUZ', 'JOSE', 'RIZAL')"));
+        QVariantList v = PrintedFormFixture::blankSave(133, QStringLiteral("OC-1"));
         v[8] = QStringLiteral("P7654321");
         v[9] = QStringLiteral("170 CM");
         v[24] = QString();                               // ColorVision1
@@ -67,16 +42,15 @@ private slots:
         v[130] = QStringLiteral("D1");
         v[131] = QStringLiteral("D2");
         v[132] = QStringLiteral("03/15/2026");
-        m_db->conn().call(QStringLiteral("Bravik..spBrv_SavePEOtherCountry"), v);
-        m_db->conn().call(QStringLiteral("Bravik..spBrv_SaveOtherCountryExtra"),
-                          {QStringLiteral("OC-1"), QStringLiteral("Audiometry1"), QStringLiteral("25 dB"),
-                           QStringLiteral("PowerOfSpeech"), QStringLiteral("D"), QStringLiteral("BodyAreaRemarks"),
-                           QStringLiteral("Old fracture, left wrist")});
+        m_form.db->conn().call(QStringLiteral("Bravik..spBrv_SavePEOtherCountry"), v);
+        m_form.db->conn().call(QStringLiteral("Bravik..spBrv_SaveOtherCountryExtra"),
+                               {QStringLiteral("OC-1"), QStringLiteral("Audiometry1"), QStringLiteral("25 dB"),
+                                QStringLiteral("PowerOfSpeech"), QStringLiteral("D"), QStringLiteral("BodyAreaRemarks"),
+                                QStringLiteral("Old fracture, left wrist")});
     }
     void cleanup()
     {
-        setMsgBoxHandler(m_previous);
-        m_db.reset();
+        m_form.tearDown();
     }
 
     // The stored result by its key, given with blanks as the window trims

@@ -2,13 +2,7 @@
 // code "5" and the ID number) on a seeded database: the stored result laid
 // out with the examinee's particulars, the findings in words, the results,
 // the recommendation and the doctors' names.
-#include "core/Globals.h"
-#include "core/ModFuncReports.h"
-#include "platform/report/Report.h"
-#include "platform/report/ReportDocument.h"
-#include "platform/ui/MsgBox.h"
-#include "tests/support/TestDb.h"
-#include <QTextDocument>
+#include "tests/report/PrintedFormFixture.h"
 #include <QtTest>
 
 using Values = QHash<int, QString>;
@@ -16,57 +10,39 @@ using Values = QHash<int, QString>;
 class TestTaiwanForm : public QObject {
     Q_OBJECT
 
-    std::unique_ptr<TestDb> m_db;
-    QList<MsgBoxCall> m_msgs;
-    MsgBoxHandler m_previous;
+    PrintedFormFixture m_form;
 
     // A stored result: every value empty but the keys, then the given ones
     // (1-based positions of the save).
     void saveResult(const QString& id, const QHash<int, QString>& values)
     {
-        QVariantList v;
-        for (int n = 1; n <= 69; ++n)
-            v << values.value(n);
-        v[0] = QStringLiteral("H1");
-        v[1] = id;
-        m_db->conn().call(QStringLiteral("Bravik..spBrv_SavePETaiwan"), v);
+        QVariantList v = PrintedFormFixture::blankSave(69, id);
+        for (int n = 3; n <= 69; ++n)
+            v[n - 1] = values.value(n);
+        m_form.db->conn().call(QStringLiteral("Bravik..spBrv_SavePETaiwan"), v);
     }
 
     QString render(const QString& id)
     {
-        QString db = QStringLiteral("Bravik");
-        if (!ModFunc::OpenReport(db, QStringLiteral("TaiwanForm_New"), {QStringLiteral("5"), id}))
-            return QStringLiteral("<not opened: %1>").arg(m_msgs.isEmpty() ? QString() : m_msgs.first().text);
-        return Globals::objReport->document()->toPlainText();
+        return m_form.print(QStringLiteral("TaiwanForm_New"), {QStringLiteral("5"), id});
     }
 
 private slots:
     void initTestCase()
     {
-        const QString folder = QFileInfo(QFINDTESTDATA("../../reports/TaiwanForm_New.rpt")).absolutePath();
-        QVERIFY(!folder.isEmpty());
-        ModFunc::setProgramFolderForTests(folder);
+        QVERIFY(!PrintedFormFixture::useTemplateFolder(QFINDTESTDATA("../../reports/TaiwanForm_New.rpt")).isEmpty());
     }
     void init()
     {
-        m_db = std::make_unique<TestDb>();
-        m_msgs.clear();
-        m_previous = setMsgBoxHandler([this](const MsgBoxCall& c) {
-            m_msgs << c;
-            return MsgResult::OK;
-        });
-        Globals::strHospitalName = QStringLiteral("VELMORA GENERAL HOSPITAL");
-        m_db->exec(QStringLiteral("INSERT INTO Build_file..tbCoDoctor (DoctorID, LastName, FirstName, MiddleName) "
-                                  "VALUES ('D1', 'REYES', 'ANA', 'B'), ('D2', 'LIM', 'JOSEFINA', 'C')"));
-        m_db->exec(QStringLiteral("INSERT INTO Build_file..tbCoNationality (NationalityID, Nationality) VALUES ('FIL', 'FILIPINO')"));
-        m_db->exec(QStringLiteral("INSERT INTO Patient_Data..tbMaster (HospNum, LastName, FirstName, MiddleName, Sex, "
-                                  "CivilStatus, Age, BirthDate, NationalityID) VALUES ('H1', 'DELA CRUZ', 'JOSE', 'RIZAL', "
-                                  "'M', '2', '31', '1994-05-06 00:00:00', 'FIL')"));
+        m_form.setUp();
+        m_form.db->exec(QStringLiteral("INSERT INTO Build_file..tbCoNationality (NationalityID, Nationality) VALUES ('FIL', 'FILIPINO')"));
+        m_form.db->exec(QStringLiteral("INSERT INTO Patient_Data..tbMaster (HospNum, LastName, FirstName, MiddleName, Sex, "
+                                       "CivilStatus, Age, BirthDate, NationalityID) VALUES ('H1', 'DELA CRUZ', 'JOSE', 'RIZAL', "
+                                       "'M', '2', '31', '1994-05-06 00:00:00', 'FIL')"));
     }
     void cleanup()
     {
-        setMsgBoxHandler(m_previous);
-        m_db.reset();
+        m_form.tearDown();
     }
 
     void layout_data()
@@ -105,7 +81,7 @@ private slots:
         for (const QString& t : texts)
             QVERIFY2(text.simplified().contains(t), qPrintable(QStringLiteral("%1 missing from:\n%2").arg(t, text)));
         QVERIFY(!text.contains(QLatin1String("No stored result")));
-        QCOMPARE(m_msgs.size(), 0);
+        QCOMPARE(m_form.msgs->count(), 0);
     }
 
     // An ID number without a stored result prints a plain notice.

@@ -37,6 +37,23 @@ public:
     QStringList statements;
     int failures() const { return m_failures; }
 
+    // The values of every recorded call of procedure `name`, in order.
+    QList<QVariantList> callsOf(const QString& name) const
+    {
+        QList<QVariantList> out;
+        for (const auto& [procedure, values] : calls)
+            if (procedure == name)
+                out << values;
+        return out;
+    }
+    // The values of the first or of the last call of `name` (empty when none).
+    QVariantList firstCall(const QString& name) const { return callsOf(name).value(0); }
+    QVariantList lastCall(const QString& name) const
+    {
+        const QList<QVariantList> all = callsOf(name);
+        return all.isEmpty() ? QVariantList() : all.last();
+    }
+
     Recordset execute(const QString& sql, const QVariantList& params = {}) override;
     ProcResult callProc(const QString& name, const QVariantList& values = {}, int outputCount = 0) override;
     void beginTrans() override;

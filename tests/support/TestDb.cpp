@@ -51,6 +51,23 @@ QString TestDb::scalar(const QString& sql, const QVariantList& params)
     return rs.isEmpty() ? QString() : rs.text(0);
 }
 
+QStringList TestDb::rowTexts(const QString& sql, const QVariantList& params)
+{
+    const Recordset rs = exec(sql, params);
+    QStringList out;
+    if (rs.isEmpty())
+        return out;
+    for (const QString& c : rs.columns())
+        out << c + QLatin1Char('=') + (rs.isNull(c) ? QStringLiteral("<null>") : rs.text(c));
+    return out;
+}
+
+void TestDb::addDoctors()
+{
+    exec(QStringLiteral("INSERT INTO Build_file..tbCoDoctor (DoctorID, LastName, FirstName, MiddleName, Status) VALUES "
+                        "('D001', 'VILLANUEVA', 'RAMON', 'SANTOS', 'A'), ('D007', 'OCAMPO', 'TERESITA', '', 'A')"));
+}
+
 void TestDb::addEmployee(const QString& code, const QString& lastName, const QString& firstName,
                          const QString& password, const QString& department, const QString& right1,
                          const QString& right2)

@@ -1,6 +1,7 @@
 #pragma once
 #include "platform/db/SqliteConnection.h"
 #include "platform/user/CurrentUser.h"
+#include <QStringList>
 #include <QTemporaryDir>
 #include <memory>
 
@@ -28,6 +29,9 @@ public:
     Recordset exec(const QString& sql, const QVariantList& params = {});
     // Shorthand for a single value of the first row ("" when none).
     QString scalar(const QString& sql, const QVariantList& params = {});
+    // Every column of the first row as "column=value" (Null as "<null>");
+    // empty when there is no row.
+    QStringList rowTexts(const QString& sql, const QVariantList& params = {});
 
     // Seeds an employee in the password database (master and password rows);
     // the password is enciphered with the test cipher settings.
@@ -38,6 +42,10 @@ public:
     void addHospital(const QString& company = QStringLiteral("TEST HOSPITAL"),
                      const QString& address = QStringLiteral("1 TEST STREET"),
                      const QString& clientName = QStringLiteral("TESTSITE"));
+
+    // Seeds the two active examining doctors: D001 VILLANUEVA, RAMON SANTOS
+    // and D007 OCAMPO, TERESITA.
+    void addDoctors();
 
     // Makes `code` the logged-in employee of objCurrentUser (no password asked).
     void loginAs(const QString& code);

@@ -1,0 +1,52 @@
+#pragma once
+// Driving a window's controls by name as a person would: finding a control,
+// typing into a box, clicking a button or an option's mark.
+#include <QAbstractButton>
+#include <QCheckBox>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QRadioButton>
+#include <QtTest>
+
+namespace controls {
+
+// The named control of `w`; a missing control ends the test program.
+template <typename T = QLineEdit>
+T* child(QWidget* w, const QString& name)
+{
+    T* c = w->findChild<T*>(name);
+    if (!c)
+        qFatal("no control %s", qPrintable(name));
+    return c;
+}
+
+// Clears the named box (a line or a many-line box) and types `text` into it.
+inline void type(QWidget* w, const QString& box, const QString& text)
+{
+    if (auto* plain = w->findChild<QPlainTextEdit*>(box)) {
+        plain->clear();
+        QTest::keyClicks(plain, text);
+        return;
+    }
+    QLineEdit* edit = child(w, box);
+    edit->clear();
+    QTest::keyClicks(edit, text);
+}
+
+// A click where a person clicks: on the button, or on an option's or check box's mark.
+inline void click(QWidget* w, const QString& button)
+{
+    auto* b = child<QAbstractButton>(w, button);
+    const bool mark = qobject_cast<QRadioButton*>(b) || qobject_cast<QCheckBox*>(b);
+    QTest::mouseClick(b, Qt::LeftButton, {}, mark ? QPoint(8, b->height() / 2) : QPoint());
+}
+
+// A double click on an option's or check box's mark.
+inline void doubleClick(QWidget* w, const QString& button)
+{
+    auto* b = child<QAbstractButton>(w, button);
+    QTest::mouseClick(b, Qt::LeftButton, {}, QPoint(8, b->height() / 2));
+    QTest::mouseDClick(b, Qt::LeftButton, {}, QPoint(8, b->height() / 2));
+}
+
+} // namespace controls
