@@ -346,6 +346,11 @@ void frmSearcher::OpenRow(int row)
     auto col = [this, row](int c) { return grdPatient->TextMatrix(row, c); };
     if (col(1).isEmpty())
         return;
+    // Writes the row's columns into the window's boxes, in the order given.
+    auto writeTexts = [&col](RowTarget& t, std::initializer_list<std::pair<const char*, int>> boxes) {
+        for (const auto& [box, c] : boxes)
+            t.setText(QString::fromLatin1(box), col(c));
+    };
 
     if (mode() == kSearchPatient) {
         QString admission = col(13);
@@ -361,19 +366,11 @@ void frmSearcher::OpenRow(int row)
         std::unique_ptr<RowTarget> t = targetOrTell(name, caption);
         if (!t)
             return;
-        t->setText(QStringLiteral("txtSname"), col(1));
-        t->setText(QStringLiteral("txtFname"), col(2));
-        t->setText(QStringLiteral("txtMname"), col(3));
-        t->setText(QStringLiteral("txtControlNo"), col(4));
-        t->setText(QStringLiteral("txtHospNo"), col(5));
+        writeTexts(*t, {{"txtSname", 1}, {"txtFname", 2}, {"txtMname", 3}, {"txtControlNo", 4}, {"txtHospNo", 5}});
         t->selectOption(QStringLiteral("optStatus"), civilStatusOption(col(6)));
         t->selectOption(QStringLiteral("optSex"), sexOption(col(7)));
         t->setText(QStringLiteral("txtBirth"), birthDateText(col(8)));
-        t->setText(QStringLiteral("txtWork"), col(9));
-        t->setText(QStringLiteral("txtSSS"), col(10));
-        t->setText(QStringLiteral("txtCode"), col(11));
-        t->setText(QStringLiteral("txtCompany"), col(12));
-        t->setText(QStringLiteral("txtAdmNo"), col(13));
+        writeTexts(*t, {{"txtWork", 9}, {"txtSSS", 10}, {"txtCode", 11}, {"txtCompany", 12}, {"txtAdmNo", 13}});
         t->show();
     } else if (mode() == kSearchRequest) {
         // A later window reads the examiner of the request it was opened for.
@@ -384,15 +381,8 @@ void frmSearcher::OpenRow(int row)
         if (!t)
             return;
         t->setProperty(QStringLiteral("IDNum"), col(9));   // before any box: the window's load reads it
-        t->setText(QStringLiteral("txtSname"), col(1));
-        t->setText(QStringLiteral("txtFname"), col(2));
-        t->setText(QStringLiteral("txtMname"), col(3));
-        t->setText(QStringLiteral("txtContNo"), col(4));
-        t->setText(QStringLiteral("txtHospNo"), col(5));
-        t->setText(QStringLiteral("txtIDNum"), col(9));
-        t->setText(QStringLiteral("txtCode"), col(6));
-        t->setText(QStringLiteral("txtCompany"), col(7));
-        t->setText(QStringLiteral("txtTransNo"), col(8));
+        writeTexts(*t, {{"txtSname", 1}, {"txtFname", 2}, {"txtMname", 3}, {"txtContNo", 4}, {"txtHospNo", 5},
+                         {"txtIDNum", 9}, {"txtCode", 6}, {"txtCompany", 7}, {"txtTransNo", 8}});
         t->setDateTime(QStringLiteral("dtExamDate"), QDateTime::currentDateTime());
         t->show();
     } else if (mode() == kTaiwan) {
@@ -401,43 +391,29 @@ void frmSearcher::OpenRow(int row)
         std::unique_ptr<RowTarget> t = targetOrTell(QStringLiteral("frmPETaiwan"), QStringLiteral("Pre-Employment ( Taiwan Form )"));
         if (!t)
             return;
-        t->setText(QStringLiteral("txtSname"), col(1));
-        t->setText(QStringLiteral("txtFname"), col(2));
-        t->setText(QStringLiteral("txtMname"), col(3));
-        t->setText(QStringLiteral("txtContNo"), col(4));
-        t->setText(QStringLiteral("txtHospNo"), col(5));
-        t->setText(QStringLiteral("txtIDNum"), col(9));
-        t->setText(QStringLiteral("txtTransNo"), col(8));
+        writeTexts(*t, {{"txtSname", 1}, {"txtFname", 2}, {"txtMname", 3}, {"txtContNo", 4}, {"txtHospNo", 5},
+                         {"txtIDNum", 9}, {"txtTransNo", 8}});
         t->setDateTime(QStringLiteral("dtExamDate"), QDateTime::currentDateTime());
         t->show();
     } else if (mode() == kSearchOutPatient) {
         std::unique_ptr<RowTarget> t = targetOrTell(QStringLiteral("frmOutRequest"), QStringLiteral("Out-Patient Request Entry"));
         if (!t)
             return;
-        t->setText(QStringLiteral("txtSname"), col(1));
-        t->setText(QStringLiteral("txtFname"), col(2));
-        t->setText(QStringLiteral("txtMname"), col(3));
-        t->setText(QStringLiteral("txtHospNo"), col(4));
+        writeTexts(*t, {{"txtSname", 1}, {"txtFname", 2}, {"txtMname", 3}, {"txtHospNo", 4}});
         t->show();
     } else if (mode() == kSearchOutConsultation) {
         std::unique_ptr<RowTarget> t = targetOrTell(QStringLiteral("frmOutConsultation"), QStringLiteral("Out-Patient Consultation Form"));
         if (!t)
             return;
-        t->setText(QStringLiteral("txtSname"), col(1));
-        t->setText(QStringLiteral("txtFname"), col(2));
-        t->setText(QStringLiteral("txtMname"), col(3));
-        t->setText(QStringLiteral("txtHospNo"), col(4));
+        writeTexts(*t, {{"txtSname", 1}, {"txtFname", 2}, {"txtMname", 3}, {"txtHospNo", 4}});
         t->selectOption(QStringLiteral("optStatus"), civilStatusOption(col(5)));
         t->selectOption(QStringLiteral("optSex"), sexOption(col(6)));
         t->setText(QStringLiteral("txtBirth"), birthDateText(col(7)));
-        t->setText(QStringLiteral("txtStreet"), col(12));
-        t->setText(QStringLiteral("txtBarangay"), col(13));
-        t->setText(QStringLiteral("txtTown"), col(14));
+        writeTexts(*t, {{"txtStreet", 12}, {"txtBarangay", 13}, {"txtTown", 14}});
         // A plan whose account is the hospital number itself is personal.
         if (col(4).trimmed() != col(10).trimmed()) {
             t->selectOption(QStringLiteral("optPlan"), 1);
-            t->setText(QStringLiteral("txtCompCode"), col(10));
-            t->setText(QStringLiteral("txtCompany"), col(11));
+            writeTexts(*t, {{"txtCompCode", 10}, {"txtCompany", 11}});
         } else {
             t->selectOption(QStringLiteral("optPlan"), 0);
         }
