@@ -2,19 +2,16 @@
 #include "ui_frmSearchCompany.h"
 
 #include "client_exams/ClientExamWindow.h"
+#include "client_exams/CompanySearchUi.h"
 #include "client_exams/CompanyWindows.h"
 #include "core/Globals.h"
-#include "core/ModFuncRoutines.h"
 #include "general_results/GeneralResultsUi.h"
 #include "platform/db/Connection.h"
 #include "platform/ui/Failure.h"
 #include "platform/ui/FlexGrid.h"
-#include "platform/ui/KeyFilter.h"
 #include "platform/user/CurrentUser.h"
 
 #include <QDateTime>
-#include <QKeyEvent>
-#include <QSignalBlocker>
 
 const QString frmSearchCompany::kHeading = QStringLiteral(
     "   |Last Name             |First Name            |Middle Name       |Control No.  |Hospital No. |Code    "
@@ -44,14 +41,7 @@ frmSearchCompany::frmSearchCompany(QWidget* parent)
     m_caption = windowTitle();
     grdPatient->setFormatString(kHeading);
 
-    installKeyFilter(txtLastName, [this](int key) {
-        if (key == 13) {
-            runGuarded([this] { cmdSearch_Click(); });
-            return 0;
-        }
-        return ModFunc::UpperCaseKey(key);
-    });
-    txtLastName->installEventFilter(this);
+    CompanySearchUi::wireLastNameBox(txtLastName, grdPatient, [this] { cmdSearch_Click(); });
     connect(cmdSearch, &QPushButton::clicked, this, guarded([this] { cmdSearch_Click(); }));
     connect(cmdClose, &QPushButton::clicked, this, guarded([this] { cmdClose_Click(); }));
     connect(grdPatient, &FlexGrid::gridDoubleClicked, this, guarded([this] { grdPatient_DblClick(); }));
@@ -74,26 +64,9 @@ void frmSearchCompany::onUnload(bool& cancel)
     Globals::strCompanyCode.clear();
 }
 
-bool frmSearchCompany::eventFilter(QObject* watched, QEvent* event)
-{
-    if (watched == txtLastName && event->type() == QEvent::KeyPress) {
-        const int key = static_cast<QKeyEvent*>(event)->key();
-        if (key == Qt::Key_Up || key == Qt::Key_Down) {
-            grdPatient->setFocus(Qt::TabFocusReason);
-            return true;
-        }
-    }
-    return Window::eventFilter(watched, event);
-}
-
 void frmSearchCompany::showRequests(const Recordset& rs)
 {
-    const QSignalBlocker block(grdPatient);
-    grdPatient->bind(rs);
-    grdPatient->setFormatString(kHeading);
-    if (rs.isEmpty())
-        grdPatient->setRows(1);
-    grdPatient->setRow(rs.isEmpty() ? 0 : 1);
+    CompanySearchUi::showList(grdPatient, rs, kHeading);
     lblNumber->setText(QString::number(rs.recordCount()));
 }
 

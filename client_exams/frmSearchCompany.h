@@ -35,7 +35,6 @@ public:
 protected:
     void onLoad() override;
     void onUnload(bool& cancel) override;
-    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void showRequests(const Recordset& rs);

@@ -2,17 +2,15 @@
 #include "ui_frmSearchCompanyResult.h"
 
 #include "client_exams/ClientExamWindow.h"
+#include "client_exams/CompanySearchUi.h"
 #include "client_exams/CompanyWindows.h"
 #include "core/Globals.h"
-#include "core/ModFuncRoutines.h"
 #include "general_results/GeneralResultsUi.h"
 #include "platform/db/Connection.h"
 #include "platform/ui/Failure.h"
 #include "platform/ui/FlexGrid.h"
-#include "platform/ui/KeyFilter.h"
 #include "platform/user/CurrentUser.h"
 
-#include <QKeyEvent>
 #include <QSignalBlocker>
 
 using ClientExams::trimBlanks;
@@ -48,14 +46,7 @@ frmSearchCompanyResult::frmSearchCompanyResult(QWidget* parent)
     grdPatient->setFormatString(kPatientHeading);
     grdResults->setFormatString(kResultHeading);
 
-    installKeyFilter(txtLastName, [this](int key) {
-        if (key == 13) {
-            runGuarded([this] { cmdSearch_Click(); });
-            return 0;
-        }
-        return ModFunc::UpperCaseKey(key);
-    });
-    txtLastName->installEventFilter(this);
+    CompanySearchUi::wireLastNameBox(txtLastName, grdPatient, [this] { cmdSearch_Click(); });
     connect(cmdSearch, &QPushButton::clicked, this, guarded([this] { cmdSearch_Click(); }));
     connect(cmdClose, &QPushButton::clicked, this, guarded([this] { cmdClose_Click(); }));
     connect(grdPatient, &FlexGrid::gridDoubleClicked, this, guarded([this] { grdPatient_DblClick(); }));
@@ -80,31 +71,12 @@ void frmSearchCompanyResult::onLoad()
     txtLastName->setFocus(Qt::OtherFocusReason);
 }
 
-bool frmSearchCompanyResult::eventFilter(QObject* watched, QEvent* event)
-{
-    if (watched == txtLastName && event->type() == QEvent::KeyPress) {
-        const int key = static_cast<QKeyEvent*>(event)->key();
-        if (key == Qt::Key_Up || key == Qt::Key_Down) {
-            grdPatient->setFocus(Qt::TabFocusReason);
-            return true;
-        }
-    }
-    return Window::eventFilter(watched, event);
-}
-
 // A search that finds nobody empties the lists and shows 0, so that no
 // patient of an earlier search stays listed as if found again.
 void frmSearchCompanyResult::cmdSearch_Click()
 {
     const Recordset rs = searchCompanyResult(QStringLiteral("0"), trimBlanks(txtLastName->text()), QString());
-    {
-        const QSignalBlocker block(grdPatient);
-        grdPatient->bind(rs);
-        grdPatient->setFormatString(kPatientHeading);
-        if (rs.isEmpty())
-            grdPatient->setRows(1);
-        grdPatient->setRow(rs.isEmpty() ? 0 : 1);
-    }
+    CompanySearchUi::showList(grdPatient, rs, kPatientHeading);
     lblNumber->setText(QString::number(rs.recordCount()));
     m_listedHospNum.clear();
     showResults(Recordset());

@@ -46,7 +46,6 @@ public:
 
 protected:
     void onLoad() override;
-    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void showResults(const Recordset& rs);

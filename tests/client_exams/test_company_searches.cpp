@@ -171,6 +171,15 @@ private slots:
         QCOMPARE(search.txtLastName->text(), QString("DELA"));
         QTest::keyClick(search.txtLastName, Qt::Key_Return);
         QCOMPARE(search.lblNumber->text(), QString("1"));
+        // Down in the name box goes on to the list
+        search.show();
+        search.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&search));
+        search.txtLastName->setFocus();
+        QTest::keyClick(search.txtLastName, Qt::Key_Down);
+        QVERIFY(search.grdPatient->hasFocus() || search.grdPatient->isAncestorOf(QApplication::focusWidget()));
+        QCOMPARE(search.txtLastName->text(), QString("DELA"));
+        search.hide();
         search.grdPatient->setRow(1);
         search.CompanyResultLoad();   // patient chosen, results not listed yet
         QCOMPARE(opened, 0);
