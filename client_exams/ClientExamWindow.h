@@ -1,4 +1,5 @@
 #pragma once
+#include "core/ModFuncRoutines.h"
 #include "platform/ui/Window.h"
 #include <QPointer>
 #include <QString>
@@ -125,7 +126,7 @@ private:
 namespace ClientExams {
 
 // Trims leading and trailing blanks only; tabs and line breaks stay.
-QString trimBlanks(const QString& s);
+using ModFunc::trimBlanks;
 
 // Option arrays of a form: the buttons "<base>(0)", "<base>(1)", ... of
 // `window`, gathered into one group each. A group made clearable takes a

@@ -47,15 +47,20 @@ QString NameAlphabet()
     return QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZ\u00D1");
 }
 
-QString PadRight(const QString& text, int width)
+QString trimBlanks(const QString& text)
 {
-    // blanks only, as the list items are cut out by position later
     qsizetype first = 0, last = text.size();
     while (first < last && text.at(first) == QLatin1Char(' '))
         ++first;
     while (last > first && text.at(last - 1) == QLatin1Char(' '))
         --last;
-    const QString trimmed = text.mid(first, last - first);
+    return text.mid(first, last - first);
+}
+
+QString PadRight(const QString& text, int width)
+{
+    // blanks only, as the list items are cut out by position later
+    const QString trimmed = trimBlanks(text);
     if (trimmed.size() < width)
         return trimmed + QString(width - trimmed.size(), QLatin1Char(' '));
     return trimmed;

@@ -33,6 +33,10 @@ QString NameAlphabet();
 
 // ---- Layout ------------------------------------------------------------------
 
+// The text without blanks at either end (tabs and line breaks stay), as the
+// database trims its keys.
+QString trimBlanks(const QString& text);
+
 // The text without blanks at either end, followed by blanks up to `width`;
 // a trimmed text as long as the width or longer comes back unchanged.
 QString PadRight(const QString& text, int width);

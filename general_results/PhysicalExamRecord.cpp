@@ -27,16 +27,6 @@ const QStringList& labColumns()
     return columns;
 }
 
-QString trimBlanks(const QString& text)
-{
-    qsizetype b = 0, e = text.size();
-    while (b < e && text.at(b) == QLatin1Char(' '))
-        ++b;
-    while (e > b && text.at(e - 1) == QLatin1Char(' '))
-        --e;
-    return text.mid(b, e - b);
-}
-
 namespace {
 
 // A stored truth value: 1/0, True/False; unset when Null or no truth value.

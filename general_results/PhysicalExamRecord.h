@@ -1,4 +1,5 @@
 #pragma once
+#include "core/ModFuncRoutines.h"
 #include <QString>
 #include <QStringList>
 
@@ -17,7 +18,7 @@ const QStringList& examColumns();
 const QStringList& labColumns();
 
 // A value with its leading and trailing blanks removed (tabs and line breaks stay).
-QString trimBlanks(const QString& text);
+using ModFunc::trimBlanks;
 
 // The classification read back from a stored row (its Class and, where the
 // row has it, ClassChosen): 0 to 7, or -1 for no class. A Null or an

@@ -4,6 +4,7 @@
 #include "general_results/frmSearchResult.h"
 #include "older_exam/FinalResultLifecycle.h"
 #include "older_exam/frmPhyExam.h"
+#include "core/ModFuncRoutines.h"
 #include "platform/db/Connection.h"
 #include "platform/ui/FlexGrid.h"
 #include "platform/ui/ModalHost.h"
@@ -14,17 +15,9 @@
 #include "platform/ui/DatePicker.h"
 #include <QLineEdit>
 
-namespace {
+using ModFunc::trimBlanks;
 
-QString trimBlanks(const QString& s)
-{
-    qsizetype b = 0, e = s.size();
-    while (b < e && s.at(b) == QLatin1Char(' '))
-        ++b;
-    while (e > b && s.at(e - 1) == QLatin1Char(' '))
-        --e;
-    return s.mid(b, e - b);
-}
+namespace {
 
 Connection& db()
 {

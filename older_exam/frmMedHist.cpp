@@ -3,6 +3,7 @@
 
 #include "core/Globals.h"
 #include "general_results/GeneralResultsUi.h"
+#include "core/ModFuncRoutines.h"
 #include "platform/db/Connection.h"
 #include "platform/ui/Failure.h"
 #include "platform/ui/MsgBox.h"
@@ -13,19 +14,7 @@
 #include <QLineEdit>
 #include <QRadioButton>
 
-namespace {
-
-QString trimBlanks(const QString& s)
-{
-    qsizetype b = 0, e = s.size();
-    while (b < e && s.at(b) == QLatin1Char(' '))
-        ++b;
-    while (e > b && s.at(e - 1) == QLatin1Char(' '))
-        --e;
-    return s.mid(b, e - b);
-}
-
-} // namespace
+using ModFunc::trimBlanks;
 
 const QList<frmMedHist::Question>& frmMedHist::questions()
 {

@@ -22,18 +22,9 @@
 #include <QLineEdit>
 #include <QRadioButton>
 
-namespace {
+using ModFunc::trimBlanks;
 
-// Leading and trailing blanks removed; other characters stay.
-QString trimBlanks(const QString& s)
-{
-    qsizetype b = 0, e = s.size();
-    while (b < e && s.at(b) == QLatin1Char(' '))
-        ++b;
-    while (e > b && s.at(e - 1) == QLatin1Char(' '))
-        --e;
-    return s.mid(b, e - b);
-}
+namespace {
 
 const QString kNotSaved = QStringLiteral("Data not saved.. pls check entries.");
 

@@ -133,6 +133,25 @@ private slots:
         QFETCH(QString, expected);
         QCOMPARE(ModFunc::PadRight(text, width), expected);
     }
+
+    // Keys are trimmed of blanks only, as the database trims them: a tab or
+    // a line break typed into a box stays.
+    void trimBlanks_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("blanks around") << "  ID100 " << "ID100";
+        QTest::newRow("inner blanks kept") << " DELA CRUZ " << "DELA CRUZ";
+        QTest::newRow("tab and line break kept") << " \tA\n " << "\tA\n";
+        QTest::newRow("blanks only") << "   " << "";
+        QTest::newRow("empty") << "" << "";
+    }
+    void trimBlanks()
+    {
+        QFETCH(QString, text);
+        QFETCH(QString, expected);
+        QCOMPARE(ModFunc::trimBlanks(text), expected);
+    }
 };
 
 QTEST_GUILESS_MAIN(TestModFuncKeys)
