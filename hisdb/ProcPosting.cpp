@@ -275,6 +275,20 @@ const QStringList& cancellationColumns(bool perExam)
     return perExam ? exam : pack;
 }
 
+// The cancellation list from rows of ID number, last, first and middle name,
+// item, description, charge slip, amount, status and date.
+Recordset cancellationList(Connection& conn, const Recordset& rs, bool perExam)
+{
+    Rows rows;
+    for (const QVariantList& r : rs.rows()) {
+        const QString id = Recordset::toText(r[0]);
+        rows << QVariantList{id, personName(r[1].toString(), r[2].toString(), r[3].toString()), Recordset::toText(r[4]),
+                             Recordset::toText(r[5]), Recordset::toText(r[6]), money(r[7].toDouble()),
+                             statusText(conn, r[8].toString(), id), listDateTime(r[9])};
+    }
+    return Recordset(cancellationColumns(perExam), rows);
+}
+
 // spBrv_SearchRequestForCancellation (search text): package requests, latest first.
 ProcResult searchForCancellation(Connection& conn, const QVariantList& args)
 {
@@ -286,14 +300,7 @@ ProcResult searchForCancellation(Connection& conn, const QVariantList& args)
                        "FROM Bravik..tbBravikRequest r LEFT JOIN Build_file..tbCoPackage p ON p.PackageID = r.PackageID "
                        "WHERE %1 ORDER BY r.TransDate DESC, r.RequestID DESC").arg(QLatin1String(kRequestMatch)),
         matchValues(text));
-    Rows rows;
-    for (const QVariantList& r : rs.rows()) {
-        const QString id = Recordset::toText(r[0]);
-        rows << QVariantList{id, personName(r[1].toString(), r[2].toString(), r[3].toString()), Recordset::toText(r[4]),
-                             Recordset::toText(r[5]), Recordset::toText(r[6]), money(r[7].toDouble()),
-                             statusText(conn, r[8].toString(), id), listDateTime(r[9])};
-    }
-    return single(Recordset(cancellationColumns(false), rows));
+    return single(cancellationList(conn, rs, false));
 }
 
 // spBrv_SearchRequestCancellationPerExam (search text): the charge lines of
@@ -309,14 +316,7 @@ ProcResult searchForCancellationPerExam(Connection& conn, const QVariantList& ar
                        "      FROM Bravik..tbBravikRequest r WHERE %1 GROUP BY IDNum) m ON m.IDNum = c.IDNum "
                        "ORDER BY c.TransDate DESC, c.RefNum DESC, c.LineID").arg(QLatin1String(kRequestMatch)),
         matchValues(text));
-    Rows rows;
-    for (const QVariantList& r : rs.rows()) {
-        const QString id = Recordset::toText(r[0]);
-        rows << QVariantList{id, personName(r[1].toString(), r[2].toString(), r[3].toString()), Recordset::toText(r[4]),
-                             Recordset::toText(r[5]), Recordset::toText(r[6]), money(r[7].toDouble()),
-                             statusText(conn, r[8].toString(), id), listDateTime(r[9])};
-    }
-    return single(Recordset(cancellationColumns(true), rows));
+    return single(cancellationList(conn, rs, true));
 }
 
 // spBrv_CancelRequest (charge slip, ID number, user): the request and every
