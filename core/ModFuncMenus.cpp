@@ -1,6 +1,7 @@
 #include "core/ModFuncMenus.h"
 #include "core/Globals.h"
 #include "core/frmVelmora.h"
+#include "platform/ui/Failure.h"
 #include "platform/user/CurrentUser.h"
 #include <QAction>
 
@@ -58,7 +59,11 @@ void ApplyMenuVisibility()
 
 void ApplyUserMenuRights()
 {
-    // Any failure leaves the entries done so far as they are, silently.
+    // A failure leaves the entries done so far as they are, says so, and
+    // start-up (or the rights editor) goes on.
+    const FailureStyle unread(QStringLiteral("Your menu rights could not be read, so the menu items they allow may "
+                                             "stay unavailable.\n\n"),
+                              MsgIcon::Exclamation);
     try {
         frmVelmora* w = frmVelmora::instance();
         if (!w || !objCurrentUser)
@@ -70,7 +75,10 @@ void ApplyUserMenuRights()
             if (const auto id = menuEntryOf(rs.value(QStringLiteral("MenuID"))))
                 w->setEntryEnabled(*id, menuStatusTrue(rs.value(QStringLiteral("Status"))));
         }
+    } catch (const std::exception& e) {
+        showFailure(e, unread);
     } catch (...) {
+        showFailureText(unknownFailureText(), unread);
     }
 }
 

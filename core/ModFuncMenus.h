@@ -11,7 +11,7 @@ namespace ModFunc {
 void HideMainMenus();
 void DisableAllMenus();
 void ApplyMenuVisibility();    // failures reach the caller (start-up ends)
-void ApplyUserMenuRights();    // failures are swallowed
+void ApplyUserMenuRights();    // a failure is shown; the caller goes on
 
 // A row's Status counts as true when it is a true bit or the text "True" in any case.
 bool menuStatusTrue(const QVariant& status);

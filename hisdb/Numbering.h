@@ -4,9 +4,9 @@
 class Connection;
 
 // The number counters of Patient_Data..tbNumbering. Each number is handed out
-// once: drawNumber must run inside the calling procedure's transaction, which
-// the embedded back end opens with BEGIN IMMEDIATE, so two program instances on
-// one database never draw the same number.
+// once: drawNumber runs inside the calling procedure's transaction, which
+// holds the write lock from the procedure's first write on, so two program
+// instances on one database never draw the same number.
 namespace hisdb {
 
 namespace Counter {

@@ -81,15 +81,6 @@ ProcResult single(const Recordset& rs)
     return r;
 }
 
-void requireCount(const QVariantList& args, int count, const char* procedure)
-{
-    if (args.size() != count)
-        throw DbError(QStringLiteral("%1 expects %2 values, got %3.")
-                          .arg(QString::fromLatin1(procedure))
-                          .arg(count)
-                          .arg(args.size()));
-}
-
 // Replaces the row of `table` whose `keyColumn` is `key` with the values
 // (column -> text), or adds it.
 void replaceRow(Connection& conn, const QString& table, const QString& keyColumn, const QString& key,
@@ -136,7 +127,6 @@ QString requireKey(const QString& value, const QString& what)
 // trimmed ID number (value 2); the hospital number is required too.
 ProcResult savePETaiwan(Connection& conn, const QVariantList& args)
 {
-    requireCount(args, 69, "spBrv_SavePETaiwan");
     QStringList values = texts(args);
     requireKey(values.at(0), QStringLiteral("hospital number"));
     const QString key = requireKey(values.at(1), QStringLiteral("ID number"));
@@ -210,7 +200,6 @@ Recordset viewOtherCountry(Connection& conn, const QString& key)
 // stored under the trimmed ID number (value 2).
 ProcResult savePEOtherCountry(Connection& conn, const QVariantList& args)
 {
-    requireCount(args, 133, "spBrv_SavePEOtherCountry");
     QStringList values = texts(args);
     const QString key = requireKey(values.at(1), QStringLiteral("ID number"));
     values[0] = trimBlanks(values.at(0));
@@ -223,8 +212,6 @@ ProcResult savePEOtherCountry(Connection& conn, const QVariantList& args)
 // items given replace the stored ones of that examination.
 ProcResult saveOtherCountryExtra(Connection& conn, const QVariantList& args)
 {
-    if (args.isEmpty() || args.size() % 2 == 0)
-        throw DbError(QStringLiteral("spBrv_SaveOtherCountryExtra expects an ID number and item/value pairs."));
     const QString key = requireKey(procArg(args, 0), QStringLiteral("ID number"));
     for (int i = 1; i + 1 < args.size(); i += 2) {
         const QString item = trimBlanks(procArg(args, i));
@@ -270,7 +257,6 @@ ProcResult searchPatientsInfo(Connection& conn, const QVariantList& args)
 // saved one kept per trimmed hospital number.
 ProcResult saveMedHistTaiwan(Connection& conn, const QVariantList& args)
 {
-    requireCount(args, 18, "spBrv_SaveMedHistTaiwan");
     const QStringList values = texts(args);
     const QString key = requireKey(values.at(0), QStringLiteral("hospital number"));
     replaceRow(conn, QStringLiteral("Bravik..tbBravikTaiwanMedHistory"), QStringLiteral("HospNum"), key,
@@ -282,7 +268,6 @@ ProcResult saveMedHistTaiwan(Connection& conn, const QVariantList& args)
 // history, the last saved one kept per trimmed hospital number.
 ProcResult saveMedHistOtherCountry(Connection& conn, const QVariantList& args)
 {
-    requireCount(args, 40, "spBrv_SaveMedHistOtherCountry");
     const QStringList values = texts(args);
     const QString key = requireKey(values.at(0), QStringLiteral("hospital number"));
     replaceRow(conn, QStringLiteral("Bravik..tbBravikOtherMedHistory"), QStringLiteral("HospNum"), key,
@@ -353,14 +338,14 @@ void registerAbroadExamsProcedures()
     addCompanyResults(QStringLiteral("OTHE"), {otherCountryPatients, otherCountryResults});
 
     auto& reg = ProcedureRegistry::instance();
-    reg.add(QStringLiteral("Bravik..spBrv_SavePETaiwan"), savePETaiwan);
-    reg.add(QStringLiteral("Bravik..spBrv_SearchTaiwanRequest"), searchTaiwanRequest);
-    reg.add(QStringLiteral("Bravik..spBrv_SavePEOtherCountry"), savePEOtherCountry);
-    reg.add(QStringLiteral("Bravik..spBrv_SaveOtherCountryExtra"), saveOtherCountryExtra);
-    reg.add(QStringLiteral("Bravik..spBrv_ViewOtherCountryExtra"), viewOtherCountryExtra);
-    reg.add(QStringLiteral("Bravik..spBrv_SearchPatientsInfo"), searchPatientsInfo);
-    reg.add(QStringLiteral("Bravik..spBrv_SaveMedHistTaiwan"), saveMedHistTaiwan);
-    reg.add(QStringLiteral("Bravik..spBrv_SaveMedHistOtherCountry"), saveMedHistOtherCountry);
+    reg.add(QStringLiteral("Bravik..spBrv_SavePETaiwan"), ProcArgs::exactly(int(taiwanColumns().size())), savePETaiwan);
+    reg.add(QStringLiteral("Bravik..spBrv_SearchTaiwanRequest"), ProcArgs::exactly(1), searchTaiwanRequest);
+    reg.add(QStringLiteral("Bravik..spBrv_SavePEOtherCountry"), ProcArgs::exactly(int(otherCountryColumns().size())), savePEOtherCountry);
+    reg.add(QStringLiteral("Bravik..spBrv_SaveOtherCountryExtra"), ProcArgs::pairsAfter(1), saveOtherCountryExtra);
+    reg.add(QStringLiteral("Bravik..spBrv_ViewOtherCountryExtra"), ProcArgs::exactly(1), viewOtherCountryExtra);
+    reg.add(QStringLiteral("Bravik..spBrv_SearchPatientsInfo"), ProcArgs::exactly(1), searchPatientsInfo);
+    reg.add(QStringLiteral("Bravik..spBrv_SaveMedHistTaiwan"), ProcArgs::exactly(int(taiwanHistoryColumns().size())), saveMedHistTaiwan);
+    reg.add(QStringLiteral("Bravik..spBrv_SaveMedHistOtherCountry"), ProcArgs::exactly(int(otherHistoryColumns().size())), saveMedHistOtherCountry);
 }
 
 } // namespace hisdb

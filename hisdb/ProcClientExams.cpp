@@ -204,9 +204,9 @@ void registerClientExamsProcedures()
     addMedicalHistorySearch(QStringLiteral("4"), viewPyrondHistory);
 
     auto& reg = ProcedureRegistry::instance();
-    reg.add(QStringLiteral("Bravik..spBrv_SavePEPyrond"), savePEPyrond);
-    reg.add(QStringLiteral("Bravik..spBrv_SearchCompanyResult"), searchCompanyResult);
-    reg.add(QStringLiteral("Bravik..spBrv_SaveMedHistPyrond"), saveMedHistPyrond);
+    reg.add(QStringLiteral("Bravik..spBrv_SavePEPyrond"), ProcArgs::exactly(int(pyrondColumns().size())), savePEPyrond);
+    reg.add(QStringLiteral("Bravik..spBrv_SearchCompanyResult"), ProcArgs::exactly(4), searchCompanyResult);
+    reg.add(QStringLiteral("Bravik..spBrv_SaveMedHistPyrond"), ProcArgs::exactly(24), saveMedHistPyrond);
 }
 
 } // namespace hisdb

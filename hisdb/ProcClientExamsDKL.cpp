@@ -22,7 +22,6 @@ QStringList words(const char* text)
 // sends, in the order sent. `count` values make a call; a Dastrel call may
 // add the extra stored answers after them (up to columns.size()).
 struct ClientForm {
-    QString procedure;
     QString table;
     QStringList columns;
     int count;
@@ -30,7 +29,7 @@ struct ClientForm {
 
 const ClientForm& dastrel()
 {
-    static const ClientForm f{QStringLiteral("spBrv_SavePEDastrel"), QStringLiteral("Bravik..tbPEDastrel"), words(
+    static const ClientForm f{QStringLiteral("Bravik..tbPEDastrel"), words(
         "HospNum IDNum ControlNum LastName FirstName MiddleName CompanyCode Position Children SickDetails "
         "MentalDetails TBDetails Operations Smallpox Successful CTD PreviousWork Appearance Development Skin "
         "Temperature Pulse BP_Sistolic BP_Diastolic U_VisionR U_VisionL C_VisionR C_VisionL Blind Fields "
@@ -73,7 +72,7 @@ Recordset dastrelResults(Connection& conn, const QString& companyCode, const QSt
 
 const ClientForm& kelvadon()
 {
-    static const ClientForm f{QStringLiteral("spBrv_SavePEVeskar"), QStringLiteral("Bravik..tbPEKelvadon"), words(
+    static const ClientForm f{QStringLiteral("Bravik..tbPEKelvadon"), words(
         "HospNum IDNum ControlNum LastName FirstName MiddleName CompanyCode Mark Diseases BP Pulse "
         "Respiration Height Weight U_FarOD C_FarOD U_FarOS C_FarOS U_NearOD C_NearOD U_NearOS C_NearOS "
         "Vision HearAD HearAS Dental DentalFinding UpperR1 UpperR2 UpperR3 UpperR4 UpperR5 UpperR6 UpperR7 "
@@ -88,7 +87,7 @@ const ClientForm& kelvadon()
 
 const ClientForm& lisoma()
 {
-    static const ClientForm f{QStringLiteral("spBrv_SavePELisoma"), QStringLiteral("Bravik..tbPELisoma"), words(
+    static const ClientForm f{QStringLiteral("Bravik..tbPELisoma"), words(
         "HospNum IDNum ControlNum LastName FirstName MiddleName CompanyCode Height Weight BP Pulse "
         "Respiration Built U_FarOD C_FarOD U_FarOS C_FarOS U_NearOD C_NearOD U_NearOS C_NearOS Vision "
         "U_HearAD C_HearAD U_Audio C_Audio Speech Skin SkinFinding Head HeadFinding Eyes EyesFinding Pupils "
@@ -171,19 +170,10 @@ void upsert(Connection& conn, const QString& table, const QString& keyColumn, co
 }
 
 // Saves one client result: every value in the form's order and count, the
-// ID number (value 2) trimmed and required, the date as a date. The whole
-// call is refused when the count is wrong, so no value lands in the wrong
-// column.
+// ID number (value 2) trimmed and required, the date as a date.
 ProcResult saveClientResult(const ClientForm& form, Connection& conn, const QVariantList& args)
 {
-    const int sent = int(args.size());
-    if (sent < form.count || sent > form.columns.size()) {
-        throw DbError(QStringLiteral("%1 takes %2 values; %3 were sent. Nothing was saved.")
-                          .arg(form.procedure)
-                          .arg(form.count == form.columns.size() ? QString::number(form.count)
-                                                                  : QStringLiteral("%1 to %2").arg(form.count).arg(form.columns.size()))
-                          .arg(sent));
-    }
+    const int sent = int(args.size());   // from form.count to every column, as registered
     const QString key = trimBlanks(procArg(args, 1));
     if (key.isEmpty())
         throw DbError(QStringLiteral("The examination has no ID number; nothing was saved."));
@@ -232,11 +222,6 @@ Recordset viewClientResult(const ClientForm& form, Connection& conn, const QStri
 ProcResult saveMedHistLisoma(Connection& conn, const QVariantList& args)
 {
     const QStringList& items = lisomaHistoryColumns();
-    const int expected = 4 + int(items.size());
-    if (args.size() != expected)
-        throw DbError(QStringLiteral("spBrv_SaveMedHistLisoma takes %1 values; %2 were sent. Nothing was saved.")
-                          .arg(expected)
-                          .arg(args.size()));
     const QString hospNum = trimBlanks(procArg(args, 0));
     if (hospNum.isEmpty())
         throw DbError(QStringLiteral("The examinee has no hospital number; the medical history was not saved."));
@@ -324,13 +309,13 @@ void registerClientExamsDKLProcedures()
     addCompanyResults(kelvadonCode, {kelvadonPatients, kelvadonResults});
 
     auto& reg = ProcedureRegistry::instance();
-    reg.add(QStringLiteral("Bravik..spBrv_SavePEDastrel"),
+    reg.add(QStringLiteral("Bravik..spBrv_SavePEDastrel"), ProcArgs::between(dastrel().count, int(dastrel().columns.size())),
             [](Connection& c, const QVariantList& a) { return saveClientResult(dastrel(), c, a); });
-    reg.add(QStringLiteral("Bravik..spBrv_SavePEVeskar"),
+    reg.add(QStringLiteral("Bravik..spBrv_SavePEVeskar"), ProcArgs::between(kelvadon().count, int(kelvadon().columns.size())),
             [](Connection& c, const QVariantList& a) { return saveClientResult(kelvadon(), c, a); });
-    reg.add(QStringLiteral("Bravik..spBrv_SavePELisoma"),
+    reg.add(QStringLiteral("Bravik..spBrv_SavePELisoma"), ProcArgs::between(lisoma().count, int(lisoma().columns.size())),
             [](Connection& c, const QVariantList& a) { return saveClientResult(lisoma(), c, a); });
-    reg.add(QStringLiteral("Bravik..spBrv_SaveMedHistLisoma"), saveMedHistLisoma);
+    reg.add(QStringLiteral("Bravik..spBrv_SaveMedHistLisoma"), ProcArgs::exactly(4 + int(lisomaHistoryColumns().size())), saveMedHistLisoma);
 
     // Lisoma's stored results in the company result search.
     addCompanyResults(QStringLiteral("LISO"), {lisomaPatients, lisomaResults});

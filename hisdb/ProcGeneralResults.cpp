@@ -384,11 +384,11 @@ void registerGeneralResultsProcedures()
         });
 
     auto& reg = ProcedureRegistry::instance();
-    reg.add(QStringLiteral("Bravik..spBrv_SavePhysicalExamination"), savePhysicalExamination);
-    reg.add(QStringLiteral("Bravik..SavePELabResults"), savePELabResults);
-    reg.add(QStringLiteral("Bravik..spBrv_ViewResult"), viewResult);
-    reg.add(QStringLiteral("Bravik..spBrv_SearchResult"), searchResult);
-    reg.add(QStringLiteral("Bravik..spBrvSearchPhyExam"), searchPhyExam);
+    reg.add(QStringLiteral("Bravik..spBrv_SavePhysicalExamination"), ProcArgs::between(66, 67), savePhysicalExamination);
+    reg.add(QStringLiteral("Bravik..SavePELabResults"), ProcArgs::exactly(37), savePELabResults);
+    reg.add(QStringLiteral("Bravik..spBrv_ViewResult"), ProcArgs::exactly(2), viewResult);
+    reg.add(QStringLiteral("Bravik..spBrv_SearchResult"), ProcArgs::exactly(6), searchResult);
+    reg.add(QStringLiteral("Bravik..spBrvSearchPhyExam"), ProcArgs::exactly(4), searchPhyExam);
 }
 
 } // namespace hisdb

@@ -69,10 +69,10 @@ ProcResult searchSection(Connection& conn, const QVariantList& args)
 void registerHelpProcedures()
 {
     auto& reg = ProcedureRegistry::instance();
-    reg.addReader(QStringLiteral("Build_file..Help_SearchAdmPackage"), searchAdmPackage);
-    reg.addReader(QStringLiteral("Build_file..Help_SearchRevenueCode"), searchRevenueCode);
-    reg.addReader(QStringLiteral("Build_file..Help_SearchExams"), searchExams);
-    reg.addReader(QStringLiteral("Build_file..Help_SearchSection"), searchSection);
+    reg.add(QStringLiteral("Build_file..Help_SearchAdmPackage"), ProcArgs::exactly(3), searchAdmPackage);
+    reg.add(QStringLiteral("Build_file..Help_SearchRevenueCode"), ProcArgs::exactly(2), searchRevenueCode);
+    reg.add(QStringLiteral("Build_file..Help_SearchExams"), ProcArgs::exactly(3), searchExams);
+    reg.add(QStringLiteral("Build_file..Help_SearchSection"), ProcArgs::exactly(3), searchSection);
 }
 
 } // namespace hisdb

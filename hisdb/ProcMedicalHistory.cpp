@@ -33,7 +33,7 @@ void addMedicalHistorySearch(const QString& formType, MedicalHistorySearch searc
 
 void registerMedicalHistoryProcedures()
 {
-    ProcedureRegistry::instance().add(QStringLiteral("Bravik..spBrv_SearchMedicalHistory"), searchMedicalHistory);
+    ProcedureRegistry::instance().add(QStringLiteral("Bravik..spBrv_SearchMedicalHistory"), ProcArgs::exactly(2), searchMedicalHistory);
 }
 
 } // namespace hisdb

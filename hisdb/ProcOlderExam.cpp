@@ -53,15 +53,6 @@ const QStringList& historyColumns()
     return columns;
 }
 
-void requireCount(const QString& procedure, const QVariantList& args, int count)
-{
-    if (args.size() != count)
-        throw DbError(QStringLiteral("%1 expects %2 values, but %3 were given; nothing was saved.")
-                          .arg(procedure)
-                          .arg(count)
-                          .arg(args.size()));
-}
-
 // The examination date sent as "MM/dd/yyyy"; a text that is no date is refused.
 QVariant examDate(const QString& text)
 {
@@ -81,9 +72,7 @@ QVariant examDate(const QString& text)
 // texts as sent; a second save of the same ID number replaces the first.
 ProcResult savePEResult(Connection& conn, const QVariantList& args)
 {
-    const QString name = QStringLiteral("spBrv_SavePEResult");
     const QStringList& all = peResultColumns();
-    requireCount(name, args, int(all.size()));
     const QString key = trimBlanks(procArg(args, 1));
     if (key.isEmpty())
         throw DbError(QStringLiteral("The examination has no ID number; nothing was saved."));
@@ -110,7 +99,6 @@ ProcResult savePEResult(Connection& conn, const QVariantList& args)
 ProcResult saveMedHistory(Connection& conn, const QVariantList& args)
 {
     const QStringList& answers = historyColumns();
-    requireCount(QStringLiteral("spBrv_SaveMedHistory"), args, int(answers.size()) + 4);
     const QString hospNum = trimBlanks(procArg(args, 0));
     if (hospNum.isEmpty())
         throw DbError(QStringLiteral("The medical history has no hospital number; nothing was saved."));
@@ -140,8 +128,8 @@ void registerOlderExamProcedures()
 {
     addMedicalHistorySearch(QStringLiteral("0"), searchHistory);
     auto& reg = ProcedureRegistry::instance();
-    reg.add(QStringLiteral("Bravik..spBrv_SavePEResult"), savePEResult);
-    reg.add(QStringLiteral("Bravik..spBrv_SaveMedHistory"), saveMedHistory);
+    reg.add(QStringLiteral("Bravik..spBrv_SavePEResult"), ProcArgs::exactly(int(peResultColumns().size())), savePEResult);
+    reg.add(QStringLiteral("Bravik..spBrv_SaveMedHistory"), ProcArgs::exactly(4 + int(historyColumns().size())), saveMedHistory);
 }
 
 } // namespace hisdb

@@ -40,11 +40,11 @@ ProcResult validateLastName(Connection& conn, const QVariantList& args)
 void registerPatientDataProcedures()
 {
     auto& reg = ProcedureRegistry::instance();
-    reg.add(QStringLiteral("Patient_Data..sp_Adm_ValidateLastName"), validateLastName);
-    reg.add(QStringLiteral("Patient_Data..sp_Velmora_GetNewRefNum"), [](Connection& conn, const QVariantList&) {
+    reg.add(QStringLiteral("Patient_Data..sp_Adm_ValidateLastName"), ProcArgs::exactly(1), validateLastName);
+    reg.add(QStringLiteral("Patient_Data..sp_Velmora_GetNewRefNum"), ProcArgs::exactly(0), [](Connection& conn, const QVariantList&) {
         return oneValue(QStringLiteral("RefNum"), drawNumber(conn, QString::fromLatin1(Counter::RefNum), 10));
     });
-    reg.add(QStringLiteral("Patient_Data..sp_Velmora_GetNewRequestNum"), [](Connection& conn, const QVariantList&) {
+    reg.add(QStringLiteral("Patient_Data..sp_Velmora_GetNewRequestNum"), ProcArgs::exactly(0), [](Connection& conn, const QVariantList&) {
         return oneValue(QStringLiteral("RequestNum"), drawNumber(conn, QString::fromLatin1(Counter::RequestNum), 10));
     });
 }

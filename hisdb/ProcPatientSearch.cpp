@@ -321,12 +321,12 @@ ProcResult checkIfCharge(Connection& conn, const QVariantList& args)
 void registerPatientSearchProcedures()
 {
     auto& reg = ProcedureRegistry::instance();
-    reg.addReader(QStringLiteral("Bravik..spBrv_SearchPatient_New"), searchPatientNew);
-    reg.addReader(QStringLiteral("Bravik..spBrv_SearchByCompany"), searchByCompany);
-    reg.addReader(QStringLiteral("Bravik..spBrv_SearchRequestForResult"), searchRequestForResult);
-    reg.addReader(QStringLiteral("Bravik..spBrv_SearchRequest"), searchRequest);
-    reg.addReader(QStringLiteral("Bravik..spBrv_SearchOutPatient"), searchOutPatient);
-    reg.addReader(QStringLiteral("Bravik..spBrv_CheckIFCharge"), checkIfCharge);
+    reg.add(QStringLiteral("Bravik..spBrv_SearchPatient_New"), ProcArgs::exactly(7), searchPatientNew);
+    reg.add(QStringLiteral("Bravik..spBrv_SearchByCompany"), ProcArgs::exactly(1), searchByCompany);
+    reg.add(QStringLiteral("Bravik..spBrv_SearchRequestForResult"), ProcArgs::exactly(6), searchRequestForResult);
+    reg.add(QStringLiteral("Bravik..spBrv_SearchRequest"), ProcArgs::exactly(6), searchRequest);
+    reg.add(QStringLiteral("Bravik..spBrv_SearchOutPatient"), ProcArgs::exactly(5), searchOutPatient);
+    reg.add(QStringLiteral("Bravik..spBrv_CheckIFCharge"), ProcArgs::exactly(1), checkIfCharge);
 }
 
 } // namespace hisdb

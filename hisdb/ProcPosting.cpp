@@ -495,26 +495,26 @@ void registerPostingFunctions(SqliteConnection& conn)
 void registerPostingProcedures()
 {
     auto& reg = ProcedureRegistry::instance();
-    reg.add(QStringLiteral("Bravik..spBrv_GetDoctorName"), getDoctorName);
-    reg.add(QStringLiteral("Bravik..spBrv_GetPackage"), getPackage);
-    reg.add(QStringLiteral("Bravik..spBrv_SearchPackageDetails"), searchPackageDetails);
-    reg.add(QStringLiteral("Bravik..getTotalPAckageAmount"), totalPackageAmount);
-    reg.add(QStringLiteral("Bravik..spBrv_DuplicateControlNo"), duplicateControlNo);
-    reg.add(QStringLiteral("Bravik..spBrv_SaveBillingChargesAndDepartmentsMaster"), saveCharge);
-    reg.add(QStringLiteral("Bravik..spBrv_SaveRequest_New"), saveRequest);
-    reg.add(QStringLiteral("Bravik..spBrv_SaveEditedRegistration"), saveEditedRegistration);
-    reg.add(QStringLiteral("Bravik..spBrv_SearchRequestForCancellation"), searchForCancellation);
-    reg.add(QStringLiteral("Bravik..spBrv_SearchRequestCancellationPerExam"), searchForCancellationPerExam);
-    reg.add(QStringLiteral("Bravik..spBrv_CancelRequest"), cancelRequest);
-    reg.add(QStringLiteral("Bravik..spBrv_CancelRequestPerExam"), cancelRequestPerExam);
-    reg.add(QStringLiteral("Bravik..spBravik_ListofRevenueCenter"), listRevenueCenters);
-    reg.add(QStringLiteral("Bravik..spBravik_ListofCharges"), listOfCharges);
-    reg.add(QStringLiteral("Bravik..spBrv_GetRequestingDoctor"), getRequestingDoctor);
-    reg.add(QStringLiteral("Bravik..spBrv_SaveConsultation"), saveConsultation);
-    reg.add(QStringLiteral("Bravik..spBrv_Save2LogBook"), saveToLogBook);
-    reg.add(QStringLiteral("Bravik..spBrvRequest"), requestList);
-    reg.add(QStringLiteral("Bravik..spBrvSearchRecord"), searchRecord);
-    reg.add(QStringLiteral("Bravik..spBrvRequestSave"), requestSave);
+    reg.add(QStringLiteral("Bravik..spBrv_GetDoctorName"), ProcArgs::exactly(1), getDoctorName);
+    reg.add(QStringLiteral("Bravik..spBrv_GetPackage"), ProcArgs::exactly(1), getPackage);
+    reg.add(QStringLiteral("Bravik..spBrv_SearchPackageDetails"), ProcArgs::exactly(1), searchPackageDetails);
+    reg.add(QStringLiteral("Bravik..getTotalPAckageAmount"), ProcArgs::exactly(1), totalPackageAmount);
+    reg.add(QStringLiteral("Bravik..spBrv_DuplicateControlNo"), ProcArgs::exactly(1), duplicateControlNo);
+    reg.add(QStringLiteral("Bravik..spBrv_SaveBillingChargesAndDepartmentsMaster"), ProcArgs::exactly(11), saveCharge);
+    reg.add(QStringLiteral("Bravik..spBrv_SaveRequest_New"), ProcArgs::exactly(12), saveRequest);
+    reg.add(QStringLiteral("Bravik..spBrv_SaveEditedRegistration"), ProcArgs::exactly(6), saveEditedRegistration);
+    reg.add(QStringLiteral("Bravik..spBrv_SearchRequestForCancellation"), ProcArgs::exactly(1), searchForCancellation);
+    reg.add(QStringLiteral("Bravik..spBrv_SearchRequestCancellationPerExam"), ProcArgs::exactly(1), searchForCancellationPerExam);
+    reg.add(QStringLiteral("Bravik..spBrv_CancelRequest"), ProcArgs::exactly(3), cancelRequest);
+    reg.add(QStringLiteral("Bravik..spBrv_CancelRequestPerExam"), ProcArgs::exactly(5), cancelRequestPerExam);
+    reg.add(QStringLiteral("Bravik..spBravik_ListofRevenueCenter"), ProcArgs::exactly(0), listRevenueCenters);
+    reg.add(QStringLiteral("Bravik..spBravik_ListofCharges"), ProcArgs::exactly(2), listOfCharges);
+    reg.add(QStringLiteral("Bravik..spBrv_GetRequestingDoctor"), ProcArgs::exactly(1), getRequestingDoctor);
+    reg.add(QStringLiteral("Bravik..spBrv_SaveConsultation"), ProcArgs::exactly(13), saveConsultation);
+    reg.add(QStringLiteral("Bravik..spBrv_Save2LogBook"), ProcArgs::exactly(6), saveToLogBook);
+    reg.add(QStringLiteral("Bravik..spBrvRequest"), ProcArgs::exactly(1), requestList);
+    reg.add(QStringLiteral("Bravik..spBrvSearchRecord"), ProcArgs::exactly(1), searchRecord);
+    reg.add(QStringLiteral("Bravik..spBrvRequestSave"), ProcArgs::exactly(32), requestSave);
 }
 
 } // namespace hisdb

@@ -377,27 +377,27 @@ ProcResult newRecord(Connection& conn, const QVariantList& args)
 void registerRegistrationProcedures()
 {
     auto& reg = ProcedureRegistry::instance();
-    reg.add(QStringLiteral("Patient_Data..sp_AOPD_MasterPatientSearch"), masterPatientSearch);
-    reg.add(QStringLiteral("Patient_Data..sp_AOPD_MasterPatientSearch_ByHospNum"), masterPatientSearchByHospNum);
-    reg.add(QStringLiteral("Patient_Data..sp_aopd_Check_if_admitted_today"), checkIfAdmittedToday);
-    reg.add(QStringLiteral("Patient_Data..sp_aopd_Load_TbMaster"), loadTbMaster);
-    reg.add(QStringLiteral("Patient_Data..sp_Velmora_Update_TbMaster"), updateTbMaster);
-    reg.add(QStringLiteral("Patient_Data..sp_Velmora_Update_tbOutpatient"), updateTbOutpatient);
-    reg.add(QStringLiteral("Patient_Data..sp_adm_GetNewHospNum"), [](Connection& conn, const QVariantList&) {
+    reg.add(QStringLiteral("Patient_Data..sp_AOPD_MasterPatientSearch"), ProcArgs::exactly(3), masterPatientSearch);
+    reg.add(QStringLiteral("Patient_Data..sp_AOPD_MasterPatientSearch_ByHospNum"), ProcArgs::exactly(1), masterPatientSearchByHospNum);
+    reg.add(QStringLiteral("Patient_Data..sp_aopd_Check_if_admitted_today"), ProcArgs::exactly(2), checkIfAdmittedToday);
+    reg.add(QStringLiteral("Patient_Data..sp_aopd_Load_TbMaster"), ProcArgs::exactly(1), loadTbMaster);
+    reg.add(QStringLiteral("Patient_Data..sp_Velmora_Update_TbMaster"), ProcArgs::exactly(29), updateTbMaster);
+    reg.add(QStringLiteral("Patient_Data..sp_Velmora_Update_tbOutpatient"), ProcArgs::exactly(22), updateTbOutpatient);
+    reg.add(QStringLiteral("Patient_Data..sp_adm_GetNewHospNum"), ProcArgs::exactly(0), [](Connection& conn, const QVariantList&) {
         ProcResult r;
         r.outputs << drawNumber(conn, QString::fromLatin1(Counter::HospNum), 8);
         return r;
     });
-    reg.add(QStringLiteral("Patient_Data..sp_aopd_GetNewOPDID"), [](Connection& conn, const QVariantList&) {
+    reg.add(QStringLiteral("Patient_Data..sp_aopd_GetNewOPDID"), ProcArgs::exactly(0), [](Connection& conn, const QVariantList&) {
         ProcResult r;
         r.outputs << drawNumber(conn, QString::fromLatin1(Counter::OPDNum), 10);
         return r;
     });
-    reg.add(QStringLiteral("Patient_Data..sp_Adm_LoadService"), loadService);
-    reg.add(QStringLiteral("Patient_Data..sp_Adm_LoadDoctor"), loadDoctor);
-    reg.add(QStringLiteral("Bravik..spBrv_LoadOutPatient"), loadOutPatient);
-    reg.add(QStringLiteral("Bravik..spBrv_NewRecord"), newRecord);
-    reg.add(QStringLiteral("billing..sp_OPD_ComputeHospitalBill"), computeHospitalBill);
+    reg.add(QStringLiteral("Patient_Data..sp_Adm_LoadService"), ProcArgs::exactly(1), loadService);
+    reg.add(QStringLiteral("Patient_Data..sp_Adm_LoadDoctor"), ProcArgs::exactly(1), loadDoctor);
+    reg.add(QStringLiteral("Bravik..spBrv_LoadOutPatient"), ProcArgs::exactly(1), loadOutPatient);
+    reg.add(QStringLiteral("Bravik..spBrv_NewRecord"), ProcArgs::exactly(18), newRecord);
+    reg.add(QStringLiteral("billing..sp_OPD_ComputeHospitalBill"), ProcArgs::exactly(1), computeHospitalBill);
 }
 
 } // namespace hisdb

@@ -89,8 +89,8 @@ namespace hisdb {
 void registerUserRightsProcedures()
 {
     auto& registry = ProcedureRegistry::instance();
-    registry.add(QStringLiteral("Bravik..Bravik_GetUserMenu"), getUserMenu);
-    registry.add(QStringLiteral("Bravik..Bravik_SaveUserRights"), saveUserRights);
+    registry.add(QStringLiteral("Bravik..Bravik_GetUserMenu"), ProcArgs::exactly(3), getUserMenu);
+    registry.add(QStringLiteral("Bravik..Bravik_SaveUserRights"), ProcArgs::exactly(3), saveUserRights);
 }
 
 } // namespace hisdb

@@ -798,8 +798,9 @@ bool frmRegistration::GetNewHospitalNumber()
         const ProcResult r = db().callProc(QStringLiteral("Patient_Data..sp_adm_GetNewHospNum"), {}, 1);
         strHospNumber = r.outputs.value(0).toString().trimmed();
         return true;
-    } catch (const std::exception&) {
-        MsgBox(QStringLiteral("Unable to assign a new hospnum"), MsgIcon::Critical, MsgButtons::OK, QStringLiteral("Error"));
+    } catch (const std::exception& e) {
+        // The database's reason (another workstation saving, a full disk) follows.
+        showFailure(e, FailureStyle(QStringLiteral("Unable to assign a new hospnum\n\n"), MsgIcon::Critical, QStringLiteral("Error")));
         return false;
     }
 }
@@ -810,9 +811,8 @@ bool frmRegistration::GetNewOPDNumber()
         const ProcResult r = db().callProc(QStringLiteral("Patient_Data..sp_aopd_GetNewOPDID"), {}, 1);
         strOPDNumber = r.outputs.value(0).toString().trimmed();
         return true;
-    } catch (const std::exception&) {
-        MsgBox(QStringLiteral("Unable to assign a new OPD Number"), MsgIcon::Critical, MsgButtons::OK,
-               QStringLiteral("Error"));
+    } catch (const std::exception& e) {
+        showFailure(e, FailureStyle(QStringLiteral("Unable to assign a new OPD Number\n\n"), MsgIcon::Critical, QStringLiteral("Error")));
         return false;
     }
 }

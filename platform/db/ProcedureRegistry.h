@@ -1,10 +1,13 @@
 #pragma once
 #include "platform/db/Recordset.h"
 #include <QHash>
-#include <QSet>
 #include <QString>
+#include <QStringList>
 #include <QVariantList>
+#include <atomic>
 #include <functional>
+#include <memory>
+#include <optional>
 
 class Connection;
 
@@ -13,27 +16,55 @@ class Connection;
 // its own statements on the connection it is given.
 using ProcedureFn = std::function<ProcResult(Connection& conn, const QVariantList& args)>;
 
+// How many values a procedure takes: from `least` to `most` (trailing values
+// optional), or `least` followed by any number of pairs.
+struct ProcArgs {
+    int least = 0;
+    int most = 0;   // -1: no limit (pairs)
+    int step = 1;
+
+    static constexpr ProcArgs exactly(int n) { return {n, n, 1}; }
+    static constexpr ProcArgs between(int least, int most) { return {least, most, 1}; }
+    static constexpr ProcArgs pairsAfter(int least) { return {least, -1, 2}; }
+
+    bool accepts(int count) const;
+    // "29 values", "66 or 67 values", "105 to 107 values", "1 value followed by pairs of values".
+    QString text() const;
+};
+
+struct Procedure {
+    ProcedureFn fn;
+    // Empty for a stand-in registered without a count (tests): any count is taken.
+    std::optional<ProcArgs> args;
+    // Set once a call has been found to write: its next calls take the write
+    // lock from the start instead of reading first.
+    std::shared_ptr<std::atomic<bool>> writes = std::make_shared<std::atomic<bool>>(false);
+};
+
 class ProcedureRegistry {
 public:
     static ProcedureRegistry& instance();
 
     // name: "Database..Procedure", "Database.dbo.Procedure" or "Database.Procedure".
+    void add(const QString& qualifiedName, ProcArgs args, ProcedureFn fn);
+    // Replaces the body of a registered procedure, which keeps its count of
+    // values; a name not registered yet takes any count (stand-ins of tests).
     void add(const QString& qualifiedName, ProcedureFn fn);
-    // A procedure that only reads (a search): it runs in a plain read
-    // transaction, which takes no write lock, so that a search neither waits
-    // for nor blocks another workstation's save and costs no commit.
-    void addReader(const QString& qualifiedName, ProcedureFn fn);
-    bool readsOnly(const QString& name, const QString& defaultDatabase = QStringLiteral("Bravik")) const;
+
     // Resolves a name as the server would: database and procedure without regard
     // to case, a bare name in `defaultDatabase`. nullptr when unknown.
-    const ProcedureFn* find(const QString& name, const QString& defaultDatabase = QStringLiteral("Bravik")) const;
+    const Procedure* find(const QString& name, const QString& defaultDatabase = QStringLiteral("Bravik")) const;
+    // The procedure to call with `count` values. Throws DbError when it is
+    // unknown, or, naming it and its count, when it takes another number of values.
+    const Procedure& resolve(const QString& name, int count, const QString& defaultDatabase = QStringLiteral("Bravik")) const;
+    // The normalised names of every registered procedure.
+    QStringList names() const;
 
     // "bravik.tbmenu" style key of a qualified or bare name.
     static QString normalise(const QString& name, const QString& defaultDatabase = QStringLiteral("Bravik"));
 
 private:
-    QHash<QString, ProcedureFn> m_procs;
-    QSet<QString> m_readers;
+    QHash<QString, Procedure> m_procs;
 };
 
 // Helpers for procedure bodies: the i-th argument as text ("" when absent or Null).

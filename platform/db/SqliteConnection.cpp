@@ -132,6 +132,9 @@ void callUserFunction(sqlite3_context* ctx, int argc, sqlite3_value** argv)
         setResult(ctx, (*fn)(args));
     } catch (const std::exception& e) {
         sqlite3_result_error(ctx, e.what(), -1);
+    } catch (...) {
+        // Nothing may pass through SQLite's own frames.
+        sqlite3_result_error(ctx, "A function of the database failed.", -1);
     }
 }
 
@@ -266,6 +269,25 @@ QString readOnlyFolder(const QString& folder)
     return QStringLiteral("The database folder %1 is read-only: Velmora could not save anything there. "
                           "Give your user account write permission for the folder.")
         .arg(QDir::toNativeSeparators(QFileInfo(folder).absoluteFilePath()));
+}
+
+// Thrown by a statement that would write while the transaction it runs in
+// is still read-only (a procedure's first attempt): the procedure is run
+// again holding the write lock. It derives from nothing that a procedure or
+// an SQL function catches.
+struct WriteNeeded {};
+
+// In a transaction (BEGIN, not autocommit) that has not written yet and holds
+// no write lock. A transaction begun with BEGIN IMMEDIATE holds it on every
+// database from the start.
+bool inReadOnlyTransaction(sqlite3* db)
+{
+    if (sqlite3_get_autocommit(db))
+        return false;
+    for (int i = 0; const char* schema = sqlite3_db_name(db, i); ++i)
+        if (sqlite3_txn_state(db, schema) == SQLITE_TXN_WRITE)
+            return false;
+    return true;
 }
 
 } // namespace
@@ -473,6 +495,16 @@ DbError SqliteConnection::failure(int rc, const QString& message)
             if (sqlite3_db_readonly(m_db, name.toUtf8().constData()) == 1)
                 return DbError(QStringLiteral("%1 is read-only: Velmora could not save to it (%2).").arg(fileName(name), message), rc);
         break;
+    case SQLITE_FULL:
+        return DbError(QStringLiteral("The disk that holds the database folder %1 is full (%2): nothing was saved. "
+                                      "Make room on that disk and try again.")
+                           .arg(QDir::toNativeSeparators(QFileInfo(m_folder).absoluteFilePath()), message),
+                       rc);
+    case SQLITE_ERROR:
+        // The person's search text, which became a LIKE pattern, was too long.
+        if (message.contains(QLatin1String("pattern too complex")))
+            return DbError(QStringLiteral("The search text is too long. Type fewer characters and search again."), rc);
+        break;
     case SQLITE_CORRUPT:
     case SQLITE_NOTADB: {
         const QString name = damagedDatabase();
@@ -541,6 +573,8 @@ Recordset SqliteConnection::run(const QString& sql, const QVariantList& params)
         return {};   // empty statement
     if (tail && QByteArray(tail).trimmed().size() > 0 && QByteArray(tail).trimmed() != ";")
         throw DbError(QStringLiteral("Only one statement can be run at a time."));
+    if (!sqlite3_stmt_readonly(stmt.get()) && inReadOnlyTransaction(m_db))
+        throw WriteNeeded{};
 
     const int expected = sqlite3_bind_parameter_count(stmt.get());
     if (params.size() != expected)
@@ -573,6 +607,8 @@ void SqliteConnection::exec(const char* sql)
 {
     if (!m_db)
         throw DbError(QStringLiteral("The connection is closed."));
+    if (inReadOnlyTransaction(m_db))
+        throw WriteNeeded{};   // a script may write
     char* err = nullptr;
     if (const int rc = sqlite3_exec(m_db, sql, nullptr, nullptr, &err); rc != SQLITE_OK) {
         const QString msg = QString::fromUtf8(err ? err : sqlite3_errmsg(m_db));
@@ -596,40 +632,58 @@ bool SqliteConnection::hasTable(const QString& database, const QString& table)
 
 ProcResult SqliteConnection::callProc(const QString& name, const QVariantList& values, int outputCount)
 {
-    const ProcedureFn* fn = ProcedureRegistry::instance().find(name);
-    if (!fn)
-        throw DbError(QStringLiteral("Could not find stored procedure '%1'.").arg(name));
+    // A call with the wrong number of values is refused before anything runs.
+    const Procedure& proc = ProcedureRegistry::instance().resolve(name, int(values.size()));
 
-    // A procedure either does all its work or none of it. One that only
-    // reads sees one consistent state without taking the write lock.
-    const bool outer = m_transDepth == 0;
-    const QString sp = QStringLiteral("proc%1").arg(++m_savepoint);
-    const QString begin = ProcedureRegistry::instance().readsOnly(name) ? QStringLiteral("BEGIN")
-                                                                       : QStringLiteral("BEGIN IMMEDIATE");
-    run(outer ? begin : QStringLiteral("SAVEPOINT ") + sp, {});
-    ProcResult result;
-    try {
-        ++m_transDepth;
-        result = (*fn)(*this, values);
-        --m_transDepth;
-    } catch (...) {
-        --m_transDepth;
+    // A procedure either does all its work or none of it: outside a
+    // transaction it has one of its own, inside one a savepoint.
+    const auto runWith = [&](const QString& begin) {
+        const bool outer = m_transDepth == 0;
+        const QString sp = QStringLiteral("proc%1").arg(++m_savepoint);
+        run(outer ? begin : QStringLiteral("SAVEPOINT ") + sp, {});
+        ProcResult result;
         try {
-            if (outer)
-                run(QStringLiteral("ROLLBACK"), {});
-            else {
-                run(QStringLiteral("ROLLBACK TO ") + sp, {});
-                run(QStringLiteral("RELEASE ") + sp, {});
-            }
+            ++m_transDepth;
+            result = proc.fn(*this, values);
+            --m_transDepth;
         } catch (...) {
+            --m_transDepth;
+            try {
+                if (outer)
+                    run(QStringLiteral("ROLLBACK"), {});
+                else {
+                    run(QStringLiteral("ROLLBACK TO ") + sp, {});
+                    run(QStringLiteral("RELEASE ") + sp, {});
+                }
+            } catch (...) {
+            }
+            throw;
         }
-        throw;
-    }
-    try {
-        run(outer ? QStringLiteral("COMMIT") : QStringLiteral("RELEASE ") + sp, {});
-    } catch (...) {
-        try { run(outer ? QStringLiteral("ROLLBACK") : QStringLiteral("ROLLBACK TO ") + sp, {}); } catch (...) {}
-        throw;
+        try {
+            run(outer ? QStringLiteral("COMMIT") : QStringLiteral("RELEASE ") + sp, {});
+        } catch (...) {
+            try { run(outer ? QStringLiteral("ROLLBACK") : QStringLiteral("ROLLBACK TO ") + sp, {}); } catch (...) {}
+            throw;
+        }
+        return result;
+    };
+
+    // Every procedure first runs in a read transaction, which takes no write
+    // lock. Its first statement that would write stops it before that
+    // statement runs (WriteNeeded, from run()); it is then undone and run
+    // again from the start holding the write lock, and so are its later
+    // calls. A read lock is thus never upgraded to the write lock, which
+    // fails at once while another workstation is saving.
+    ProcResult result;
+    if (m_transDepth > 0 || proc.writes->load()) {
+        result = runWith(QStringLiteral("BEGIN IMMEDIATE"));
+    } else {
+        try {
+            result = runWith(QStringLiteral("BEGIN"));
+        } catch (const WriteNeeded&) {
+            proc.writes->store(true);
+            result = runWith(QStringLiteral("BEGIN IMMEDIATE"));
+        }
     }
     while (result.outputs.size() < outputCount)
         result.outputs << QVariant();

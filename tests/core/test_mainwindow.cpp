@@ -192,12 +192,14 @@ private slots:
         QVERIFY(!w->action("mnuSeparator2")->isVisible());
     }
 
-    void failingRightsQueryIsSilent()
+    // Start-up goes on with every entry off, and the person is told why.
+    void failingRightsQueryIsTold()
     {
         seed({{{"1", true}, {"3", true}}, {}});
         db->exec("DROP TABLE Bravik.tbUserSettings");
         QVERIFY(start());
-        QVERIFY(messages.isEmpty());
+        QCOMPARE(messages, QStringList{"Your menu rights could not be read, so the menu items they allow may stay "
+                                       "unavailable.\n\nno such table: Bravik.tbUserSettings"});
         for (int id = 1; id <= kMenuCatalogueSize; ++id)
             QVERIFY(!enabled(id));
         QVERIFY(shown(1));

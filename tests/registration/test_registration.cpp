@@ -84,7 +84,8 @@ private slots:
     void validateData_data();
     void validateData();
     void newPatientSavedAndReloadedIntoTheSameBoxes();
-    void failedVisitWriteStoresNothing();
+    void failedSaveTellsWhyAndStoresNothing_data();
+    void failedSaveTellsWhyAndStoresNothing();
     void todaysVisitQuestion();
     void editLimit_data();
     void editLimit();
@@ -271,32 +272,68 @@ void TestRegistration::newPatientSavedAndReloadedIntoTheSameBoxes()
     QCOMPARE(m_fx->scalar("SELECT COUNT(*) FROM Patient_Data..tbMaster"), QStringLiteral("1"));
 }
 
-void TestRegistration::failedVisitWriteStoresNothing()
+void TestRegistration::failedSaveTellsWhyAndStoresNothing_data()
 {
-    m_fx->db.exec("CREATE TEMP TRIGGER refuseVisit BEFORE INSERT ON Patient_Data.tbOutpatient "
-                  "BEGIN SELECT RAISE(ABORT, 'The visit table is full'); END");
-    frmRegistration* w = prepare(QStringLiteral("NEW"), QStringLiteral("NEW"), kTBG);
+    QTest::addColumn<QString>("hospNum");
+    QTest::addColumn<QString>("blocker");   // "trigger": the visit write is refused; "lock": another workstation saves
+    QTest::addColumn<QString>("message");   // the whole text when `title` is given, else a part of it
+    QTest::addColumn<QString>("title");
+    const QString busy = QStringLiteral("\n\nAnother workstation is saving to the database just now. Please try again in a moment.");
+    QTest::newRow("visit write refused") << "NEW" << "trigger" << "The visit table is full" << "";
+    QTest::newRow("hospital number draw while another saves")
+        << "NEW" << "lock" << QStringLiteral("Unable to assign a new hospnum") + busy << "Error";
+    QTest::newRow("OPD number draw while another saves")
+        << "00024001" << "lock" << QStringLiteral("Unable to assign a new OPD Number") + busy << "Error";
+}
+
+// The clerk is told why, everything typed is still there, and nothing is stored.
+void TestRegistration::failedSaveTellsWhyAndStoresNothing()
+{
+    QFETCH(QString, hospNum);
+    QFETCH(QString, blocker);
+    QFETCH(QString, message);
+    QFETCH(QString, title);
+    if (hospNum != QLatin1String("NEW"))
+        m_fx->addPatient(hospNum, "DELA CRUZ", "JUAN", "SANTOS");
+    const QString masters = m_fx->scalar("SELECT COUNT(*) FROM Patient_Data..tbMaster");
+    std::unique_ptr<SqliteConnection> other;
+    if (blocker == QLatin1String("trigger")) {
+        m_fx->db.exec("CREATE TEMP TRIGGER refuseVisit BEFORE INSERT ON Patient_Data.tbOutpatient "
+                      "BEGIN SELECT RAISE(ABORT, 'The visit table is full'); END");
+    } else {
+        other = std::make_unique<SqliteConnection>(m_fx->db.conn().folder());
+        other->beginTrans();
+        other->execute(QStringLiteral("UPDATE Patient_Data..tbHospitalInfo SET Company = Company"));
+        m_fx->db.conn().setBusyTimeout(50);
+    }
+    frmRegistration* w = prepare(QStringLiteral("NEW"), hospNum, kTBG);
     bool ran = false;
     m_fx->host.once(QStringLiteral("frmRegistration"), [&](QDialog*) {
         ran = true;
         fill(w);
         w->cmdSave->click();
-        // The clerk is told, and everything typed is still there.
         QVERIFY(w->isVisible());
         QCOMPARE(w->txtLastName->text(), QStringLiteral("DELA CRUZ"));
         QCOMPARE(w->txtGuarantor[3]->text(), QStringLiteral("DASTREL ELECTRONICS"));
-        QCOMPARE(w->txtHospNum->text(), QStringLiteral("NEW"));
+        QCOMPARE(w->txtHospNum->text(), hospNum);
         m_fx->msgs.answer(MsgResult::OK);   // Cancel's question when the host closes the window
     });
     showModal(w);
+    if (other)
+        other->rollbackTrans();
     QVERIFY(ran);
     QVERIFY(!m_fx->msgs.texts().isEmpty());
     const MsgBoxCall failure = m_fx->msgs.calls().first();
-    QVERIFY2(failure.text.contains(QLatin1String("The visit table is full")), qPrintable(failure.text));
+    if (title.isEmpty()) {
+        QVERIFY2(failure.text.contains(message), qPrintable(failure.text));
+    } else {
+        QCOMPARE(failure.text, message);
+        QCOMPARE(failure.title, title);
+    }
     QCOMPARE(failure.icon, MsgIcon::Critical);
     for (const QString& text : m_fx->msgs.texts())
         QVERIFY(!text.contains(QLatin1String("was admitted")));
-    QCOMPARE(m_fx->scalar("SELECT COUNT(*) FROM Patient_Data..tbMaster"), QStringLiteral("0"));
+    QCOMPARE(m_fx->scalar("SELECT COUNT(*) FROM Patient_Data..tbMaster"), masters);
     QCOMPARE(m_fx->scalar("SELECT COUNT(*) FROM Patient_Data..tbOutpatient"), QStringLiteral("0"));
 }
 
