@@ -340,17 +340,17 @@ int main(int argc, char** argv)
 
     std::printf("\n%-42s %8s %9s %9s %12s %12s %7s\n", "search", "rows", "p50 ms", "p95 ms", "straight p50", "straight p95", "ratio");
     for (const Search& s : searches) {
-        const Procedure* proc = ProcedureRegistry::instance().find(s.procedure);
+        const ProcedureFn* fn = ProcedureRegistry::instance().find(s.procedure);
         QList<double> times, straight;
         qint64 rows = 0;
         for (int i = -10; i < count; ++i) {   // ten untimed calls first
             const int key = i < 0 ? (i + 10) % count : i;
             QList<QPair<QString, QVariantList>> statements;
             QElapsedTimer t;
-            if (proc) {
+            if (fn) {
                 // The statements the procedure runs, for the straight run.
                 RecordingConnection rec(conn);
-                proc->fn(rec, s.values(key));
+                (*fn)(rec, s.values(key));
                 statements = rec.statements;
                 t.start();
                 const Recordset rs = conn.call(s.procedure, s.values(key));
@@ -377,7 +377,7 @@ int main(int argc, char** argv)
         const double p95 = percentile(times, 0.95), sp95 = percentile(straight, 0.95);
         std::printf("%-42s %8.1f %9.2f %9.2f %12.2f %12.2f %7.2f%s\n", qPrintable(s.title), double(rows) / count,
                     percentile(times, 0.5), p95, percentile(straight, 0.5), sp95, sp95 > 0 ? p95 / sp95 : 0.0,
-                    proc ? "" : "  (straight SQL: procedure not in this build)");
+                    fn ? "" : "  (straight SQL: procedure not in this build)");
     }
     return 0;
 }

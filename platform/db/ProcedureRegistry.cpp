@@ -70,15 +70,27 @@ void ProcedureRegistry::add(const QString& qualifiedName, ProcedureFn fn)
     m_procs.insert(key, std::move(p));
 }
 
-const Procedure* ProcedureRegistry::find(const QString& name, const QString& defaultDatabase) const
+const Procedure* ProcedureRegistry::entry(const QString& name, const QString& defaultDatabase) const
 {
     auto it = m_procs.constFind(normalise(name, defaultDatabase));
     return it == m_procs.constEnd() ? nullptr : &it.value();
 }
 
+const ProcedureFn* ProcedureRegistry::find(const QString& name, const QString& defaultDatabase) const
+{
+    const Procedure* p = entry(name, defaultDatabase);
+    return p ? &p->fn : nullptr;
+}
+
+std::optional<ProcArgs> ProcedureRegistry::args(const QString& name, const QString& defaultDatabase) const
+{
+    const Procedure* p = entry(name, defaultDatabase);
+    return p ? p->args : std::nullopt;
+}
+
 const Procedure& ProcedureRegistry::resolve(const QString& name, int count, const QString& defaultDatabase) const
 {
-    const Procedure* p = find(name, defaultDatabase);
+    const Procedure* p = entry(name, defaultDatabase);
     if (!p)
         throw DbError(QStringLiteral("Could not find stored procedure '%1'.").arg(name));
     if (p->args && !p->args->accepts(count))

@@ -53,7 +53,9 @@ public:
 
     // Resolves a name as the server would: database and procedure without regard
     // to case, a bare name in `defaultDatabase`. nullptr when unknown.
-    const Procedure* find(const QString& name, const QString& defaultDatabase = QStringLiteral("Bravik")) const;
+    const ProcedureFn* find(const QString& name, const QString& defaultDatabase = QStringLiteral("Bravik")) const;
+    // The count of values stated for `name`; none for a stand-in or an unknown name.
+    std::optional<ProcArgs> args(const QString& name, const QString& defaultDatabase = QStringLiteral("Bravik")) const;
     // The procedure to call with `count` values. Throws DbError when it is
     // unknown, or, naming it and its count, when it takes another number of values.
     const Procedure& resolve(const QString& name, int count, const QString& defaultDatabase = QStringLiteral("Bravik")) const;
@@ -64,6 +66,8 @@ public:
     static QString normalise(const QString& name, const QString& defaultDatabase = QStringLiteral("Bravik"));
 
 private:
+    const Procedure* entry(const QString& name, const QString& defaultDatabase) const;
+
     QHash<QString, Procedure> m_procs;
 };
 

@@ -119,7 +119,7 @@ private slots:
         const QString folder = newFolder();
         auto& reg = ProcedureRegistry::instance();
         reg.add(QStringLiteral("Bravik..Test_CountUpFresh"), ProcArgs::exactly(0),
-                reg.find(QStringLiteral("Bravik..Test_CountUp"))->fn);
+                *reg.find(QStringLiteral("Bravik..Test_CountUp")));
         constexpr int kWorkstations = 4, kSaves = 8;
         std::atomic<int> ready{0};
         std::vector<QString> failures(kWorkstations);

@@ -21,7 +21,7 @@ private slots:
         const ProcedureRegistry& reg = ProcedureRegistry::instance();
         QVERIFY(reg.names().size() >= 60);
         for (const QString& name : reg.names())
-            QVERIFY2(reg.find(name)->args.has_value(), qPrintable(name + " states no count of values"));
+            QVERIFY2(reg.args(name).has_value(), qPrintable(name + " states no count of values"));
     }
 
     void wrongCountIsRefused_data()
@@ -30,7 +30,7 @@ private slots:
         QTest::addColumn<int>("count");
         const ProcedureRegistry& reg = ProcedureRegistry::instance();
         for (const QString& name : reg.names()) {
-            const ProcArgs args = reg.find(name)->args.value_or(ProcArgs{});
+            const ProcArgs args = reg.args(name).value_or(ProcArgs{});
             QList<int> wrong;
             if (args.least > 0)
                 wrong << args.least - 1;
@@ -55,7 +55,7 @@ private slots:
             QFAIL("the call was taken");
         } catch (const DbError& e) {
             const QString expected = QStringLiteral("The procedure %1 takes %2 but was called with %3; nothing was done.")
-                                         .arg(procedure, ProcedureRegistry::instance().find(procedure)->args->text(),
+                                         .arg(procedure, ProcedureRegistry::instance().args(procedure)->text(),
                                               count == 1 ? QStringLiteral("1 value") : QStringLiteral("%1 values").arg(count));
             QCOMPARE(e.message(), expected);
         }
