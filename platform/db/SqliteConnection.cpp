@@ -271,24 +271,25 @@ QString readOnlyFolder(const QString& folder)
         .arg(QDir::toNativeSeparators(QFileInfo(folder).absoluteFilePath()));
 }
 
-// Thrown by a statement that would write while the transaction it runs in
-// is still read-only (a procedure's first attempt): the procedure is run
-// again holding the write lock. It derives from nothing that a procedure or
-// an SQL function catches.
+// Thrown by a statement that would write while a procedure runs its first,
+// read-only attempt: the procedure is run again holding the write lock. It
+// derives from nothing that a procedure or an SQL function catches.
 struct WriteNeeded {};
 
-// In a transaction (BEGIN, not autocommit) that has not written yet and holds
-// no write lock. A transaction begun with BEGIN IMMEDIATE holds it on every
-// database from the start.
-bool inReadOnlyTransaction(sqlite3* db)
-{
-    if (sqlite3_get_autocommit(db))
-        return false;
-    for (int i = 0; const char* schema = sqlite3_db_name(db, i); ++i)
-        if (sqlite3_txn_state(db, schema) == SQLITE_TXN_WRITE)
-            return false;
-    return true;
-}
+// The connection whose procedure runs its read-only attempt on this thread
+// (a connection is used by one thread at a time), for the time of the attempt.
+thread_local const sqlite3* tReadAttempt = nullptr;
+
+class ReadAttempt {
+public:
+    explicit ReadAttempt(const sqlite3* db) : m_previous(tReadAttempt) { tReadAttempt = db; }
+    ~ReadAttempt() { tReadAttempt = m_previous; }
+    ReadAttempt(const ReadAttempt&) = delete;
+    ReadAttempt& operator=(const ReadAttempt&) = delete;
+
+private:
+    const sqlite3* m_previous;
+};
 
 } // namespace
 
@@ -573,7 +574,7 @@ Recordset SqliteConnection::run(const QString& sql, const QVariantList& params)
         return {};   // empty statement
     if (tail && QByteArray(tail).trimmed().size() > 0 && QByteArray(tail).trimmed() != ";")
         throw DbError(QStringLiteral("Only one statement can be run at a time."));
-    if (!sqlite3_stmt_readonly(stmt.get()) && inReadOnlyTransaction(m_db))
+    if (tReadAttempt == m_db && !sqlite3_stmt_readonly(stmt.get()))
         throw WriteNeeded{};
 
     const int expected = sqlite3_bind_parameter_count(stmt.get());
@@ -607,7 +608,7 @@ void SqliteConnection::exec(const char* sql)
 {
     if (!m_db)
         throw DbError(QStringLiteral("The connection is closed."));
-    if (inReadOnlyTransaction(m_db))
+    if (tReadAttempt == m_db)
         throw WriteNeeded{};   // a script may write
     char* err = nullptr;
     if (const int rc = sqlite3_exec(m_db, sql, nullptr, nullptr, &err); rc != SQLITE_OK) {
@@ -679,6 +680,7 @@ ProcResult SqliteConnection::callProc(const QString& name, const QVariantList& v
         result = runWith(QStringLiteral("BEGIN IMMEDIATE"));
     } else {
         try {
+            const ReadAttempt attempt(m_db);
             result = runWith(QStringLiteral("BEGIN"));
         } catch (const WriteNeeded&) {
             proc.writes->store(true);

@@ -110,6 +110,13 @@ private slots:
         c.commitTrans();
         QCOMPARE(c.execute(QStringLiteral("SELECT N FROM Bravik..tbCounter")).value(0).toInt(), 2);
         QCOMPARE(count(c, QStringLiteral("tbRead")), 3);
+
+        // A caller's own read transaction that comes to write is no procedure's attempt.
+        c.execute(QStringLiteral("BEGIN"));
+        c.execute(QStringLiteral("SELECT COUNT(*) FROM Bravik..tbRead"));
+        c.execute(QStringLiteral("INSERT INTO Bravik..tbRead (Code) VALUES ('OWN')"));
+        c.execute(QStringLiteral("COMMIT"));
+        QCOMPARE(count(c, QStringLiteral("tbRead")), 4);
     }
 
     // Several workstations save at once, each reading before it writes, from
