@@ -178,6 +178,25 @@ private slots:
         QVERIFY(text.contains("COMPLETE BLOOD COUNT"));
     }
 
+    // The reprint after an edit names the examiner as edited.
+    void theReprintNamesTheEditedExaminer()
+    {
+        PostingFixture f;
+        seedRequest(f.db, "P");
+        MsgQueue msgs;
+        msgs.answer(MsgResult::Yes);
+        QString text;
+        openEditing("0000150001B", [&](frmPERegisterEditing* w) {
+            ScriptedHost host;
+            f.pickNext(host, "CRUZ");
+            w->boxes.cmdExaminer->click();
+            host.once("frmReportView", [&](QDialog*) { text = Globals::objReport->document()->toPlainText(); });
+            w->boxes.cmdSave->click();
+        });
+        QVERIFY2(text.contains("CRUZ, ELENA"), qPrintable(text));
+        QVERIFY(!text.contains("VILLANUEVA"));
+    }
+
     void theAccountOfAWalkInStaysLocked()
     {
         PostingFixture f;
