@@ -72,15 +72,15 @@ class FlowPostingTest : public QObject {
 
     std::unique_ptr<TestDb> db;
     std::unique_ptr<CodeSearch> cs;
+    std::unique_ptr<ScriptedHost> host;   // answers every window the flow opens
     QString hospNum, idNum, lastName;
 
     // Opens the patient search of "Post Package", finds the patient by last
     // name and opens the registration's row with Enter.
     void openRegistrationRow()
     {
-        ScriptedHost host;
         bool searched = false;
-        host.once("frmSearcher", [&](QDialog* d) {
+        host->once("frmSearcher", [&](QDialog* d) {
             auto* w = qobject_cast<frmSearcher*>(d);
             w->txtLastName->setFocus();
             QTest::keyClicks(w->txtLastName, lastName);
@@ -109,6 +109,7 @@ private slots:
         Globals::strHospitalName = db->scalar("SELECT Company FROM Patient_Data..tbHospitalInfo");
         Globals::strHospitalAddress = db->scalar("SELECT Address1 FROM Patient_Data..tbHospitalInfo");
         db->loginAs("CLERK1");
+        host = std::make_unique<ScriptedHost>();
         registerPostingWindows();
         registerPatientSearchWindows();
         // The demo registration of today that waits for the custom package.
@@ -125,6 +126,7 @@ private slots:
     void cleanup()
     {
         Globals::objCodeSearch = nullptr;
+        host.reset();
         cs.reset();
         db.reset();
     }
@@ -132,7 +134,7 @@ private slots:
     void customPackagePostedEditedReprintedAndCancelled()
     {
         MsgQueue msgs;
-        ScriptedHost host;
+        ScriptedHost& host = *this->host;
 
         // 1. The custom package, composed by keys.
         QString screenTotal, postedSlip;
@@ -140,7 +142,12 @@ private slots:
             .answer(MsgResult::Yes);  // print the charge slip
         host.once("frmPERegister", [&](QDialog* d) {
             auto* w = qobject_cast<frmPERegister*>(d);
+            w->activateWindow();
+            QVERIFY(QTest::qWaitForWindowActive(w));
             QCOMPARE(w->txtPackageCode->text(), QString("67"));
+            w->boxes.txtControlNo->setFocus();
+            QTest::keyClicks(w->boxes.txtControlNo, "26-09001");
+            QTest::keyClick(w->boxes.txtControlNo, Qt::Key_Return);
             clickCell(w->grdDetails, 1, 1);
             const struct { const char *centre, *item, *amount; } lines[] = {
                 {"LB", "CBC", "1 500"}, {"XR", "CXPA", nullptr}, {"LB", "URIN", "1,250.75"}};
@@ -168,8 +175,11 @@ private slots:
         QCOMPARE(msgs.texts(), (QStringList{kLoseLines, kSaved}));
         QCOMPARE(screenTotal, QString("3,000.75"));
         QCOMPARE(slipTotal(postedSlip), QString("3|3,000.75"));
-        QCOMPARE(db->scalar("SELECT group_concat(ItemID || '=' || Amount) FROM Bravik..tbBravikCharges WHERE IDNum = ?", {idNum}),
-                 QString("CBC=1500,CXPA=250,URIN=1250.75"));
+        QStringList stored;
+        for (Recordset r = db->exec("SELECT ItemID, Amount FROM Bravik..tbBravikCharges WHERE IDNum = ? ORDER BY LineID", {idNum});
+             !r.eof(); r.moveNext())
+            stored << r.text(0) + "=" + r.text(1);
+        QCOMPARE(stored, (QStringList{"CBC=1500", "CXPA=250", "URIN=1250.75"}));
         const QString refNum = db->scalar("SELECT RefNum FROM Bravik..tbBravikRequest WHERE IDNum = ?", {idNum});
         QVERIFY(postedSlip.contains(refNum));
         QVERIFY(postedSlip.contains("Package: "));
@@ -236,10 +246,12 @@ private slots:
         MsgQueue msgs;
         msgs.answer(MsgResult::No)    // Escape: keep the lines
             .answer(MsgResult::Yes);  // save them
-        ScriptedHost host;
+        ScriptedHost& host = *this->host;
         QString slip;
         host.once("frmPostCharge", [&](QDialog* d) {
             auto* w = qobject_cast<frmPostCharge*>(d);
+            w->activateWindow();
+            QVERIFY(QTest::qWaitForWindowActive(w));
             QCOMPARE(QApplication::focusWidget(), w->txtPatname);
             QTest::keyClicks(w->txtPatname, name);
             QTest::keyClick(w->txtPatname, Qt::Key_Return);
