@@ -125,7 +125,7 @@ void TestDataEntry::savedRecord()
     });
     bool closed = false;
     m_fx->host.once(QStringLiteral("frmDataEntry"), [&](QDialog*) {
-        QTest::keyClicks(w.txtSname, QStringLiteral("villareal"));
+        QTest::keyClicks(w.txtSname, QStringLiteral("peñaflor"));
         QTest::keyClicks(w.txtFname, QStringLiteral("ana"));
         w.cboSuffix->setCurrentIndex(0);
         w.mskBirth->setText(QStringLiteral("03/04/1988"));
@@ -144,7 +144,11 @@ void TestDataEntry::savedRecord()
     QCOMPARE(m_fx->msgs.texts(), QStringList{"Record successfully saved."});
     const Recordset rs = m_fx->db.exec("SELECT * FROM Patient_Data..tbMaster");
     QCOMPARE(rs.recordCount(), 1);
-    QCOMPARE(rs.text("LastName"), QStringLiteral("VILLAREAL"));
+    QCOMPARE(rs.text("LastName"), QStringLiteral("PEÑAFLOR"));
+    // Found again by the name as typed.
+    const Recordset found = m_fx->db.conn().call(QStringLiteral("Patient_Data..sp_AOPD_MasterPatientSearch"),
+                                                {QStringLiteral("PEÑAF"), QString(), QString()});
+    QCOMPARE(found.recordCount(), 1);
     QCOMPARE(rs.text("FirstName"), QStringLiteral("ANA"));
     QCOMPARE(rs.text("Sex"), QStringLiteral("M"));
     QCOMPARE(rs.text("CivilStatus"), QStringLiteral("1"));
