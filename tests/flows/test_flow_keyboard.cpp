@@ -72,6 +72,8 @@ private slots:
     void init()
     {
         f = std::make_unique<WindowFixture>();
+        // The demo in place of the fixture's site row (the demo writes its own).
+        f->db.exec(QStringLiteral("DELETE FROM Patient_Data..tbHospitalInfo"));
         hisdb::createDemoData(f->db.conn(), [](const QString& plain) { return plain; });
     }
     void cleanup() { f.reset(); }
@@ -87,10 +89,9 @@ private slots:
     {
         QFETCH(int, key);
         QFETCH(int, modifier);
-        const int stored = f->scalar(QStringLiteral("SELECT COUNT(*) FROM Patient_Data..tbMaster WHERE LastName = ?"),
-                                     {QStringLiteral("PEÑA")})
-                               .toInt();
-        QVERIFY(stored >= 1);
+        const QString stored = f->scalar(QStringLiteral("SELECT COUNT(*) FROM Patient_Data..tbMaster WHERE LastName = ?"),
+                                         {QStringLiteral("PEÑA")});
+        QVERIFY2(stored.toInt() >= 1, qPrintable(stored));
         Globals::strMenuMode = QStringLiteral("SearchOutPatient");
         QVERIFY(f->run<frmSearcher>(SharedWindow<frmSearcher>::instance(), [&](frmSearcher* w) {
             w->txtLastName->setFocus();
@@ -113,9 +114,11 @@ private slots:
         QTest::addColumn<QStringList>("texts");
         QTest::addColumn<QString>("firstBox");
         const QStringList patient{"txtSname", "PEÑA", "txtFname", "MARICEL", "txtMname", "SANTOS",
-                                  "txtHospNo", "00024012", "txtIDNum", "0000150012B", "txtContNo", "26-00012"};
+                                  "txtHospNo", "00024012"};
         QTest::newRow("consultation") << "frmOutConsultation" << patient << "txtContNo";
-        QTest::newRow("Taiwan form") << "frmPETaiwan" << patient << "txtPassportNum";
+        QTest::newRow("Taiwan form") << "frmPETaiwan"
+                                     << patient + QStringList{"txtIDNum", "0000150012B", "txtContNo", "26-00012"}
+                                     << "txtPassportNum";
     }
     void tabSkipsReadOnlyBoxes()
     {

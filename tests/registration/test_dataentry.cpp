@@ -125,7 +125,10 @@ void TestDataEntry::savedRecord()
     });
     bool closed = false;
     m_fx->host.once(QStringLiteral("frmDataEntry"), [&](QDialog*) {
-        QTest::keyClicks(w.txtSname, QStringLiteral("peñaflor"));
+        for (const QString& key : {"p", "e", "ñ", "a", "f", "l", "o", "r"}) {
+            QTest::sendKeyEvent(QTest::Press, w.txtSname, Qt::Key_unknown, key, Qt::NoModifier);
+            QTest::sendKeyEvent(QTest::Release, w.txtSname, Qt::Key_unknown, key, Qt::NoModifier);
+        }
         QTest::keyClicks(w.txtFname, QStringLiteral("ana"));
         w.cboSuffix->setCurrentIndex(0);
         w.mskBirth->setText(QStringLiteral("03/04/1988"));
