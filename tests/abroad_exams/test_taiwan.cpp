@@ -652,9 +652,15 @@ private slots:
         QCOMPARE(inquiry.grdResults->TextMatrix(1, 1), kId);
         f.db.exec(QStringLiteral("DELETE FROM Bravik..tbBravikTaiwanResult"));
         inquiry.grdResults->setRow(1);
+        const QString examiner = inquiry.grdResults->TextMatrix(1, 4);
         f.host.once(QStringLiteral("frmPETaiwan"), [&](QDialog* d) {
-            // The row is gone: only the list's doctors come in.
-            QCOMPARE(qobject_cast<frmPETaiwan*>(d)->box("txtIDNum"), QString());
+            // The row is gone: nothing of the record, only the list's doctors come in.
+            auto* w = qobject_cast<frmPETaiwan*>(d);
+            for (const char* box : {"txtIDNum", "txtHospNo", "txtSname", "txtBlood", "txtSkin"})
+                QCOMPARE(w->box(QString::fromLatin1(box)), QString());
+            QCOMPARE(w->option("optSkin")->value(), 0);
+            QCOMPARE(w->examForm()->box("txtRemarks"), QString());
+            QCOMPARE(w->examForm()->box("txtExaminer"), examiner);
             d->close();
         });
         inquiry.grdResults_DblClick();
