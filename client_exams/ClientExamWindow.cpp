@@ -9,6 +9,7 @@
 #include "platform/ui/ModalHost.h"
 #include "platform/ui/MsgBox.h"
 #include "platform/ui/OptionGroup.h"
+#include "platform/ui/StoredText.h"
 #include "platform/ui/WaitCursor.h"
 
 #include <QDateTime>
@@ -49,14 +50,6 @@ QString textOfBoxImpl(const QWidget* window, const QString& name)
     return QString();
 }
 
-void setTextOfBoxImpl(QWidget* window, const QString& name, const QString& text)
-{
-    if (auto* line = window->findChild<QLineEdit*>(name))
-        line->setText(text);
-    else if (auto* plain = window->findChild<QPlainTextEdit*>(name))
-        plain->setPlainText(text);
-}
-
 } // namespace
 
 QString textOfBox(const QWidget* window, const QString& name)
@@ -66,7 +59,7 @@ QString textOfBox(const QWidget* window, const QString& name)
 
 void setTextOfBox(QWidget* window, const QString& name, const QString& text)
 {
-    setTextOfBoxImpl(window, name, text);
+    showStoredText(window, name, text);
 }
 
 QDateTime storedDate(const QString& text)

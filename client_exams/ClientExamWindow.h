@@ -132,7 +132,8 @@ using ModFunc::trimBlanks;
 // `window`, gathered into one group each. A group made clearable takes a
 // double-click on any of its buttons as "no answer".
 // The text of a line or multi-line box of `window` by objectName ("" when
-// there is none), and setting it.
+// there is none), and setting it whole (showStoredText: a box's length limit
+// is for typing only).
 QString textOfBox(const QWidget* window, const QString& name);
 void setTextOfBox(QWidget* window, const QString& name, const QString& text);
 

@@ -13,6 +13,7 @@
 #include "platform/ui/Failure.h"
 #include "platform/ui/MsgBox.h"
 #include "platform/ui/OptionGroup.h"
+#include "platform/ui/StoredText.h"
 #include "platform/user/CurrentUser.h"
 
 #include "platform/ui/DatePicker.h"
@@ -103,7 +104,7 @@ void frmPhysicalExamination::onLoad()
     if (rs.recordCount() == 0)
         return;
     for (const auto& [name, column] : historyBoxes())
-        findChild<QLineEdit*>(QString::fromLatin1(name))->setText(rs.text(QString::fromLatin1(column)));
+        showStoredText(this, QString::fromLatin1(name), rs.text(QString::fromLatin1(column)));
 }
 
 void frmPhysicalExamination::cmdNext_Click()

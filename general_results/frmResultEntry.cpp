@@ -9,6 +9,7 @@
 #include "platform/ui/Failure.h"
 #include "platform/ui/MsgBox.h"
 #include "platform/ui/OptionGroup.h"
+#include "platform/ui/StoredText.h"
 #include "platform/user/CurrentUser.h"
 
 #include <QCheckBox>
@@ -126,10 +127,7 @@ QString frmResultEntry::boxText(const QString& name) const
 
 void frmResultEntry::setBoxText(const QString& name, const QString& text)
 {
-    if (auto* line = findChild<QLineEdit*>(name))
-        line->setText(text);
-    else if (auto* plain = findChild<QPlainTextEdit*>(name))
-        plain->setPlainText(text);
+    showStoredText(this, name, text);
 }
 
 void frmResultEntry::resetControls()

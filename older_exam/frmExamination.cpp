@@ -7,6 +7,7 @@
 #include "platform/codesearch/CodeSearch.h"
 #include "platform/ui/Failure.h"
 #include "platform/ui/OptionGroup.h"
+#include "platform/ui/StoredText.h"
 
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -66,13 +67,13 @@ void frmExamination::showBuffer()
         optRecommend->setValue(int(code));
     const QList<QString*> texts = resultTexts();
     for (int i = 0; i < texts.size(); ++i)
-        box(QString::fromLatin1(kResultBoxes[i]))->setText(*texts[i]);
+        showStoredText(box(QString::fromLatin1(kResultBoxes[i])), *texts[i]);
     txtRemarks->setPlainText(b.strRemarks);
     txtRecoMemo->setPlainText(b.strRecoMemo);
-    ui->txtECode->setText(b.strExaminerCode);
-    ui->txtHCode->setText(b.strDeptHeadCode);
-    ui->txtExaminer->setText(b.strExaminerName);
-    ui->txtDeptHead->setText(b.strDeptHeadName);
+    showStoredText(ui->txtECode, b.strExaminerCode);
+    showStoredText(ui->txtHCode, b.strDeptHeadCode);
+    showStoredText(ui->txtExaminer, b.strExaminerName);
+    showStoredText(ui->txtDeptHead, b.strDeptHeadName);
 }
 
 // A loaded final result is shown whatever the menu mode, so that "&Ok"

@@ -422,6 +422,11 @@ void TestExamWindows::roundTripKeepsEveryStoredValue()
     v[cols.indexOf(QStringLiteral("MedicalExaminer"))] = QStringLiteral("D001");
     v[cols.indexOf(QStringLiteral("Class"))] = QStringLiteral("6");
     v[cols.indexOf(QStringLiteral("Complaints"))] = QString();   // blank
+    // Stored texts longer than their boxes come back whole.
+    for (const auto& [column, text] : QList<QPair<QString, QString>>{
+             {"BP", "160/100"}, {"Height", "172 CM (5 FT 8 IN)"}, {"Weight", "90 KG"}, {"PulseRate", "88 REGULAR"},
+             {"FirstName", "MARIA CONCEPCION DE LOS SANTOS GUADALUPE"}})
+        v[cols.indexOf(column)] = text;
     Connection& c = m_db->user().sqlconnection();
     c.call(QStringLiteral("Bravik..spBrv_SavePhysicalExamination"), v);
     QVariantList lab{QStringLiteral("ID1")};
@@ -436,6 +441,9 @@ void TestExamWindows::roundTripKeepsEveryStoredValue()
         QCOMPARE(child(g, "txtCompany")->text(), QStringLiteral("DASTREL ELECTRONICS"));
         QCOMPARE(child(g, "txtTemperature")->text(), QStringLiteral("T-V"));
         QCOMPARE(g->dtExamDate->date(), QDate(2012, 3, 7));
+        QCOMPARE(child(g, "txtBP")->text(), QStringLiteral("160/100"));
+        QCOMPARE(child(g, "txtFname")->text(), QStringLiteral("MARIA CONCEPCION DE LOS SANTOS GUADALUPE"));
+        QCOMPARE(child(g, "txtFname")->cursorPosition(), 0);
         m_host->once(QStringLiteral("frmResultEntry"), [&](QDialog* w) {
             auto* r = qobject_cast<frmResultEntry*>(w);
             QCOMPARE(r->txtExaminer->text(), QStringLiteral("VILLANUEVA, RAMON SANTOS"));
