@@ -6,6 +6,7 @@
 #include "platform/db/Recordset.h"
 #include "platform/ui/DatePicker.h"
 #include "platform/ui/Failure.h"
+#include "platform/ui/KeyFilter.h"
 #include "platform/ui/ModalHost.h"
 #include "platform/ui/MsgBox.h"
 #include "platform/ui/OptionGroup.h"
@@ -93,6 +94,14 @@ OptionGroup* optionArray(QWidget* window, const QString& base, bool clearable)
             group->button(i)->installEventFilter(filter);
     }
     return group;
+}
+
+void enterMovesNext(QWidget* window)
+{
+    for (QLineEdit* box : window->findChildren<QLineEdit*>()) {
+        if (box->objectName().startsWith(QLatin1String("txt")) && !qobject_cast<DatePicker*>(box->parentWidget()))
+            installEnterMovesNext(box);
+    }
 }
 
 } // namespace ClientExams

@@ -139,6 +139,11 @@ void setTextOfBox(QWidget* window, const QString& name, const QString& text);
 
 OptionGroup* optionArray(QWidget* window, const QString& base, bool clearable = false);
 
+// Enter in a one-line box of `window` moves on to the next field, as Tab
+// does (the date box keeps its own keys; many-line boxes take Enter as a
+// new line).
+void enterMovesNext(QWidget* window);
+
 // A stored date as a result view returns it ("MM/dd/yyyy", or ISO with or
 // without the time); invalid when the text is none.
 QDateTime storedDate(const QString& text);

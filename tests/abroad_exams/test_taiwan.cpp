@@ -814,7 +814,8 @@ private slots:
         QCOMPARE(f.msgs.texts(), QStringList());
     }
 
-    // A failed read or save of the history shows the database's message and
+    // A failed read of the history shows the database's message and closes
+    // the window with nothing saved; a failed save shows the message and
     // keeps the window open with the answers.
     void historyFailures()
     {
@@ -822,13 +823,17 @@ private slots:
         seedPatient(f.db);
         FaultyConnection& faults = f.faults();
         faults.failWhere(QStringLiteral("spBrv_SearchMedicalHistory"), QStringLiteral("lock timeout"));
+        frmMedHistTaiwan unread;
+        unread.ensureLoaded();
+        child(&unread, "txtHospNum")->setText(kHosp);
+        QVERIFY(!f.run<frmMedHistTaiwan>(&unread, [&](frmMedHistTaiwan* w) { click(w, QStringLiteral("cmdSave")); }));
+        QCOMPARE(f.msgs.texts(), QStringList{"ERROR : lock timeout"});
+        QCOMPARE(f.db.scalar("SELECT COUNT(*) FROM Bravik..tbBravikTaiwanMedHistory"), QStringLiteral("0"));
+        faults.reset();
         frmMedHistTaiwan m;
         m.ensureLoaded();
         child(&m, "txtHospNum")->setText(kHosp);
         QVERIFY(f.run<frmMedHistTaiwan>(&m, [&](frmMedHistTaiwan* w) {
-            QCOMPARE(f.msgs.texts(), QStringList{"ERROR : lock timeout"});
-            QVERIFY(w->isVisible());
-            faults.reset();
             faults.failWhere(QStringLiteral("spBrv_SaveMedHistTaiwan"), QStringLiteral("disk full"));
             click(w, QStringLiteral("optDengue(0)"));
             type(w, "txtOthers", "TYPHOID");

@@ -737,22 +737,27 @@ private slots:
         QCOMPARE(f.scalar("SELECT COUNT(*) FROM Bravik..tbMedHistLisoma"), QString("1"));
     }
 
-    // A history that cannot be read or saved: the database's message is
-    // shown, the window stays open with what was chosen, and a later save
-    // stores it.
+    // A history that cannot be read: the database's message is shown and
+    // the window closes with nothing saved. One that cannot be saved: the
+    // message is shown, the window stays open with what was chosen, and a
+    // later save stores it.
     void historyFailures()
     {
         WindowFixture f;
         FaultyConnection& faults = f.faults();
         faults.failWhere("spBrv_SearchMedicalHistory", "lock timeout");
+        frmMedHistLisoma unread;
+        unread.ensureLoaded();
+        unread.setBox("txtHospNum", "H100");
+        QVERIFY(!f.run<frmMedHistLisoma>(&unread, [&](frmMedHistLisoma* h) { click(h, "cmdSave"); }));
+        QCOMPARE(f.msgs.count(), 1);
+        QVERIFY(f.msgs.lastText().contains("lock timeout"));
+        QCOMPARE(f.scalar("SELECT COUNT(*) FROM Bravik..tbMedHistLisoma"), QString("0"));
+        faults.reset();
         frmMedHistLisoma hist;
         hist.ensureLoaded();
         hist.setBox("txtHospNum", "H100");
         QVERIFY(f.run<frmMedHistLisoma>(&hist, [&](frmMedHistLisoma* h) {
-            QCOMPARE(f.msgs.count(), 1);
-            QVERIFY(f.msgs.lastText().contains("lock timeout"));
-            QVERIFY(h->isVisible());
-            faults.reset();
             faults.failWhere("spBrv_SaveMedHistLisoma", "disk full");
             click(h, "optAsthma(0)");
             click(h, "cmdSave");

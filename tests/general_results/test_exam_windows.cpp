@@ -21,6 +21,7 @@
 #include "tests/support/MsgQueue.h"
 #include <QCheckBox>
 #include "platform/ui/DatePicker.h"
+#include "platform/ui/MaskedDateBox.h"
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -64,6 +65,10 @@ private slots:
     void closeBoxUnloadsBothWindows();
     void failedLabSaveSaysWhy();
     void failedExamSaveKeepsWindowOpen();
+    void saveAndExitKeepsLaboratoryValues_data();
+    void saveAndExitKeepsLaboratoryValues();
+    void impossibleDateRefusedByShortcut_data();
+    void impossibleDateRefusedByShortcut();
     void roundTripKeepsEveryStoredValue();
     void roundTripOfOneColumn_data();
     void roundTripOfOneColumn();
@@ -407,6 +412,88 @@ void TestExamWindows::failedExamSaveKeepsWindowOpen()
     QCOMPARE(m_msgs->count(), 1);
     QVERIFY(m_msgs->lastText().contains(QStringLiteral("no room for examinations")));
     QVERIFY(!m_msgs->texts().contains(QStringLiteral("Data successfully saved.")));
+}
+
+// Laboratory values confirmed with "&Ok" are stored by "&Save and Exit"
+// together with the examination: both or neither. Without any laboratory
+// value no empty laboratory row is made.
+void TestExamWindows::saveAndExitKeepsLaboratoryValues_data()
+{
+    QTest::addColumn<QString>("typed");     // hemoglobin typed before "&Ok"
+    QTest::addColumn<QString>("failing");   // the table whose insert fails
+    QTest::addColumn<QString>("stored");    // "<examinations>/<hemoglobin or -: no laboratory row>"
+    QTest::newRow("typed and confirmed") << " 141 " << "" << "1/141";
+    QTest::newRow("nothing typed") << "" << "" << "1/-";
+    QTest::newRow("laboratory save fails") << "141" << "tbPELabResults" << "0/-";
+    QTest::newRow("examination save fails") << "141" << "tbPhysicalExamination" << "0/-";
+}
+
+void TestExamWindows::saveAndExitKeepsLaboratoryValues()
+{
+    QFETCH(QString, typed);
+    QFETCH(QString, failing);
+    QFETCH(QString, stored);
+    openRequest(QStringLiteral("ID1"), [&](frmPhysicalExamination* g) {
+        m_host->once(QStringLiteral("frmResultEntry"), [&](QDialog* w) {
+            if (!typed.isEmpty()) {
+                type(w, "txtHemo", typed);
+                type(w, "txtStoolOthers", "NONE");
+            }
+            click(w, "cmdOK");
+        });
+        click(g, "cmdNext");
+        type(g, "txtBP", "120/80");
+        if (!failing.isEmpty())
+            m_db->exec(QStringLiteral("CREATE TRIGGER Bravik.trFull BEFORE INSERT ON %1 "
+                                      "BEGIN SELECT RAISE(ABORT, 'no room left'); END").arg(failing));
+        m_msgs->answer(MsgResult::OK);
+        click(g, "cmdSave");
+        if (failing.isEmpty())
+            return;
+        QVERIFY(g->isVisible());
+        QCOMPARE(child(g, "txtBP")->text(), QStringLiteral("120/80"));
+        QCOMPARE(g->existingResultEntry()->boxText(QStringLiteral("txtHemo")), typed);
+        click(g, "cmdCancel");
+    });
+    if (failing.isEmpty()) {
+        QCOMPARE(m_msgs->texts(), QStringList{"Data successfully saved."});
+    } else {
+        QCOMPARE(m_msgs->count(), 1);
+        QVERIFY(m_msgs->lastText().contains(QStringLiteral("no room left")));
+    }
+    const QString exams = m_db->scalar(QStringLiteral("SELECT COUNT(*) FROM Bravik..tbPhysicalExamination"));
+    const Recordset lab = m_db->exec(QStringLiteral("SELECT Hemo, StoolOthers FROM Bravik..tbPELabResults WHERE IDNum = 'ID1'"));
+    QCOMPARE(exams + QLatin1Char('/') + (lab.isEmpty() ? QStringLiteral("-") : lab.text(0)), stored);
+    if (!lab.isEmpty())
+        QCOMPARE(lab.text(1), QStringLiteral("NONE"));
+}
+
+// An impossible date left in the date box, then a save pressed by its Alt
+// key (the focus never leaves the box): the date message, nothing stored,
+// the window stays with what was typed.
+void TestExamWindows::impossibleDateRefusedByShortcut_data()
+{
+    QTest::addColumn<int>("key");
+    QTest::newRow("Save and Exit") << int(Qt::Key_S);
+    QTest::newRow("Save and Print") << int(Qt::Key_P);
+}
+
+void TestExamWindows::impossibleDateRefusedByShortcut()
+{
+    QFETCH(int, key);
+    openRequest(QStringLiteral("ID1"), [&](frmPhysicalExamination* g) {
+        g->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(g));
+        g->dtExamDate->setFocus();
+        QTest::keyClicks(g->dtExamDate->lineEdit(), QStringLiteral("02302012"));
+        QTest::keyClick(g->dtExamDate->lineEdit(), Qt::Key(key), Qt::AltModifier);
+        QTRY_VERIFY(m_msgs->count() > 0);
+        QCOMPARE(m_msgs->texts(), QStringList{kInvalidDateMessage});
+        QVERIFY(g->isVisible());
+        QCOMPARE(g->dtExamDate->text(), QStringLiteral("02/30/2012"));
+        click(g, "cmdCancel");
+    });
+    QCOMPARE(m_db->scalar(QStringLiteral("SELECT COUNT(*) FROM Bravik..tbPhysicalExamination")), QStringLiteral("0"));
 }
 
 // Reopen a fully stored examination and save it again: every stored value

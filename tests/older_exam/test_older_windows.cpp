@@ -90,6 +90,8 @@ private slots:
     void finalResultModes();
     void loadedResultShownInAnyMode();
     void finalResultOkAndCancel();
+    void finalResultTrimsBlanksOnly_data();
+    void finalResultTrimsBlanksOnly();
     void newDoctorPickWritesNameWithCode();
 
     void historyWithoutStoredRowSavesNo();
@@ -441,6 +443,43 @@ void TestOlderWindows::finalResultOkAndCancel()
     });
     showModal(&again);
     QCOMPARE(bufferTexts(), before);
+}
+
+// "&Ok" trims blanks at either end of every text, and only blanks: line
+// breaks and tabs that were typed stay in the buffer.
+void TestOlderWindows::finalResultTrimsBlanksOnly_data()
+{
+    QTest::addColumn<QString>("box");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("kept");
+    QTest::newRow("result box, blanks") << "txtFXray" << "  HAZY APEX  " << "HAZY APEX";
+    QTest::newRow("result box, tab") << "txtNCBC" << "\tNORMAL " << "\tNORMAL";
+    QTest::newRow("remarks, lines") << "txtRemarks" << "  FIRST\nSECOND  \n" << "FIRST\nSECOND  \n";
+    QTest::newRow("remarks, leading line") << "txtRemarks" << "\n REPEAT CBC " << "\n REPEAT CBC";
+    QTest::newRow("memo, lines") << "txtRecoMemo" << " FOLLOW UP\nIN 2 WEEKS\n\n" << "FOLLOW UP\nIN 2 WEEKS\n\n";
+    QTest::newRow("examiner code") << "txtECode" << " D001 " << "D001";
+}
+
+void TestOlderWindows::finalResultTrimsBlanksOnly()
+{
+    QFETCH(QString, box);
+    QFETCH(QString, typed);
+    QFETCH(QString, kept);
+    fillBuffer();
+    frmExamination w;
+    m_host->once("frmExamination", [&](QDialog*) {
+        if (auto* plain = w.findChild<QPlainTextEdit*>(box))
+            plain->setPlainText(typed);
+        else
+            w.box(box)->setText(typed);
+        click(&w, "cmdOK");
+    });
+    showModal(&w);
+    const Globals::FinalResult& b = Globals::FinalResultBuffer;
+    const QHash<QString, QString> buffer{{"txtFXray", b.strFindingXray}, {"txtNCBC", b.strNormalCBC},
+                                         {"txtRemarks", b.strRemarks}, {"txtRecoMemo", b.strRecoMemo},
+                                         {"txtECode", b.strExaminerCode}};
+    QCOMPARE(buffer.value(box), kept);
 }
 
 void TestOlderWindows::newDoctorPickWritesNameWithCode()
