@@ -27,13 +27,17 @@ QVariantList argsOf(const QHash<QString, QString>& values, const QStringList& na
 }
 
 // Reads the first row of `rs` into `into` by the names given; false when none.
+// A column the row lacks fails the read: taken as empty, it would be saved
+// back over the stored value.
 bool readRow(const Recordset& rs, const QStringList& names, QHash<QString, QString>& into)
 {
     if (rs.isEmpty())
         return false;
-    for (const QString& n : names)
-        if (rs.hasField(n))
-            into.insert(n, rs.text(n));
+    for (const QString& n : names) {
+        if (!rs.hasField(n))
+            throw DbError(QStringLiteral("The stored row has no column %1.").arg(n));
+        into.insert(n, rs.text(n));
+    }
     return true;
 }
 

@@ -9,6 +9,7 @@
 #include "platform/ui/FlexGrid.h"
 #include "platform/ui/ModalHost.h"
 #include "platform/ui/OptionGroup.h"
+#include "platform/ui/StoredText.h"
 
 #include <QDateTime>
 #include <QLineEdit>
@@ -124,7 +125,7 @@ void fill(frmPETaiwan& exam, const Recordset& rs)
     }
     e.setBox(QStringLiteral("txtRemarks"), text("Remarks"));
     if (rs.hasField(QStringLiteral("DeptHeadCode")))
-        e.txtHCode->setText(text("DeptHeadCode"));
+        showStoredText(e.txtHCode, text("DeptHeadCode"));
 }
 
 } // namespace TaiwanLoad
@@ -143,8 +144,8 @@ void LoadTaiwanResult(frmSearchResult& inquiry)
         TaiwanLoad::fill(*exam, rs);
     frmExamTaiwan* e = exam->examForm();
     e->ensureLoaded();
-    e->txtExaminer->setText(inquiry.grdResults->TextMatrix(row, 4));
-    e->txtECode->setText(inquiry.grdResults->TextMatrix(row, 5));
-    e->txtDeptHead->setText(inquiry.grdResults->TextMatrix(row, 6));
+    showStoredText(e->txtExaminer, inquiry.grdResults->TextMatrix(row, 4));
+    showStoredText(e->txtECode, inquiry.grdResults->TextMatrix(row, 5));
+    showStoredText(e->txtDeptHead, inquiry.grdResults->TextMatrix(row, 6));
     showModal(exam.get());
 }

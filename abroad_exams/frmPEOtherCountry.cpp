@@ -107,6 +107,18 @@ void showError(const QString& message)
 // The record's own save failed and told the person so.
 struct SaveRefused {};
 
+const QString kViewExtra = QStringLiteral("Bravik..spBrv_ViewOtherCountryExtra");
+const QString kSaveExtra = QStringLiteral("Bravik..spBrv_SaveOtherCountryExtra");
+
+// A server that does not have `procedure` (a hospital server without the two
+// procedures that keep the values beside the result) answers a call of it so.
+bool lacksProcedure(const DbError& e, const QString& procedure)
+{
+    const QString bare = procedure.section(QLatin1Char('.'), -1);
+    return e.message().contains(QLatin1String("Could not find stored procedure"), Qt::CaseInsensitive)
+           && e.message().contains(bare, Qt::CaseInsensitive);
+}
+
 const int kRemarksLimit = 50;
 
 } // namespace
@@ -278,6 +290,10 @@ bool frmPEOtherCountry::LoadOtherCountryResult(const QString& key)
     try {
         loadExtras(value("IDNum"));
     } catch (const DbError& e) {
+        // A server without the procedure has no side values to show: the
+        // result opens without them, and its save says what the server lacks.
+        if (lacksProcedure(e, kViewExtra))
+            return true;
         showError(e.message());
         return false;
     }
@@ -288,7 +304,7 @@ bool frmPEOtherCountry::LoadOtherCountryResult(const QString& key)
 // its control at the preset.
 void frmPEOtherCountry::loadExtras(const QString& idNum)
 {
-    Recordset rs = Globals::currentConnection().call(QStringLiteral("Bravik..spBrv_ViewOtherCountryExtra"), {idNum});
+    Recordset rs = Globals::currentConnection().call(kViewExtra, {idNum});
     for (rs.moveFirst(); !rs.eof(); rs.moveNext()) {
         const QString item = rs.text(QStringLiteral("Item"));
         const QString v = rs.text(QStringLiteral("Value"));
@@ -356,12 +372,17 @@ bool frmPEOtherCountry::SaveOtherCountryResult()
             const QStringList values = extraValues();
             for (int i = 0; i < extraItems().size(); ++i)
                 extra << extraItems()[i] << values[i];
-            conn.call(QStringLiteral("Bravik..spBrv_SaveOtherCountryExtra"), extra);
+            conn.call(kSaveExtra, extra);
         });
     } catch (const SaveRefused&) {
         return false;
     } catch (const DbError& e) {
-        showError(e.message());
+        showError(lacksProcedure(e, kSaveExtra)
+                      ? QStringLiteral("The database server has no procedure %1, which keeps the audiometry, "
+                                       "power of speech and body-area remarks of this examination; "
+                                       "nothing was saved.")
+                            .arg(kSaveExtra)
+                      : e.message());
         return false;
     }
     return true;

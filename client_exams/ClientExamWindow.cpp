@@ -6,9 +6,11 @@
 #include "platform/db/Recordset.h"
 #include "platform/ui/DatePicker.h"
 #include "platform/ui/Failure.h"
+#include "platform/ui/KeyFilter.h"
 #include "platform/ui/ModalHost.h"
 #include "platform/ui/MsgBox.h"
 #include "platform/ui/OptionGroup.h"
+#include "platform/ui/StoredText.h"
 #include "platform/ui/WaitCursor.h"
 
 #include <QDateTime>
@@ -49,14 +51,6 @@ QString textOfBoxImpl(const QWidget* window, const QString& name)
     return QString();
 }
 
-void setTextOfBoxImpl(QWidget* window, const QString& name, const QString& text)
-{
-    if (auto* line = window->findChild<QLineEdit*>(name))
-        line->setText(text);
-    else if (auto* plain = window->findChild<QPlainTextEdit*>(name))
-        plain->setPlainText(text);
-}
-
 } // namespace
 
 QString textOfBox(const QWidget* window, const QString& name)
@@ -66,7 +60,7 @@ QString textOfBox(const QWidget* window, const QString& name)
 
 void setTextOfBox(QWidget* window, const QString& name, const QString& text)
 {
-    setTextOfBoxImpl(window, name, text);
+    showStoredText(window, name, text);
 }
 
 QDateTime storedDate(const QString& text)
@@ -100,6 +94,14 @@ OptionGroup* optionArray(QWidget* window, const QString& base, bool clearable)
             group->button(i)->installEventFilter(filter);
     }
     return group;
+}
+
+void enterMovesNext(QWidget* window)
+{
+    for (QLineEdit* box : window->findChildren<QLineEdit*>()) {
+        if (box->objectName().startsWith(QLatin1String("txt")) && !qobject_cast<DatePicker*>(box->parentWidget()))
+            installEnterMovesNext(box);
+    }
 }
 
 } // namespace ClientExams

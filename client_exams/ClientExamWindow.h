@@ -132,11 +132,17 @@ using ModFunc::trimBlanks;
 // `window`, gathered into one group each. A group made clearable takes a
 // double-click on any of its buttons as "no answer".
 // The text of a line or multi-line box of `window` by objectName ("" when
-// there is none), and setting it.
+// there is none), and setting it whole (showStoredText: a box's length limit
+// is for typing only).
 QString textOfBox(const QWidget* window, const QString& name);
 void setTextOfBox(QWidget* window, const QString& name, const QString& text);
 
 OptionGroup* optionArray(QWidget* window, const QString& base, bool clearable = false);
+
+// Enter in a one-line box of `window` moves on to the next field, as Tab
+// does (the date box keeps its own keys; many-line boxes take Enter as a
+// new line).
+void enterMovesNext(QWidget* window);
 
 // A stored date as a result view returns it ("MM/dd/yyyy", or ISO with or
 // without the time); invalid when the text is none.

@@ -6,9 +6,8 @@
 #include "platform/db/Connection.h"
 #include "platform/ui/DatePicker.h"
 #include "platform/ui/ModalHost.h"
+#include "platform/ui/StoredText.h"
 #include "platform/user/CurrentUser.h"
-
-#include <QLineEdit>
 
 namespace DastrelLoad {
 
@@ -54,18 +53,6 @@ QString text(const Recordset& rs, const QString& column)
     return rs.hasField(column) ? rs.text(column) : QString();
 }
 
-// Writes a stored text into a box whole: a box takes no more than its
-// length from the keyboard, but what is stored stays as it is, so that a
-// save without changes stores it again.
-void show(QWidget* window, const QString& box, const QString& value)
-{
-    if (auto* line = window->findChild<QLineEdit*>(box)) {
-        if (value.size() > line->maxLength())
-            line->setMaxLength(int(value.size()));
-        line->setText(value);
-    }
-}
-
 } // namespace
 
 void fill(frmPEDastrel& exam, const Recordset& rs, const QString& examinerCode, const QString& examinerName,
@@ -73,28 +60,28 @@ void fill(frmPEDastrel& exam, const Recordset& rs, const QString& examinerCode, 
 {
     exam.ensureLoaded();
     for (const auto& [column, box] : windowColumns())
-        show(&exam, QString::fromLatin1(box), text(rs, QString::fromLatin1(column)));
+        showStoredText(&exam, QString::fromLatin1(box), text(rs, QString::fromLatin1(column)));
     // Each group's teeth in tooth order 1 to 8, right before left, upper before lower.
     for (const QString& box : frmPEDastrel::toothBoxes())
-        show(&exam, box, text(rs, box.mid(3)));
+        showStoredText(&exam, box, text(rs, box.mid(3)));
     for (const QString& box : frmPEDastrel::dentalBoxes())
-        show(&exam, box, text(rs, box.mid(3)));
+        showStoredText(&exam, box, text(rs, box.mid(3)));
     // A date that is none leaves the picker as the window starts it.
     const QDateTime date = ClientExams::storedDate(text(rs, QStringLiteral("Transdate")));
     if (date.isValid())
         exam.dtExamDate->setDateTime(date);
-    show(&exam, QStringLiteral("txtMental"), text(rs, QStringLiteral("Mental")));
-    show(&exam, QStringLiteral("txtTB"), text(rs, QStringLiteral("TB")));
+    showStoredText(&exam, QStringLiteral("txtMental"), text(rs, QStringLiteral("Mental")));
+    showStoredText(&exam, QStringLiteral("txtTB"), text(rs, QStringLiteral("TB")));
 
     frmExamDastrel* sub = exam.examForm();
     sub->ensureLoaded();
     for (const auto& [column, box] : subFormColumns())
-        show(sub, QString::fromLatin1(box), text(rs, QString::fromLatin1(column)));
+        showStoredText(sub, QString::fromLatin1(box), text(rs, QString::fromLatin1(column)));
     sub->showStoredRating(rs.hasField(QStringLiteral("Rating")) ? rs.value(QStringLiteral("Rating")) : QVariant());
-    show(sub, QStringLiteral("txtECode"), examinerCode);
-    show(sub, QStringLiteral("txtExaminer"), examinerName);
-    show(sub, QStringLiteral("txtHCode"), deptHeadCode);
-    show(sub, QStringLiteral("txtDeptHead"), deptHeadName);
+    showStoredText(sub, QStringLiteral("txtECode"), examinerCode);
+    showStoredText(sub, QStringLiteral("txtExaminer"), examinerName);
+    showStoredText(sub, QStringLiteral("txtHCode"), deptHeadCode);
+    showStoredText(sub, QStringLiteral("txtDeptHead"), deptHeadName);
 }
 
 void open(frmSearchCompanyResult& search)

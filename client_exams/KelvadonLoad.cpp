@@ -7,6 +7,7 @@
 #include "platform/ui/DatePicker.h"
 #include "platform/ui/ModalHost.h"
 #include "platform/ui/OptionGroup.h"
+#include "platform/ui/StoredText.h"
 #include "platform/user/CurrentUser.h"
 
 #include <QDateTime>
@@ -71,7 +72,7 @@ void fill(frmPEKelvadon& exam, const Recordset& rs, const Doctors& doctors)
     const QString xrayFinding = text(QStringLiteral("XrayFinding"));
     const bool normalChest = ClientExams::trimBlanks(xrayFinding).isEmpty();
     exam.option(QStringLiteral("optXrayFind"))->setValue(normalChest ? 0 : 1);
-    exam.txtXrayFind->setText(normalChest ? QString() : xrayFinding);
+    showStoredText(exam.txtXrayFind, normalChest ? QString() : xrayFinding);
 
     exam.txtRemarks->setPlainText(text(QStringLiteral("Remarks")));
     exam.setBox(QStringLiteral("txtECode"), doctors.examinerCode);

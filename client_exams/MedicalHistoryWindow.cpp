@@ -55,14 +55,17 @@ void MedicalHistoryWindow::onActivate()
     const QString hospNum = trimBlanks(box(QStringLiteral("txtHospNum")));
     if (hospNum.isEmpty())
         return;
-    // Activation runs from the event loop: a failed read is shown here, and
-    // the window stays open with its presets.
-    runGuarded([&] {
+    // Activation runs from the event loop: a failed read is shown here and
+    // closes the window, so that its presets are never saved over a stored
+    // history that could not be read.
+    const bool read = runGuarded([&] {
         const Recordset rs = Globals::currentConnection().call(QStringLiteral("Bravik..spBrv_SearchMedicalHistory"),
                                                                {m_setup.formType, hospNum});
         if (!rs.isEmpty())
             fill(rs);
     }, m_setup.failures);
+    if (!read)
+        unloadMe();
 }
 
 void MedicalHistoryWindow::cmdSave_Click()

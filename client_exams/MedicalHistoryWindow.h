@@ -17,7 +17,9 @@ class Recordset;
 // the family's save procedure, says "Data successfully saved." (where the
 // family does) and closes. "&Cancel" (cmdCancel) closes without saving. A
 // read or save that fails is shown with the database's message in the
-// family's style; the window stays open with the answers.
+// family's style; after a failed read the window closes (its presets must
+// not be saved over the stored history), after a failed save it stays open
+// with the answers.
 class MedicalHistoryWindow : public Window {
     Q_OBJECT
 public:

@@ -57,6 +57,7 @@ frmMedHistPyrond::frmMedHistPyrond(QWidget* parent)
     GeneralResultsUi::nameControlArrays(this);
     for (const QString& name : items())
         m_options.insert(name, ClientExams::optionArray(this, name));
+    ClientExams::enterMovesNext(this);
     wireHistory();
     resize(519, 314);
     GeneralResultsUi::fixedDialog(this);

@@ -6,7 +6,6 @@
 #include "general_results/GeneralResultsUi.h"
 #include "platform/db/Connection.h"
 #include "platform/ui/DatePicker.h"
-#include "platform/ui/KeyFilter.h"
 #include "platform/ui/OptionGroup.h"
 #include "platform/user/CurrentUser.h"
 
@@ -19,15 +18,6 @@ namespace {
 QStringList words(const char* text)
 {
     return QString::fromLatin1(text).split(QLatin1Char(' '), Qt::SkipEmptyParts);
-}
-
-// Enter in a box of the form moves on to the next field.
-void enterMovesNext(QWidget* window)
-{
-    for (QLineEdit* box : window->findChildren<QLineEdit*>()) {
-        if (box->objectName().startsWith(QLatin1String("txt")) && !qobject_cast<DatePicker*>(box->parentWidget()))
-            installEnterMovesNext(box);
-    }
 }
 
 } // namespace
@@ -62,7 +52,7 @@ frmExamDastrel::frmExamDastrel(QWidget* parent)
         if (index >= 0)
             m_hasKeptRating = false;
     });
-    enterMovesNext(this);
+    ClientExams::enterMovesNext(this);
     wireProtocol();
     GeneralResultsUi::fixedDialog(this);
 }
@@ -146,7 +136,7 @@ frmPEDastrel::frmPEDastrel(QWidget* parent)
     ui->setupUi(this);
     dtExamDate = ui->dtExamDate;
     setupDatePicker(dtExamDate);
-    enterMovesNext(this);
+    ClientExams::enterMovesNext(this);
     wireProtocol();
     GeneralResultsUi::fixedDialog(this);
 }

@@ -88,6 +88,7 @@ frmExamPyrond::frmExamPyrond(QWidget* parent)
     ui->txtRemarks->setFixedHeight(twips(285));
     ui->picRemarks->setMinimumWidth(600);
 
+    ClientExams::enterMovesNext(this);
     wireProtocol();
     connect(cmdExpand, &QPushButton::clicked, this, guarded([this] { cmdExpand_Click(); }));
     GeneralResultsUi::fixedDialog(this);
@@ -181,6 +182,7 @@ frmPEPyrond::frmPEPyrond(QWidget* parent)
         });
     }
 
+    ClientExams::enterMovesNext(this);
     wireProtocol();
     GeneralResultsUi::fixedDialog(this);
 }

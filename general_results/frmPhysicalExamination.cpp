@@ -13,9 +13,10 @@
 #include "platform/ui/Failure.h"
 #include "platform/ui/MsgBox.h"
 #include "platform/ui/OptionGroup.h"
+#include "platform/ui/StoredText.h"
+#include "platform/ui/ValidateOnLeave.h"
 #include "platform/user/CurrentUser.h"
 
-#include "platform/ui/DatePicker.h"
 #include <QLineEdit>
 #include <QRadioButton>
 
@@ -103,7 +104,7 @@ void frmPhysicalExamination::onLoad()
     if (rs.recordCount() == 0)
         return;
     for (const auto& [name, column] : historyBoxes())
-        findChild<QLineEdit*>(QString::fromLatin1(name))->setText(rs.text(QString::fromLatin1(column)));
+        showStoredText(this, QString::fromLatin1(name), rs.text(QString::fromLatin1(column)));
 }
 
 void frmPhysicalExamination::cmdNext_Click()
@@ -140,15 +141,27 @@ QStringList frmPhysicalExamination::examValues()
     return v;
 }
 
+// The examination and the laboratory values typed in the result-entry
+// window are stored together or not at all, so that no laboratory value
+// confirmed with "&Ok" is lost when the examination is saved.
 void frmPhysicalExamination::SavePhysicalExamination()
 {
     const QStringList values = examValues();
-    Globals::currentConnection().call(QStringLiteral("Bravik..spBrv_SavePhysicalExamination"),
-                                                  QVariantList(values.begin(), values.end()));
+    frmResultEntry* entry = resultEntry();
+    Connection& conn = Globals::currentConnection();
+    inTransaction(conn, [&] {
+        conn.call(QStringLiteral("Bravik..spBrv_SavePhysicalExamination"), QVariantList(values.begin(), values.end()));
+        if (entry->holdsLabValues())
+            entry->saveLabValues(conn);
+    });
 }
 
 void frmPhysicalExamination::cmdSave_Click()
 {
+    // A date box left half-typed or impossible (through a shortcut key) is
+    // refused before anything is stored.
+    if (!validateControls(this))
+        return;
     SavePhysicalExamination();
     MsgBox(QStringLiteral("Data successfully saved."), MsgIcon::Information, MsgButtons::OK, QStringLiteral("Message"));
     unloadMe(QDialog::Accepted);
@@ -159,6 +172,8 @@ void frmPhysicalExamination::cmdSave_Click()
 // (the person is told why) the saved examination stays on screen.
 void frmPhysicalExamination::cmdPrint_Click()
 {
+    if (!validateControls(this))
+        return;
     SavePhysicalExamination();
     QString database = QStringLiteral("Bravik");
     if (!ModFunc::OpenReport(database, QStringLiteral("PhysicalExamForm"),

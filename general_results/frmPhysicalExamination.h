@@ -37,7 +37,8 @@ public:
     // text, from this window and the result-entry window (loaded for this
     // examination first when it is not).
     QStringList examValues();
-    // Stores the examination record (not the laboratory values).
+    // Stores the examination record and, in the same transaction, the
+    // laboratory values that the result-entry window holds.
     void SavePhysicalExamination();
 
     // Handlers, as a person reaches them.

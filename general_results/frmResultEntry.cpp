@@ -9,6 +9,7 @@
 #include "platform/ui/Failure.h"
 #include "platform/ui/MsgBox.h"
 #include "platform/ui/OptionGroup.h"
+#include "platform/ui/StoredText.h"
 #include "platform/user/CurrentUser.h"
 
 #include <QCheckBox>
@@ -126,10 +127,7 @@ QString frmResultEntry::boxText(const QString& name) const
 
 void frmResultEntry::setBoxText(const QString& name, const QString& text)
 {
-    if (auto* line = findChild<QLineEdit*>(name))
-        line->setText(text);
-    else if (auto* plain = findChild<QPlainTextEdit*>(name))
-        plain->setPlainText(text);
+    showStoredText(this, name, text);
 }
 
 void frmResultEntry::resetControls()
@@ -161,8 +159,10 @@ void frmResultEntry::loadStored()
     Connection& conn = Globals::currentConnection();
     const QString key = trimBlanks(m_idNum);
 
+    m_labStored = false;
     const Recordset lab = conn.execute(QStringLiteral("SELECT * FROM Bravik..tbPELabResults WHERE IDNum = ?"), {key});
     if (lab.recordCount() > 0) {
+        m_labStored = true;
         const QStringList& columns = labColumns();
         for (int i = 0; i < labBoxes().size(); ++i)
             setBoxText(labBoxes()[i], lab.text(columns[i + 1]));
@@ -221,16 +221,29 @@ QStringList frmResultEntry::labValues() const
     return v;
 }
 
+bool frmResultEntry::holdsLabValues() const
+{
+    if (m_labStored)
+        return true;
+    for (const QString& box : labBoxes())
+        if (!PhysicalExamRecord::trimBlanks(boxText(box)).isEmpty())
+            return true;
+    return false;
+}
+
+void frmResultEntry::saveLabValues(Connection& conn)
+{
+    const QStringList values = labValues();
+    conn.call(QStringLiteral("Bravik..SavePELabResults"), QVariantList(values.begin(), values.end()));
+    m_labStored = true;
+}
+
 // Stores the laboratory values. The label shows only after a save that
 // went through; a failed save says why and keeps every entry.
 void frmResultEntry::cmdSave_Click()
 {
     Label5->setVisible(false);
-    const QStringList values = labValues();
-    const bool saved = runGuarded([&] {
-        Globals::currentConnection().call(QStringLiteral("Bravik..SavePELabResults"),
-                                                      QVariantList(values.begin(), values.end()));
-    }, errorMessageStyle());
+    const bool saved = runGuarded([&] { saveLabValues(Globals::currentConnection()); }, errorMessageStyle());
     Label5->setVisible(saved);
 }
 

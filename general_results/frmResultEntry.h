@@ -4,6 +4,7 @@
 #include <array>
 #include <memory>
 
+class Connection;
 class OptionGroup;
 class QCheckBox;
 class QFrame;
@@ -38,6 +39,11 @@ public:
     QString xrayResult() const;
     // The 37 values of the laboratory save.
     QStringList labValues() const;
+    // True when there are laboratory values to keep: a stored row was read
+    // or saved for the key, or a box holds a value.
+    bool holdsLabValues() const;
+    // Stores the laboratory values (the caller reports a failure).
+    void saveLabValues(Connection& conn);
 
     // Handlers, as a person reaches them.
     void cmdSave_Click();
@@ -82,4 +88,5 @@ private:
 
     std::unique_ptr<Ui::frmResultEntry> ui;
     QString m_idNum;
+    bool m_labStored = false;
 };

@@ -14,6 +14,7 @@
 #include "platform/ui/KeyFilter.h"
 #include "platform/ui/ModalHost.h"
 #include "platform/ui/OptionGroup.h"
+#include "platform/ui/StoredText.h"
 #include "platform/user/CurrentUser.h"
 
 #include <QCheckBox>
@@ -347,7 +348,7 @@ void frmSearchResult::LoadPhysicalExamResult()
         exam->ensureLoaded();
         auto text = [&rs](const char* column) { return rs.text(QString::fromLatin1(column)); };
         auto put = [&exam](const char* box, const QString& value) {
-            exam->findChild<QLineEdit*>(QString::fromLatin1(box))->setText(value);
+            showStoredText(exam.get(), QString::fromLatin1(box), value);
         };
         const QVariant date = rs.value(QStringLiteral("Examdate"));
         QDateTime when = date.toDateTime();
@@ -391,7 +392,7 @@ void frmSearchResult::LoadPhysicalExamResult()
             entry->chkTreatment[i]->setChecked(PhysicalExamRecord::storedFlag(rs, QStringLiteral("Treatment%1").arg(i + 1), false));
         for (int i = 0; i < 5; ++i)
             entry->chkPending[i]->setChecked(PhysicalExamRecord::storedFlag(rs, QStringLiteral("Pending%1").arg(i + 1), false));
-        entry->txtExaminer->setText(grdResults->TextMatrix(row, 4));
+        showStoredText(entry->txtExaminer, grdResults->TextMatrix(row, 4));
     }
     showModal(exam.get());
 }

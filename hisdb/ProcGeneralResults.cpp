@@ -123,7 +123,8 @@ QString requireKey(const QVariantList& args, int index)
 // spBrv_SavePhysicalExamination: the 66 values of the examination record,
 // and optionally a 67th, the X-ray results text (a call without it leaves the
 // stored text as it is). The key is stored trimmed. An empty class ("no
-// class chosen") is stored as Null; a chosen class is marked as chosen.
+// class chosen") is stored as Null; a chosen class is marked as chosen. A
+// call without a real examination date is refused.
 ProcResult savePhysicalExamination(Connection& conn, const QVariantList& args)
 {
     static const QSet<QString> flags = [] {
@@ -151,7 +152,13 @@ ProcResult savePhysicalExamination(Connection& conn, const QVariantList& args)
             values.append({column, ok ? QVariant(code) : QVariant()});
             values.append({QStringLiteral("ClassChosen"), ok ? 1 : 0});
         } else if (column == QLatin1String("Examdate")) {
-            values.append({column, dateValue(text)});
+            // A stored examination always has its date: one that is not a
+            // real date is refused rather than stored as none.
+            const QVariant date = dateValue(text);
+            if (!date.isValid())
+                throw DbError(QStringLiteral("The examination date \"%1\" is not a valid date; nothing was saved.")
+                                  .arg(text));
+            values.append({column, date});
         } else {
             values.append({column, text});
         }

@@ -10,6 +10,7 @@
 #include "platform/ui/ModalHost.h"
 #include "platform/ui/MsgBox.h"
 #include "platform/ui/OptionGroup.h"
+#include "platform/ui/StoredText.h"
 #include "platform/user/CurrentUser.h"
 
 #include "platform/ui/DatePicker.h"
@@ -87,23 +88,23 @@ void fill(frmPhyExam& form, const Recordset& rs, const FlexGrid& list, int row)
     FinalResultLifecycle::markLoaded();
 
     for (const auto& [column, name] : textBoxes())
-        form.box(QString::fromLatin1(name))->setText(text(column));
+        showStoredText(form.box(QString::fromLatin1(name)), text(column));
     form.optColor->setValue(text("Adequate") == QLatin1String("Y") ? 0 : 1);
     const QList<frmPhyExam::Region>& regions = frmPhyExam::regions();
     for (int i = 0; i < regions.size(); ++i)
         form.region(QString::fromLatin1(regions[i].option))
             ->setValue(text(regionColumns()[i].first) == QLatin1String("Y") ? 0 : 1);
     for (int i = 0; i < regions.size(); ++i)
-        form.box(QString::fromLatin1(regions[i].finding))->setText(text(regionColumns()[i].second));
+        showStoredText(form.box(QString::fromLatin1(regions[i].finding)), text(regionColumns()[i].second));
     for (const char* jaw : {"UpperR", "UpperL", "LowerR", "LowerL"})
         for (int i = 1; i <= 8; ++i) {
             const QString column = QString::fromLatin1(jaw) + QString::number(i);
-            form.box(QStringLiteral("txt") + column)->setText(rs.text(column));
+            showStoredText(form.box(QStringLiteral("txt") + column), rs.text(column));
         }
-    form.box(QStringLiteral("txtRem"))->setText(text("Remarks"));
-    form.box(QStringLiteral("txtOthers"))->setText(text("Others"));
-    form.box(QStringLiteral("txtCode"))->setText(list.TextMatrix(row, 8));
-    form.box(QStringLiteral("txtCompany"))->setText(list.TextMatrix(row, 9));
+    showStoredText(form.box(QStringLiteral("txtRem")), text("Remarks"));
+    showStoredText(form.box(QStringLiteral("txtOthers")), text("Others"));
+    showStoredText(form.box(QStringLiteral("txtCode")), list.TextMatrix(row, 8));
+    showStoredText(form.box(QStringLiteral("txtCompany")), list.TextMatrix(row, 9));
 }
 
 } // namespace

@@ -3,13 +3,17 @@
 
 #include "core/Globals.h"
 #include "general_results/GeneralResultsUi.h"
+#include "general_results/PhysicalExamRecord.h"
 #include "older_exam/FinalResultLifecycle.h"
 #include "platform/codesearch/CodeSearch.h"
 #include "platform/ui/Failure.h"
 #include "platform/ui/OptionGroup.h"
+#include "platform/ui/StoredText.h"
 
 #include <QLineEdit>
 #include <QPlainTextEdit>
+
+using ModFunc::trimBlanks;
 
 namespace {
 
@@ -66,13 +70,13 @@ void frmExamination::showBuffer()
         optRecommend->setValue(int(code));
     const QList<QString*> texts = resultTexts();
     for (int i = 0; i < texts.size(); ++i)
-        box(QString::fromLatin1(kResultBoxes[i]))->setText(*texts[i]);
+        showStoredText(box(QString::fromLatin1(kResultBoxes[i])), *texts[i]);
     txtRemarks->setPlainText(b.strRemarks);
     txtRecoMemo->setPlainText(b.strRecoMemo);
-    ui->txtECode->setText(b.strExaminerCode);
-    ui->txtHCode->setText(b.strDeptHeadCode);
-    ui->txtExaminer->setText(b.strExaminerName);
-    ui->txtDeptHead->setText(b.strDeptHeadName);
+    showStoredText(ui->txtECode, b.strExaminerCode);
+    showStoredText(ui->txtHCode, b.strDeptHeadCode);
+    showStoredText(ui->txtExaminer, b.strExaminerName);
+    showStoredText(ui->txtDeptHead, b.strDeptHeadName);
 }
 
 // A loaded final result is shown whatever the menu mode, so that "&Ok"
@@ -95,9 +99,8 @@ bool frmExamination::pickDoctor(QLineEdit* code, QLineEdit* name)
     if (!search || !search->SearchListing(QString(), 1))
         return false;
     const CodeSearch::Doctor& d = search->DoctorRecord;
-    code->setText(d.ResultCode.trimmed());
-    name->setText(d.LastName.trimmed() + QStringLiteral(", ") + d.FirstName.trimmed() + QLatin1Char(' ')
-                  + d.MiddleName.trimmed());
+    code->setText(trimBlanks(d.ResultCode));
+    name->setText(PhysicalExamRecord::doctorName(d.LastName, d.FirstName, d.MiddleName));
     return true;
 }
 
@@ -122,11 +125,11 @@ void frmExamination::cmdOK_Click()
     b.strRecommendation = kCodes.mid(qMax(0, optRecommend->value()), 1);
     const QList<QString*> texts = resultTexts();
     for (int i = 0; i < texts.size(); ++i)
-        *texts[i] = box(QString::fromLatin1(kResultBoxes[i]))->text().trimmed();
-    b.strRemarks = txtRemarks->toPlainText().trimmed();
-    b.strRecoMemo = txtRecoMemo->toPlainText().trimmed();
-    b.strExaminerCode = ui->txtECode->text().trimmed();
-    b.strDeptHeadCode = ui->txtHCode->text().trimmed();
+        *texts[i] = trimBlanks(box(QString::fromLatin1(kResultBoxes[i]))->text());
+    b.strRemarks = trimBlanks(txtRemarks->toPlainText());
+    b.strRecoMemo = trimBlanks(txtRecoMemo->toPlainText());
+    b.strExaminerCode = trimBlanks(ui->txtECode->text());
+    b.strDeptHeadCode = trimBlanks(ui->txtHCode->text());
     if (m_examinerPicked)
         b.strExaminerName = ui->txtExaminer->text();
     if (m_deptHeadPicked)

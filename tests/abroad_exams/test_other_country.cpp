@@ -12,12 +12,14 @@
 #include "client_exams/frmSearchCompanyResult.h"
 #include "core/Globals.h"
 #include "core/ModFuncReports.h"
+#include "platform/db/ProcedureRegistry.h"
 #include "platform/report/Report.h"
 #include "platform/report/ReportDocument.h"
 #include "platform/ui/DatePicker.h"
 #include "platform/ui/FlexGrid.h"
 #include "platform/ui/OptionGroup.h"
 #include "tests/support/Controls.h"
+#include "tests/support/StoredValues.h"
 #include "tests/support/WindowFixture.h"
 
 #include <QAbstractButton>
@@ -152,6 +154,41 @@ void writeRequest(frmPEOtherCountry& exam, const QString& id = QStringLiteral("I
     sub->ensureLoaded();
     sub->setBox("txtECode", "D001");
     sub->setBox("txtExaminer", "VILLANUEVA, RAMON SANTOS");
+}
+
+// Puts `replacement` in the place of a procedure of the embedded database for
+// the length of a test, as a hospital server with another procedure would be.
+class StandIn {
+public:
+    StandIn(const QString& name, const std::function<ProcedureFn(ProcedureFn)>& replacement)
+        : m_name(name)
+        , m_original(*ProcedureRegistry::instance().find(name))
+        , m_reader(ProcedureRegistry::instance().readsOnly(name))
+    {
+        ProcedureRegistry::instance().add(name, replacement(m_original));
+    }
+    ~StandIn()
+    {
+        if (m_reader)
+            ProcedureRegistry::instance().addReader(m_name, m_original);
+        else
+            ProcedureRegistry::instance().add(m_name, m_original);
+    }
+
+private:
+    QString m_name;
+    ProcedureFn m_original;
+    bool m_reader;
+};
+
+// A server that lacks the procedure answers as servers do.
+std::function<ProcedureFn(ProcedureFn)> missing(const QString& name)
+{
+    return [name](ProcedureFn) -> ProcedureFn {
+        return [name](Connection&, const QVariantList&) -> ProcResult {
+            throw DbError(QStringLiteral("Could not find stored procedure '%1'.").arg(name));
+        };
+    };
 }
 
 } // namespace
@@ -318,6 +355,126 @@ private slots:
         QCOMPARE(extras(f.db, "OC1"), extrasBefore);
         QCOMPARE(exam.admissionNumber(), QString());   // cleared when it closed
         QCOMPARE(Globals::intResultEntryOpened, short(0));
+    }
+
+    // Every stored text its own value, longer than its box (vision "20/20"
+    // in a box of three), and the codes varied: reopened, each box shows its
+    // whole value, and a save without changes stores the row as it was.
+    void everyStoredValueReopensWhole()
+    {
+        WindowFixture f;
+        seed(f.db);
+        QHash<QString, QString> v = stored("OC1", "H100", "OTHE-9");
+        using storedvalues::own;
+        QStringList texts{"ControlNum", "Height", "Weight", "BP", "Pulse", "Respiration", "BodyBuilt",
+                          "FarVisionOD2", "FarVisionOS1", "FarVisionOS2", "NearVisionOD1", "NearVisionOD2",
+                          "NearVisionOS1", "NearVisionOS2", "Hearing1", "Hearing2", "ChestFindings", "ECGFindings",
+                          "UnrineFindings", "CBCFindings", "BloodType", "FecalysisFindings", "HIVFindings1",
+                          "HIVFindings2", "SyphilisFindings", "HepatitisFindings", "OtherExams", "Remarks",
+                          "Recommendations"};
+        for (int i = 1; i <= 23; ++i)
+            texts << QStringLiteral("PEFindings%1").arg(i);
+        texts << storedvalues::teeth();
+        for (const QString& name : texts)
+            v[name] = own(name);
+        v["FarVisionOD1"] = "20/20";
+        for (int i = 1; i <= 23; ++i)
+            v[QStringLiteral("PE%1").arg(i)] = i % 2 ? "1" : "0";
+        const QStringList normals{"ChestNormal", "ECGNormal", "UrineNormal", "CBCNormal"};
+        for (int i = 0; i < normals.size(); ++i)
+            v[normals[i]] = i % 2 ? "1" : "0";
+        const QStringList tests{"Fecalysis", "HIV", "Syphilis", "Hepatitis", "Malaria"};
+        for (int i = 0; i < tests.size(); ++i)
+            v[tests[i]] = i % 2 ? "0" : "1";
+        v["ColorVision1"] = "";
+        v["ColorVision2"] = "D";
+        v["XrayChest"] = "L";
+        v["PsychologicalTest"] = "E";
+        store(f.db, v);
+        const QStringList before = storedRow(f.db, "OC1");
+        f.host.on("frmExamOtherCountry", [](QDialog* w) { click(w, "cmdOK"); });
+        frmPEOtherCountry exam;
+        exam.setAdmissionNumber("OC1");
+        QVERIFY(f.run<frmPEOtherCountry>(&exam, [&](frmPEOtherCountry* w) {
+            QCOMPARE(child(w, "txtUFarOD")->text(), QString("20/20"));
+            QCOMPARE(child(w, "txtBP")->text(), own("BP"));
+            QCOMPARE(child(w, "txtBP")->cursorPosition(), 0);
+            QCOMPARE(child(w, "txtUpperR1")->text(), own("UpperR1"));
+            QCOMPARE(w->examForm()->box("txtBloodType"), own("BloodType"));
+            click(w, "cmdNext");
+            click(w, "cmdSave");
+        }));
+        QCOMPARE(f.msgs.texts(), QStringList{"Data successfully saved."});
+        QCOMPARE(storedRow(f.db, "OC1"), before);
+    }
+
+    // A column the server's view does not give ends the load with the
+    // failure: taken as empty, a save would wipe the stored value.
+    void missingColumnOpensNothing_data()
+    {
+        QTest::addColumn<QString>("column");
+        QTest::newRow("a stored value") << "Employer";
+        QTest::newRow("a doctor's name") << "DeptHeadName";
+    }
+    void missingColumnOpensNothing()
+    {
+        QFETCH(QString, column);
+        WindowFixture f;
+        seed(f.db);
+        store(f.db, stored("OC1", "H100", "OTHE-9"));
+        const QStringList before = storedRow(f.db, "OC1");
+        StandIn view("Bravik..spBrv_ViewResult", [column](ProcedureFn original) -> ProcedureFn {
+            return [original, column](Connection& conn, const QVariantList& args) {
+                ProcResult r = original(conn, args);
+                const Recordset& rs = r.sets.first();
+                const int drop = int(rs.columns().indexOf(column));
+                QStringList columns = rs.columns();
+                QList<QVariantList> rows = rs.rows();
+                if (drop >= 0) {
+                    columns.removeAt(drop);
+                    for (QVariantList& row : rows)
+                        row.removeAt(drop);
+                }
+                r.sets[0] = Recordset(columns, rows);
+                return r;
+            };
+        });
+        frmPEOtherCountry exam;
+        exam.setAdmissionNumber("OC1");
+        QVERIFY(!f.run<frmPEOtherCountry>(&exam, [](frmPEOtherCountry*) {}));
+        QCOMPARE(f.msgs.texts(), QStringList{"ERROR : The stored row has no column " + column + "."});
+        QCOMPARE(storedRow(f.db, "OC1"), before);
+    }
+
+    // A hospital server without the two procedures that keep the values
+    // beside the result: a stored result opens without them, and its save
+    // says what the server lacks and stores nothing.
+    void serverWithoutSideProcedures()
+    {
+        WindowFixture f;
+        seed(f.db);
+        store(f.db, stored("OC1", "H100", "OTHE-9"));
+        const QStringList before = storedRow(f.db, "OC1");
+        StandIn view("Bravik..spBrv_ViewOtherCountryExtra", missing("Bravik..spBrv_ViewOtherCountryExtra"));
+        StandIn save("Bravik..spBrv_SaveOtherCountryExtra", missing("Bravik..spBrv_SaveOtherCountryExtra"));
+        f.host.on("frmExamOtherCountry", [](QDialog* w) { click(w, "cmdOK"); });
+        frmPEOtherCountry exam;
+        exam.setAdmissionNumber("OC1");
+        QVERIFY(f.run<frmPEOtherCountry>(&exam, [&](frmPEOtherCountry* w) {
+            QCOMPARE(f.msgs.texts(), QStringList());
+            QCOMPARE(child(w, "txtHt")->text(), QString("170 cm"));
+            QCOMPARE(child(w, "txtUAudio")->text(), QString());
+            type(w, "txtWt", "71");
+            click(w, "cmdNext");
+            click(w, "cmdSave");
+            QVERIFY(w->isVisible());
+            QCOMPARE(child(w, "txtWt")->text(), QString("71"));
+        }));
+        QCOMPARE(f.msgs.texts(),
+                 QStringList{"ERROR : The database server has no procedure Bravik..spBrv_SaveOtherCountryExtra, which "
+                             "keeps the audiometry, power of speech and body-area remarks of this examination; "
+                             "nothing was saved."});
+        QCOMPARE(storedRow(f.db, "OC1"), before);
     }
 
     // How each stored code shows and what a save of it stores again.

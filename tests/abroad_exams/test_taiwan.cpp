@@ -17,6 +17,7 @@
 #include "registration/frmSearcher.h"
 #include "tests/client_exams/Common.h"
 #include "tests/general_results/Seed.h"
+#include "tests/support/StoredValues.h"
 #include "tests/support/WindowFixture.h"
 
 #include <QPushButton>
@@ -461,6 +462,50 @@ private slots:
         QCOMPARE(storedRow(f.db), first);
     }
 
+    // Every stored text has its own value, longer than its box, and the
+    // codes vary: reopened, each box shows its whole value, and a save
+    // without changes stores the row byte for byte as it was.
+    void everyStoredValueReopensWhole()
+    {
+        WindowFixture f;
+        seedPatient(f.db);
+        openNew(f, [&](frmPETaiwan* w) {
+            resultEntry(f, w, [&](frmExamTaiwan* e) {
+                e->txtHCode->setText(QStringLiteral("D007"));
+            });
+            save(f, w);
+        });
+        using storedvalues::own;
+        QList<QPair<QString, QString>> codes{{"HIV", "I"}, {"Confirmatory", "WESTERN BLOT"}, {"Syphilis", "P"},
+                                             {"HepatitisA", "RIA"}, {"Hepatitis", "N"}, {"Pregnancy", "P"},
+                                             {"MorphineNeg", ""}, {"AmphetaminePos", ""}};
+        const QStringList areas = QStringLiteral(
+            "Skin Ears Eyes Heart Lungs Liver Spleen Thyroid Lymph External Hernia Locomotor").split(QLatin1Char(' '));
+        for (int i = 0; i < areas.size(); ++i)
+            codes << qMakePair(areas[i], QString(i % 2 ? "A" : "N"));
+        for (const auto& [column, prefix] : QList<QPair<QString, QString>>{
+                 {"Screening", "OTHERS-"}, {"SyphilisA", "OTHERS-"}, {"Malaria", "P-"}, {"Tuberculosis", "A-"},
+                 {"Stool", "P-"}})
+            codes << qMakePair(column, prefix + own(column));
+        storedvalues::setOwn(f.db, QStringLiteral("Bravik..tbBravikTaiwanResult"), QStringLiteral(
+            "LastName FirstName MiddleName ControlNum PassportNum Height HTRemarks Weght WTRemarks BP BPRemarks "
+            "Pulse PulseRemarks VisionR VisionL VisionRemarks Others LMP SkinRemarks EarsRemarks EyesRemarks "
+            "HeartRemarks LungsRemarks LiverRemarks SpleenRemarks ThyroidRemarks LymphRemarks ExternalRemarks "
+            "HerniaRemarks LocoRemarks MorphinePos AmphetamineNeg Remarks").split(QLatin1Char(' ')), codes);
+        const QStringList first = storedRow(f.db);
+        reopen(f, [&](frmPETaiwan* w) {
+            QCOMPARE(w->box("txtBlood"), own("BP"));
+            QCOMPARE(child(w, "txtBlood")->cursorPosition(), 0);
+            QCOMPARE(w->box("txtHernia"), own("HerniaRemarks"));
+            QCOMPARE(w->examForm()->box("txtScreen"), own("Screening"));
+            QCOMPARE(w->examForm()->box("txtMorphPos"), own("MorphinePos"));
+            resultEntry(f, w);
+            save(f, w);
+        });
+        QCOMPARE(f.msgs.lastText(), QStringLiteral("Data successfully saved."));
+        QCOMPARE(storedRow(f.db), first);
+    }
+
     // The patient search in its mode "Taiwan" opens the window with the
     // request's values and today's date.
     void openedFromTheSearch()
@@ -607,9 +652,15 @@ private slots:
         QCOMPARE(inquiry.grdResults->TextMatrix(1, 1), kId);
         f.db.exec(QStringLiteral("DELETE FROM Bravik..tbBravikTaiwanResult"));
         inquiry.grdResults->setRow(1);
+        const QString examiner = inquiry.grdResults->TextMatrix(1, 4);
         f.host.once(QStringLiteral("frmPETaiwan"), [&](QDialog* d) {
-            // The row is gone: only the list's doctors come in.
-            QCOMPARE(qobject_cast<frmPETaiwan*>(d)->box("txtIDNum"), QString());
+            // The row is gone: nothing of the record, only the list's doctors come in.
+            auto* w = qobject_cast<frmPETaiwan*>(d);
+            for (const char* box : {"txtIDNum", "txtHospNo", "txtSname", "txtBlood", "txtSkin"})
+                QCOMPARE(w->box(QString::fromLatin1(box)), QString());
+            QCOMPARE(w->option("optSkin")->value(), 0);
+            QCOMPARE(w->examForm()->box("txtRemarks"), QString());
+            QCOMPARE(w->examForm()->box("txtExaminer"), examiner);
             d->close();
         });
         inquiry.grdResults_DblClick();
@@ -763,7 +814,8 @@ private slots:
         QCOMPARE(f.msgs.texts(), QStringList());
     }
 
-    // A failed read or save of the history shows the database's message and
+    // A failed read of the history shows the database's message and closes
+    // the window with nothing saved; a failed save shows the message and
     // keeps the window open with the answers.
     void historyFailures()
     {
@@ -771,13 +823,17 @@ private slots:
         seedPatient(f.db);
         FaultyConnection& faults = f.faults();
         faults.failWhere(QStringLiteral("spBrv_SearchMedicalHistory"), QStringLiteral("lock timeout"));
+        frmMedHistTaiwan unread;
+        unread.ensureLoaded();
+        child(&unread, "txtHospNum")->setText(kHosp);
+        QVERIFY(!f.run<frmMedHistTaiwan>(&unread, [&](frmMedHistTaiwan* w) { click(w, QStringLiteral("cmdSave")); }));
+        QCOMPARE(f.msgs.texts(), QStringList{"ERROR : lock timeout"});
+        QCOMPARE(f.db.scalar("SELECT COUNT(*) FROM Bravik..tbBravikTaiwanMedHistory"), QStringLiteral("0"));
+        faults.reset();
         frmMedHistTaiwan m;
         m.ensureLoaded();
         child(&m, "txtHospNum")->setText(kHosp);
         QVERIFY(f.run<frmMedHistTaiwan>(&m, [&](frmMedHistTaiwan* w) {
-            QCOMPARE(f.msgs.texts(), QStringList{"ERROR : lock timeout"});
-            QVERIFY(w->isVisible());
-            faults.reset();
             faults.failWhere(QStringLiteral("spBrv_SaveMedHistTaiwan"), QStringLiteral("disk full"));
             click(w, QStringLiteral("optDengue(0)"));
             type(w, "txtOthers", "TYPHOID");

@@ -11,6 +11,7 @@
 #include "platform/ui/ModalHost.h"
 #include "tests/client_exams/Common.h"
 #include "tests/support/MsgQueue.h"
+#include "tests/support/StoredValues.h"
 #include <QLabel>
 
 using namespace ce;
@@ -289,6 +290,27 @@ private slots:
         exam->examForm()->setBox("txtRemarks", "REST\nREVIEW IN 3 MONTHS");
         exam->SavePyrondResult();
         exam.reset();
+        // Every stored text its own value, longer than its box; the codes
+        // varied, so that two boxes or pairs that swap show in the row.
+        QList<QPair<QString, QString>> codes{{"LastYear", "N"}, {"Smoke", "Y"}, {"Drink", "N"}, {"Vision", "A"},
+                                             {"BT", "O"}, {"RH", "Rh-"}, {"Recommendation", "C"}};
+        const QStringList systems{"Eyes", "Ears", "Teeth", "Lungs", "Cardio", "Abdo", "Hernial", "Anus",
+                                  "Genito", "Extremities", "Musculo", "Skin", "CNS", "Breasts", "Others"};
+        for (int i = 0; i < systems.size(); ++i)
+            codes << qMakePair(systems[i], QString(i % 2 ? "N" : "Y"));
+        const QStringList exams{"Chest", "ECG", "Audio", "Acuity", "Lung", "CBC", "Urinalysis", "Fecalysis",
+                                "Hepatitis", "Stress", "Chemistry"};
+        for (int i = 0; i < exams.size(); ++i)
+            codes << qMakePair(exams[i], QStringList{"Y", "N", ""}[i % 3]);
+        storedvalues::setOwn(db, "Bravik..tbPEPyrond", QString(
+            "ControlNum FirstName MiddleName Position CigarPerDay SmokeYear Medicine Sports LMP EyesFinding "
+            "EarsFinding TeethFinding LungsFinding CardioFinding AbdoFinding HernialFinding AnusFinding GenitoFinding "
+            "ExtremFinding MusculoFinding SkinFinding CNSFinding BreastsFinding OthersFinding Height Weight BP "
+            "Respiration Pulse HearR HearL U_FarR U_FarL C_FarR C_FarL U_NearR U_NearL C_NearR C_NearL ChestFinding "
+            "ECGFinding AudioFinding AcuityFinding LungFinding CBCFinding UrinalysisFinding FecalysisFinding "
+            "HepaFinding StressFinding ChemFinding Sugar Cholesterol Urea CR Alkaline SGPT SGOT Urine Remarks")
+                                                          .split(' '),
+                              codes);
         const QStringList first = storedPyrond(db, "ID100");
         QVERIFY(!first.isEmpty());
 
@@ -296,7 +318,8 @@ private slots:
         int reopened = 0;
         host.on("frmPEPyrond", [&](QDialog* w) {
             ++reopened;
-            QCOMPARE(child(w, "txtLungFind")->text(), QString("WHEEZES"));
+            QCOMPARE(child(w, "txtBP")->text(), storedvalues::own("BP"));
+            QCOMPARE(child(w, "txtBP")->cursorPosition(), 0);
             click(w, "cmdSave");
             QCOMPARE(msgs.lastText(), ClientExamWindow::kRefusal);
             click(w, "cmdNext");

@@ -18,6 +18,7 @@
 #include "platform/user/PasswordCipher.h"
 #include "tests/client_exams/Common.h"
 #include "tests/support/DemoDb.h"
+#include "tests/support/StoredValues.h"
 #include "tests/support/MsgQueue.h"
 #include <QLabel>
 #include <QTemporaryDir>
@@ -308,16 +309,19 @@ private slots:
         QTest::addColumn<QString>("firstCode");
         QTest::addColumn<QString>("secondCode");
         QTest::addColumn<bool>("findings");
-        QTest::newRow("new entry, reopened") << "" << "M9" << true;
-        QTest::newRow("defaults") << "" << "M9" << false;
-        QTest::newRow("both from the results menu") << "M9" << "M9" << true;
-        QTest::newRow("odd codes") << " m9 " << "XX" << true;
+        QTest::addColumn<bool>("ownLongTexts");
+        QTest::newRow("new entry, reopened") << "" << "M9" << true << false;
+        QTest::newRow("defaults") << "" << "M9" << false << false;
+        QTest::newRow("both from the results menu") << "M9" << "M9" << true << false;
+        QTest::newRow("odd codes") << " m9 " << "XX" << true << false;
+        QTest::newRow("every text its own, longer than its box") << "M9" << "M9" << true << true;
     }
     void saveReopenSaveRoundTrip()
     {
         QFETCH(QString, firstCode);
         QFETCH(QString, secondCode);
         QFETCH(bool, findings);
+        QFETCH(bool, ownLongTexts);
         TestDb db;
         seedBasics(db);
         {
@@ -346,6 +350,14 @@ private slots:
                 exam.setBox("txtHCode", "D007");
             }
             exam.SaveKelvadonResult();
+        }
+        if (ownLongTexts) {
+            storedvalues::setOwn(db, "Bravik..tbPEKelvadon", storedvalues::teeth() + QString(
+                "ControlNum LastName FirstName MiddleName Mark Diseases Height Weight BP Respiration Pulse U_FarOD "
+                "U_FarOS C_FarOD C_FarOS U_NearOD U_NearOS C_NearOD C_NearOS XrayNum HearAD HearAS DentalFinding "
+                "SkinFinding HeadFinding NeckFinding ChestFinding AbdomenFinding GenitalsFinding ExtremFinding "
+                "ReflexesFinding OthersFinding UrineFinding AlbuminFinding SugarFinding FecaFinding XrayFinding "
+                "Remarks").split(' '));
         }
         const QStringList first = stored(db);
         QVERIFY(first.contains("CompanyCode=M9"));

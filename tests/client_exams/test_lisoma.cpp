@@ -20,6 +20,7 @@
 #include "platform/user/PasswordCipher.h"
 #include "tests/client_exams/Common.h"
 #include "tests/support/DemoDb.h"
+#include "tests/support/StoredValues.h"
 #include "tests/support/WindowFixture.h"
 #include <QLabel>
 #include <QPointer>
@@ -285,12 +286,15 @@ private slots:
     void saveReopenSaveRoundTrip_data()
     {
         QTest::addColumn<bool>("recommend");
-        QTest::newRow("recommendation chosen") << true;
-        QTest::newRow("no recommendation") << false;
+        QTest::addColumn<bool>("longTexts");
+        QTest::newRow("recommendation chosen") << true << false;
+        QTest::newRow("no recommendation") << false << false;
+        QTest::newRow("stored texts longer than their boxes") << true << true;
     }
     void saveReopenSaveRoundTrip()
     {
         QFETCH(bool, recommend);
+        QFETCH(bool, longTexts);
         WindowFixture f;
         f.db.addDoctors();
         f.host.on("frmExamLisoma", [](QDialog* w) { click(w, "cmdOk"); });
@@ -307,6 +311,16 @@ private slots:
                 click(w, "cmdSave");
             });
             showModal(exam.get());
+        }
+        using storedvalues::own;
+        if (longTexts) {
+            storedvalues::setOwn(f.db, "Bravik..tbPELisoma", storedvalues::teeth() + QString(
+                "FirstName MiddleName ControlNum Height Weight BP Pulse Respiration Built U_FarOD U_FarOS C_FarOD "
+                "C_FarOS U_NearOD U_NearOS C_NearOD C_NearOS U_HearAD C_HearAD U_Audio C_Audio SkinFinding "
+                "HeadFinding EyesFinding PupilsFinding EarsFinding NoseFinding MouthFinding NeckFinding ChestFinding "
+                "LungsFinding HeartFinding AbdomenFinding Backfinding AnusFinding GuFinding InguinalsFinding "
+                "ReflexesFinding ExtremFinding DentalFinding XrayFinding CBCFinding UrinalysisFinding StoolFinding "
+                "BloodType Others Remarks").split(' '));
         }
         const QStringList first = storedLisoma(f.db, "ID100");
         QVERIFY(!first.isEmpty());
@@ -336,6 +350,11 @@ private slots:
             QCOMPARE(exam->examForm()->box("txtDeptHead"), QString("OCAMPO, TERESITA "));
             QCOMPARE(exam->examForm()->option("optRecommend")->value(), recommend ? 1 : -1);
             QCOMPARE(exam->dtExamDate->date(), kExamDate);
+            if (longTexts) {
+                QCOMPARE(exam->box("txtBP"), own("BP"));
+                QCOMPARE(exam->box("txtUpperR1"), own("UpperR1"));
+                QCOMPARE(exam->examForm()->box("txtRemarks"), own("Remarks"));
+            }
             click(w, "cmdSave");   // refused until the sub-form was opened
             QCOMPARE(f.msgs.lastText(), ClientExamWindow::kRefusal);
             click(w, "cmdNext");
@@ -718,22 +737,27 @@ private slots:
         QCOMPARE(f.scalar("SELECT COUNT(*) FROM Bravik..tbMedHistLisoma"), QString("1"));
     }
 
-    // A history that cannot be read or saved: the database's message is
-    // shown, the window stays open with what was chosen, and a later save
-    // stores it.
+    // A history that cannot be read: the database's message is shown and
+    // the window closes with nothing saved. One that cannot be saved: the
+    // message is shown, the window stays open with what was chosen, and a
+    // later save stores it.
     void historyFailures()
     {
         WindowFixture f;
         FaultyConnection& faults = f.faults();
         faults.failWhere("spBrv_SearchMedicalHistory", "lock timeout");
+        frmMedHistLisoma unread;
+        unread.ensureLoaded();
+        unread.setBox("txtHospNum", "H100");
+        QVERIFY(!f.run<frmMedHistLisoma>(&unread, [&](frmMedHistLisoma* h) { click(h, "cmdSave"); }));
+        QCOMPARE(f.msgs.count(), 1);
+        QVERIFY(f.msgs.lastText().contains("lock timeout"));
+        QCOMPARE(f.scalar("SELECT COUNT(*) FROM Bravik..tbMedHistLisoma"), QString("0"));
+        faults.reset();
         frmMedHistLisoma hist;
         hist.ensureLoaded();
         hist.setBox("txtHospNum", "H100");
         QVERIFY(f.run<frmMedHistLisoma>(&hist, [&](frmMedHistLisoma* h) {
-            QCOMPARE(f.msgs.count(), 1);
-            QVERIFY(f.msgs.lastText().contains("lock timeout"));
-            QVERIFY(h->isVisible());
-            faults.reset();
             faults.failWhere("spBrv_SaveMedHistLisoma", "disk full");
             click(h, "optAsthma(0)");
             click(h, "cmdSave");

@@ -7,6 +7,7 @@
 #include "platform/ui/ModalHost.h"
 #include "tests/client_exams/Common.h"
 #include "tests/support/MsgQueue.h"
+#include <QApplication>
 #include <QPointer>
 #include <QPushButton>
 
@@ -311,6 +312,61 @@ private slots:
         QVERIFY(open);
         QCOMPARE(msgs.texts(), QStringList{frmMedHistPyrond::kNoHospitalNumber});
         QCOMPARE(db.scalar("SELECT COUNT(*) FROM Bravik..tbMedHistPyrond"), QString("1"));
+    }
+
+    // Enter in a box of any Pyrond window moves on to the field that Tab
+    // reaches, and neither saves nor closes the window.
+    void enterMovesToTheNextField_data()
+    {
+        QTest::addColumn<QString>("window");
+        QTest::addColumn<QString>("box");
+        QTest::addColumn<int>("key");
+        QTest::newRow("examination: height, Return") << "frmPEPyrond" << "txtHt" << int(Qt::Key_Return);
+        QTest::newRow("examination: eye finding, Enter") << "frmPEPyrond" << "txtEyeFind" << int(Qt::Key_Enter);
+        QTest::newRow("findings: chest") << "frmExamPyrond" << "txtChest" << int(Qt::Key_Return);
+        QTest::newRow("findings: sugar") << "frmExamPyrond" << "txtSugar" << int(Qt::Key_Return);
+        QTest::newRow("history: eyes") << "frmMedHistPyrond" << "txtEyes" << int(Qt::Key_Return);
+        QTest::newRow("history: endocrine") << "frmMedHistPyrond" << "txtEndocrine" << int(Qt::Key_Enter);
+    }
+    void enterMovesToTheNextField()
+    {
+        QFETCH(QString, window);
+        QFETCH(QString, box);
+        QFETCH(int, key);
+        TestDb db;
+        seedBasics(db);
+        MsgQueue msgs;
+        ScriptedHost host;
+        bool checked = false;
+        host.on(window, [&](QDialog* w) {
+            w->activateWindow();
+            QVERIFY(QTest::qWaitForWindowActive(w));
+            QLineEdit* edit = child(w, box);
+            edit->setFocus();
+            QTest::keyClick(edit, Qt::Key_Tab);
+            QWidget* next = QApplication::focusWidget();
+            QVERIFY(next && next != edit);
+            edit->setFocus();
+            QTest::keyClicks(edit, "X");
+            QTest::keyClick(edit, Qt::Key(key));
+            QCOMPARE(QApplication::focusWidget(), next);
+            QVERIFY(w->isVisible());
+            QCOMPARE(edit->text(), QString("X"));
+            checked = true;
+            click(w, "cmdCancel");
+        });
+        auto exam = std::make_unique<frmPEPyrond>();
+        writeIdentity(*exam);
+        if (window != QLatin1String("frmPEPyrond"))
+            host.on("frmPEPyrond", [&](QDialog* w) {
+                click(w, window == QLatin1String("frmExamPyrond") ? "cmdNext" : "cmdView");
+                click(w, "cmdCancel");
+            });
+        showModal(exam.get());
+        QVERIFY(checked);
+        QCOMPARE(msgs.texts(), QStringList());
+        QCOMPARE(db.scalar("SELECT COUNT(*) FROM Bravik..tbPEPyrond"), QString("0"));
+        QCOMPARE(db.scalar("SELECT COUNT(*) FROM Bravik..tbMedHistPyrond"), QString("0"));
     }
 
     void remarksToggle()

@@ -111,6 +111,41 @@ private slots:
                  QStringLiteral("0"));
     }
 
+    // The examination date as sent: a real date is stored without a time;
+    // one that is not a real date refuses the save and keeps the stored row.
+    void examinationDate_data()
+    {
+        QTest::addColumn<QString>("sent");
+        QTest::addColumn<QString>("stored");
+        QTest::newRow("month first") << "03/07/2012" << "2012-03-07";
+        QTest::newRow("one-digit month and day") << "3/7/2012" << "2012-03-07";
+        QTest::newRow("leap day") << "02/29/2012" << "2012-02-29";
+        QTest::newRow("no such day") << "02/30/2012" << "";
+        QTest::newRow("no such month") << "13/01/2012" << "";
+        QTest::newRow("half a date") << "03/0" << "";
+        QTest::newRow("empty mask") << "  /  /    " << "";
+        QTest::newRow("empty") << "" << "";
+    }
+    void examinationDate()
+    {
+        QFETCH(QString, sent);
+        QFETCH(QString, stored);
+        TestDb db;
+        Connection& c = db.user().sqlconnection();
+        c.call(QStringLiteral("Bravik..spBrv_SavePhysicalExamination"),
+               seed::examValues(QStringLiteral("H1"), QStringLiteral("ID1"), QStringLiteral("A")));
+        QVariantList v = seed::examValues(QStringLiteral("H1"), QStringLiteral("ID1"), QStringLiteral("B"));
+        v[int(PhysicalExamRecord::examColumns().indexOf(QStringLiteral("Examdate")))] = sent;
+        const QString saved = QStringLiteral("SELECT date(Examdate) || ' ' || Complaints FROM Bravik..tbPhysicalExamination");
+        if (stored.isEmpty()) {
+            QVERIFY_THROWS_EXCEPTION(DbError, c.call(QStringLiteral("Bravik..spBrv_SavePhysicalExamination"), v));
+            QCOMPARE(db.scalar(saved), QStringLiteral("2012-03-07 Complaints-A"));
+        } else {
+            c.call(QStringLiteral("Bravik..spBrv_SavePhysicalExamination"), v);
+            QCOMPARE(db.scalar(saved), stored + QStringLiteral(" Complaints-B"));
+        }
+    }
+
     // The classification as sent, as stored and as read back.
     void classification_data()
     {

@@ -21,6 +21,7 @@
 #include "tests/support/MsgQueue.h"
 #include <QCheckBox>
 #include "platform/ui/DatePicker.h"
+#include "platform/ui/MaskedDateBox.h"
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -64,6 +65,10 @@ private slots:
     void closeBoxUnloadsBothWindows();
     void failedLabSaveSaysWhy();
     void failedExamSaveKeepsWindowOpen();
+    void saveAndExitKeepsLaboratoryValues_data();
+    void saveAndExitKeepsLaboratoryValues();
+    void impossibleDateRefusedByShortcut_data();
+    void impossibleDateRefusedByShortcut();
     void roundTripKeepsEveryStoredValue();
     void roundTripOfOneColumn_data();
     void roundTripOfOneColumn();
@@ -409,6 +414,88 @@ void TestExamWindows::failedExamSaveKeepsWindowOpen()
     QVERIFY(!m_msgs->texts().contains(QStringLiteral("Data successfully saved.")));
 }
 
+// Laboratory values confirmed with "&Ok" are stored by "&Save and Exit"
+// together with the examination: both or neither. Without any laboratory
+// value no empty laboratory row is made.
+void TestExamWindows::saveAndExitKeepsLaboratoryValues_data()
+{
+    QTest::addColumn<QString>("typed");     // hemoglobin typed before "&Ok"
+    QTest::addColumn<QString>("failing");   // the table whose insert fails
+    QTest::addColumn<QString>("stored");    // "<examinations>/<hemoglobin or -: no laboratory row>"
+    QTest::newRow("typed and confirmed") << " 141 " << "" << "1/141";
+    QTest::newRow("nothing typed") << "" << "" << "1/-";
+    QTest::newRow("laboratory save fails") << "141" << "tbPELabResults" << "0/-";
+    QTest::newRow("examination save fails") << "141" << "tbPhysicalExamination" << "0/-";
+}
+
+void TestExamWindows::saveAndExitKeepsLaboratoryValues()
+{
+    QFETCH(QString, typed);
+    QFETCH(QString, failing);
+    QFETCH(QString, stored);
+    openRequest(QStringLiteral("ID1"), [&](frmPhysicalExamination* g) {
+        m_host->once(QStringLiteral("frmResultEntry"), [&](QDialog* w) {
+            if (!typed.isEmpty()) {
+                type(w, "txtHemo", typed);
+                type(w, "txtStoolOthers", "NONE");
+            }
+            click(w, "cmdOK");
+        });
+        click(g, "cmdNext");
+        type(g, "txtBP", "120/80");
+        if (!failing.isEmpty())
+            m_db->exec(QStringLiteral("CREATE TRIGGER Bravik.trFull BEFORE INSERT ON %1 "
+                                      "BEGIN SELECT RAISE(ABORT, 'no room left'); END").arg(failing));
+        m_msgs->answer(MsgResult::OK);
+        click(g, "cmdSave");
+        if (failing.isEmpty())
+            return;
+        QVERIFY(g->isVisible());
+        QCOMPARE(child(g, "txtBP")->text(), QStringLiteral("120/80"));
+        QCOMPARE(g->existingResultEntry()->boxText(QStringLiteral("txtHemo")), typed);
+        click(g, "cmdCancel");
+    });
+    if (failing.isEmpty()) {
+        QCOMPARE(m_msgs->texts(), QStringList{"Data successfully saved."});
+    } else {
+        QCOMPARE(m_msgs->count(), 1);
+        QVERIFY(m_msgs->lastText().contains(QStringLiteral("no room left")));
+    }
+    const QString exams = m_db->scalar(QStringLiteral("SELECT COUNT(*) FROM Bravik..tbPhysicalExamination"));
+    const Recordset lab = m_db->exec(QStringLiteral("SELECT Hemo, StoolOthers FROM Bravik..tbPELabResults WHERE IDNum = 'ID1'"));
+    QCOMPARE(exams + QLatin1Char('/') + (lab.isEmpty() ? QStringLiteral("-") : lab.text(0)), stored);
+    if (!lab.isEmpty())
+        QCOMPARE(lab.text(1), QStringLiteral("NONE"));
+}
+
+// An impossible date left in the date box, then a save pressed by its Alt
+// key (the focus never leaves the box): the date message, nothing stored,
+// the window stays with what was typed.
+void TestExamWindows::impossibleDateRefusedByShortcut_data()
+{
+    QTest::addColumn<int>("key");
+    QTest::newRow("Save and Exit") << int(Qt::Key_S);
+    QTest::newRow("Save and Print") << int(Qt::Key_P);
+}
+
+void TestExamWindows::impossibleDateRefusedByShortcut()
+{
+    QFETCH(int, key);
+    openRequest(QStringLiteral("ID1"), [&](frmPhysicalExamination* g) {
+        g->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(g));
+        g->dtExamDate->setFocus();
+        QTest::keyClicks(g->dtExamDate->lineEdit(), QStringLiteral("02302012"));
+        QTest::keyClick(g->dtExamDate->lineEdit(), Qt::Key(key), Qt::AltModifier);
+        QTRY_VERIFY(m_msgs->count() > 0);
+        QCOMPARE(m_msgs->texts(), QStringList{kInvalidDateMessage});
+        QVERIFY(g->isVisible());
+        QCOMPARE(g->dtExamDate->text(), QStringLiteral("02/30/2012"));
+        click(g, "cmdCancel");
+    });
+    QCOMPARE(m_db->scalar(QStringLiteral("SELECT COUNT(*) FROM Bravik..tbPhysicalExamination")), QStringLiteral("0"));
+}
+
 // Reopen a fully stored examination and save it again: every stored value
 // stays as it was, the laboratory values too.
 void TestExamWindows::roundTripKeepsEveryStoredValue()
@@ -422,6 +509,11 @@ void TestExamWindows::roundTripKeepsEveryStoredValue()
     v[cols.indexOf(QStringLiteral("MedicalExaminer"))] = QStringLiteral("D001");
     v[cols.indexOf(QStringLiteral("Class"))] = QStringLiteral("6");
     v[cols.indexOf(QStringLiteral("Complaints"))] = QString();   // blank
+    // Stored texts longer than their boxes come back whole.
+    for (const auto& [column, text] : QList<QPair<QString, QString>>{
+             {"BP", "160/100"}, {"Height", "172 CM (5 FT 8 IN)"}, {"Weight", "90 KG"}, {"PulseRate", "88 REGULAR"},
+             {"FirstName", "MARIA CONCEPCION DE LOS SANTOS GUADALUPE"}})
+        v[cols.indexOf(column)] = text;
     Connection& c = m_db->user().sqlconnection();
     c.call(QStringLiteral("Bravik..spBrv_SavePhysicalExamination"), v);
     QVariantList lab{QStringLiteral("ID1")};
@@ -436,6 +528,9 @@ void TestExamWindows::roundTripKeepsEveryStoredValue()
         QCOMPARE(child(g, "txtCompany")->text(), QStringLiteral("DASTREL ELECTRONICS"));
         QCOMPARE(child(g, "txtTemperature")->text(), QStringLiteral("T-V"));
         QCOMPARE(g->dtExamDate->date(), QDate(2012, 3, 7));
+        QCOMPARE(child(g, "txtBP")->text(), QStringLiteral("160/100"));
+        QCOMPARE(child(g, "txtFname")->text(), QStringLiteral("MARIA CONCEPCION DE LOS SANTOS GUADALUPE"));
+        QCOMPARE(child(g, "txtFname")->cursorPosition(), 0);
         m_host->once(QStringLiteral("frmResultEntry"), [&](QDialog* w) {
             auto* r = qobject_cast<frmResultEntry*>(w);
             QCOMPARE(r->txtExaminer->text(), QStringLiteral("VILLANUEVA, RAMON SANTOS"));

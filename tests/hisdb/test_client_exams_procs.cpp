@@ -121,9 +121,15 @@ private slots:
     void pyrondHistorySaveAndLoad()
     {
         TestDb db;
+        // Each answer and description its own value, so that two that
+        // changed places would show.
+        const QStringList items{"Eyes", "ENT", "Respiratory", "Cardiovascular", "Gastro",
+                                "Genito", "Musculo", "Nervous", "Allergies", "Endocrine"};
+        const QStringList descriptions{"EyesDesc", "ENTDesc", "RespiratoryDesc", "CardioDesc", "GastroDesc",
+                                       "GenitoDesc", "MusculoDesc", "NervousDesc", "AllergiesDesc", "EndorineDesc"};
         QVariantList v{"  H1 ", "SANTOS", "ANA", "CRUZ"};
         for (int i = 0; i < 10; ++i)
-            v << (i % 2 ? "N" : "Y");
+            v << QStringLiteral("Y%1").arg(i);
         for (int i = 0; i < 10; ++i)
             v << QStringLiteral("desc %1").arg(i);
         db.conn().call("Bravik..spBrv_SaveMedHistPyrond", v);
@@ -133,10 +139,10 @@ private slots:
         const Recordset rs = db.conn().call("Bravik..spBrv_SearchMedicalHistory", {"4", "H1 "});
         QCOMPARE(rs.recordCount(), 1);
         QCOMPARE(rs.text("Eyes"), QString("N"));
-        QCOMPARE(rs.text("ENT"), QString("N"));
-        QCOMPARE(rs.text("Respiratory"), QString("Y"));
-        QCOMPARE(rs.text("EndorineDesc"), QString("desc 9"));
-        QCOMPARE(rs.text("EyesDesc"), QString("desc 0"));
+        for (int i = 1; i < 10; ++i)
+            QCOMPARE(rs.text(items[i]), QStringLiteral("Y%1").arg(i));
+        for (int i = 0; i < 10; ++i)
+            QCOMPARE(rs.text(descriptions[i]), QStringLiteral("desc %1").arg(i));
         QCOMPARE(db.conn().call("Bravik..spBrv_SearchMedicalHistory", {"4", "H9"}).recordCount(), 0);
         QCOMPARE(db.conn().call("Bravik..spBrv_SearchMedicalHistory", {"3", "H1"}).recordCount(), 0);
         v[0] = "   ";

@@ -330,18 +330,19 @@ private slots:
     {
         TestDb db;
         QVariantList v{QStringLiteral(" H100 "), QStringLiteral("DELA CRUZ"), QStringLiteral("JUAN"), QStringLiteral("")};
+        // Each answer its own value, so that two that changed places would show.
         for (int i = 0; i < 27; ++i)
-            v << (i % 3 == 0 ? QStringLiteral("Y") : QStringLiteral("N"));
+            v << QStringLiteral("A%1").arg(i + 1);
         db.conn().call(QStringLiteral("Bravik..spBrv_SaveMedHistLisoma"), v);
         Recordset rs = db.conn().call(QStringLiteral("Bravik..spBrv_SearchMedicalHistory"), {QStringLiteral("3"), QStringLiteral("H100 ")});
         QCOMPARE(rs.recordCount(), 1);
         QCOMPARE(rs.columnCount(), 27);
-        const QStringList names{QStringLiteral("Nose1"), QStringLiteral("Ear"), QStringLiteral("Chronic"), QStringLiteral("Asthma"),
-                                QStringLiteral("Tubercolosis"), QStringLiteral("Lung"), QStringLiteral("HighBlood")};
+        const QStringList names = QStringLiteral(
+            "Nose1 Ear Chronic Asthma Tubercolosis Lung HighBlood Heart1 Rheumatic Diabetes Endocrine Cancer Mental "
+            "Injury Hernia Rheumatism Fainting Typhoid Trachoma Ulcer Abdominal Kidney STD Genetic Operations Malaria "
+            "Tropical").split(QLatin1Char(' '));
         for (int i = 0; i < names.size(); ++i)
-            QCOMPARE(rs.text(names[i]), i % 3 == 0 ? QStringLiteral("Y") : QStringLiteral("N"));
-        QCOMPARE(rs.text(QStringLiteral("Operations")), QStringLiteral("Y"));   // item 25
-        QCOMPARE(rs.text(QStringLiteral("Tropical")), QStringLiteral("N"));     // item 27
+            QCOMPARE(rs.text(names[i]), QStringLiteral("A%1").arg(i + 1));
 
         v[4] = QStringLiteral("N");
         db.conn().call(QStringLiteral("Bravik..spBrv_SaveMedHistLisoma"), v);

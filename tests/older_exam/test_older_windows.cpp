@@ -17,6 +17,7 @@
 #include "platform/ui/ModalHost.h"
 #include "platform/ui/OptionGroup.h"
 #include "tests/support/MsgQueue.h"
+#include "tests/support/StoredValues.h"
 #include "tests/support/TestDb.h"
 
 #include "platform/ui/DatePicker.h"
@@ -24,6 +25,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QtTest>
+#include <functional>
 
 namespace {
 
@@ -88,6 +90,8 @@ private slots:
     void finalResultModes();
     void loadedResultShownInAnyMode();
     void finalResultOkAndCancel();
+    void finalResultTrimsBlanksOnly_data();
+    void finalResultTrimsBlanksOnly();
     void newDoctorPickWritesNameWithCode();
 
     void historyWithoutStoredRowSavesNo();
@@ -98,12 +102,17 @@ private slots:
 
     void reopenRefusesShortListRow();
     void reopenRoundTripKeepsStoredValues();
+    void reopenShowsEveryStoredValueWhole();
     void reopenWithoutStoredRowOpensEmptyForm();
 
 private:
     void seedResult(const QString& id);
     // A result inquiry with one patient row and one older result row.
     std::unique_ptr<frmSearchResult> inquiry(const QString& id, int columns = 10);
+    // Reopens the listed result, runs `checkForm` on the form and
+    // `checkResult` on the final-result window (left with "&Ok"), and saves.
+    void reopenAndSave(frmSearchResult& list, const std::function<void(frmPhyExam*)>& checkForm,
+                       const std::function<void(frmExamination*)>& checkResult);
 
     std::unique_ptr<TestDb> m_db;
     std::unique_ptr<ScriptedHost> m_host;
@@ -180,6 +189,23 @@ std::unique_ptr<frmSearchResult> TestOlderWindows::inquiry(const QString& id, in
         w->grdResults->setTextMatrix(1, c, cells[c - 1]);
     w->grdResults->setRow(1);
     return w;
+}
+
+void TestOlderWindows::reopenAndSave(frmSearchResult& list, const std::function<void(frmPhyExam*)>& checkForm,
+                                     const std::function<void(frmExamination*)>& checkResult)
+{
+    m_host->once("frmPhyExam", [&](QDialog* d) {
+        checkForm(qobject_cast<frmPhyExam*>(d));
+        m_host->once("frmExamination", [&](QDialog* e) {
+            checkResult(qobject_cast<frmExamination*>(e));
+            click(e, "cmdOK");
+        });
+        click(d, "cmdNext");
+        click(d, "cmdSave");
+    });
+    m_msgs->answer(MsgResult::OK);
+    LoadPhyExamResult(list);
+    QCOMPARE(m_msgs->texts(), QStringList{"Data successfully saved."});
 }
 
 void TestOlderWindows::presetFormSendsPresetCodes()
@@ -419,6 +445,43 @@ void TestOlderWindows::finalResultOkAndCancel()
     QCOMPARE(bufferTexts(), before);
 }
 
+// "&Ok" trims blanks at either end of every text, and only blanks: line
+// breaks and tabs that were typed stay in the buffer.
+void TestOlderWindows::finalResultTrimsBlanksOnly_data()
+{
+    QTest::addColumn<QString>("box");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("kept");
+    QTest::newRow("result box, blanks") << "txtFXray" << "  HAZY APEX  " << "HAZY APEX";
+    QTest::newRow("result box, tab") << "txtNCBC" << "\tNORMAL " << "\tNORMAL";
+    QTest::newRow("remarks, lines") << "txtRemarks" << "  FIRST\nSECOND  \n" << "FIRST\nSECOND  \n";
+    QTest::newRow("remarks, leading line") << "txtRemarks" << "\n REPEAT CBC " << "\n REPEAT CBC";
+    QTest::newRow("memo, lines") << "txtRecoMemo" << " FOLLOW UP\nIN 2 WEEKS\n\n" << "FOLLOW UP\nIN 2 WEEKS\n\n";
+    QTest::newRow("examiner code") << "txtECode" << " D001 " << "D001";
+}
+
+void TestOlderWindows::finalResultTrimsBlanksOnly()
+{
+    QFETCH(QString, box);
+    QFETCH(QString, typed);
+    QFETCH(QString, kept);
+    fillBuffer();
+    frmExamination w;
+    m_host->once("frmExamination", [&](QDialog*) {
+        if (auto* plain = w.findChild<QPlainTextEdit*>(box))
+            plain->setPlainText(typed);
+        else
+            w.box(box)->setText(typed);
+        click(&w, "cmdOK");
+    });
+    showModal(&w);
+    const Globals::FinalResult& b = Globals::FinalResultBuffer;
+    const QHash<QString, QString> buffer{{"txtFXray", b.strFindingXray}, {"txtNCBC", b.strNormalCBC},
+                                         {"txtRemarks", b.strRemarks}, {"txtRecoMemo", b.strRecoMemo},
+                                         {"txtECode", b.strExaminerCode}};
+    QCOMPARE(buffer.value(box), kept);
+}
+
 void TestOlderWindows::newDoctorPickWritesNameWithCode()
 {
     CodeSearch search;
@@ -546,8 +609,7 @@ void TestOlderWindows::reopenRoundTripKeepsStoredValues()
     Globals::FinalResultBuffer = Globals::FinalResult();
     Globals::strMenuMode = QStringLiteral("Taiwan");   // the final result shows in any mode once loaded
     auto w = inquiry(" ID1 ");
-    m_host->once("frmPhyExam", [&](QDialog* d) {
-        auto* form = qobject_cast<frmPhyExam*>(d);
+    reopenAndSave(*w, [](frmPhyExam* form) {
         QCOMPARE(form->box("txtSkinFind")->text(), QStringLiteral("TATTOO"));
         QCOMPARE(form->region("optSkin")->value(), 1);
         QCOMPARE(form->optColor->value(), 1);
@@ -556,18 +618,10 @@ void TestOlderWindows::reopenRoundTripKeepsStoredValues()
         QCOMPARE(form->dtExamDate->date(), QDate(2012, 3, 7));
         QCOMPARE(Globals::FinalResultBuffer.strRecommendation, QStringLiteral("U"));
         QCOMPARE(Globals::FinalResultBuffer.strExaminerCode, QStringLiteral("D001"));
-        m_host->once("frmExamination", [&](QDialog* e) {
-            auto* result = qobject_cast<frmExamination*>(e);
-            QCOMPARE(result->box("txtNXray")->text(), QStringLiteral("B1"));
-            QCOMPARE(result->optRecommend->value(), 1);
-            click(e, "cmdOK");
-        });
-        click(d, "cmdNext");
-        click(d, "cmdSave");
+    }, [](frmExamination* result) {
+        QCOMPARE(result->box("txtNXray")->text(), QStringLiteral("B1"));
+        QCOMPARE(result->optRecommend->value(), 1);
     });
-    m_msgs->answer(MsgResult::OK);
-    LoadPhyExamResult(*w);
-    QCOMPARE(m_msgs->texts(), QStringList{"Data successfully saved."});
     QStringList after = storedRow(*m_db, "ID1");
     // the company code comes from the list row (column 8)
     const int code = 6;
@@ -576,6 +630,41 @@ void TestOlderWindows::reopenRoundTripKeepsStoredValues()
     QCOMPARE(after, before);
     // the list shows the patient's general results again (none here)
     QCOMPARE(w->grdResults->Rows(), 1);
+}
+
+// Each of the stored texts has its own value, longer than its box, and the
+// region flags vary: both windows show every value whole, and the result
+// saved unchanged is stored as it was.
+void TestOlderWindows::reopenShowsEveryStoredValueWhole()
+{
+    seedResult("ID1");
+    using storedvalues::own;
+    QStringList texts = QStringLiteral(
+        "ControlNum LastName FirstName MiddleName Height Weight BP Pulse Respiration UFarOD CFarOD UFarOS CFarOS "
+        "UNearOD CNearOD UNearOS CNearOS HearAD HearAS SkinFinding FaceFinding EyesFinding EarsFinding NoseFinding "
+        "MouthFinding NeckFinding ChestFinding LungsFinding HeartFinding AbdomenFinding LiverFinding SpleenFinding "
+        "Backfinding AnusFinding GuFinding InguinalsFinding ExtremitiesFinding DentalFinding Remarks Others Xray ECG "
+        "CBC Urinalysis Fecalysis OtherExam XrayFinding ECGFinding CBCFinding UrinalysisFinding FecalysisFinding "
+        "OtherFinding Findings Recommendation").split(QLatin1Char(' '));
+    texts << storedvalues::teeth();
+    QList<QPair<QString, QString>> flags;
+    const QStringList regions = QStringLiteral(
+        "Skin Face Eyes Ears Nose Mouth Neck Chest Lungs Heart Abdomen Liver Spleen Back Anus GU Inguinals "
+        "Extremities Dental").split(QLatin1Char(' '));
+    for (int i = 0; i < regions.size(); ++i)
+        flags << qMakePair(regions[i], QString(i % 2 ? "Y" : "N"));
+    flags << qMakePair(QStringLiteral("CompanyCode"), QStringLiteral("C2"));   // as the list row gives it
+    storedvalues::setOwn(*m_db, QStringLiteral("Bravik..tbBravikPEResult"), texts, flags);
+    const QStringList before = storedRow(*m_db, "ID1");
+    auto w = inquiry("ID1");
+    reopenAndSave(*w, [&](frmPhyExam* form) {
+        QCOMPARE(form->box("txtBP")->text(), own("BP"));
+        QCOMPARE(form->box("txtBP")->cursorPosition(), 0);
+        QCOMPARE(form->box("txtUpperR3")->text(), own("UpperR3"));
+    }, [&](frmExamination* result) {
+        QCOMPARE(result->box("txtFXray")->text(), own("XrayFinding"));
+    });
+    QCOMPARE(storedRow(*m_db, "ID1"), before);
 }
 
 void TestOlderWindows::reopenWithoutStoredRowOpensEmptyForm()
