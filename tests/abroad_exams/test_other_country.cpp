@@ -163,22 +163,14 @@ public:
     StandIn(const QString& name, const std::function<ProcedureFn(ProcedureFn)>& replacement)
         : m_name(name)
         , m_original(*ProcedureRegistry::instance().find(name))
-        , m_reader(ProcedureRegistry::instance().readsOnly(name))
     {
         ProcedureRegistry::instance().add(name, replacement(m_original));
     }
-    ~StandIn()
-    {
-        if (m_reader)
-            ProcedureRegistry::instance().addReader(m_name, m_original);
-        else
-            ProcedureRegistry::instance().add(m_name, m_original);
-    }
+    ~StandIn() { ProcedureRegistry::instance().add(m_name, m_original); }
 
 private:
     QString m_name;
     ProcedureFn m_original;
-    bool m_reader;
 };
 
 // A server that lacks the procedure answers as servers do.
