@@ -1,0 +1,82 @@
+// Every window a person reaches from the menus and the searches, opened on
+// the demo database as a person opens it, fits an ordinary clinic screen:
+// 1366 x 768 less a taskbar, with room for the window's title bar and frame.
+//
+// With VELMORA_WINDOW_SHOTS set to a folder, each window is also saved there
+// as a picture of the whole screen (run under Xvfb at 1366x768; see
+// docs/windows.md).
+#include "tests/support/AllWindows.h"
+
+#include <QDialog>
+#include <QDir>
+#include <QScreen>
+#include <QtTest>
+
+namespace {
+
+// What a 1366 x 768 screen leaves a window with a taskbar below it, less the
+// title bar and frame that the window manager adds.
+const QSize kFree(1366, 720);
+const QSize kFrame(8, 32);
+
+// The smallest size the window can take without clipping its contents.
+QSize neededSize(const QDialog* w)
+{
+    return w->minimumSizeHint().expandedTo(w->minimumSize()).expandedTo(QSize(0, 0));
+}
+
+QString shotName(const QString& label)
+{
+    QString name = label.toLower();
+    name.replace(QRegularExpression(QStringLiteral("[^a-z0-9]+")), QStringLiteral("-"));
+    return name.remove(QRegularExpression(QStringLiteral("^-|-$")));
+}
+
+} // namespace
+
+class TestFlowScreens : public QObject {
+    Q_OBJECT
+    std::unique_ptr<DemoWindows> demo;
+
+private slots:
+    void initTestCase() { demo = std::make_unique<DemoWindows>(); }
+    void cleanupTestCase() { demo.reset(); }
+
+    void everyWindowFits_data()
+    {
+        QTest::addColumn<int>("index");
+        const QList<WindowRoute> routes = allWindowRoutes();
+        for (int i = 0; i < routes.size(); ++i)
+            QTest::newRow(qPrintable(routes[i].label)) << i;
+    }
+
+    void everyWindowFits()
+    {
+        QFETCH(int, index);
+        const WindowRoute route = allWindowRoutes().at(index);
+        const QSize room = kFree - kFrame;
+        QSize needed, shown;
+        QString title;
+        const RouteResult r = openRoute(route, [&](QDialog* w) {
+            needed = neededSize(w);
+            shown = w->size();
+            title = w->windowTitle();
+            const QString folder = qEnvironmentVariable("VELMORA_WINDOW_SHOTS");
+            if (!folder.isEmpty() && w->screen()) {
+                QApplication::processEvents();
+                QTest::qWait(150);
+                QDir().mkpath(folder);
+                w->screen()->grabWindow(0).save(QDir(folder).filePath(shotName(route.label) + ".png"));
+            }
+        });
+        QVERIFY2(r.reached, qPrintable(QStringLiteral("%1 not reached; opened: %2; messages: %3")
+                                           .arg(route.window, r.opened.join(", "), r.messages.join(" / "))));
+        QVERIFY2(needed.width() <= room.width() && needed.height() <= room.height(),
+                 qPrintable(QStringLiteral("\"%1\" needs %2 x %3").arg(title).arg(needed.width()).arg(needed.height())));
+        QVERIFY2(shown.width() <= room.width() && shown.height() <= room.height(),
+                 qPrintable(QStringLiteral("\"%1\" opens at %2 x %3").arg(title).arg(shown.width()).arg(shown.height())));
+    }
+};
+
+QTEST_MAIN(TestFlowScreens)
+#include "test_flow_screens.moc"
