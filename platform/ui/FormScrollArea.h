@@ -11,7 +11,7 @@ class FormScrollArea : public QScrollArea {
     Q_OBJECT
     Q_PROPERTY(int visibleHeight READ visibleHeight WRITE setVisibleHeight)
 public:
-    static constexpr int kDefaultVisibleHeight = 560;
+    static constexpr int kDefaultVisibleHeight = 600;
 
     explicit FormScrollArea(QWidget* parent = nullptr);
 
@@ -21,9 +21,16 @@ public:
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
 
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+
 private:
     // The form's size with the frame and the upright scroll bar around it.
     QSize around(QSize form) const;
+    // A window of fixed size made when the form was built grows to what the
+    // form needs once it is filled and shown.
+    void fitWindow();
 
     int m_visibleHeight = kDefaultVisibleHeight;
 };

@@ -58,6 +58,7 @@ private slots:
         QSize needed, shown;
         QString title;
         const RouteResult r = openRoute(route, [&](QDialog* w) {
+            QApplication::processEvents();   // as the person sees it: its layout settled
             needed = neededSize(w);
             shown = w->size();
             title = w->windowTitle();

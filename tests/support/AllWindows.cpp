@@ -6,6 +6,8 @@
 #include "general_results/GeneralResultsWindows.h"
 #include "hisdb/HisDb.h"
 #include "platform/codesearch/CodeSearch.h"
+#include "platform/db/Connection.h"
+#include "platform/user/CurrentUser.h"
 #include "platform/ui/FlexGrid.h"
 #include "platform/ui/ModalHost.h"
 #include "posting/PostingWindows.h"
@@ -102,6 +104,17 @@ QList<int> filledRows(const FlexGrid* grid)
     return rows;
 }
 
+// The last names a person who knows the patients would type first.
+QStringList knownNames(const QString& sql)
+{
+    QStringList names;
+    if (sql.isEmpty())
+        return names;
+    for (Recordset rs = Globals::objCurrentUser->sqlconnection().execute(sql); !rs.eof(); rs.moveNext())
+        names << rs.text(0).trimmed();
+    return names;
+}
+
 // Types a last name and searches (nothing typed: what the window lists by itself).
 void searchName(QDialog* w, const QString& start)
 {
@@ -116,13 +129,14 @@ void searchName(QDialog* w, const QString& start)
 
 // A search window: a name is searched, then each listed row of `grid` is
 // handed to `open` until the window sought has opened.
-RouteAction searchThen(const QString& grid, const std::function<void(QDialog*, FlexGrid*, int, const RouteDriver&)>& open)
+RouteAction searchThen(const QString& grid, const std::function<void(QDialog*, FlexGrid*, int, const RouteDriver&)>& open,
+                       const QString& namesSql = {})
 {
-    return [grid, open](QDialog* w, const RouteDriver& d) {
+    return [grid, open, namesSql](QDialog* w, const RouteDriver& d) {
         auto* list = named<FlexGrid>(w, grid);
         if (!list)
             return;
-        for (const QString& start : kNameStarts) {
+        for (const QString& start : knownNames(namesSql) + kNameStarts) {
             d.attempt();
             searchName(w, start);
             if (d.reached() || !w->isVisible())
@@ -146,7 +160,7 @@ RouteAction chooseRow(const QString& grid = QStringLiteral("grdPatient"))
 }
 
 // Searches, selects a patient, and chooses each of that patient's results.
-RouteAction chooseResult(bool selectByDoubleClick)
+RouteAction chooseResult(bool selectByDoubleClick, const QString& namesSql = {})
 {
     return searchThen(QStringLiteral("grdPatient"), [selectByDoubleClick](QDialog* w, FlexGrid* list, int row, const RouteDriver& d) {
         doubleClickRow(list, row, selectByDoubleClick);
@@ -159,7 +173,7 @@ RouteAction chooseResult(bool selectByDoubleClick)
             if (d.reached() || !w->isVisible())
                 return;
         }
-    });
+    }, namesSql);
 }
 
 // Types into a box and clicks a button.
@@ -298,7 +312,9 @@ QList<WindowRoute> allWindowRoutes()
            << menu("Taiwan Entry > request > Medical History", MenuId::Taiwan, "frmMedHistTaiwan",
                    {taiwanRow, {"frmPETaiwan", click("cmdView")}})
            << menu("Taiwan Inquiry", MenuId::TaiwanResult, "frmSearchResult", {}, listSome())
-           << menu("Taiwan Inquiry > result", MenuId::TaiwanResult, "frmPETaiwan", {{"frmSearchResult", chooseResult(false)}});
+           << menu("Taiwan Inquiry > result", MenuId::TaiwanResult, "frmPETaiwan",
+                   {{"frmSearchResult", chooseResult(false, "SELECT m.LastName FROM Bravik..tbBravikTaiwanResult t "
+                                                            "JOIN Patient_Data..tbMaster m ON m.HospNum = t.HospNum")}});
 
     routes << menu("Inquiry/Update", MenuId::Update, "frmSearchResult", {}, listSome())
            << menu("Inquiry/Update > result", MenuId::Update, "frmPhysicalExamination",
