@@ -9,6 +9,7 @@
 
 #include <QDialog>
 #include <QDir>
+#include <QLineEdit>
 #include <QScreen>
 #include <QtTest>
 
@@ -23,6 +24,21 @@ const QSize kFrame(8, 32);
 QSize neededSize(const QDialog* w)
 {
     return w->minimumSizeHint().expandedTo(w->minimumSize()).expandedTo(QSize(0, 0));
+}
+
+// The boxes of the window whose text is wider than the box and that show
+// its end instead of its start (the box a person is typing in aside).
+QStringList boxesShowingTheirEnd(const QDialog* w)
+{
+    QStringList names;
+    for (const QLineEdit* box : w->findChildren<QLineEdit*>()) {
+        if (!box->isVisible() || box->hasFocus() || box->text().isEmpty())
+            continue;
+        const int room = box->contentsRect().width() - 8;
+        if (box->fontMetrics().horizontalAdvance(box->text()) > room && box->cursorPosition() > 0)
+            names << QStringLiteral("%1 (\"%2\")").arg(box->objectName(), box->text());
+    }
+    return names;
 }
 
 QString shotName(const QString& label)
@@ -57,11 +73,13 @@ private slots:
         const QSize room = kFree - kFrame;
         QSize needed, shown;
         QString title;
+        QStringList endsShown;
         const RouteResult r = openRoute(route, [&](QDialog* w) {
             QApplication::processEvents();   // as the person sees it: its layout settled
             needed = neededSize(w);
-            shown = w->size();
+            shown = w->isMaximized() ? QSize() : w->size();   // a maximised window is the screen's size
             title = w->windowTitle();
+            endsShown = boxesShowingTheirEnd(w);
             const QString folder = qEnvironmentVariable("VELMORA_WINDOW_SHOTS");
             if (!folder.isEmpty() && w->screen()) {
                 QApplication::processEvents();
@@ -76,6 +94,7 @@ private slots:
                  qPrintable(QStringLiteral("\"%1\" needs %2 x %3").arg(title).arg(needed.width()).arg(needed.height())));
         QVERIFY2(shown.width() <= room.width() && shown.height() <= room.height(),
                  qPrintable(QStringLiteral("\"%1\" opens at %2 x %3").arg(title).arg(shown.width()).arg(shown.height())));
+        QVERIFY2(endsShown.isEmpty(), qPrintable(QStringLiteral("\"%1\" shows the end of %2").arg(title, endsShown.join(", "))));
     }
 };
 
