@@ -6,8 +6,19 @@
 // as a picture of the whole screen (run under Xvfb at 1366x768; see
 // docs/windows.md).
 #include "tests/support/AllWindows.h"
+#include "core/Globals.h"
+#include "core/MenuCommands.h"
+#include "platform/report/Report.h"
+#include "platform/report/ReportDocument.h"
+#include "platform/ui/FlexGrid.h"
+#include "platform/ui/ModalHost.h"
+#include "tests/support/Controls.h"
+#include "tests/support/MsgQueue.h"
+#include "tests/support/PdfText.h"
+#include "tests/support/Skips.h"
 
 #include <QDialog>
+#include <QHeaderView>
 #include <QDir>
 #include <QLineEdit>
 #include <QScreen>
@@ -41,6 +52,29 @@ QStringList boxesShowingTheirEnd(const QDialog* w)
     return names;
 }
 
+// The columns of the window's lists narrower than their text (heading or cells).
+QStringList clippedColumns(const QDialog* w)
+{
+    QStringList clipped;
+    for (const FlexGrid* grid : w->findChildren<FlexGrid*>()) {
+        if (!grid->isVisible())
+            continue;
+        for (int c = 1; c < grid->Cols(); ++c) {
+            if (grid->isColumnHidden(c) || grid->ColWidth(c) == 0)
+                continue;
+            const QFontMetrics cells(grid->font()), heading(grid->horizontalHeader()->font());
+            int needed = heading.horizontalAdvance(grid->TextMatrix(0, c).trimmed());
+            for (int r = 1; r < qMin(grid->Rows(), 200); ++r)
+                needed = qMax(needed, cells.horizontalAdvance(grid->TextMatrix(r, c).trimmed()));
+            if (needed + 6 > grid->ColWidth(c))
+                clipped << QStringLiteral("%1 column %2 \"%3\" (%4 < %5)")
+                               .arg(grid->objectName()).arg(c).arg(grid->TextMatrix(0, c).trimmed())
+                               .arg(grid->ColWidth(c)).arg(needed + 6);
+        }
+    }
+    return clipped;
+}
+
 QString shotName(const QString& label)
 {
     QString name = label.toLower();
@@ -58,6 +92,45 @@ private slots:
     void initTestCase() { demo = std::make_unique<DemoWindows>(); }
     void cleanupTestCase() { demo.reset(); }
 
+    // The Pyrond form printed from the examination window, as a person
+    // prints it: every heading and row on one page, none cut at the foot of
+    // a page and printed again on the next.
+    void pyrondPrintoutKeepsRowsWhole()
+    {
+        if (!havePdfToText())
+            QSKIP_MISSING_TOOL("pdftotext");
+        ScriptedHost host;
+        MsgQueue msgs;
+        QTemporaryDir out;
+        QStringList pages;
+        host.on("frmReportView", [&](QDialog*) {
+            const QString pdf = out.filePath(QStringLiteral("pyrond.pdf"));
+            if (Globals::objReport && Globals::objReport->document()->exportPdf(pdf))
+                pages = pdfPageTexts(pdf);
+        });
+        host.on("frmExamPyrond", [](QDialog* w) { controls::click(w, "cmdOk"); });
+        host.on("frmPEPyrond", [](QDialog* w) {
+            controls::click(w, "cmdNext");
+            controls::click(w, "cmdPrint");
+        });
+        host.on("frmSearchCompany", [](QDialog* w) {
+            auto* list = w->findChild<FlexGrid*>(QStringLiteral("grdPatient"));
+            list->setRow(1);
+            QTest::keyClick(list, Qt::Key_Return);
+        });
+        MenuCommands::run(MenuId::Pyrond);
+        QCOMPARE(msgs.texts(), QStringList());
+        QVERIFY(pages.size() >= 2);
+        for (const char* text : {"MEDICAL AND LABORATORY EXAMINATIONS", "BLOOD CHEMISTRY", "Fasting Blood Sugar:",
+                                    "SGOT:", "Urine Analysis:", "REMARKS", "ASSESSMENT AND RECOMMENDATIONS"}) {
+            QStringList on;
+            for (int p = 0; p < pages.size(); ++p)
+                if (pages[p].contains(QLatin1String(text)))
+                    on << QString::number(p + 1);
+            QVERIFY2(on.size() == 1, qPrintable(QStringLiteral("%1 printed on pages [%2]").arg(QLatin1String(text), on.join(", "))));
+        }
+    }
+
     void everyWindowFits_data()
     {
         QTest::addColumn<int>("index");
@@ -73,13 +146,14 @@ private slots:
         const QSize room = kFree - kFrame;
         QSize needed, shown;
         QString title;
-        QStringList endsShown;
+        QStringList endsShown, clipped;
         const RouteResult r = openRoute(route, [&](QDialog* w) {
             QApplication::processEvents();   // as the person sees it: its layout settled
             needed = neededSize(w);
             shown = w->isMaximized() ? QSize() : w->size();   // a maximised window is the screen's size
             title = w->windowTitle();
             endsShown = boxesShowingTheirEnd(w);
+            clipped = clippedColumns(w);
             const QString folder = qEnvironmentVariable("VELMORA_WINDOW_SHOTS");
             if (!folder.isEmpty() && w->screen()) {
                 QApplication::processEvents();
@@ -94,9 +168,10 @@ private slots:
                  qPrintable(QStringLiteral("\"%1\" needs %2 x %3").arg(title).arg(needed.width()).arg(needed.height())));
         QVERIFY2(shown.width() <= room.width() && shown.height() <= room.height(),
                  qPrintable(QStringLiteral("\"%1\" opens at %2 x %3").arg(title).arg(shown.width()).arg(shown.height())));
+        QVERIFY2(clipped.isEmpty(), qPrintable(QStringLiteral("\"%1\": %2").arg(title, clipped.join(", "))));
         QVERIFY2(endsShown.isEmpty(), qPrintable(QStringLiteral("\"%1\" shows the end of %2").arg(title, endsShown.join(", "))));
     }
 };
 
-QTEST_MAIN(TestFlowScreens)
+VELMORA_TEST_MAIN(TestFlowScreens)
 #include "test_flow_screens.moc"
