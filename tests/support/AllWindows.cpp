@@ -15,6 +15,7 @@
 #include "registration/PatientSearchWindows.h"
 #include "tests/support/DemoDb.h"
 #include "tests/support/MsgQueue.h"
+#include "tests/support/WindowFixture.h"
 
 #include <QAbstractButton>
 #include <QDialog>
@@ -27,20 +28,7 @@ DemoWindows::DemoWindows()
 {
     hisdb::createDemoData(db.conn(), &encipherDemo);
     db.loginAs(QStringLiteral("ADMIN"));
-    const Recordset site = db.exec(QStringLiteral(
-        "SELECT Company, Address1, MTSServerName, ClientName, GetDate() AS CurDate FROM Patient_Data..tbHospitalInfo"));
-    Globals::strHospitalName = site.text(QStringLiteral("Company"));
-    Globals::strHospitalAddress = site.text(QStringLiteral("Address1"));
-    Globals::strMTSServerName = site.text(QStringLiteral("MTSServerName"));
-    Globals::strClientName = site.text(QStringLiteral("ClientName"));
-    Globals::dtmServerDate = site.value(QStringLiteral("CurDate")).toDateTime();
-
-    m_codeSearch = std::make_unique<CodeSearch>();
-    m_codeSearch->SearchMode = true;
-    m_codeSearch->Initialize_Classes();
-    m_codeSearch->setConnection(&db.user().sqlconnection());
-    m_codeSearch->CompanyName = Globals::strHospitalName;
-    Globals::objCodeSearch = m_codeSearch.get();
+    m_codeSearch = startProgramState(db);
 
     // As the program registers them when it starts.
     registerPostingWindows();
