@@ -1,4 +1,5 @@
 #include "general_results/frmPhysicalExamination.h"
+#include "platform/ui/LookedUpText.h"
 #include "ui_frmPhysicalExamination.h"
 
 #include "core/Globals.h"
@@ -194,7 +195,7 @@ void frmPhysicalExamination::cmdCompany_Click()
     if (!search || !search->SearchListing(QString(), 3))
         return;
     ui->txtCode->setText(search->CompanyRecord.ResultCode);
-    ui->txtCompany->setText(search->CompanyRecord.CompanyName);
+    setLookedUpText(ui->txtCompany, search->CompanyRecord.CompanyName);
 }
 
 void frmPhysicalExamination::unloadResultEntry()

@@ -1,4 +1,5 @@
 #include "posting/frmPostCharge.h"
+#include "platform/ui/LookedUpText.h"
 #include "ui_frmPostCharge.h"
 
 #include "core/Globals.h"
@@ -232,9 +233,9 @@ void frmPostCharge::FillDoctors(const QString& strIDnum)
         return;
     }
     txtDoctorCode->setText(rs.text(QStringLiteral("RequestDoctor")));
-    txtDoctorName->setText(rs.text(QStringLiteral("DoctorName")));
+    setLookedUpText(txtDoctorName, rs.text(QStringLiteral("DoctorName")));
     txtAccountCode->setText(rs.text(QStringLiteral("AccountNum")));
-    txtCompany->setText(rs.text(QStringLiteral("Company")));
+    setLookedUpText(txtCompany, rs.text(QStringLiteral("Company")));
 }
 
 void frmPostCharge::cmdExaminer_Click()
