@@ -1,7 +1,9 @@
 #include "hisdb/HisDb.h"
 #include "hisdb/Procedures.h"
 #include "platform/db/SqliteConnection.h"
+#include <QCryptographicHash>
 #include <QDir>
+#include <QtEndian>
 #include <QFile>
 #include <QRegularExpression>
 
@@ -36,17 +38,39 @@ QString schemaScript(const QString& database)
     return s;
 }
 
+namespace {
+
+// The schema version of a database: a check value of its script, so that
+// every table a subsystem adds changes it. Kept in each file's header.
+int schemaVersion(const QString& script)
+{
+    const QByteArray hash = QCryptographicHash::hash(script.toUtf8(), QCryptographicHash::Sha1);
+    const int v = int(qFromBigEndian<quint32>(hash.constData()) & 0x7fffffff);
+    return v == 0 ? 1 : v;
+}
+
+} // namespace
+
 void ensureSchema(SqliteConnection& conn)
 {
+    // Only the files whose schema version differs from their script's run it:
+    // a start on an unchanged database reads six numbers. The files are the
+    // database's own (the connection refuses any other), so tables added by
+    // a newer version go only into them.
+    QList<std::pair<QString, QString>> changed;
+    for (const QString& db : SqliteConnection::databaseNames()) {
+        const QString script = schemaScript(db);
+        const int version = schemaVersion(script);
+        if (conn.execute(QStringLiteral("PRAGMA %1.user_version").arg(db)).value(0).toInt() != version)
+            changed.append({db, script + QStringLiteral("\nPRAGMA %1.user_version = %2;\n").arg(db).arg(version)});
+    }
     // One transaction: the schema is made whole or not at all, with one
     // synced commit instead of one per table.
-    inTransaction(conn, [&] {
-        for (const QString& db : SqliteConnection::databaseNames()) {
-            const QString script = schemaScript(db);
-            if (!script.trimmed().isEmpty())
+    if (!changed.isEmpty())
+        inTransaction(conn, [&] {
+            for (const auto& [db, script] : changed)
                 conn.executeScript(script);
-        }
-    });
+        });
     registerFunctions(conn);
 }
 
