@@ -22,6 +22,7 @@
 #include <QElapsedTimer>
 #include <QFormLayout>
 #include <QLineEdit>
+#include <QMap>
 #include <QProcess>
 #include <algorithm>
 #include <cstdio>
@@ -31,6 +32,18 @@
 
 namespace {
 
+// In a child: the milliseconds since main() began at each step of the start.
+QElapsedTimer& sinceMain()
+{
+    static QElapsedTimer t;
+    return t;
+}
+
+void phase(const char* name)
+{
+    std::printf("phase %s %.1f\n", name, double(sinceMain().nsecsElapsed()) / 1e6);
+}
+
 // In a child: says "shown" at the first paint of the window named `name`, and ends.
 class FirstPaint : public QObject {
 public:
@@ -39,6 +52,7 @@ public:
     {
         if (e->type() == QEvent::Paint && o->isWidgetType() && static_cast<QWidget*>(o)->isWindow()
             && (o->objectName() == QLatin1String(m_name) || std::strcmp(o->metaObject()->className(), m_name) == 0)) {
+            phase("shown");
             std::fputs("shown\n", stdout);
             std::fflush(stdout);
             std::_Exit(0);
@@ -53,6 +67,7 @@ private:
 int bareChild(int argc, char** argv)
 {
     QApplication app(argc, argv);
+    phase("application");
     FirstPaint watch("bare");
     app.installEventFilter(&watch);
     QDialog d;
@@ -69,15 +84,21 @@ int bareChild(int argc, char** argv)
 int programChild(int argc, char** argv)
 {
     QApplication app(argc, argv);
+    phase("application");
     FirstPaint watch("frmLogin");
     app.installEventFilter(&watch);
     QApplication::setApplicationName(QStringLiteral("Velmora"));
     QApplication::setWindowIcon(velmoraIcon());
     registerProgram();
+    phase("registered");
     frmVelmora main;
+    phase("mainwindow");
     main.Form_Load();
     return 3;   // the login window never appeared
 }
+
+// The steps of the starts measured: name -> milliseconds, one a start.
+QMap<QString, QList<double>> g_phases;
 
 // Milliseconds from starting `mode` to its "shown" line; -1 when it failed.
 double startOnce(const QString& mode)
@@ -90,8 +111,12 @@ double startOnce(const QString& mode)
     t.start();
     child.start();
     while (child.waitForReadyRead(30000) || child.state() == QProcess::Running) {
-        if (child.readAllStandardOutput().contains("shown")) {
+        const QByteArray out = child.readAllStandardOutput();
+        if (out.contains("shown")) {
             const double ms = double(t.nsecsElapsed()) / 1e6;
+            for (const QByteArray& line : out.split('\n'))
+                if (line.startsWith("phase "))
+                    g_phases[mode + " " + line.split(' ').value(1)] << line.split(' ').value(2).toDouble();
             child.waitForFinished(30000);
             return ms;
         }
@@ -114,6 +139,7 @@ double median(QList<double> v)
 int main(int argc, char** argv)
 {
     if (argc == 3 && std::strcmp(argv[1], "--child") == 0) {
+        sinceMain().start();
         int childArgc = 1;
         return std::strcmp(argv[2], "bare") == 0 ? bareChild(childArgc, argv) : programChild(childArgc, argv);
     }
@@ -130,10 +156,17 @@ int main(int argc, char** argv)
         return 1;
     }
     startOnce("bare");   // warm-up of the system's caches
+    g_phases.clear();
     QList<double> bare, program;
     for (int i = 0; i < runs; ++i) {
-        bare << startOnce("bare");
-        program << startOnce("program");
+        // in turn, each kind first every other time
+        if (i % 2) {
+            bare << startOnce("bare");
+            program << startOnce("program");
+        } else {
+            program << startOnce("program");
+            bare << startOnce("bare");
+        }
     }
     if (bare.contains(-1) || program.contains(-1)) {
         std::fprintf(stderr, "a start did not show its window\n");
@@ -144,10 +177,16 @@ int main(int argc, char** argv)
     std::printf("bare dialog        %8.1f\n", b);
     std::printf("login window       %8.1f\n", p);
     std::printf("login / bare       %8.2f\n", p / b);
+    std::printf("steps, ms since main() began (medians):\n");
+    for (auto it = g_phases.cbegin(); it != g_phases.cend(); ++it)
+        std::printf("  %-22s %8.1f\n", qPrintable(it.key()), median(it.value()));
 
-    // Opening the database as every start does, in this process.
+    // Opening the database as every start does, in this process; then what
+    // a start would cost that ran the whole schema script, or took the write
+    // lock of the six files for a check that writes nothing (a commit of
+    // several files goes through the super-journal, with its syncs).
     hisdb::registerProcedures();
-    QList<double> open, prepare;
+    QList<double> open, prepare, script, emptyWrite;
     for (int i = 0; i < runs; ++i) {
         QElapsedTimer t;
         t.start();
@@ -156,8 +195,20 @@ int main(int argc, char** argv)
         t.restart();
         hisdb::ensureSchema(conn);
         prepare << double(t.nsecsElapsed()) / 1e6;
+        t.restart();
+        inTransaction(conn, [&] {
+            for (const QString& db : SqliteConnection::databaseNames())
+                conn.executeScript(hisdb::schemaScript(db));
+        });
+        script << double(t.nsecsElapsed()) / 1e6;
+        t.restart();
+        inTransaction(conn, [] {});
+        emptyWrite << double(t.nsecsElapsed()) / 1e6;
     }
-    std::printf("open and check the six files %8.1f\n", median(open));
-    std::printf("schema check                 %8.1f\n", median(prepare));
+    std::printf("in this process, medians in ms:\n");
+    std::printf("  open and check the six files       %8.1f\n", median(open));
+    std::printf("  schema version check               %8.1f\n", median(prepare));
+    std::printf("  whole schema script                %8.1f\n", median(script));
+    std::printf("  write transaction writing nothing  %8.1f\n", median(emptyWrite));
     return 0;
 }

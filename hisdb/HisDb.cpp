@@ -9,10 +9,12 @@
 
 namespace hisdb {
 
-QString schemaScript(const QString& database)
+namespace {
+
+// The database's own script, then those that each subsystem adds to it
+// ("<Database>.<subsystem>.sql"), in name order, as written.
+QString schemaFiles(const QString& database)
 {
-    // The database's own script, then those that each subsystem adds to it
-    // ("<Database>.<subsystem>.sql"), in name order.
     QStringList files{QStringLiteral(":/hisdb/schema/%1.sql").arg(database)};
     const QDir dir(QStringLiteral(":/hisdb/schema"));
     for (const QString& name : dir.entryList({database + QStringLiteral(".*.sql")}, QDir::Files, QDir::Name))
@@ -23,6 +25,22 @@ QString schemaScript(const QString& database)
         if (f.open(QIODevice::ReadOnly))
             s += QString::fromUtf8(f.readAll()) + QLatin1Char('\n');
     }
+    return s;
+}
+
+// The schema version of a database: a check value of its scripts as
+// written, so that every table a subsystem adds changes it. Kept in each
+// file's header.
+int schemaVersion(const QString& files)
+{
+    const QByteArray hash = QCryptographicHash::hash(files.toUtf8(), QCryptographicHash::Sha1);
+    const int v = int(qFromBigEndian<quint32>(hash.constData()) & 0x7fffffff);
+    return v == 0 ? 1 : v;
+}
+
+// The scripts of `schemaFiles` made ready to run on the attached database.
+QString placedScript(QString s, const QString& database)
+{
     using RE = QRegularExpression;
     // Objects are created in their own database.
     static const RE table(QStringLiteral("CREATE\\s+TABLE\\s+IF\\s+NOT\\s+EXISTS\\s+(\\w+)"), RE::CaseInsensitiveOption);
@@ -38,18 +56,12 @@ QString schemaScript(const QString& database)
     return s;
 }
 
-namespace {
-
-// The schema version of a database: a check value of its script, so that
-// every table a subsystem adds changes it. Kept in each file's header.
-int schemaVersion(const QString& script)
-{
-    const QByteArray hash = QCryptographicHash::hash(script.toUtf8(), QCryptographicHash::Sha1);
-    const int v = int(qFromBigEndian<quint32>(hash.constData()) & 0x7fffffff);
-    return v == 0 ? 1 : v;
-}
-
 } // namespace
+
+QString schemaScript(const QString& database)
+{
+    return placedScript(schemaFiles(database), database);
+}
 
 void ensureSchema(SqliteConnection& conn)
 {
@@ -59,10 +71,10 @@ void ensureSchema(SqliteConnection& conn)
     // a newer version go only into them.
     QList<std::pair<QString, QString>> changed;
     for (const QString& db : SqliteConnection::databaseNames()) {
-        const QString script = schemaScript(db);
-        const int version = schemaVersion(script);
+        const QString files = schemaFiles(db);
+        const int version = schemaVersion(files);
         if (conn.execute(QStringLiteral("PRAGMA %1.user_version").arg(db)).value(0).toInt() != version)
-            changed.append({db, script + QStringLiteral("\nPRAGMA %1.user_version = %2;\n").arg(db).arg(version)});
+            changed.append({db, placedScript(files, db) + QStringLiteral("\nPRAGMA %1.user_version = %2;\n").arg(db).arg(version)});
     }
     // One transaction: the schema is made whole or not at all, with one
     // synced commit instead of one per table.

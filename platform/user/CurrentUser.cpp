@@ -102,6 +102,19 @@ QString creatingMark(const QString& folder)
     return QDir(folder).filePath(QStringLiteral("Velmora.creating"));
 }
 
+// Makes a file's creation or removal in `folder` durable: the mark must
+// never be lost to a power cut while the settings or saves that follow it
+// are kept.
+bool syncFolder(const QString& folder)
+{
+    const int fd = ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    const bool ok = ::fsync(fd) == 0;
+    ::close(fd);
+    return ok;
+}
+
 // One start at a time decides, under this lock of the database folder,
 // whether the database is new, half made or complete, and makes it when it
 // is new: a second start waits for the first, then finds its settings and
@@ -146,17 +159,24 @@ struct PlainFailure {
 // password. A database without one (made by an earlier version) gets it.
 bool cipherSettingsMatch(SqliteConnection& conn, const UserComponentSettings& s)
 {
-    bool match = true;
-    inTransaction(conn, [&] {
-        conn.executeScript(QStringLiteral("CREATE TABLE IF NOT EXISTS Password.tbCipherCheck (CheckValue VARCHAR(64) NOT NULL)"));
-        const QString expected = s.cipherCheckValue();
-        const Recordset rs = conn.execute(QStringLiteral("SELECT CheckValue FROM Password..tbCipherCheck"));
-        if (rs.isEmpty())
-            conn.execute(QStringLiteral("INSERT INTO Password..tbCipherCheck (CheckValue) VALUES (?)"), {expected});
-        else
-            match = rs.text(0) == expected;
-    });
-    return match;
+    // Read outside a transaction: one that takes the write lock of the six
+    // files is committed through the super-journal, with its syncs, even
+    // when it writes nothing.
+    const auto stored = [&] {
+        return conn.hasTable(QStringLiteral("Password"), QStringLiteral("tbCipherCheck"))
+            ? conn.execute(QStringLiteral("SELECT CheckValue FROM Password..tbCipherCheck"))
+            : Recordset();
+    };
+    const QString expected = s.cipherCheckValue();
+    Recordset rs = stored();
+    if (rs.isEmpty())
+        inTransaction(conn, [&] {
+            conn.executeScript(QStringLiteral("CREATE TABLE IF NOT EXISTS Password.tbCipherCheck (CheckValue VARCHAR(64) NOT NULL)"));
+            rs = stored();
+            if (rs.isEmpty())
+                conn.execute(QStringLiteral("INSERT INTO Password..tbCipherCheck (CheckValue) VALUES (?)"), {expected});
+        });
+    return rs.isEmpty() || rs.text(0) == expected;
 }
 
 } // namespace
@@ -230,7 +250,7 @@ UserComponentSettings UserComponentSettings::loadOrCreate(std::unique_ptr<QLockF
             for (int i = 0; i < 13; ++i)
                 key += QChar(char16_t(u'A' + QRandomGenerator::system()->bounded(26)));
             // A key that is not kept would make the passwords of a new database unusable next time.
-            if (!createPrivateFile(creatingMark(folder))
+            if (!createPrivateFile(creatingMark(folder)) || !syncFolder(folder)
                 || !writeFirstSettings(path, folder, key, 16 + QRandomGenerator::system()->bounded(240))) {
                 s.problem = QStringLiteral("The settings file %1 cannot be written.").arg(nativePath);
                 return s;
@@ -418,7 +438,7 @@ std::shared_ptr<Connection> CurrentUser::openEmbedded(const QString& folder, std
             SqliteConnection::removeFiles(folder);
         throw;
     }
-    if (created && !QFile::remove(creatingMark(folder)))
+    if (created && (!QFile::remove(creatingMark(folder)) || !syncFolder(folder)))
         throw DbError(QStringLiteral("Cannot remove %1").arg(QDir::toNativeSeparators(creatingMark(folder))));
     for (const QString& notice : conn->notices())
         MsgBox(notice, MsgIcon::Exclamation);
