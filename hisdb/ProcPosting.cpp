@@ -204,8 +204,9 @@ ProcResult saveCharge(Connection& conn, const QVariantList& args)
 
 // spBrv_SaveRequest_New: the package request of a posting (hospital number,
 // ID number, control number, names, account, examiner, case type, remarks,
-// package, reference number). Its request number and user are those of the
-// posting's charge lines.
+// package, reference number). The twelve values carry neither the posting's
+// request number nor its clerk: the posting writes them into the new row
+// within its own transaction, so that a package without lines has them too.
 ProcResult saveRequest(Connection& conn, const QVariantList& args)
 {
     const QString hosp = arg(args, 0), id = arg(args, 1), ref = arg(args, 11), package = arg(args, 10);
@@ -213,15 +214,11 @@ ProcResult saveRequest(Connection& conn, const QVariantList& args)
     require(id, "ID number");
     require(ref, "reference number");
     require(package, "package code");
-    const Recordset lines = conn.execute(
-        QStringLiteral("SELECT RequestNum, UserID FROM Bravik..tbBravikCharges WHERE RefNum = ? AND IDNum = ? LIMIT 1"), {ref, id});
-    const QVariant requestNum = lines.isEmpty() ? QVariant() : lines.value(0);
-    const QVariant user = lines.isEmpty() ? QVariant() : lines.value(1);
     conn.execute(QStringLiteral("INSERT INTO Bravik..tbBravikRequest (HospNum, IDNum, ControlNum, LastName, FirstName, MiddleName, "
-                                "AccountNum, DoctorID, CaseType, Remarks, PackageID, Category, RefNum, RequestNum, TransDate, "
-                                "UserID, Status) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, '')"),
+                                "AccountNum, DoctorID, CaseType, Remarks, PackageID, Category, RefNum, TransDate, Status) "
+                                "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, '')"),
                  {hosp, id, arg(args, 2), arg(args, 3), arg(args, 4), arg(args, 5), arg(args, 6), arg(args, 7),
-                  arg(args, 8), procArg(args, 9), package, package, ref, requestNum, QDateTime::currentDateTime(), user});
+                  arg(args, 8), procArg(args, 9), package, package, ref, QDateTime::currentDateTime()});
     return none();
 }
 

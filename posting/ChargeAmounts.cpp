@@ -7,18 +7,22 @@ namespace ChargeAmounts {
 
 double amountValue(const QString& text)
 {
-    const QString s = text.trimmed();
-    int i = 0;
+    QString s = text;
+    s.remove(QLatin1Char(' '));
+    s.remove(QLatin1Char('\t'));
+    const auto digitAt = [&s](qsizetype i) { return i < s.size() && s[i].unicode() >= '0' && s[i].unicode() <= '9'; };
+    qsizetype i = 0;
     QString number;
     if (i < s.size() && (s[i] == QLatin1Char('-') || s[i] == QLatin1Char('+')))
         number += s[i++];
     bool digits = false;
-    // Whole part: a comma counts as grouping only between digits ("1,500").
+    // Whole part. A comma is a thousands separator only when exactly three
+    // digits follow it ("1,500"); any other comma ends the number ("12,50" is 12).
     while (i < s.size()) {
-        if (s[i].isDigit() && s[i].unicode() < 128) {
+        if (digitAt(i)) {
             number += s[i++];
             digits = true;
-        } else if (s[i] == QLatin1Char(',') && digits && i + 1 < s.size() && s[i + 1].isDigit()) {
+        } else if (s[i] == QLatin1Char(',') && digits && digitAt(i + 1) && digitAt(i + 2) && digitAt(i + 3) && !digitAt(i + 4)) {
             ++i;
         } else {
             break;
@@ -27,7 +31,7 @@ double amountValue(const QString& text)
     if (i < s.size() && s[i] == QLatin1Char('.')) {
         QString fraction;
         ++i;
-        while (i < s.size() && s[i].isDigit() && s[i].unicode() < 128)
+        while (digitAt(i))
             fraction += s[i++];
         if (!fraction.isEmpty()) {
             number += QLatin1Char('.') + fraction;

@@ -5,10 +5,12 @@
 // it and write it in the forms the windows and the database use.
 namespace ChargeAmounts {
 
-// The number with which the text begins: blanks ignored, an optional sign,
-// digits whose thousands may be grouped with commas ("1,500.00" is 1500),
-// "." as the decimal point. Reading stops at the first character that cannot
-// continue the number; a text that does not begin with a number is 0.
+// The number with which the text begins: blanks ignored anywhere ("1 500"
+// is 1500), an optional sign, digits whose thousands may be grouped with
+// commas ("1,500.00" is 1500; a comma not followed by exactly three digits
+// ends the number, so "12,50" is 12), "." as the decimal point. Reading stops
+// at the first character that cannot continue the number; a text that does
+// not begin with a number is 0.
 double amountValue(const QString& text);
 
 // Plain decimal text without grouping or trailing zeros: 150, 12.5, 0.

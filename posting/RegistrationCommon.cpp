@@ -107,17 +107,51 @@ void pickAccount(const RegistrationBoxes& b)
     b.txtCompany->setText(co.CompanyName);
 }
 
-bool controlNumberTest(const RegistrationBoxes& b)
+namespace {
+
+// The other patient who holds the control number of the boxes, as
+// "LAST, FIRST"; empty when the number is free or held by this patient.
+QString otherHolder(Connection& c, const RegistrationBoxes& b)
 {
-    const Recordset rs = Globals::objCurrentUser->sqlconnection().call(QStringLiteral("Bravik..spBrv_DuplicateControlNo"),
-                                                                       {b.txtControlNo->text().trimmed()});
+    const Recordset rs = c.call(QStringLiteral("Bravik..spBrv_DuplicateControlNo"), {b.txtControlNo->text().trimmed()});
     if (rs.isEmpty() || rs.text(QStringLiteral("HospNum")) == b.txtHospNo->text().trimmed())
-        return true;
-    MsgBox(QStringLiteral("You have entered a duplicate Control No.\n(%1, %2)")
-               .arg(rs.text(QStringLiteral("LastName")), rs.text(QStringLiteral("FirstName"))),
-           MsgIcon::Exclamation, MsgButtons::OK, QStringLiteral("Message"));
+        return QString();
+    return rs.text(QStringLiteral("LastName")) + QStringLiteral(", ") + rs.text(QStringLiteral("FirstName"));
+}
+
+void refuseControlNumber(const RegistrationBoxes& b, const QString& holder)
+{
+    MsgBox(QStringLiteral("You have entered a duplicate Control No.\n(%1)").arg(holder), MsgIcon::Exclamation, MsgButtons::OK,
+           QStringLiteral("Message"));
     b.txtControlNo->clear();
     b.txtControlNo->setFocus();
+}
+
+} // namespace
+
+bool controlNumberTest(const RegistrationBoxes& b)
+{
+    const QString holder = otherHolder(Globals::objCurrentUser->sqlconnection(), b);
+    if (holder.isEmpty())
+        return true;
+    refuseControlNumber(b, holder);
+    return false;
+}
+
+bool saveUnderControlNumber(const RegistrationBoxes& b, const std::function<void(Connection&)>& save)
+{
+    Connection& c = Globals::objCurrentUser->sqlconnection();
+    QString holder;
+    // The message waits until the transaction has ended, so no clerk's answer
+    // keeps the database locked.
+    inTransaction(c, [&] {
+        holder = otherHolder(c, b);
+        if (holder.isEmpty())
+            save(c);
+    });
+    if (holder.isEmpty())
+        return true;
+    refuseControlNumber(b, holder);
     return false;
 }
 

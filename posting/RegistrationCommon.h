@@ -1,6 +1,8 @@
 #pragma once
 #include <QString>
+#include <functional>
 
+class Connection;
 class OptionGroup;
 class QLineEdit;
 class QPushButton;
@@ -45,6 +47,12 @@ void pickAccount(const RegistrationBoxes& b);
 // The control-number test on leaving the box: a number held by another
 // hospital number is refused with that patient's name. True when it may stand.
 bool controlNumberTest(const RegistrationBoxes& b);
+
+// Runs `save` in one transaction that first tests the control number again,
+// so that clerks saving at once never give one number to two patients. A
+// number taken meanwhile is refused as on leaving the box, nothing is saved
+// and the result is false. A failure of `save` rolls back and is thrown on.
+bool saveUnderControlNumber(const RegistrationBoxes& b, const std::function<void(Connection&)>& save);
 
 // The case-type letter of the options: the first of options 0 to 4 that is
 // on, else "U".

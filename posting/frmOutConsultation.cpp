@@ -56,6 +56,8 @@ frmOutConsultation::frmOutConsultation(QWidget* parent)
     connect(cmdCancel, &QPushButton::clicked, this, guarded([this] { cmdCancel_Click(); }));
 
     setFixedSize(sizeHint());
+    // The clerk starts with the control number, not in the locked hospital number.
+    txtContNo->setFocus();
 }
 
 frmOutConsultation::~frmOutConsultation() = default;

@@ -14,6 +14,7 @@
 #include "platform/ui/ValidateOnLeave.h"
 #include "platform/user/CurrentUser.h"
 #include "posting/ChargeAmounts.h"
+#include "posting/ChargeGrid.h"
 #include "posting/ChargeLineLookup.h"
 #include "posting/frmOtherRequest.h"
 #include "platform/ui/ModalHost.h"
@@ -27,14 +28,6 @@ const QString frmPERegister::kDetailsFormat = QStringLiteral(
     "    |Revenue Center | Code    | Description                                                      |Amount           ");
 
 namespace {
-
-bool isEnter(QEvent* event)
-{
-    if (event->type() != QEvent::KeyPress)
-        return false;
-    const int key = static_cast<QKeyEvent*>(event)->key();
-    return key == Qt::Key_Return || key == Qt::Key_Enter;
-}
 
 Connection& db()
 {
@@ -124,12 +117,17 @@ void frmPERegister::onActivate()
 
 bool frmPERegister::eventFilter(QObject* watched, QEvent* event)
 {
-    if (watched == txtPackageCode && isEnter(event)) {
+    if (watched == txtPackageCode && ChargeGrid::isEnter(event)) {
         runGuarded([this] { packageLookUp(); });
         return true;
     }
     if (watched == txtEntry) {
-        if (isEnter(event)) {
+        // Escape in the cell's box does nothing of the editor's: it is the window's key.
+        if (ChargeGrid::isEscape(event)) {
+            escapePressed();
+            return true;
+        }
+        if (ChargeGrid::isEnter(event)) {
             runGuarded([this] { txtEntry_Enter(); });
             return true;
         }
@@ -137,6 +135,22 @@ bool frmPERegister::eventFilter(QObject* watched, QEvent* event)
             txtEntry->selectAll();
     }
     return Window::eventFilter(watched, event);
+}
+
+void frmPERegister::keyPressEvent(QKeyEvent* event)
+{
+    if (ChargeGrid::isEscape(event)) {
+        escapePressed();
+        return;
+    }
+    Window::keyPressEvent(event);
+}
+
+// Escape closes the window, but lines in the grid only when the clerk agrees.
+void frmPERegister::escapePressed()
+{
+    if (ChargeGrid::mayCloseOnEscape(*grdDetails, txtEntry->isVisible() ? txtEntry : nullptr))
+        unloadMe();
 }
 
 // ---- package ------------------------------------------------------------------
@@ -161,21 +175,50 @@ void frmPERegister::packageLookUp()
     txtPackageCode->setText(itemCode);
     txtPackageName->setText(itemDescription);
     m_lookedUpCode = itemCode.trimmed();
+    m_setAside = {};
     Load_PackageDetails(itemCode);
     grdDetails->setFormatString(kDetailsFormat);
     lblTotal->setText(Sum_AmountsDetails());
+    showLinesTotal();
 }
 
 // Lines of one package are never posted under another code: typing over the
-// code of a package that was looked up empties the package and its lines.
+// code of a package that was looked up sets the package and its lines aside,
+// and typing the code back brings them back as they were.
 void frmPERegister::packageCodeEdited()
 {
-    if (m_lookedUpCode.isEmpty() || txtPackageCode->text().trimmed() == m_lookedUpCode)
+    if (m_lookedUpCode.isEmpty())
         return;
-    m_lookedUpCode.clear();
-    txtPackageName->clear();
-    emptyGrid();
-    lblTotal->setText(QStringLiteral(" 0.00"));
+    const bool same = txtPackageCode->text().trimmed() == m_lookedUpCode;
+    if (same && m_setAside.set) {
+        txtPackageName->setText(m_setAside.name);
+        lblTotal->setText(m_setAside.total);
+        grdDetails->setRows(int(m_setAside.lines.size()) + 1);
+        for (int row = 1; row < grdDetails->Rows(); ++row)
+            for (int col = 1; col <= 4; ++col)
+                grdDetails->setTextMatrix(row, col, m_setAside.lines[row - 1].value(col - 1));
+        m_setAside = {};
+    } else if (!same && !m_setAside.set) {
+        m_setAside.set = true;
+        m_setAside.name = txtPackageName->text();
+        m_setAside.total = lblTotal->text();
+        for (int row = 1; row < grdDetails->Rows(); ++row) {
+            QStringList line;
+            for (int col = 1; col <= 4; ++col)
+                line << grdDetails->TextMatrix(row, col);
+            m_setAside.lines << line;
+        }
+        txtPackageName->clear();
+        emptyGrid();
+        lblTotal->setText(QStringLiteral(" 0.00"));
+    }
+}
+
+// The custom package's total is the sum of the lines composed for it.
+void frmPERegister::showLinesTotal()
+{
+    if (customPackage())
+        lblTotal->setText(QLatin1Char(' ') + ChargeAmounts::groupedAmount(ChargeGrid::total(*grdDetails, true)));
 }
 
 void frmPERegister::emptyGrid()
@@ -247,10 +290,29 @@ void frmPERegister::cmdSave_Click()
         MsgBox(QStringLiteral("Please enter Charge Slip Number"), MsgIcon::Information);
         return;
     }
+    if (!amountsAboveZero())
+        return;
     if (!Save_Charges())
         return;
     offerChargeSlip(RefNum, boxes.txtAdmNo->text().trimmed(), QStringLiteral("0"));
     unloadMe(QDialog::Accepted);
+}
+
+// Every line that will be posted charges an amount above 0, as additional
+// charges do; a line without one is shown to the clerk and nothing is drawn.
+bool frmPERegister::amountsAboveZero()
+{
+    for (int row = 1; row < grdDetails->Rows(); ++row) {
+        if (grdDetails->TextMatrix(row, 3).trimmed().isEmpty()
+            || ChargeAmounts::amountValue(grdDetails->TextMatrix(row, 4)) > 0)
+            continue;
+        MsgBox(QStringLiteral("Line %1 has no amount above 0. Enter its amount before saving.").arg(row),
+               MsgIcon::Exclamation, MsgButtons::OK, QStringLiteral("Message"));
+        grdDetails->setCurrentCell(row - 1, 4);   // table rows count from 0
+        grdDetails_EnterCell();
+        return false;
+    }
+    return true;
 }
 
 bool frmPERegister::Save_Charges()
@@ -284,15 +346,15 @@ bool frmPERegister::Save_Charges()
     return postLines(caseType(*boxes.optCase), txtPackageCode->text().trimmed());
 }
 
-// Every described line and the request, all or nothing.
+// Every described line and the request, all or nothing, under a control
+// number tested again inside the save.
 bool frmPERegister::postLines(const QString& caseType, const QString& packageCode)
 {
     const QString hosp = boxes.txtHospNo->text().trimmed(), id = boxes.txtAdmNo->text().trimmed();
     const QString doctor = boxes.txtDoctorID->text().trimmed(), account = boxes.txtCode->text().trimmed();
     const QString user = Globals::objCurrentUser->employeecode();
     try {
-        Connection& c = db();
-        inTransaction(c, [&] {
+        return saveUnderControlNumber(boxes, [&](Connection& c) {
             for (int row = 1; row < grdDetails->Rows(); ++row) {
                 if (grdDetails->TextMatrix(row, 3).trimmed().isEmpty())
                     continue;
@@ -305,13 +367,16 @@ bool frmPERegister::postLines(const QString& caseType, const QString& packageCod
                    {hosp, id, boxes.txtControlNo->text().trimmed(), boxes.txtSname->text().trimmed(),
                     boxes.txtFname->text().trimmed(), boxes.txtMname->text().trimmed(), account, doctor, caseType,
                     QString(), packageCode, RefNum});
+            // The request carries the posting's request number and clerk also
+            // when the package has no line to take them from.
+            c.execute(QStringLiteral("UPDATE Bravik..tbBravikRequest SET RequestNum = ?, UserID = ? WHERE RefNum = ? AND IDNum = ?"),
+                      {RequestNum, user, RefNum, id});
         });
     } catch (const std::exception& e) {
         MsgBox(QStringLiteral("The package was not posted; nothing of it was saved.\n") + failureText(e),
                MsgIcon::Critical, MsgButtons::OK, QStringLiteral("Message"));
         return false;
     }
-    return true;
 }
 
 void frmPERegister::cmdCancel_Click()
@@ -413,6 +478,7 @@ void frmPERegister::txtEntry_Enter()
             grdDetails->setTextMatrix(row, 2, item.code);
             grdDetails->setTextMatrix(row, 3, item.description);
             grdDetails->setTextMatrix(row, 4, item.rate);
+            showLinesTotal();
         }
         if (grdDetails->Col() == 4)
             grdDetails_EnterCell();
@@ -422,6 +488,7 @@ void frmPERegister::txtEntry_Enter()
     }
     case 4: {
         grdDetails->setTextMatrix(row, 4, ChargeAmounts::plainDecimal(ChargeAmounts::amountValue(txtEntry->text().trimmed())));
+        showLinesTotal();
         if (row == grdDetails->Rows() - 1)
             grdDetails->setRows(grdDetails->Rows() + 1);
         grdDetails->setCurrentCell(row, 1);   // the next line's centre (table rows count from 0)

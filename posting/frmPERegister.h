@@ -2,7 +2,9 @@
 #include "platform/ui/Window.h"
 #include "posting/RegistrationCommon.h"
 
+#include <QList>
 #include <QString>
+#include <QStringList>
 #include <memory>
 
 class FlexGrid;
@@ -60,8 +62,19 @@ protected:
     void onLoad() override;
     void onActivate() override;
     bool eventFilter(QObject* watched, QEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
 
 private:
+    // A looked-up package whose code the clerk is typing over.
+    struct SetAside {
+        bool set = false;
+        QString name, total;
+        QList<QStringList> lines;
+    };
+
+    void escapePressed();
+    void showLinesTotal();
+    bool amountsAboveZero();
     void packageLookUp();
     void packageCodeEdited();
     void emptyGrid();
@@ -74,4 +87,5 @@ private:
     std::unique_ptr<Ui::frmPERegister> ui;
     bool m_firstActivation = false;
     QString m_lookedUpCode;   // the package code of the lines in the grid
+    SetAside m_setAside;
 };

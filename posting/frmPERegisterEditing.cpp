@@ -96,8 +96,6 @@ void frmPERegisterEditing::cmdSave_Click()
         boxes.txtControlNo->setFocus();
         return;
     }
-    if (!controlNumberTest(boxes))
-        return;
     if (boxes.txtExaminer->text().trimmed().isEmpty() || boxes.txtDoctorID->text().trimmed().isEmpty()) {
         MsgBox(QStringLiteral("Cannot proceed if MEDICAL EXAMINER is blank"), MsgIcon::Exclamation, MsgButtons::OK,
                QStringLiteral("Message"));
@@ -108,10 +106,14 @@ void frmPERegisterEditing::cmdSave_Click()
     const QString type = boxes.optCase->value() < 0 ? m_storedCaseType : caseType(*boxes.optCase);
     const QString id = boxes.txtAdmNo->text().trimmed();
     try {
-        Globals::objCurrentUser->sqlconnection().call(
-            QStringLiteral("Bravik..spBrv_SaveEditedRegistration"),
-            {id, boxes.txtHospNo->text().trimmed(), boxes.txtControlNo->text().trimmed(), type,
-             boxes.txtDoctorID->text().trimmed(), Globals::objCurrentUser->employeecode().trimmed()});
+        // The control number is tested again inside the save: it may have been taken since it was typed.
+        const bool saved = saveUnderControlNumber(boxes, [&](Connection& c) {
+            c.call(QStringLiteral("Bravik..spBrv_SaveEditedRegistration"),
+                   {id, boxes.txtHospNo->text().trimmed(), boxes.txtControlNo->text().trimmed(), type,
+                    boxes.txtDoctorID->text().trimmed(), Globals::objCurrentUser->employeecode().trimmed()});
+        });
+        if (!saved)
+            return;
     } catch (const std::exception& e) {
         showFailure(e, errorMessageStyle());
         return;

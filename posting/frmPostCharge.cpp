@@ -11,6 +11,7 @@
 #include "platform/ui/MsgBox.h"
 #include "platform/user/CurrentUser.h"
 #include "posting/ChargeAmounts.h"
+#include "posting/ChargeGrid.h"
 #include "posting/ChargeLineLookup.h"
 #include "posting/RegistrationCommon.h"
 
@@ -24,14 +25,6 @@ const QString frmPostCharge::kChargesFormat = QStringLiteral(
     "   |Revenue Center|Code   |Description                                            |Amount   ");
 
 namespace {
-
-bool isEnter(QEvent* event)
-{
-    if (event->type() != QEvent::KeyPress)
-        return false;
-    const int key = static_cast<QKeyEvent*>(event)->key();
-    return key == Qt::Key_Return || key == Qt::Key_Enter;
-}
 
 Connection& db()
 {
@@ -132,11 +125,19 @@ void frmPostCharge::onLoad()
     grdCharges->setRows(10);
     grdCharges->setCurrentCell(-1, -1);
     grdCharges->setCurrentCell(0, 1);   // the centre list stands over the first line
+    // The clerk starts with the patient's name.
+    txtPatname->setFocus();
 }
 
 bool frmPostCharge::eventFilter(QObject* watched, QEvent* event)
 {
-    if (isEnter(event)) {
+    // Escape in a cell's box does nothing of the editor's: it is the window's key.
+    if (ChargeGrid::isEscape(event)
+        && (watched == txtEntry || watched == txtAmount || watched == cboCharge || watched == cboCharge->lineEdit())) {
+        escapePressed();
+        return true;
+    }
+    if (ChargeGrid::isEnter(event)) {
         if (watched == txtPatname) {
             runGuarded([this] { cmdSearch_Click(); });
             return true;
@@ -157,6 +158,27 @@ bool frmPostCharge::eventFilter(QObject* watched, QEvent* event)
     if (event->type() == QEvent::FocusIn && (watched == txtEntry || watched == txtAmount))
         static_cast<QLineEdit*>(watched)->selectAll();
     return Window::eventFilter(watched, event);
+}
+
+void frmPostCharge::keyPressEvent(QKeyEvent* event)
+{
+    if (ChargeGrid::isEscape(event)) {
+        escapePressed();
+        return;
+    }
+    Window::keyPressEvent(event);
+}
+
+// Escape closes the window, but typed lines only when the clerk agrees.
+void frmPostCharge::escapePressed()
+{
+    keepTypedAmount();
+    QWidget* box = nullptr;
+    for (QWidget* b : {static_cast<QWidget*>(cboCharge), static_cast<QWidget*>(txtEntry), static_cast<QWidget*>(txtAmount)})
+        if (b->isVisible())
+            box = b;
+    if (ChargeGrid::mayCloseOnEscape(*grdCharges, box))
+        unloadMe();
 }
 
 // ---- patients -------------------------------------------------------------------
@@ -237,10 +259,7 @@ bool frmPostCharge::Valid_PreviewsRow() const
 
 void frmPostCharge::showTotal()
 {
-    double total = 0;
-    for (int row = 1; row < grdCharges->Rows(); ++row)
-        total += ChargeAmounts::amountValue(grdCharges->TextMatrix(row, 4));
-    txtTotal->setText(ChargeAmounts::groupedAmount(total));
+    txtTotal->setText(ChargeAmounts::groupedAmount(ChargeGrid::total(*grdCharges, false)));
 }
 
 void frmPostCharge::placeBox(QWidget* box, int row, int col, bool cellHeight)

@@ -67,8 +67,10 @@ public:
 protected:
     void onLoad() override;
     bool eventFilter(QObject* watched, QEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
 
 private:
+    void escapePressed();
     struct ChargeRow {
         int row;
         QString centre, code;

@@ -17,7 +17,14 @@ private slots:
         QTest::newRow("grouped") << "1,500.00" << 1500.0;
         QTest::newRow("grouped twice") << "1,234,567.5" << 1234567.5;
         QTest::newRow("blanks around") << "  12.50 " << 12.5;
-        QTest::newRow("blanks inside stop") << "12 50" << 12.0;
+        QTest::newRow("blanks inside ignored") << "12 50" << 1250.0;
+        QTest::newRow("blank as thousands gap") << "1 500" << 1500.0;
+        QTest::newRow("blanks in a grouped amount") << " 1, 500 .5 " << 1500.5;
+        QTest::newRow("comma before two digits stops") << "12,50" << 12.0;
+        QTest::newRow("comma before one digit stops") << "1,5" << 1.0;
+        QTest::newRow("comma before four digits stops") << "1,5000" << 1.0;
+        QTest::newRow("comma in a badly grouped amount stops") << "1,500,00" << 1500.0;
+        QTest::newRow("comma after the point stops") << "1.500,25" << 1.5;
         QTest::newRow("letters after") << "250php" << 250.0;
         QTest::newRow("letters only") << "abc" << 0.0;
         QTest::newRow("empty") << "" << 0.0;

@@ -95,7 +95,8 @@ private slots:
         openConsultation(company, [&](frmOutConsultation* w) {
             QCOMPARE(w->windowTitle(), QString("Out-Patient Consultation Form"));
             QCOMPARE(w->optPlan->value(), company ? 1 : 0);
-            QCOMPARE(QApplication::focusWidget() == w->txtHistory || true, true);
+            // The clerk starts with the control number, the first box to type.
+            QCOMPARE(QApplication::focusWidget(), w->txtContNo);
             fill(f, w, "26-00100");
             QCOMPARE(w->txtPhysician->text(), QString("VILLANUEVA, RAMON SANTOS"));
             w->cmdSave->click();

@@ -77,6 +77,27 @@ void clickCell(FlexGrid* grid, int row, int col)
     QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, grid->visualItemRect(grid->item(row - 1, col)).center());
 }
 
+// Types one line of the custom package by keys: centre, item (picked), amount;
+// the box stands over the centre of the line when it starts.
+void typeCustomLine(PostingFixture& f, frmPERegister* w, const QString& centre, const QString& pick, const QString& amount)
+{
+    QTest::keyClicks(w->txtEntry, centre);
+    QTest::keyClick(w->txtEntry, Qt::Key_Return);
+    ScriptedHost host;
+    f.pickNext(host, pick);
+    QTest::keyClick(w->txtEntry, Qt::Key_Return);
+    w->txtEntry->selectAll();
+    QTest::keyClick(w->txtEntry, Qt::Key_Backspace);
+    QTest::keyClicks(w->txtEntry, amount);
+    QTest::keyClick(w->txtEntry, Qt::Key_Return);
+}
+
+QString requestNumbers(TestDb& db)
+{
+    return db.scalar("SELECT PackageID || '|' || COALESCE(RequestNum, '-') || '|' || COALESCE(RefNum, '-') || '|' || "
+                     "COALESCE(UserID, '-') FROM Bravik..tbBravikRequest");
+}
+
 void failOnItem(TestDb& db, const QString& item)
 {
     db.exec(QString("CREATE TRIGGER Bravik.trFailCharge BEFORE INSERT ON tbBravikCharges WHEN NEW.ItemID = '%1' "
@@ -280,9 +301,155 @@ private slots:
             QCOMPARE(w->lblTotal->text(), QString(" 0.00"));
             w->boxes.cmdSave->click();
         });
-        // The request is saved under the code as typed, without another package's lines.
+        // The request is saved under the code as typed, without another package's
+        // lines, and still carries the posting's numbers and clerk.
         QCOMPARE(f.db.scalar("SELECT COUNT(*) FROM Bravik..tbBravikCharges"), QString("0"));
-        QCOMPARE(f.db.scalar("SELECT PackageID FROM Bravik..tbBravikRequest"), QString("PE0"));
+        QCOMPARE(requestNumbers(f.db), QString("PE0|0000005001|0000008001|CLERK1"));
+    }
+
+    // Typing over the looked-up code and typing it back brings its lines back,
+    // whether they came from the database or were composed.
+    void retypingTheCodeKeepsItsLines_data()
+    {
+        QTest::addColumn<QString>("package");
+        QTest::addColumn<QStringList>("items");
+        QTest::addColumn<QString>("total");
+        QTest::newRow("a listed package") << "PE01" << QStringList{"CBC", "FECA", "CXPA"} << " 1,480.50";
+        QTest::newRow("the custom package") << "67" << QStringList{"CBC", "URIN"} << " 230.00";
+    }
+    void retypingTheCodeKeepsItsLines()
+    {
+        QFETCH(QString, package);
+        QFETCH(QStringList, items);
+        QFETCH(QString, total);
+        PostingFixture f;
+        f.db.exec("UPDATE Patient_Data..tbOutpatient SET PackageID = ?", {package});
+        MsgQueue msgs;
+        msgs.answer(MsgResult::No);
+        openRegistration(Patient(), [&](frmPERegister* w) {
+            if (package == "67") {
+                clickCell(w->grdDetails, 1, 1);
+                typeCustomLine(f, w, "LB", "CBC", "150");
+                typeCustomLine(f, w, "LB", "URIN", "80");
+            }
+            const QString name = w->txtPackageName->text();
+            QTest::keyClick(w->txtPackageCode, Qt::Key_End);
+            QTest::keyClick(w->txtPackageCode, Qt::Key_Backspace);
+            QCOMPARE(gridColumn(w->grdDetails, 2), QStringList{""});
+            QTest::keyClicks(w->txtPackageCode, package.right(1));
+            QCOMPARE(gridColumn(w->grdDetails, 2).mid(0, items.size()), items);
+            QCOMPARE(w->txtPackageName->text(), name);
+            QCOMPARE(w->lblTotal->text(), total);
+            w->boxes.cmdSave->click();
+        });
+        QCOMPARE(f.db.scalar("SELECT group_concat(ItemID) FROM Bravik..tbBravikCharges"), items.join(','));
+        QCOMPARE(requestNumbers(f.db), package + "|0000005001|0000008001|CLERK1");
+    }
+
+    // An amount typed into the custom package's grid is read from the number
+    // it begins with; the save refuses a line that charges nothing.
+    void customPackageAmounts_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("stored");   // empty: the save is refused
+        QTest::addColumn<QString>("total");
+        QTest::newRow("blank between the thousands") << "1 500" << "1500" << " 1,500.00";
+        QTest::newRow("grouped with a comma") << "1,500.75" << "1500.75" << " 1,500.75";
+        QTest::newRow("comma before two digits") << "12,50" << "12" << " 12.00";
+        QTest::newRow("comma before one digit") << "1,5" << "1" << " 1.00";
+        QTest::newRow("negative") << "-500" << "" << " -500.00";
+        QTest::newRow("letters") << "abc" << "" << " 0.00";
+        QTest::newRow("empty") << "" << "" << " 0.00";
+    }
+    void customPackageAmounts()
+    {
+        QFETCH(QString, typed);
+        QFETCH(QString, stored);
+        QFETCH(QString, total);
+        PostingFixture f;
+        f.db.exec("UPDATE Patient_Data..tbOutpatient SET PackageID = '67'");
+        MsgQueue msgs;
+        msgs.answer(MsgResult::No);
+        openRegistration(Patient(), [&](frmPERegister* w) {
+            clickCell(w->grdDetails, 1, 1);
+            typeCustomLine(f, w, "LB", "CBC", typed);
+            QCOMPARE(w->lblTotal->text(), total);
+            w->boxes.cmdSave->click();
+            QCOMPARE(w->isVisible(), stored.isEmpty());
+            if (stored.isEmpty()) {
+                // Back on the amount of the line, with nothing drawn.
+                QCOMPARE(w->grdDetails->Row(), 1);
+                QCOMPARE(w->grdDetails->Col(), 4);
+                QVERIFY(w->txtEntry->isVisible());
+            }
+        });
+        if (stored.isEmpty()) {
+            QCOMPARE(msgs.texts(), QStringList{"Line 1 has no amount above 0. Enter its amount before saving."});
+            QCOMPARE(f.lastNumber("RequestNum"), QString("5000"));
+            QCOMPARE(f.db.scalar("SELECT COUNT(*) FROM Bravik..tbBravikRequest"), QString("0"));
+        } else {
+            QCOMPARE(f.db.scalar("SELECT Amount FROM Bravik..tbBravikCharges"), stored);
+        }
+    }
+
+    // Escape in a cell of the grid, or anywhere in the window, never closes
+    // away the lines without asking.
+    void escapeAsksBeforeLinesAreLost_data()
+    {
+        QTest::addColumn<bool>("lines");
+        QTest::addColumn<bool>("inCell");
+        QTest::addColumn<int>("answer");
+        QTest::addColumn<bool>("closed");
+        QTest::newRow("in a cell, kept") << true << true << int(MsgResult::No) << false;
+        QTest::newRow("in a cell, given up") << true << true << int(MsgResult::Yes) << true;
+        QTest::newRow("on a button, kept") << true << false << int(MsgResult::No) << false;
+        QTest::newRow("no lines: closes at once") << false << true << -1 << true;
+    }
+    void escapeAsksBeforeLinesAreLost()
+    {
+        QFETCH(bool, lines);
+        QFETCH(bool, inCell);
+        QFETCH(int, answer);
+        QFETCH(bool, closed);
+        PostingFixture f;
+        f.db.exec("UPDATE Patient_Data..tbOutpatient SET PackageID = '67'");
+        MsgQueue msgs;
+        if (answer >= 0)
+            msgs.answer(MsgResult(answer));
+        openRegistration(Patient(), [&](frmPERegister* w) {
+            w->activateWindow();
+            QVERIFY(QTest::qWaitForWindowActive(w));
+            clickCell(w->grdDetails, 1, 1);
+            if (lines)
+                typeCustomLine(f, w, "LB", "CBC", "150");
+            QWidget* target = inCell ? static_cast<QWidget*>(w->txtEntry) : w->cmdSearch;
+            target->setFocus();
+            QTest::keyClick(target, Qt::Key_Escape);
+            QCOMPARE(!w->isVisible(), closed);
+            if (!closed)
+                QCOMPARE(gridColumn(w->grdDetails, 2).first(), QString("CBC"));
+        });
+        QCOMPARE(msgs.texts(), answer >= 0 ? QStringList{"The charge lines have not been saved. Close the window and lose them?"}
+                                           : QStringList{});
+    }
+
+    // Another clerk may save the same control number between the test on
+    // leaving the box and this save: the save tests it again.
+    void aControlNumberTakenMeanwhileIsRefusedAtSave()
+    {
+        PostingFixture f;
+        MsgQueue msgs;
+        openRegistration(Patient(), [&](frmPERegister* w) {
+            f.db.exec("INSERT INTO Bravik..tbBravikRequest (HospNum, IDNum, ControlNum, LastName, FirstName, Status, TransDate) "
+                      "VALUES ('00024002', '0000150009B', '26-00001', 'BAUTISTA', 'ANA', '', '2026-12-14 09:00:00')");
+            w->boxes.cmdSave->click();
+            QVERIFY(w->isVisible());
+            QCOMPARE(w->boxes.txtControlNo->text(), QString());
+            QCOMPARE(gridColumn(w->grdDetails, 2), (QStringList{"CBC", "FECA", "CXPA"}));
+        });
+        QCOMPARE(msgs.texts(), QStringList{"You have entered a duplicate Control No.\n(BAUTISTA, ANA)"});
+        QCOMPARE(f.db.scalar("SELECT COUNT(*) FROM Bravik..tbBravikCharges"), QString("0"));
+        QCOMPARE(f.db.scalar("SELECT COUNT(*) FROM Bravik..tbBravikRequest WHERE HospNum = '00024001'"), QString("0"));
     }
 
     void controlNumberTest_data()
@@ -445,8 +612,8 @@ private slots:
             QTest::keyClick(w->txtEntry, Qt::Key_Return);
             QCOMPARE(g->TextMatrix(2, 4), QString("0"));
             QCOMPARE(g->Rows(), 4);
-            // The total stays the package's own.
-            QCOMPARE(w->lblTotal->text(), QString(" 0.00"));
+            // The total is that of the lines that will be posted.
+            QCOMPARE(w->lblTotal->text(), QString(" 1,500.00"));
             w->boxes.cmdSave->click();
         });
         // Only the described line is posted, with its amount as plain decimal.

@@ -106,6 +106,8 @@ private slots:
             QCOMPARE(w->cboCharge->count(), 5);
             QCOMPARE(w->cboCharge->itemText(0), QString("DN"));
             QVERIFY(!w->cmdSave->isEnabled());
+            // The clerk starts by finding the patient.
+            QCOMPARE(QApplication::focusWidget(), w->txtPatname);
         });
     }
 
@@ -258,6 +260,61 @@ private slots:
         QVERIFY(text.contains("CHARGE SLIP"));
         QVERIFY(!text.contains("PACKAGE CHARGE SLIP"));
         QVERIFY(text.contains("1,500.50"));
+        // The slip names the registration's control number, and no package.
+        QVERIFY(text.contains("26-00001"));
+        QVERIFY(!text.contains("Package"));
+        QVERIFY(text.contains("TOTAL (2 lines)"));
+    }
+
+    // Escape in a cell's box, or anywhere in the window, never closes away
+    // typed lines without asking.
+    void escapeAsksBeforeLinesAreLost_data()
+    {
+        QTest::addColumn<QString>("box");
+        QTest::addColumn<int>("answer");
+        QTest::addColumn<bool>("closed");
+        QTest::newRow("amount, kept") << "txtAmount" << int(MsgResult::No) << false;
+        QTest::newRow("centre list, kept") << "cboCharge" << int(MsgResult::No) << false;
+        QTest::newRow("code, given up") << "txtEntry" << int(MsgResult::Yes) << true;
+        QTest::newRow("patient name, kept") << "txtPatname" << int(MsgResult::No) << false;
+    }
+    void escapeAsksBeforeLinesAreLost()
+    {
+        QFETCH(QString, box);
+        QFETCH(int, answer);
+        QFETCH(bool, closed);
+        PostingFixture f;
+        MsgQueue msgs;
+        msgs.answer(MsgResult(answer));
+        openCharges([&](frmPostCharge* w) {
+            typeLine(f, w, "LB", "CBC", "150");
+            FlexGrid* g = w->grdCharges;
+            QWidget* target = w->cboCharge->lineEdit();
+            if (box == "txtAmount" || box == "txtEntry") {
+                g->setCurrentCell(0, box == "txtAmount" ? 4 : 2);
+                target = box == "txtAmount" ? w->txtAmount : w->txtEntry;
+                QVERIFY(target->isVisible());
+            } else if (box == "txtPatname") {
+                target = w->txtPatname;
+            }
+            target->setFocus();
+            QTest::keyClick(target, Qt::Key_Escape);
+            QCOMPARE(!w->isVisible(), closed);
+            if (!closed)
+                QCOMPARE(lineOf(g, 1), (QStringList{"LB", "CBC", "COMPLETE BLOOD COUNT", "150"}));
+        });
+        QCOMPARE(msgs.texts(), QStringList{"The charge lines have not been saved. Close the window and lose them?"});
+    }
+
+    void escapeWithoutLinesCloses()
+    {
+        PostingFixture f;
+        MsgQueue msgs;
+        openCharges([&](frmPostCharge* w) {
+            QTest::keyClick(w->cboCharge->lineEdit(), Qt::Key_Escape);
+            QVERIFY(!w->isVisible());
+        });
+        QCOMPARE(msgs.count(), 0);
     }
 
     void anAmountLeftWithTabIsKept()
@@ -354,6 +411,9 @@ private slots:
         QTest::newRow("negative amount ends it") << QStringList{"LB,CBC,-5", "XR,CXPA,250"} << "" << true;
         QTest::newRow("letters are no amount") << QStringList{"LB,CBC,abc"} << "" << false;
         QTest::newRow("grouped amount counts whole") << QStringList{"LB,CBC,\"1,500.00\""} << "CBC=1500" << false;
+        QTest::newRow("blank between the thousands") << QStringList{"LB,CBC,\"1 500\""} << "CBC=1500" << false;
+        QTest::newRow("comma before two digits") << QStringList{"LB,CBC,\"12,50\""} << "CBC=12" << false;
+        QTest::newRow("comma before one digit") << QStringList{"LB,CBC,\"1,5\""} << "CBC=1" << false;
         QTest::newRow("no centre ends it") << QStringList{"LB,CBC,150", ",CXPA,250", "HS,ECG,200"} << "CBC" << true;
         QTest::newRow("no code ends it") << QStringList{"LB,,150", "XR,CXPA,250"} << "" << true;
         QTest::newRow("an empty description is posted") << QStringList{"LB,CBC,150,-"} << "CBC" << false;

@@ -161,8 +161,20 @@ private slots:
         QCOMPARE(stored(f.db), QString("26-00001|P|D001|CLERK1"));
     }
 
+    // The slip of the registration's posting, naming the examiner as saved.
+    void reprintsTheSlipOfTheRegistrationsPosting_data()
+    {
+        QTest::addColumn<QString>("pick");
+        QTest::addColumn<QString>("examiner");
+        QTest::addColumn<QString>("formerExaminer");
+        QTest::newRow("examiner kept") << "" << "VILLANUEVA, RAMON" << "";
+        QTest::newRow("examiner edited") << "CRUZ" << "CRUZ, ELENA" << "VILLANUEVA";
+    }
     void reprintsTheSlipOfTheRegistrationsPosting()
     {
+        QFETCH(QString, pick);
+        QFETCH(QString, examiner);
+        QFETCH(QString, formerExaminer);
         PostingFixture f;
         seedRequest(f.db, "A");
         MsgQueue msgs;
@@ -171,11 +183,18 @@ private slots:
         openEditing("0000150001B", [&](frmPERegisterEditing* w) {
             QCOMPARE(w->refNum(), QString("0000008001"));
             ScriptedHost host;
+            if (!pick.isEmpty()) {
+                f.pickNext(host, pick);
+                w->boxes.cmdExaminer->click();
+            }
             host.once("frmReportView", [&](QDialog*) { text = Globals::objReport->document()->toPlainText(); });
             w->boxes.cmdSave->click();
         });
         QVERIFY(text.contains("0000008001"));
         QVERIFY(text.contains("COMPLETE BLOOD COUNT"));
+        QVERIFY2(text.contains(examiner), qPrintable(text));
+        if (!formerExaminer.isEmpty())
+            QVERIFY(!text.contains(formerExaminer));
     }
 
     void theAccountOfAWalkInStaysLocked()

@@ -107,6 +107,7 @@ private slots:
 
     void cancelsOneExamination()
     {
+        QString slip;
         PostingFixture f;
         seed(f.db);
         MsgQueue msgs;
@@ -120,7 +121,17 @@ private slots:
                                                          "0000008001", "80.00", "", "12/14/2026 08:15 AM"}));
             w->grdDetails->setRow(3);
             w->cmdCancel->click();
+            // The slip of the examination's posting counts and sums only what is still charged.
+            w->grdDetails->setRow(3);
+            QCOMPARE(w->grdDetails->TextMatrix(3, frmRequestCancellation::ItemId), QString("FECA"));
+            ScriptedHost host;
+            host.once("frmReportView", [&](QDialog*) { slip = Globals::objReport->document()->toPlainText(); });
+            w->cmdReprint->click();
         });
+        QVERIFY2(slip.contains("TOTAL (1 lines)\t150.00") || slip.contains("TOTAL (1 lines) 150.00")
+                     || (slip.contains("TOTAL (1 lines)") && slip.contains("150.00")),
+                 qPrintable(slip));
+        QVERIFY(slip.contains("CANCELLED"));
         QCOMPARE(msgs.lastText(), QString("Data successfuly cancelled."));
         QCOMPARE(statuses(f.db, "tbBravikCharges"), QString(",CCLERK1,"));
         QCOMPARE(statuses(f.db, "tbBravikRequest"), QString(",C"));
