@@ -32,8 +32,8 @@ void FilterNameKey(int& key)
 
 int FilterAllowedKey(const QString& allowed, int& key)
 {
-    if (key >= 'a' && key <= 'z')
-        key -= 'a' - 'A';
+    // Upper-cased as everywhere else, so that "ñ" matches "Ñ".
+    key = UpperCaseKey(key);
     for (QChar c : allowed)
         if (toCp1252(c) == key)
             return key;

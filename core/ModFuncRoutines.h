@@ -24,8 +24,8 @@ int UpperCaseKey(int key);
 void FilterNameKey(int& key);
 
 // Lets through only the characters of `allowed`, plus Backspace, Tab, Enter and
-// Esc. Only a-z are upper-cased, in the caller's key too; "ñ" is not, so it does
-// not match "Ñ". Returns the key when it passes, else 0.
+// Esc. The key is upper-cased as UpperCaseKey does, in the caller's key too,
+// so "ñ" matches "Ñ". Returns the key when it passes, else 0.
 int FilterAllowedKey(const QString& allowed, int& key);
 
 // "ABCDEFGHIJKLMNOPQRSTUVWXYZÑ"

@@ -1,3 +1,4 @@
+#include "hisdb/CivilStatus.h"
 #include "hisdb/ProcSupport.h"
 #include "hisdb/Procedures.h"
 #include "platform/db/Connection.h"
@@ -121,15 +122,31 @@ QString companyOf(const QString& account)
     return QStringLiteral("(SELECT y.Company FROM Build_file..tbCoCompany y WHERE y.Accountnum = %1 LIMIT 1)").arg(account);
 }
 
+// The civil status of the patient (alias m) in the rows' own coding.
+const QString kRowCivilStatus = civilStatusOfRow(QStringLiteral("m.CivilStatus"));
+
+// A visit on a personal plan has no account: the registration keeps whatever
+// the account box held when the clerk chose "Personal".
+QString personalPlan(const QString& visit)
+{
+    return QStringLiteral("IFNULL(%1.HospPlan, '') = 'P'").arg(visit);
+}
+
+// The account of a visit's plan ("" for a personal plan).
+QString visitAccount(const QString& visit)
+{
+    return QStringLiteral("CASE WHEN %1 THEN '' ELSE IFNULL(%2.AccountNum, '') END").arg(personalPlan(visit), visit);
+}
+
 // PackagePatientRow: 13 columns.
 QString packageColumns(const QString& control, const QString& account, const QString& admission)
 {
     return QStringLiteral(
                "m.LastName AS Lastname, m.FirstName AS Firstname, m.MiddleName AS Middlename, %1 AS [Control No.], "
-               "m.HospNum AS [Hospital No.], IFNULL(m.CivilStatus, '') AS [Civil Status], IFNULL(m.Sex, '') AS Sex, "
+               "m.HospNum AS [Hospital No.], %6 AS [Civil Status], IFNULL(m.Sex, '') AS Sex, "
                "%2 AS [Birth Date], IFNULL(m.WorkStatus, '') AS [Nature of Work], IFNULL(m.SSSNum, '') AS [SSS/GSIS No.], "
                "%3 AS [Account Code], IFNULL(%4, '') AS Company, %5 AS [Admission No.]")
-        .arg(control, kBirth, account, companyOf(account), admission);
+        .arg(control, kBirth, account, companyOf(account), admission, kRowCivilStatus);
 }
 
 // The control number of a registration's active package request.
@@ -172,11 +189,11 @@ ProcResult searchPatientNew(Connection& conn, const QVariantList& args)
             sql += QStringLiteral(" AND 0");   // admissions carry no control number
     } else {
         sql += QStringLiteral("SELECT ") +
-               packageColumns(kVisitControl, QStringLiteral("IFNULL(v.AccountNum, '')"), QStringLiteral("v.IDNum")) +
+               packageColumns(kVisitControl, visitAccount(QStringLiteral("v")), QStringLiteral("v.IDNum")) +
                QStringLiteral(" FROM m JOIN Patient_Data..tbOutpatient v ON v.HospNum = m.HospNum AND IFNULL(v.OPDStatus, '') <> 'R'"
                               " WHERE 1");
         if (receivable)
-            sql += QStringLiteral(" AND IFNULL(v.AccountNum, '') NOT IN ('', v.HospNum)");
+            sql += QStringLiteral(" AND %1 NOT IN ('', v.HospNum)").arg(visitAccount(QStringLiteral("v")));
         if (key == QLatin1String("1")) {
             sql += QStringLiteral(" AND v.IDNum IN (SELECT IDNum FROM Bravik..tbBravikRequest"
                                   " WHERE ControlNum >= ? AND ControlNum < ? AND IFNULL(Status, '') = '')");
@@ -192,18 +209,19 @@ ProcResult searchPatientNew(Connection& conn, const QVariantList& args)
 }
 
 // A company's registrations that still await their package: out-patient
-// visits on its account, not revoked, with no active package request.
+// visits on a plan of its account, not revoked, with no active package request.
 ProcResult searchByCompany(Connection& conn, const QVariantList& args)
 {
     const QString account = procArg(args, 0).trimmed();
     return single(conn.execute(
         QStringLiteral("SELECT ") +
-            packageColumns(QStringLiteral("''"), QStringLiteral("IFNULL(v.AccountNum, '')"), QStringLiteral("v.IDNum")) +
+            packageColumns(QStringLiteral("''"), visitAccount(QStringLiteral("v")), QStringLiteral("v.IDNum")) +
             QStringLiteral(" FROM Patient_Data..tbOutpatient v JOIN Patient_Data..tbMaster m ON m.HospNum = v.HospNum"
-                           " WHERE v.AccountNum = ? AND IFNULL(v.OPDStatus, '') <> 'R'"
+                           " WHERE v.AccountNum = ? AND NOT %1 AND IFNULL(v.OPDStatus, '') <> 'R'"
                            " AND NOT EXISTS (SELECT 1 FROM Bravik..tbBravikRequest x"
                            "  WHERE x.IDNum = v.IDNum AND IFNULL(x.Status, '') = '')"
-                           " ORDER BY 1, 2, 3, 5, 13 DESC LIMIT ") + QString::number(kMaxCompanyRows),
+                           " ORDER BY 1, 2, 3, 5, 13 DESC LIMIT ").arg(personalPlan(QStringLiteral("v"))) +
+            QString::number(kMaxCompanyRows),
         {account}));
 }
 
@@ -268,39 +286,58 @@ ProcResult searchRequest(Connection& conn, const QVariantList& args)
     return single(conn.execute(sql + kRequestOrder + QStringLiteral(" LIMIT %1").arg(kMaxCompanyRows), params));
 }
 
+// The account of a patient's plan (alias m): that of the latest visit that
+// is not revoked, for the registration keeps the plan with the visit; a
+// patient who has no such visit keeps the account of the patient master.
+const QString kPlanAccount = QStringLiteral(
+    "CASE WHEN v.IDNum IS NULL THEN IFNULL(m.AccountNum, '') ELSE %1 END").arg(visitAccount(QStringLiteral("v")));
+const QString kLatestVisit = QStringLiteral(
+    "(SELECT x.IDNum FROM Patient_Data..tbOutpatient x WHERE x.HospNum = m.HospNum AND IFNULL(x.OPDStatus, '') <> 'R'"
+    " ORDER BY x.AdmDate DESC, x.IDNum DESC LIMIT 1)");
+
 // OutPatientSearchRow: 14 columns, over the patient master. Column 10 is the
-// account of the patient's plan: the company's account, or the hospital
-// number itself for a patient on a personal plan.
+// account of the patient's plan, or the hospital number itself for a patient
+// on a personal plan; column 11 the company of that account.
 ProcResult searchOutPatient(Connection& conn, const QVariantList& args)
 {
     const QString key = procArg(args, 0);
     const QString last = procArg(args, 1).trimmed(), first = procArg(args, 2).trimmed();
     const QString hosp = procArg(args, 3).trimmed(), account = procArg(args, 4).trimmed();
-    static const QString select = QStringLiteral(
-        "SELECT m.LastName AS Lastname, m.FirstName AS Firstname, m.MiddleName AS Middlename, m.HospNum AS [Hospital No.],"
-        " IFNULL(m.CivilStatus, '') AS [Civil Status], IFNULL(m.Sex, '') AS Sex, %1 AS [Birth Date],"
-        " IFNULL(m.Age, '') AS Age, IFNULL(m.TelNum, '') AS [Tel. No.],"
-        " CASE WHEN IFNULL(m.AccountNum, '') = '' THEN m.HospNum ELSE m.AccountNum END AS [Account Code],"
-        " IFNULL((SELECT y.Company FROM Build_file..tbCoCompany y WHERE y.Accountnum = m.AccountNum LIMIT 1), '') AS Company,"
-        " IFNULL(m.HouseStreet, '') AS [House/Street], IFNULL(m.Barangay, '') AS Barangay,"
-        " IFNULL(NULLIF(m.Town, ''), IFNULL(m.Province, '')) AS [Town/Province]"
-        " FROM Patient_Data..tbMaster m WHERE ");
-    // In the order of the name index, so that the first patients come at once.
-    static const QString order = QStringLiteral(" ORDER BY m.LastName, m.FirstName, m.MiddleName LIMIT ");
-    const QString head = select.arg(kBirth);
+    // The patients (with their plan's account) that `where` names, at most
+    // `limit`, in the order of the name index so that the first come at once.
+    const auto rows = [&](const QString& with, const QString& where, const QVariantList& params, int limit) {
+        static const QString select = QStringLiteral(
+            "SELECT m.LastName AS Lastname, m.FirstName AS Firstname, m.MiddleName AS Middlename, m.HospNum AS [Hospital No.],"
+            " %1 AS [Civil Status], IFNULL(m.Sex, '') AS Sex, %2 AS [Birth Date],"
+            " IFNULL(m.Age, '') AS Age, IFNULL(m.TelNum, '') AS [Tel. No.],"
+            " CASE WHEN m.PlanAccount = '' THEN m.HospNum ELSE m.PlanAccount END AS [Account Code],"
+            " IFNULL((SELECT y.Company FROM Build_file..tbCoCompany y WHERE y.Accountnum = m.PlanAccount LIMIT 1), '') AS Company,"
+            " IFNULL(m.HouseStreet, '') AS [House/Street], IFNULL(m.Barangay, '') AS Barangay,"
+            " IFNULL(NULLIF(m.Town, ''), IFNULL(m.Province, '')) AS [Town/Province]"
+            " FROM (SELECT m.*, %3 AS PlanAccount FROM Patient_Data..tbMaster m"
+            "  LEFT JOIN Patient_Data..tbOutpatient v ON v.IDNum = %4"
+            "  WHERE %5 ORDER BY m.LastName, m.FirstName, m.MiddleName LIMIT %6) m"
+            " ORDER BY m.LastName, m.FirstName, m.MiddleName");
+        return single(conn.execute(with + select.arg(kRowCivilStatus, kBirth, kPlanAccount, kLatestVisit, where)
+                                              .arg(limit),
+                                   params));
+    };
 
-    // The company search: "2" with the account number as the fifth value.
+    // The company search: "2" with the account number (or the company's
+    // code) as the fifth value finds the patients whose plan is on it.
     if (given(account))
-        return single(conn.execute(head + QStringLiteral("(m.AccountNum = ? OR m.AccountNum IN"
-                                                         " (SELECT Accountnum FROM Build_file..tbCoCompany WHERE CompanyID = ?))") +
-                                       order + QString::number(kMaxCompanyRows),
-                                   {account, account}));
+        return rows(QStringLiteral("WITH a(Acct) AS (SELECT ? UNION SELECT Accountnum FROM Build_file..tbCoCompany"
+                                   " WHERE CompanyID = ?) "),
+                    QStringLiteral("m.HospNum IN (SELECT HospNum FROM Patient_Data..tbOutpatient WHERE AccountNum IN (SELECT Acct FROM a)"
+                                   " UNION SELECT HospNum FROM Patient_Data..tbMaster WHERE AccountNum IN (SELECT Acct FROM a))"
+                                   " AND %1 IN (SELECT Acct FROM a)").arg(kPlanAccount),
+                    {account, account}, kMaxCompanyRows);
     // No control number is sent: a search by it finds nothing.
     const Filter f = key == QLatin1String("1") ? Filter{QString(), {}, true}
                                               : patientFilter(key, last, first, hosp, QString(), QString());
     if (f.none)
-        return single(conn.execute(head + QStringLiteral("0")));
-    return single(conn.execute(head + f.where + order + QString::number(kMaxPatients), f.params));
+        return rows(QString(), QStringLiteral("0"), {}, 0);
+    return rows(QString(), f.where, f.params, kMaxPatients);
 }
 
 // A row for each active package request of the registration: the package

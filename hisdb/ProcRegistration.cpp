@@ -2,6 +2,7 @@
 // check, the master and visit loads and writes, the hospital and OPD
 // numbers, the service and doctor names, the hospital bill of a visit, and
 // the new-patient record of the package database.
+#include "hisdb/CivilStatus.h"
 #include "hisdb/Numbering.h"
 #include "hisdb/Procedures.h"
 #include "platform/db/Connection.h"
@@ -336,18 +337,14 @@ ProcResult computeHospitalBill(Connection& conn, const QVariantList& args)
 // "2" married, "3" separated, "4" widow/er), nature of work, age, telephone,
 // SSS/GSIS number, nationality code, spouse, father, mother. The patient gets
 // a new hospital number in the patient master, where the searches find him.
-// The civil status is kept in the master's own codes (3 widow, 4 separated).
+// The civil status is kept in the master's own codes.
 ProcResult newRecord(Connection& conn, const QVariantList& args)
 {
     const QString last = procArg(args, 0).trimmed();
     if (last.isEmpty())
         throw DbError(QStringLiteral("The patient's last name is missing."));
     const QVariant birth = dateValue(procArg(args, 8), QStringLiteral("birth date"));
-    QString civil = procArg(args, 9).trimmed();
-    if (civil == QLatin1String("3"))
-        civil = QStringLiteral("4");
-    else if (civil == QLatin1String("4"))
-        civil = QStringLiteral("3");
+    const QString civil = civilStatusOfMaster(procArg(args, 9));
     const QString zip = procArg(args, 6).trimmed();
     QVariant town, province;
     if (!zip.isEmpty()) {

@@ -4,6 +4,7 @@
 #include "core/Globals.h"
 #include "core/ModFuncRoutines.h"
 #include "platform/codesearch/CodeSearch.h"
+#include "platform/ui/Cp1252.h"
 #include "platform/ui/Failure.h"
 #include "platform/ui/KeyFilter.h"
 #include "platform/ui/MaskedDateBox.h"
@@ -83,7 +84,7 @@ frmDataEntry::frmDataEntry(QWidget* parent)
     txtAge->setReadOnly(true);
     txtNationID->setVisible(false);
 
-    // Name boxes: upper-cased letters, hyphen and blank; Enter moves on; anything else beeps.
+    // Name boxes: upper-cased letters (Ñ among them), hyphen and blank; Enter moves on; anything else beeps.
     for (QLineEdit* box : {txtSname, txtFname, txtMname}) {
         installKeyFilter(box, [box](int key) {
             key = ModFunc::UpperCaseKey(key);
@@ -91,7 +92,7 @@ frmDataEntry::frmDataEntry(QWidget* parent)
                 sendTab(box);
                 return 0;
             }
-            if ((key >= 'A' && key <= 'Z') || key == 8 || key == '-' || key == ' ' || key == 9 || key == 27)
+            if (ModFunc::NameAlphabet().contains(fromCp1252(key)) || key == 8 || key == '-' || key == ' ' || key == 9 || key == 27)
                 return key;
             QApplication::beep();
             return 0;

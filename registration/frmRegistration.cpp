@@ -169,12 +169,18 @@ frmRegistration::frmRegistration(QWidget* parent)
     cmdUnRevoke->hide();
     cmdCancel->setEnabled(false);
 
-    // Tab order: the header, then each tab's boxes as a clerk fills them.
-    QList<QWidget*> order{txtLastName, txtFirstName, txtMiddleName, dtpAdmDate, txtAdmTime,
-                          txtHousestreet, txtBarangay, txtZipcode, cmdSearch[8], txtTelNum, txtBirthDate,
-                          cboCivilStatus, optMale, optFemale, optHospPlan[0], optHospPlan[1], optHospPlan[2],
-                          txtAccount[0], cmdSearch[5], txtPackageCode, cmdSearchPackage, txtRemarks,
-                          txtGuarantor[0], txtGuarantor[1], txtGuarantor[3], txtGuarantor[2], txtGuarantor[4]};
+    // Tab order: the header, then each tab's boxes as a clerk fills them. The
+    // "..." buttons are reached by the mouse only: Tab and Enter go from a
+    // code box straight on to the next field, which runs the box's look-up.
+    for (QPushButton* button : cmdSearch)
+        button->setFocusPolicy(Qt::ClickFocus);
+    cmdSearchPackage->setFocusPolicy(Qt::ClickFocus);
+    QList<QWidget*>& order = m_tabOrder;
+    order = {txtLastName, txtFirstName, txtMiddleName, dtpAdmDate, txtAdmTime,
+             txtHousestreet, txtBarangay, txtZipcode, cmdSearch[8], txtTelNum, txtBirthDate,
+             cboCivilStatus, optMale, optFemale, optHospPlan[0], optHospPlan[1], optHospPlan[2],
+             txtAccount[0], cmdSearch[5], txtPackageCode, cmdSearchPackage, txtRemarks,
+             txtGuarantor[0], txtGuarantor[1], txtGuarantor[3], txtGuarantor[2], txtGuarantor[4]};
     for (int n = 0; n < 5; ++n)
         order << txtService[2 * n] << cmdSearch[n];
     order << txtDoctor[0] << cmdSearch[6] << txtDoctor[2] << cmdSearch[7]
@@ -462,9 +468,47 @@ void frmRegistration::cmdSearch_Click(int index)
         box = txtDoctor[2];
     else
         box = txtZipcode;
-    m_browse = true;
     box->setFocus(Qt::OtherFocusReason);
+    // The field that has the focus refused to be left: it keeps the focus.
+    if (focusWidget() != box)
+        return;
+    m_browse = true;
     sendTab(box);
+}
+
+bool frmRegistration::focusNextPrevChild(bool next)
+{
+    // The field that has the focus, as the tab order names it.
+    QWidget* from = focusWidget();
+    int at = -1;
+    for (int i = 0; from && i < m_tabOrder.size() && at < 0; ++i)
+        if (m_tabOrder[i] == from || m_tabOrder[i]->isAncestorOf(from))
+            at = i;
+    // The next field that takes the focus, were its tab shown. One on the tab
+    // that is not shown brings that tab forward, so that Tab and Enter walk
+    // the whole form: the header leads into "Personal Information", its last
+    // field into "Consultation Information".
+    const int count = int(m_tabOrder.size());
+    for (int step = 1; at >= 0 && step < count; ++step) {
+        QWidget* field = m_tabOrder[((next ? at + step : at - step) % count + count) % count];
+        if (!field->isEnabled() || !(field->focusPolicy() & Qt::TabFocus))
+            continue;
+        int page = -1;
+        for (int p = 0; p < tabOPD->count() && page < 0; ++p)
+            if (tabOPD->widget(p)->isAncestorOf(field))
+                page = p;
+        if (!field->isVisibleTo(page >= 0 ? tabOPD->widget(page) : this))
+            continue;
+        if (page < 0 || page == tabOPD->currentIndex())
+            break;
+        const int shown = tabOPD->currentIndex();
+        tabOPD->setCurrentIndex(page);
+        field->setFocus(next ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+        if (focusWidget() != field)   // the field left refused: its tab stays in front
+            tabOPD->setCurrentIndex(shown);
+        return true;
+    }
+    return Window::focusNextPrevChild(next);
 }
 
 void frmRegistration::cmdSearchPackage_Click()

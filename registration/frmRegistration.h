@@ -102,6 +102,7 @@ public:
 protected:
     void onLoad() override;
     void reject() override;
+    bool focusNextPrevChild(bool next) override;
 
 private:
     enum class Coded { ZipCode, Account, Service, Doctor };
@@ -132,6 +133,8 @@ private:
     std::array<std::shared_ptr<clsDoctor>, 2> m_doctors;
     bool m_browse = false;
     bool m_tabFocus = false;
+    // The fields in the order Tab and Enter walk them.
+    QList<QWidget*> m_tabOrder;
     // The code each coded box last took from a look-up or a load: leaving the
     // box with that code unchanged needs no new look-up.
     QHash<QLineEdit*, QString> m_checkedCode;

@@ -10,12 +10,14 @@
 
 namespace {
 
-// What one kind lists: the query (its values bound), the list's headings and
-// the texts shown for the current row of the query.
+// What one kind lists: the query (its values bound), the columns that hold a
+// code the person may type, the list's headings and the texts shown for the
+// current row of the query.
 struct KindListing {
     QString caption;
     QString sql;
     QVariantList params;
+    QStringList codeColumns;
     QStringList headings;
     std::function<QStringList(const Recordset&)> display;
     int rateColumn = -1;
@@ -62,6 +64,7 @@ bool listingFor(CodeSearchKind kind, const QString& otherSectionId, KindListing*
     case CodeSearchKind::Address:
         listing->caption = QStringLiteral("Addresses");
         listing->sql = QStringLiteral("SELECT ZipCode, Town, Province FROM Build_file..tbCoAddress ORDER BY Town, Province, ZipCode");
+        listing->codeColumns = {QStringLiteral("ZipCode")};
         listing->headings = {QStringLiteral("Zip Code"), QStringLiteral("Town"), QStringLiteral("Province")};
         listing->display = [](const Recordset& rs) {
             return QStringList{t(rs, "ZipCode").trimmed(), t(rs, "Town").trimmed(), t(rs, "Province").trimmed()};
@@ -71,6 +74,7 @@ bool listingFor(CodeSearchKind kind, const QString& otherSectionId, KindListing*
         listing->caption = QStringLiteral("Doctors");
         listing->sql = QStringLiteral("SELECT DoctorID, LastName, FirstName, MiddleName, Specialization FROM Build_file..tbCoDoctor "
                                    "WHERE %1 ORDER BY LastName, FirstName, MiddleName, DoctorID").arg(QLatin1String(kActive));
+        listing->codeColumns = {QStringLiteral("DoctorID")};
         listing->headings = {QStringLiteral("Code"), QStringLiteral("Doctor"), QStringLiteral("Specialization")};
         listing->display = [](const Recordset& rs) {
             QString name = t(rs, "LastName").trimmed();
@@ -84,6 +88,8 @@ bool listingFor(CodeSearchKind kind, const QString& otherSectionId, KindListing*
         listing->caption = QStringLiteral("Companies");
         listing->sql = QStringLiteral("SELECT CompanyID, Company, Accountnum, Class FROM Build_file..tbCoCompany "
                                    "WHERE %1 ORDER BY Company, CompanyID").arg(QLatin1String(kActive));
+        // A company is named by its code or by its account number.
+        listing->codeColumns = {QStringLiteral("CompanyID"), QStringLiteral("Accountnum")};
         listing->headings = {QStringLiteral("Code"), QStringLiteral("Company"), QStringLiteral("Account No.")};
         listing->display = [](const Recordset& rs) {
             return QStringList{t(rs, "CompanyID").trimmed(), t(rs, "Company").trimmed(), t(rs, "Accountnum").trimmed()};
@@ -92,6 +98,7 @@ bool listingFor(CodeSearchKind kind, const QString& otherSectionId, KindListing*
     case CodeSearchKind::Nationality:
         listing->caption = QStringLiteral("Nationalities");
         listing->sql = QStringLiteral("SELECT NationalityID, Nationality FROM Build_file..tbCoNationality ORDER BY Nationality, NationalityID");
+        listing->codeColumns = {QStringLiteral("NationalityID")};
         listing->headings = {QStringLiteral("Code"), QStringLiteral("Nationality")};
         listing->display = [](const Recordset& rs) {
             return QStringList{t(rs, "NationalityID").trimmed(), t(rs, "Nationality").trimmed()};
@@ -100,6 +107,7 @@ bool listingFor(CodeSearchKind kind, const QString& otherSectionId, KindListing*
     case CodeSearchKind::Service:
         listing->caption = QStringLiteral("Services");
         listing->sql = QStringLiteral("SELECT ServiceID, Service FROM Build_file..tbCoService ORDER BY Service, ServiceID");
+        listing->codeColumns = {QStringLiteral("ServiceID")};
         listing->headings = {QStringLiteral("Code"), QStringLiteral("Service")};
         listing->display = [](const Recordset& rs) {
             return QStringList{t(rs, "ServiceID").trimmed(), t(rs, "Service").trimmed()};
@@ -119,6 +127,7 @@ bool listingFor(CodeSearchKind kind, const QString& otherSectionId, KindListing*
     listing->sql = QStringLiteral("SELECT ItemID, Description, RateF FROM Build_file..tbCoExamItem "
                                "WHERE RevenueID = ? AND %1 ORDER BY Description, ItemID").arg(QLatin1String(kActive));
     listing->params = {revenueId};
+    listing->codeColumns = {QStringLiteral("ItemID")};
     listing->headings = {QStringLiteral("Code"), QStringLiteral("Description"), QStringLiteral("Rate")};
     listing->display = [](const Recordset& rs) {
         return QStringList{t(rs, "ItemID").trimmed(), t(rs, "Description").trimmed(), t(rs, "RateF").trimmed()};
@@ -164,17 +173,36 @@ bool CodeSearch::SearchListing(const QString& text, CodeSearchKind kind)
 
     Recordset rs;
     QList<QStringList> rows;
+    // The rows whose code is exactly the text typed (blanks around and letter case aside).
+    const QString typed = text.trimmed();
+    QList<int> exact;
     const bool read = runGuarded([&] {
         if (!m_conn)
             throw DbError(QStringLiteral("The code search has no database connection."));
         WaitCursor wait;
         rs = m_conn->execute(listing.sql, listing.params);
         rows.reserve(rs.recordCount());
-        for (rs.moveFirst(); !rs.eof(); rs.moveNext())
+        for (rs.moveFirst(); !rs.eof(); rs.moveNext()) {
             rows << listing.display(rs);
+            if (typed.isEmpty())
+                continue;
+            for (const QString& column : listing.codeColumns) {
+                if (rs.text(column).trimmed().compare(typed, Qt::CaseInsensitive) == 0) {
+                    exact << int(rows.size()) - 1;
+                    break;
+                }
+            }
+        }
     }, FailureStyle{QStringLiteral("The list of %1 cannot be read:\n").arg(listing.caption.toLower())});
     if (!read)
         return false;
+
+    // A code that names one row is taken as it is: no list to choose from.
+    if (exact.size() == 1) {
+        rs.move(exact.first());
+        fillRecord(kind, rs);
+        return true;
+    }
 
     frmCodeSearchList window(listing.caption, listing.headings, rows, listing.rateColumn, text, currentModal());
     showModal(&window);

@@ -49,11 +49,14 @@ public:
     // The revenue-centre code whose items kind 21 lists; set before such a search.
     QString OtherSectionID;
 
-    // Shows the pick list of `kind`, its filter starting with `text`. True when
-    // the person chose a row, which is then in the kind's record member; false
-    // (record untouched) when the list was closed without a choice, for a kind
-    // that does not exist, or when the list could not be read (the person is
-    // told the database's message).
+    // Finds a row of `kind` for `text`. When `text` is exactly the code of one
+    // row (blanks around and letter case aside; a company's code or its
+    // account number), that row is taken without a list. Otherwise the pick
+    // list shows, its filter starting with `text` and its current row on the
+    // best match. True when a row was taken or chosen, which is then in the
+    // kind's record member; false (record untouched) when the list was closed
+    // without a choice, for a kind that does not exist, or when the list could
+    // not be read (the person is told the database's message).
     bool SearchListing(const QString& text, CodeSearchKind kind);
     // The same for a kind held as its number (one chosen from a table of
     // revenue centres, say); a number that is no kind shows nothing.

@@ -30,14 +30,13 @@ frmCodeSearchList::frmCodeSearchList(const QString& caption, const QStringList& 
 
     m_rows = rows;
     m_rateColumn = rateColumn;
-    m_haystack.reserve(m_rows.size());
+    m_searchable.reserve(m_rows.size());
     for (const QStringList& row : m_rows) {
         QStringList searchable;
         for (int c = 0; c < row.size(); ++c)
             if (c != m_rateColumn)
                 searchable << row[c].toCaseFolded();
-        // A separator no one types keeps a filter from matching across columns.
-        m_haystack << searchable.join(QChar(0x1F));
+        m_searchable << searchable;
     }
 
     grdList = new FlexGrid(this);
@@ -116,16 +115,44 @@ void frmCodeSearchList::txtSearch_Change()
     setFilter(txtSearch->text());
 }
 
+// How well a row's texts match the filter, best first: a text that is the
+// filter, a code that begins with it, a text that begins with it, a text that
+// contains it; -1 for a row that does not match at all.
+int frmCodeSearchList::matchRank(const QStringList& texts, const QString& needle)
+{
+    if (needle.isEmpty())
+        return 3;
+    int rank = -1;
+    for (int c = 0; c < texts.size(); ++c) {
+        const QString& text = texts[c];
+        if (text == needle)
+            return 0;
+        const int r = text.startsWith(needle) ? (c == 0 ? 1 : 2) : (text.contains(needle) ? 3 : -1);
+        if (r >= 0 && (rank < 0 || r < rank))
+            rank = r;
+    }
+    return rank;
+}
+
 void frmCodeSearchList::setFilter(const QString& text)
 {
     const QString needle = text.trimmed().toCaseFolded();
     m_visible.clear();
     m_visible.reserve(m_rows.size());
-    for (int i = 0; i < m_rows.size(); ++i)
-        if (needle.isEmpty() || m_haystack[i].contains(needle))
-            m_visible << i;
+    int best = 0;
+    int bestRank = 4;
+    for (int i = 0; i < m_rows.size(); ++i) {
+        const int rank = matchRank(m_searchable[i], needle);
+        if (rank < 0)
+            continue;
+        if (rank < bestRank) {
+            bestRank = rank;
+            best = int(m_visible.size());
+        }
+        m_visible << i;
+    }
     showVisibleRows();
-    setCurrentVisible(0);
+    setCurrentVisible(best);
 }
 
 void frmCodeSearchList::showVisibleRows()

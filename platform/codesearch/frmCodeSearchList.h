@@ -8,7 +8,10 @@ class QPushButton;
 
 // The pick list of the code-search component: a filter box over a list of
 // codes. Typing filters the list (a row stays when any of its text columns
-// contains the filter, letter case ignored); Up, Down, Page Up and Page Down
+// contains the filter, letter case ignored) and makes the best match the
+// current row (a text equal to the filter before a code that begins with it,
+// before a text that begins with it, before the first row that contains it);
+// Up, Down, Page Up and Page Down
 // move in the list while the focus stays in the filter box; Enter or a
 // double-click chooses the current row, Esc or Cancel closes without a choice.
 // The list is the platform grid: column 0 is its blank fixed column, the
@@ -49,7 +52,9 @@ private:
     void setCurrentVisible(int visibleRow);
 
     QList<QStringList> m_rows;
-    QStringList m_haystack;     // each row's searchable text, case-folded once
+    static int matchRank(const QStringList& texts, const QString& needle);
+
+    QList<QStringList> m_searchable;   // each row's searchable texts, case-folded once
     QList<int> m_visible;       // indexes in m_rows of the rows shown, in order
     int m_rateColumn = -1;
 };

@@ -64,7 +64,19 @@ bool DatePicker::hasAcceptableInput() const
     return m_box->date().isValid();
 }
 
+QDate DatePicker::date() const
+{
+    const QDate shown = m_box->date();
+    return shown.isValid() ? shown : m_date;
+}
+
 void DatePicker::boxEdited()
+{
+    if (!m_box->midRun())
+        takeShownDate();
+}
+
+void DatePicker::takeShownDate()
 {
     const QDate typed = m_box->date();
     if (typed.isValid() && typed != m_date) {
@@ -126,6 +138,8 @@ void DatePicker::calendarChosen(const QDate& date)
 
 bool DatePicker::eventFilter(QObject* watched, QEvent* event)
 {
+    if (watched == m_box && event->type() == QEvent::FocusOut)
+        takeShownDate();
     if (watched == m_box && event->type() == QEvent::KeyPress) {
         const auto* key = static_cast<QKeyEvent*>(event);
         if ((key->key() == Qt::Key_Down && (key->modifiers() & Qt::AltModifier)) || key->key() == Qt::Key_F4) {

@@ -13,8 +13,10 @@ inline const QString kDatePickerFormat = QStringLiteral("MM/dd/yyyy");
 // The program's date picker: the date box of the whole program
 // (MaskedDateBox: a whole date typed from wherever the click lands, Tab
 // leaves the box) with a drop-down calendar (the button, Alt+Down or F4).
-// It always holds a date: date() is the last whole, real date typed or
-// chosen. A box left with a date that is not whole or not real is refused
+// It always holds a date: date() is the whole, real date shown, else the
+// last one typed or chosen. A date typed over the one shown counts (and
+// dateChanged is emitted) once its eight digits are typed or the box is left,
+// not at each digit that happens to make a real date on the way. A box left with a date that is not whole or not real is refused
 // with a message when the focus moves on to a control that validates (see
 // ValidateOnLeave.h); a window that reads the date on Enter calls
 // validateControls first.
@@ -23,7 +25,7 @@ class DatePicker : public QWidget {
 public:
     explicit DatePicker(QWidget* parent = nullptr);
 
-    QDate date() const { return m_date; }
+    QDate date() const;
     // An invalid date is ignored.
     void setDate(const QDate& date);
     // The picker holds dates only: the time of day is dropped.
@@ -52,6 +54,7 @@ protected:
 
 private:
     void boxEdited();
+    void takeShownDate();
     void calendarChosen(const QDate& date);
 
     MaskedDateBox* m_box = nullptr;

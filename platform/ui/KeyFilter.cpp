@@ -1,9 +1,13 @@
 #include "platform/ui/KeyFilter.h"
 #include "platform/ui/Cp1252.h"
+#include "platform/ui/MsgBox.h"
 
+#include <QApplication>
+#include <QClipboard>
 #include <QCoreApplication>
 #include <QInputMethodEvent>
 #include <QKeyEvent>
+#include <QLineEdit>
 #include <QWidget>
 
 void installKeyFilter(QWidget* box, KeyRoutine routine)
@@ -14,6 +18,21 @@ void installKeyFilter(QWidget* box, KeyRoutine routine)
 void installEnterMovesNext(QWidget* box)
 {
     KeyFilter::of(box)->setEnterMovesNext(true);
+}
+
+void installBoxRules(QWidget* window)
+{
+    const QList<QLineEdit*> boxes = window->findChildren<QLineEdit*>();
+    for (QLineEdit* box : boxes)
+        KeyFilter::of(box);
+}
+
+QString pasteTooLongMessage(int pasted, int room)
+{
+    return QStringLiteral("The text pasted has %1 characters; this box has room for %2. "
+                          "Nothing was pasted.")
+        .arg(pasted)
+        .arg(room);
 }
 
 KeyFilter* KeyFilter::of(QWidget* box)
@@ -27,6 +46,10 @@ KeyFilter::KeyFilter(QWidget* box)
     : QObject(box)
 {
     box->installEventFilter(this);
+    if (auto* edit = qobject_cast<QLineEdit*>(box)) {
+        m_editablePolicy = edit->focusPolicy();
+        followReadOnly(edit);
+    }
 }
 
 bool KeyFilter::eventFilter(QObject* obj, QEvent* event)
@@ -34,6 +57,11 @@ bool KeyFilter::eventFilter(QObject* obj, QEvent* event)
     if (m_resending || !obj->isWidgetType())
         return false;
     auto* box = static_cast<QWidget*>(obj);
+    if (event->type() == QEvent::ReadOnlyChange) {
+        if (auto* edit = qobject_cast<QLineEdit*>(box))
+            followReadOnly(edit);
+        return false;
+    }
     if (event->type() == QEvent::KeyPress)
         return keyPress(box, static_cast<QKeyEvent*>(event));
     if (event->type() == QEvent::InputMethod && m_routine)
@@ -61,6 +89,13 @@ int controlCode(const QKeyEvent* event)
 
 bool KeyFilter::keyPress(QWidget* box, QKeyEvent* event)
 {
+    if (event->matches(QKeySequence::Paste)) {
+        auto* edit = qobject_cast<QLineEdit*>(box);
+        if (edit && !edit->isReadOnly() && edit->inputMask().isEmpty()) {
+            paste(edit);
+            return true;
+        }
+    }
     const int control = controlCode(event);
     if (control >= 0) {
         if (m_routine && m_routine(control) == 0)
@@ -132,4 +167,47 @@ void KeyFilter::moveNext(QWidget* box)
     m_resending = true;
     QCoreApplication::sendEvent(box, &tab);
     m_resending = false;
+}
+
+void KeyFilter::paste(QLineEdit* box)
+{
+    QString text = QApplication::clipboard()->text();
+    // Line breaks and tabs: none at the ends, one blank for each inside.
+    qsizetype first = 0, last = text.size();
+    while (first < last && text.at(first).unicode() < 32)
+        ++first;
+    while (last > first && text.at(last - 1).unicode() < 32)
+        --last;
+    text = text.mid(first, last - first);
+
+    QString kept;
+    for (QChar ch : text) {
+        int code = toCp1252(ch);
+        if (code < 0)
+            continue;   // not in the code page, as when typed
+        if (code < 32)
+            code = ' ';
+        const int result = m_routine ? m_routine(code) : code;
+        const QChar out = result < 32 ? QChar() : fromCp1252(result);
+        if (!out.isNull())
+            kept.append(out);
+    }
+    if (kept.isEmpty())
+        return;
+    const int room = box->maxLength() - int(box->text().size() - box->selectedText().size());
+    if (kept.size() > room) {
+        QApplication::beep();
+        MsgBox(pasteTooLongMessage(int(kept.size()), room), MsgIcon::Exclamation);
+        return;
+    }
+    box->insert(kept);
+}
+
+void KeyFilter::followReadOnly(QLineEdit* box)
+{
+    // Keep the box's own policy in reserve, less its Tab stop while read-only.
+    if (box->isReadOnly())
+        box->setFocusPolicy(Qt::FocusPolicy(m_editablePolicy & ~Qt::TabFocus));
+    else
+        box->setFocusPolicy(m_editablePolicy);
 }

@@ -22,6 +22,22 @@ using KeyRoutine = std::function<int(int)>;
 // routine character by character as well. Installing again replaces the routine.
 void installKeyFilter(QWidget* box, KeyRoutine routine);
 
+// Paste (Ctrl+V, Shift+Insert) into a line edit with a key routine sends each
+// pasted character through the routine as if typed (control codes aside:
+// line breaks and tabs inside the text become blanks, at its ends they are
+// dropped), so that pasted text follows the box's own rules. A paste longer
+// than the room left in any line edit is refused with a message, never cut.
+// A read-only line edit takes no Tab stop (a click still gives it the focus),
+// following later changes of its read-only state. A masked box pastes as Qt
+// does, through its mask.
+//
+// installBoxRules gives these rules to every line edit of `window` that has
+// no key filter yet; the window base calls it when a window is shown.
+void installBoxRules(QWidget* window);
+
+// The message of a paste refused for its length.
+QString pasteTooLongMessage(int pasted, int room);
+
 // Enter in `box` moves to the next field, as Tab does (and Enter is not
 // passed on to the window's default button). With a key routine on the same
 // box, the routine sees Enter first and may swallow it.
@@ -44,8 +60,11 @@ private:
     bool keyPress(QWidget* box, class QKeyEvent* event);
     bool inputMethod(QWidget* box, class QInputMethodEvent* event);
     void moveNext(QWidget* box);
+    void paste(class QLineEdit* box);
+    void followReadOnly(class QLineEdit* box);
 
     KeyRoutine m_routine;
     bool m_enterMovesNext = false;
     bool m_resending = false;
+    Qt::FocusPolicy m_editablePolicy = Qt::StrongFocus;   // the box's own, while editable
 };

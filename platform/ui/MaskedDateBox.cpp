@@ -58,6 +58,14 @@ QDate MaskedDateBox::date() const
     return QDate::fromString(Text(), QStringLiteral("MM/dd/yyyy"));
 }
 
+bool MaskedDateBox::midRun() const
+{
+    qsizetype digits = 0;
+    for (QChar c : m_run)
+        digits += c.isDigit() ? 1 : 0;
+    return !m_run.isEmpty() && digits < 8;
+}
+
 void MaskedDateBox::putAt(int position, QChar c)
 {
     QString t = Text();
@@ -67,33 +75,23 @@ void MaskedDateBox::putAt(int position, QChar c)
 
 bool MaskedDateBox::typeDigit(QChar digit)
 {
-    if (hasSelectedText()) {
-        // The digit replaces what is selected; all of it selected starts anew.
-        const int start = selectionStart(), end = start + int(selectedText().size());
-        QString t = Text();
-        for (int i = start; i < end && i < kLength; ++i)
-            if (!isSlashPosition(i))
-                t[i] = QLatin1Char(' ');
-        QLineEdit::setText(t);
-        setCursorPosition(start);
-        m_run.clear();
-    }
     const int at = digitPositionFrom(cursorPosition());
     if (at < kLength) {
+        m_run += digit;   // first, so that the change shows the run as it is
         putAt(at, digit);
         setCursorPosition(digitPositionFrom(at + 1));
-        m_run += digit;
         return true;
     }
     // No room after the cursor: what was typed since the last click or move
-    // is taken as a new date from the start, unless it is a whole date already.
+    // is taken as a new date from the start, over the date the box held
+    // before it, unless it is a whole date already.
     qsizetype digits = 0;
     for (QChar c : m_run)
         digits += c.isDigit() ? 1 : 0;
     if (digits >= 8)
         return false;
     const QString run = m_run + digit;
-    QLineEdit::clear();
+    QLineEdit::setText(m_runBase);
     setCursorPosition(0);
     m_run.clear();
     for (QChar c : run)
@@ -123,6 +121,16 @@ void MaskedDateBox::typeSlash()
 
 bool MaskedDateBox::typeKey(QChar key)
 {
+    if (key.isDigit() && hasSelectedText()) {
+        // Typing over a selection (all of it after coming in) starts a new
+        // run there; the digits go over the date shown, never blanking it.
+        const int start = selectionStart();
+        deselect();
+        setCursorPosition(start);
+        m_run.clear();
+    }
+    if (m_run.isEmpty())
+        m_runBase = Text();
     if (key.isDigit() && key.unicode() < 128)
         return typeDigit(key);
     if (key == QLatin1Char('/')) {

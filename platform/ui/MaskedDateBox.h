@@ -14,7 +14,9 @@ inline const QString kEmptyDateMask = QStringLiteral("  /  /    ");
 // Typing a whole date works from wherever the click lands:
 // - coming into the box (Tab, a click, a shortcut) selects all of it, so the
 //   first digit starts a new date from the month on;
-// - digits fill the next digit position from the cursor, over what was there;
+// - digits fill the next digit position from the cursor, over what was there:
+//   typing never blanks a date the box holds, so a box left after a few
+//   digits still holds a whole date (the rest of the one it showed);
 // - a digit typed with no room left after the cursor takes the digits typed
 //   since the person last clicked or moved as a new date from the start (a
 //   click into the middle of a full box, then "11202026", gives 11/20/2026);
@@ -36,6 +38,10 @@ public:
     // The date typed, or an invalid date when the box does not hold a whole,
     // real date.
     QDate date() const;
+    // True while the person is typing a date over the one shown and has not
+    // typed all eight digits of it yet (until the box is clicked, a cursor key
+    // pressed or the box entered again).
+    bool midRun() const;
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
@@ -51,5 +57,6 @@ private:
     void putAt(int position, QChar c);
 
     QString m_run;              // digits and slashes typed since the last click or move
+    QString m_runBase;          // the text the box held when that run began
     bool m_selectOnRelease = false;
 };

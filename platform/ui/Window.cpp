@@ -1,5 +1,6 @@
 #include "platform/ui/Window.h"
 #include "platform/ui/Failure.h"
+#include "platform/ui/KeyFilter.h"
 
 #include <QCloseEvent>
 #include <QKeyEvent>
@@ -89,6 +90,7 @@ void Window::setVisible(bool visible)
         for (QPushButton* button : buttons)
             if (button->window() == this)
                 button->setAutoDefault(false);
+        installBoxRules(this);
     }
     QDialog::setVisible(visible);
 }

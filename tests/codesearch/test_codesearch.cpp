@@ -236,6 +236,74 @@ private slots:
         QCOMPARE(cs->CompanyRecord.Class, QString("S"));
     }
 
+    // A code typed whole names its row: it is taken without a list.
+    void exactCodeIsTakenWithoutList_data()
+    {
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QStringList>("record");
+        QTest::newRow("service 6, though 16 comes first by name") << 9 << "6" << QStringList{"6", "OCCUPATIONAL MEDICINE"};
+        QTest::newRow("service 16") << 9 << "16" << QStringList{"16", "GYNECOLOGY"};
+        QTest::newRow("blanks around and small letters") << 1 << " d02 " << QStringList{"D02", "ABAD", "MARIA", ""};
+        QTest::newRow("a code stored with a trailing blank comes back as stored")
+            << 1 << "D01" << QStringList{"D01 ", "SANTOS", "JOSE", "REYES"};
+        QTest::newRow("company by its code") << 3 << "C2" << QStringList{"C2", "1001", "DASTREL CORP ", "A"};
+        QTest::newRow("company by its account number") << 3 << "1001" << QStringList{"C2", "1001", "DASTREL CORP ", "A"};
+        QTest::newRow("zip code") << 0 << "1100" << QStringList{"1100", "QUEZON CITY", "METRO MANILA"};
+        QTest::newRow("examination item") << 18 << "LB02" << QStringList{"LB02", "FULL LB", "300"};
+    }
+    void exactCodeIsTakenWithoutList()
+    {
+        QFETCH(int, kind);
+        QFETCH(QString, text);
+        QFETCH(QStringList, record);
+        db->exec("INSERT INTO Build_file..tbCoService (ServiceID, Service) VALUES ('16', 'GYNECOLOGY'), "
+                 "('6', 'OCCUPATIONAL MEDICINE')");
+        ScriptedHost host;
+        host.on("frmCodeSearchList", [](QDialog* d) { qobject_cast<frmCodeSearchList*>(d)->cmdCancel_Click(); });
+        QVERIFY(cs->SearchListing(text, kind));
+        QVERIFY(host.opened().isEmpty());
+        QCOMPARE(recordOf(*cs, kind), record);
+    }
+
+    // With no row of exactly that code the list opens on the best match.
+    void listOpensOnTheBestMatch_data()
+    {
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QStringList>("shown");
+        QTest::addColumn<QString>("current");
+        QTest::newRow("a code of two rows: the first of them")
+            << 0 << "4033" << QStringList{"4033", "4033"} << "4033";
+        QTest::newRow("a name that begins so before one that contains it")
+            << 9 << "s" << QStringList{"3", "2"} << "2";
+        QTest::newRow("a code that begins so before a name that contains it")
+            << 9 << "1" << QStringList{"5", "16"} << "16";
+        QTest::newRow("an inactive doctor's code is no code") << 1 << "D03" << QStringList{} << "";
+    }
+    void listOpensOnTheBestMatch()
+    {
+        QFETCH(int, kind);
+        QFETCH(QString, text);
+        QFETCH(QStringList, shown);
+        QFETCH(QString, current);
+        db->exec("INSERT INTO Build_file..tbCoAddress (ZipCode, Town, Province) VALUES "
+                 "('4033', 'BAY', 'LAGUNA'), ('4033', 'CALAUAN', 'LAGUNA')");
+        db->exec("DELETE FROM Build_file..tbCoService WHERE ServiceID = '1'");
+        db->exec("INSERT INTO Build_file..tbCoService (ServiceID, Service) VALUES ('5', 'ANNEX 1'), "
+                 "('16', 'ZONE MEDICINE')");
+        ScriptedHost host;
+        host.once("frmCodeSearchList", [&](QDialog* d) {
+            auto* w = qobject_cast<frmCodeSearchList*>(d);
+            QCOMPARE(w->txtSearch->text(), text);
+            QCOMPARE(shownCodes(w), shown);
+            QCOMPARE(currentCode(w), current);
+            w->cmdCancel_Click();
+        });
+        QVERIFY(!cs->SearchListing(text, kind));
+        QCOMPARE(host.opened(), QStringList{"frmCodeSearchList"});
+    }
+
     void arrowsMoveWhileTyping()
     {
         ScriptedHost host;

@@ -81,9 +81,9 @@ private slots:
         QTest::newRow("blank") << kFirstNameAllowed << int(' ') << int(' ') << int(' ');
         QTest::newRow("comma refused") << kFirstNameAllowed << int(',') << 0 << int(',');
         QTest::newRow("digit refused") << kFirstNameAllowed << int('5') << 0 << int('5');
-        QTest::newRow("n tilde is not upper-cased") << kFirstNameAllowed << 241 << 0 << 241;
+        QTest::newRow("n tilde gives N tilde") << kFirstNameAllowed << 241 << 209 << 209;
         QTest::newRow("N tilde passes") << kFirstNameAllowed << 209 << 209 << 209;
-        QTest::newRow("e acute refused") << kFirstNameAllowed << 0xE9 << 0 << 0xE9;
+        QTest::newRow("e acute refused, upper-cased") << kFirstNameAllowed << 0xE9 << 0 << 0xC9;
         QTest::newRow("Backspace") << kFirstNameAllowed << 8 << 8 << 8;
         QTest::newRow("Tab") << kFirstNameAllowed << 9 << 9 << 9;
         QTest::newRow("Enter") << kFirstNameAllowed << 13 << 13 << 13;

@@ -511,10 +511,12 @@ private slots:
             w->boxes.cmdSearchAccount->click();
             QCOMPARE(w->boxes.txtCode->text(), QString("C2"));
             QCOMPARE(w->boxes.txtCompany->text(), QString("DASTREL ELECTRONICS"));
+            // A code that names no company opens the list; closed without a choice, the box keeps it.
+            w->boxes.txtCode->setText(QStringLiteral("C"));
             f.pickNext(host, QString());
             w->boxes.cmdSearchAccount->click();
             QCOMPARE(msgs.lastText(), QString("Account Code does not exist..."));
-            QCOMPARE(w->boxes.txtCode->text(), QString("C2"));
+            QCOMPARE(w->boxes.txtCode->text(), QString("C"));
         });
         QCOMPARE(msgs.count(), 2);
     }
@@ -582,9 +584,10 @@ private slots:
             QCOMPARE(g->TextMatrix(1, 1), QString("LB"));
             QCOMPARE(g->Col(), 2);
             ScriptedHost host;
-            f.pickNext(host, "CBC");
+            // An exact code is taken without a pick list.
             QTest::keyClicks(w->txtEntry, "CBC");
             QTest::keyClick(w->txtEntry, Qt::Key_Return);
+            QVERIFY(host.opened().isEmpty());
             QCOMPARE(g->TextMatrix(1, 2), QString("CBC"));
             QCOMPARE(g->TextMatrix(1, 3), QString("COMPLETE BLOOD COUNT"));
             QCOMPARE(g->Col(), 4);

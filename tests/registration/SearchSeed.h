@@ -36,11 +36,14 @@ inline void patient(TestDb& db, const Patient& p)
              p.street, p.barangay, p.town});
 }
 
+// A visit; `plan` "P", "C" or "I" is stored as the registration stores it ("" leaves it Null).
 inline void visit(TestDb& db, const QString& idNum, const QString& hospNum, const QString& account,
-                  const QString& status = QString(), const QDateTime& when = QDateTime(QDate(2026, 1, 5), QTime(9, 0)))
+                  const QString& status = QString(), const QDateTime& when = QDateTime(QDate(2026, 1, 5), QTime(9, 0)),
+                  const QString& plan = QString())
 {
-    db.exec(QStringLiteral("INSERT INTO Patient_Data..tbOutpatient (IDNum, HospNum, AdmDate, AccountNum, OPDStatus) VALUES (?, ?, ?, ?, ?)"),
-            {idNum, hospNum, when, account, status});
+    db.exec(QStringLiteral("INSERT INTO Patient_Data..tbOutpatient (IDNum, HospNum, AdmDate, AccountNum, OPDStatus, HospPlan) "
+                           "VALUES (?, ?, ?, ?, ?, ?)"),
+            {idNum, hospNum, when, account, status, plan.isEmpty() ? QVariant() : QVariant(plan)});
 }
 
 inline void request(TestDb& db, const QString& idNum, const QString& hospNum, const QString& control,

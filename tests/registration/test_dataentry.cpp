@@ -125,7 +125,10 @@ void TestDataEntry::savedRecord()
     });
     bool closed = false;
     m_fx->host.once(QStringLiteral("frmDataEntry"), [&](QDialog*) {
-        QTest::keyClicks(w.txtSname, QStringLiteral("villareal"));
+        for (const QString& key : {"p", "e", "ñ", "a", "f", "l", "o", "r"}) {
+            QTest::sendKeyEvent(QTest::Press, w.txtSname, Qt::Key_unknown, key, Qt::NoModifier);
+            QTest::sendKeyEvent(QTest::Release, w.txtSname, Qt::Key_unknown, key, Qt::NoModifier);
+        }
         QTest::keyClicks(w.txtFname, QStringLiteral("ana"));
         w.cboSuffix->setCurrentIndex(0);
         w.mskBirth->setText(QStringLiteral("03/04/1988"));
@@ -144,7 +147,11 @@ void TestDataEntry::savedRecord()
     QCOMPARE(m_fx->msgs.texts(), QStringList{"Record successfully saved."});
     const Recordset rs = m_fx->db.exec("SELECT * FROM Patient_Data..tbMaster");
     QCOMPARE(rs.recordCount(), 1);
-    QCOMPARE(rs.text("LastName"), QStringLiteral("VILLAREAL"));
+    QCOMPARE(rs.text("LastName"), QStringLiteral("PEÑAFLOR"));
+    // Found again by the name as typed.
+    const Recordset found = m_fx->db.conn().call(QStringLiteral("Patient_Data..sp_AOPD_MasterPatientSearch"),
+                                                {QStringLiteral("PEÑAF"), QString(), QString()});
+    QCOMPARE(found.recordCount(), 1);
     QCOMPARE(rs.text("FirstName"), QStringLiteral("ANA"));
     QCOMPARE(rs.text("Sex"), QStringLiteral("M"));
     QCOMPARE(rs.text("CivilStatus"), QStringLiteral("1"));

@@ -96,6 +96,11 @@ private slots:
     void serviceAndDoctorRecords();
     void saveAndPrintShowsTheDataSheet();
     void keysAndTabs();
+    void searchButtonOpensTheWholeList_data();
+    void searchButtonOpensTheWholeList();
+    void enterLeavesACodeBoxForTheNextField_data();
+    void enterLeavesACodeBoxForTheNextField();
+    void enterWalksTheWholeForm();
     void dateChecks_data();
     void dateChecks();
 
@@ -630,6 +635,171 @@ void TestRegistration::keysAndTabs()
     });
     showModal(w);
     QVERIFY(ran);
+}
+
+// The coded fields by name: code box, name box, "..." button, the box that
+// follows the code box, and the tab they stand on.
+struct CodedField {
+    QLineEdit* code;
+    QLineEdit* name;
+    QPushButton* button;
+    QWidget* next;
+    int tab;
+};
+
+CodedField codedField(frmRegistration* w, const QString& field)
+{
+    if (field == QLatin1String("zip"))
+        return {w->txtZipcode, w->txtZipCodeName, w->cmdSearch[8], w->txtTelNum, 0};
+    if (field == QLatin1String("account"))
+        return {w->txtAccount[0], w->txtAccount[1], w->cmdSearch[5], w->txtPackageCode, 0};
+    if (field == QLatin1String("service 1"))
+        return {w->txtService[0], w->txtService[1], w->cmdSearch[0], w->txtService[2], 1};
+    if (field == QLatin1String("service 5"))
+        return {w->txtService[8], w->txtService[9], w->cmdSearch[4], w->txtDoctor[0], 1};
+    if (field == QLatin1String("doctor 1"))
+        return {w->txtDoctor[0], w->txtDoctor[1], w->cmdSearch[6], w->txtDoctor[2], 1};
+    return {w->txtDoctor[2], w->txtDoctor[3], w->cmdSearch[7], w->txtInformant[0], 1};
+}
+
+// Runs `script` in a new registration whose window is active, on a company plan.
+void inNewRegistration(RegistrationFixture& fx, const std::function<void(frmRegistration*)>& script)
+{
+    frmRegistration* w = prepare(QStringLiteral("NEW"), QStringLiteral("NEW"), kTBG);
+    bool ran = false;
+    fx.host.once(QStringLiteral("frmRegistration"), [&](QDialog*) {
+        ran = true;
+        w->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(w));
+        w->optHospPlan[1]->click();
+        script(w);
+        fx.msgs.answer(MsgResult::OK);   // Cancel's question
+    });
+    showModal(w);
+    QVERIFY(ran);
+}
+
+void TestRegistration::searchButtonOpensTheWholeList_data()
+{
+    QTest::addColumn<QString>("field");
+    QTest::addColumn<QString>("typed");    // already in the code box
+    QTest::addColumn<int>("listed");       // rows of the whole list
+    QTest::addColumn<QString>("code");     // of the row chosen (the first)
+    QTest::addColumn<QString>("name");
+    QTest::newRow("zip code") << "zip" << "4000" << 1 << "4000" << "SAN PABLO CITY, LAGUNA";
+    QTest::newRow("account") << "account" << "VGHS" << 2 << "C2" << "DASTREL ELECTRONICS";
+    QTest::newRow("service 1") << "service 1" << "6" << 2 << "1" << "GENERAL MEDICINE";
+    QTest::newRow("service 5") << "service 5" << "" << 2 << "1" << "GENERAL MEDICINE";
+    QTest::newRow("doctor 1") << "doctor 1" << "D001" << 2 << "D002" << "CRUZ, ELENA";
+    QTest::newRow("doctor 2") << "doctor 2" << "" << 2 << "D002" << "CRUZ, ELENA";
+}
+
+// A "..." button opens its field's whole list at once, whatever the box holds.
+void TestRegistration::searchButtonOpensTheWholeList()
+{
+    QFETCH(QString, field);
+    QFETCH(QString, typed);
+    QFETCH(int, listed);
+    QFETCH(QString, code);
+    QFETCH(QString, name);
+    QString filter = QStringLiteral("not opened");
+    int shown = -1;
+    m_fx->host.once(QStringLiteral("frmCodeSearchList"), [&](QDialog* d) {
+        auto* list = qobject_cast<frmCodeSearchList*>(d);
+        filter = list->txtSearch->text();
+        shown = list->visibleCount();
+        QTest::keyClick(list->txtSearch, Qt::Key_Return);
+    });
+    inNewRegistration(*m_fx, [&](frmRegistration* w) {
+        const CodedField f = codedField(w, field);
+        w->tabOPD->setCurrentIndex(f.tab);
+        f.code->setText(typed);
+        w->txtLastName->setFocus();
+        QTest::mouseClick(f.button, Qt::LeftButton);
+        QCOMPARE(filter, QString());
+        QCOMPARE(shown, listed);
+        QCOMPARE(f.code->text(), code);
+        QCOMPARE(f.name->text(), name);
+        QVERIFY(f.next->hasFocus());
+    });
+}
+
+void TestRegistration::enterLeavesACodeBoxForTheNextField_data()
+{
+    QTest::addColumn<QString>("field");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("name");
+    QTest::newRow("zip code") << "zip" << "4000" << "SAN PABLO CITY, LAGUNA";
+    QTest::newRow("account") << "account" << "C2" << "DASTREL ELECTRONICS";
+    QTest::newRow("service 1") << "service 1" << "6" << "OCCUPATIONAL MEDICINE";
+    QTest::newRow("service 5") << "service 5" << "1" << "GENERAL MEDICINE";
+    QTest::newRow("doctor 1") << "doctor 1" << "d001" << "VILLANUEVA, RAMON";
+    QTest::newRow("doctor 2, left empty") << "doctor 2" << "" << "";
+}
+
+// Enter in a code box looks the typed code up (an exact code needs no list)
+// and goes on to the next field, never to the box's "..." button.
+void TestRegistration::enterLeavesACodeBoxForTheNextField()
+{
+    QFETCH(QString, field);
+    QFETCH(QString, typed);
+    QFETCH(QString, name);
+    inNewRegistration(*m_fx, [&](frmRegistration* w) {
+        const CodedField f = codedField(w, field);
+        w->tabOPD->setCurrentIndex(f.tab);
+        f.code->setFocus();
+        QTest::keyClicks(f.code, typed);
+        QTest::keyClick(f.code, Qt::Key_Return);
+        QVERIFY(f.next->hasFocus());
+        QCOMPARE(f.code->text(), typed.toUpper());
+        QCOMPARE(f.name->text(), name);
+        QVERIFY(m_fx->host.opened().size() == 1);   // the registration only: no pick list
+    });
+    QVERIFY(m_fx->msgs.calls().size() == 1);   // Cancel's question only
+}
+
+// Enter from the last-name box walks every field a clerk fills, across both
+// tabs, and never stops on a "..." button. (An option group is one stop: its
+// chosen option.)
+void TestRegistration::enterWalksTheWholeForm()
+{
+    const QStringList expected{
+        "txtLastName", "txtFirstName", "txtMiddleName", "dtpAdmDate", "txtAdmTime", "txtHousestreet", "txtBarangay",
+        "txtZipcode", "txtTelNum", "txtBirthDate", "cboCivilStatus", "optMale", "optHospPlan(0)", "txtPackageCode",
+        "txtRemarks", "txtGuarantor(0)", "txtGuarantor(1)", "txtGuarantor(3)", "txtGuarantor(2)", "txtGuarantor(4)",
+        "txtService(0)", "txtService(2)", "txtService(4)", "txtService(6)", "txtService(8)", "txtDoctor(0)",
+        "txtDoctor(2)", "txtInformant(0)", "txtInformant(1)", "txtInformant(3)", "txtInformant(2)", "txtEmployer(0)",
+        "txtEmployer(1)", "txtEmployer(2)", "txtWeight", "txtBP", "txtTemperature", "txtRespRate", "txtPulseRate",
+        "txtBloodType", "optConsType(0)"};
+    QStringList walked;
+    inNewRegistration(*m_fx, [&](frmRegistration* w) {
+        w->optHospPlan[0]->click();
+        w->txtBirthDate->setText(QStringLiteral("05/17/1990"));
+        w->txtPackageCode->setText(QStringLiteral("PE01"));
+        w->txtLastName->setFocus();
+        // The field that has the focus, by name (a date box's inner box counts
+        // as the date box); "..." buttons are looked for too.
+        QStringList names = expected;
+        for (int i = 0; i < 9; ++i)
+            names << QStringLiteral("cmdSearch(%1)").arg(i);
+        names << QStringLiteral("cmdSearchPackage");
+        const auto focused = [w, names]() -> QString {
+            QWidget* now = w->focusWidget();
+            for (const QString& name : names) {
+                QWidget* field = w->findChild<QWidget*>(name);
+                if (field && (field == now || field->isAncestorOf(now)))
+                    return name;
+            }
+            return now ? now->objectName() : QString();
+        };
+        for (int presses = 0; presses < 120 && walked.value(walked.size() - 1) != QLatin1String("optConsType(0)"); ++presses) {
+            const QString now = focused();
+            if (walked.isEmpty() || walked.last() != now)
+                walked << now;
+            QTest::keyClick(w->focusWidget(), Qt::Key_Return);
+        }
+    });
+    QCOMPARE(walked.join(QLatin1Char(' ')), expected.join(QLatin1Char(' ')));
 }
 
 void TestRegistration::dateChecks_data()

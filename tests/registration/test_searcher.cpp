@@ -510,12 +510,14 @@ void TestSearcher::openRowWritesInOrder()
     juan.account = "C2";
     SearchSeed::patient(*m_db, juan);
     SearchSeed::visit(*m_db, "0000150001B", "00024001", "C2");
+    // Ana is a widow (the master's code "3") on a personal plan.
     SearchSeed::Patient ana{"00024002", "TAN", "ANA", "LIM"};
     ana.sex = "F";
-    ana.civil = "4";
+    ana.civil = "3";
     ana.birth = QDate(1985, 12, 31);
     SearchSeed::patient(*m_db, ana);
-    SearchSeed::visit(*m_db, "0000150002B", "00024002", "C2");
+    SearchSeed::visit(*m_db, "0000150002B", "00024002", QString(), QString(), QDateTime(QDate(2026, 1, 5), QTime(9, 0)),
+                      QStringLiteral("P"));
     SearchSeed::request(*m_db, "0000150002B", "00024002", "26-00002", "C2");
     SearchSeed::Patient liza{"00024003", "OCAMPO", "LIZA", ""};
     liza.sex = "";

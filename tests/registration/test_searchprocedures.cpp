@@ -36,6 +36,10 @@ private slots:
     void companyRequestsByAccountOrCode();
     void outPatients_data();
     void outPatients();
+    void civilStatusInTheRowsCoding_data();
+    void civilStatusInTheRowsCoding();
+    void planOfTheLatestVisit_data();
+    void planOfTheLatestVisit();
     void chargeCheck();
     void aCommonNameListsTheFirstFiveHundred();
 
@@ -239,6 +243,92 @@ void TestSearchProcedures::outPatients()
     QCOMPARE(rs.columnCount(), 14);
     QCOMPARE(column(rs, 3), hospNums);
     QCOMPARE(column(rs, 9), plans);
+}
+
+// The master keeps the registration's codes (3 widow, 4 separated); every
+// search row gives the rows' own (3 separated, 4 widow or widower).
+void TestSearchProcedures::civilStatusInTheRowsCoding_data()
+{
+    QTest::addColumn<QString>("master");
+    QTest::addColumn<QString>("row");
+    QTest::newRow("child: no row code") << "0" << "";
+    QTest::newRow("single") << "1" << "1";
+    QTest::newRow("married") << "2" << "2";
+    QTest::newRow("widow") << "3" << "4";
+    QTest::newRow("separated") << "4" << "3";
+    QTest::newRow("divorced: no row code") << "5" << "";
+    QTest::newRow("none") << "" << "";
+}
+
+void TestSearchProcedures::civilStatusInTheRowsCoding()
+{
+    QFETCH(QString, master);
+    QFETCH(QString, row);
+    m_db->exec(QStringLiteral("UPDATE Patient_Data..tbMaster SET CivilStatus = ? WHERE HospNum = '00024001'"), {master});
+    const Recordset package = call(QStringLiteral("spBrv_SearchPatient_New"), {"0", "-", "", "00024001", "-", "O", "0"});
+    const Recordset company = call(QStringLiteral("spBrv_SearchByCompany"), {"C2"});
+    const Recordset out = call(QStringLiteral("spBrv_SearchOutPatient"), {"0", "-", "", "00024001", ""});
+    QCOMPARE(column(package, 5), (QStringList{row, row}));
+    QCOMPARE(column(company, 5).first(), row);
+    QCOMPARE(column(out, 4), QStringList{row});
+}
+
+// The plan of an out-patient row is that of the latest visit that is not
+// revoked, where the registration stores it; a patient without a visit keeps
+// the master's account. The company search finds the patient by that plan.
+void TestSearchProcedures::planOfTheLatestVisit_data()
+{
+    QTest::addColumn<QString>("masterAccount");
+    QTest::addColumn<QStringList>("visits");   // "plan account status" per visit, oldest first
+    QTest::addColumn<QString>("account");      // column 10
+    QTest::addColumn<QString>("company");      // column 11
+    QTest::addColumn<bool>("foundByC2");       // by the company search of C2
+    QTest::newRow("registered on a company plan")
+        << "" << QStringList{"C C2 -"} << "C2" << "DASTREL ELECTRONICS CORPORATION" << true;
+    QTest::newRow("insurance plan")
+        << "" << QStringList{"I C2 -"} << "C2" << "DASTREL ELECTRONICS CORPORATION" << true;
+    QTest::newRow("latest visit personal")
+        << "C2" << QStringList{"C C2 -", "P - -"} << "00025001" << "" << false;
+    QTest::newRow("personal plan keeps a typed account")
+        << "" << QStringList{"P C2 -"} << "00025001" << "" << false;
+    QTest::newRow("revoked company visit does not count")
+        << "" << QStringList{"P - -", "C C2 R"} << "00025001" << "" << false;
+    QTest::newRow("company of a later visit")
+        << "" << QStringList{"C ACCT-BV -", "C C2 -"} << "C2" << "DASTREL ELECTRONICS CORPORATION" << true;
+    QTest::newRow("no visit: the master's account")
+        << "C2" << QStringList{} << "C2" << "DASTREL ELECTRONICS CORPORATION" << true;
+}
+
+void TestSearchProcedures::planOfTheLatestVisit()
+{
+    QFETCH(QString, masterAccount);
+    QFETCH(QStringList, visits);
+    QFETCH(QString, account);
+    QFETCH(QString, company);
+    QFETCH(bool, foundByC2);
+    SearchSeed::Patient p{"00025001", "VILLAR", "LOURDES", "REYES"};
+    p.account = masterAccount;
+    SearchSeed::patient(*m_db, p);
+    QStringList visitAccounts;   // the package rows' accounts, newest visit first
+    for (int i = 0; i < visits.size(); ++i) {
+        const QStringList v = visits[i].split(QLatin1Char(' '));
+        const auto text = [](const QString& s) { return s == QLatin1String("-") ? QString() : s; };
+        SearchSeed::visit(*m_db, QStringLiteral("00002500%1B").arg(i), p.hospNum, text(v[1]), text(v[2]),
+                          QDateTime(QDate(2026, 2, 1 + i), QTime(9, 0)), v[0]);
+        if (v[2] != QLatin1String("R"))
+            visitAccounts.prepend(v[0] == QLatin1String("P") ? QString() : text(v[1]));
+    }
+    if (!visitAccounts.isEmpty())
+        QCOMPARE(column(call(QStringLiteral("spBrv_SearchPatient_New"), {"0", "-", "", p.hospNum, "-", "O", "0"}), 10),
+                 visitAccounts);
+    const Recordset rs = call(QStringLiteral("spBrv_SearchOutPatient"), {"0", "VILLAR", "", "-", ""});
+    QCOMPARE(column(rs, 3), QStringList{p.hospNum});
+    QCOMPARE(column(rs, 9), QStringList{account});
+    QCOMPARE(column(rs, 10), QStringList{company});
+    for (const QString& byCompany : {QStringLiteral("C2"), QStringLiteral("BVFC")}) {
+        const QStringList found = column(call(QStringLiteral("spBrv_SearchOutPatient"), {"2", "", "", "", byCompany}), 3);
+        QCOMPARE(found.contains(p.hospNum), byCompany == QLatin1String("C2") && foundByC2);
+    }
 }
 
 void TestSearchProcedures::chargeCheck()

@@ -81,6 +81,11 @@ void TestDatePicker::typing_data()
     QTest::newRow("second click into the day, whole date") << full << "focused" << 4 << "11202026" << "11/20/2026";
     QTest::newRow("second click into the year, whole date") << full << "focused" << 7 << "11/20/2026" << "11/20/2026";
     QTest::newRow("second click at the end, new date") << full << "focused" << 10 << "01022024" << "01/02/2024";
+    // A few digits go over the date shown; the rest of it stays whole.
+    QTest::newRow("tab in, month only") << full << "tab" << -1 << "02" << "02/14/2023";
+    QTest::newRow("click in, month and day") << full << "click" << 4 << "1120" << "11/20/2023";
+    QTest::newRow("second click at the end, part of a new date") << full << "focused" << 10 << "0102" << "01/02/2023";
+    QTest::newRow("second click into the day, run restarts over the old date") << full << "focused" << 4 << "112020" << "11/20/2023";
     QTest::newRow("second click before the day, day mended") << full << "focused" << 3 << "25" << "07/25/2023";
     QTest::newRow("second click before the year, year mended") << full << "focused" << 6 << "2024" << "07/14/2024";
     QTest::newRow("one-digit month and day") << full << "tab" << -1 << "1/5/2026" << "01/05/2026";
@@ -157,22 +162,26 @@ void TestDatePicker::tabThenWholeDateInTheNextBox()
 
 void TestDatePicker::dateThatCannotStandIsRefusedOnLeaving_data()
 {
+    QTest::addColumn<bool>("wipe");   // Delete over the whole date first
     QTest::addColumn<QString>("keys");
     QTest::addColumn<bool>("refused");
-    QTest::newRow("half a date") << "11202" << true;
-    QTest::newRow("no such month") << "13012026" << true;
-    QTest::newRow("no such day") << "02302026" << true;
-    QTest::newRow("a real date") << "02282026" << false;
+    QTest::newRow("half a date") << true << "11202" << true;
+    QTest::newRow("no such month") << false << "13012026" << true;
+    QTest::newRow("no such day") << false << "02302026" << true;
+    QTest::newRow("a real date") << false << "02282026" << false;
 }
 
 void TestDatePicker::dateThatCannotStandIsRefusedOnLeaving()
 {
+    QFETCH(bool, wipe);
     QFETCH(QString, keys);
     QFETCH(bool, refused);
     Form form;
     QVERIFY(QTest::qWaitForWindowActive(&form.window));
     MsgQueue msgs;
     form.first->setFocus();
+    if (wipe)
+        QTest::keyClick(form.first->lineEdit(), Qt::Key_Delete);
     QTest::keyClicks(form.first->lineEdit(), keys);
     QTest::keyClick(form.first->lineEdit(), Qt::Key_Tab);
     if (refused) {

@@ -1,6 +1,9 @@
 #include "platform/ui/Cp1252.h"
 #include "platform/ui/KeyFilter.h"
+#include "platform/ui/Window.h"
+#include "tests/support/MsgQueue.h"
 
+#include <QClipboard>
 #include <QDialog>
 #include <QInputMethodEvent>
 #include <QLineEdit>
@@ -51,6 +54,9 @@ private slots:
     void composedTextGoesThroughRoutine();
     void enterMovesToNextField();
     void routineMaySwallowEnterBeforeMoving();
+    void pasteFollowsTheBoxRules_data();
+    void pasteFollowsTheBoxRules();
+    void readOnlyBoxTakesNoTabStop();
 };
 
 void TestKeyFilter::cp1252Characters_data()
@@ -291,6 +297,107 @@ void TestKeyFilter::routineMaySwallowEnterBeforeMoving()
     QTest::keyClick(txtSearch, Qt::Key_Return);
     QCOMPARE(searches, 1);
     QCOMPARE(QApplication::focusWidget(), txtSearch);
+}
+
+void TestKeyFilter::pasteFollowsTheBoxRules_data()
+{
+    QTest::addColumn<bool>("filtered");    // the name routine on the box, or none
+    QTest::addColumn<int>("maxLength");
+    QTest::addColumn<QString>("start");
+    QTest::addColumn<bool>("selectAll");
+    QTest::addColumn<QString>("clip");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QStringList>("messages");
+    const QStringList none;
+    for (const char* keys : {"Ctrl+V", "Shift+Insert"}) {
+        const QString k = QString::fromLatin1(keys) + QStringLiteral(": ");
+        QTest::newRow(qPrintable(k + "typing rules")) << true << 30 << "DE " << false
+            << QStringLiteral("peña 1'x") << QStringLiteral("DE PEÑA X") << none;
+        QTest::newRow(qPrintable(k + "too long: refused, told")) << true << 6 << "AB" << false
+            << "cdefg" << "AB" << QStringList{pasteTooLongMessage(5, 4)};
+    }
+    QTest::newRow("line breaks and tabs") << true << 30 << "" << false
+        << "\ndela\tcruz\r\n" << "DELA CRUZ" << none;
+    QTest::newRow("outside the code page dropped") << true << 30 << "" << false
+        << QStringLiteral("a\u0101\u4E2Db") << "AB" << none;
+    QTest::newRow("refused characters do not count") << true << 3 << "" << false
+        << "a1b2c3" << "ABC" << none;
+    QTest::newRow("fits over the selection") << true << 5 << "ABCDE" << true
+        << "xyz" << "XYZ" << none;
+    QTest::newRow("box without routine: as pasted") << false << 30 << "" << false
+        << QStringLiteral("peña 1") << QStringLiteral("peña 1") << none;
+    QTest::newRow("box without routine: too long") << false << 3 << "" << false
+        << "abcd" << "" << QStringList{pasteTooLongMessage(4, 3)};
+}
+
+void TestKeyFilter::pasteFollowsTheBoxRules()
+{
+    QFETCH(bool, filtered);
+    QFETCH(int, maxLength);
+    QFETCH(QString, start);
+    QFETCH(bool, selectAll);
+    QFETCH(QString, clip);
+    QFETCH(QString, text);
+    QFETCH(QStringList, messages);
+    MsgQueue msgs;
+    Window window;
+    auto* layout = new QVBoxLayout(&window);
+    auto* box = new QLineEdit(&window);
+    layout->addWidget(box);
+    QList<int> seen;
+    if (filtered)
+        installKeyFilter(box, [&](int key) { seen << key; return upperNoDigits(key); });
+    box->setMaxLength(maxLength);
+    box->setText(start);
+    window.show();   // the window base gives the plain box its paste rules
+    box->setFocus();
+    if (selectAll)
+        box->selectAll();
+    QApplication::clipboard()->setText(clip);
+    QSignalSpy edited(box, &QLineEdit::textEdited);
+    if (QByteArray(QTest::currentDataTag()).startsWith("Shift+Insert"))
+        QTest::keyClick(box, Qt::Key_Insert, Qt::ShiftModifier);
+    else
+        QTest::keyClick(box, Qt::Key_V, Qt::ControlModifier);
+    QCOMPARE(box->text(), text);
+    QCOMPARE(msgs.texts(), messages);
+    QCOMPARE(edited.isEmpty(), text == start);
+    for (int key : seen)
+        QVERIFY2(key >= 32, "a pasted control code reached the routine as a key");
+}
+
+void TestKeyFilter::readOnlyBoxTakesNoTabStop()
+{
+    Window window;
+    auto* layout = new QVBoxLayout(&window);
+    auto* txtFirst = new QLineEdit(&window);
+    auto* txtLocked = new QLineEdit(&window);
+    auto* txtLast = new QLineEdit(&window);
+    layout->addWidget(txtFirst);
+    layout->addWidget(txtLocked);
+    layout->addWidget(txtLast);
+    txtLocked->setReadOnly(true);
+    window.show();
+    window.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&window));
+    txtFirst->setFocus();
+    QTest::keyClick(txtFirst, Qt::Key_Tab);
+    QCOMPARE(QApplication::focusWidget(), txtLast);
+    QTest::keyClick(txtLast, Qt::Key_Backtab, Qt::ShiftModifier);
+    QCOMPARE(QApplication::focusWidget(), txtFirst);
+
+    // Unlocked later, it is a stop again; locked again, it is not.
+    txtLocked->setReadOnly(false);
+    QTest::keyClick(txtFirst, Qt::Key_Tab);
+    QCOMPARE(QApplication::focusWidget(), txtLocked);
+    txtLocked->setReadOnly(true);
+    txtFirst->setFocus();
+    QTest::keyClick(txtFirst, Qt::Key_Tab);
+    QCOMPARE(QApplication::focusWidget(), txtLast);
+
+    // A click still gives it the focus, to select and copy its text.
+    QTest::mouseClick(txtLocked, Qt::LeftButton);
+    QCOMPARE(QApplication::focusWidget(), txtLocked);
 }
 
 QTEST_MAIN(TestKeyFilter)
