@@ -1,5 +1,4 @@
 #include "general_results/frmPhysicalExamination.h"
-#include "platform/ui/LookedUpText.h"
 #include "ui_frmPhysicalExamination.h"
 
 #include "core/Globals.h"
@@ -195,7 +194,7 @@ void frmPhysicalExamination::cmdCompany_Click()
     if (!search || !search->SearchListing(QString(), 3))
         return;
     ui->txtCode->setText(search->CompanyRecord.ResultCode);
-    setLookedUpText(ui->txtCompany, search->CompanyRecord.CompanyName);
+    showStoredText(ui->txtCompany, search->CompanyRecord.CompanyName);
 }
 
 void frmPhysicalExamination::unloadResultEntry()

@@ -4,7 +4,7 @@
 #include "core/ModFuncRoutines.h"
 #include "platform/codesearch/CodeSearch.h"
 #include "platform/db/Connection.h"
-#include "platform/ui/LookedUpText.h"
+#include "platform/ui/StoredText.h"
 #include "platform/ui/MsgBox.h"
 #include "platform/ui/OptionGroup.h"
 #include "platform/ui/WaitCursor.h"
@@ -77,7 +77,7 @@ void fillMedicalExaminer(const RegistrationBoxes& b, const QString& idNum)
     if (rs.isEmpty())
         return;
     b.txtDoctorID->setText(rs.text(QStringLiteral("DoctorId")));
-    setLookedUpText(b.txtExaminer, rs.text(QStringLiteral("Doctor")));
+    showStoredText(b.txtExaminer, rs.text(QStringLiteral("Doctor")));
 }
 
 void pickExaminer(const RegistrationBoxes& b)
@@ -87,7 +87,7 @@ void pickExaminer(const RegistrationBoxes& b)
         return;
     const CodeSearch::Doctor& d = search.DoctorRecord;
     b.txtDoctorID->setText(d.ResultCode.trimmed());
-    setLookedUpText(b.txtExaminer, d.LastName.trimmed() + QStringLiteral(", ") + d.FirstName.trimmed() + QLatin1Char(' ')
+    showStoredText(b.txtExaminer, d.LastName.trimmed() + QStringLiteral(", ") + d.FirstName.trimmed() + QLatin1Char(' ')
                                        + d.MiddleName.trimmed());
 }
 
@@ -105,7 +105,7 @@ void pickAccount(const RegistrationBoxes& b)
         return;
     }
     b.txtCode->setText(co.AccountNumber);
-    setLookedUpText(b.txtCompany, co.CompanyName);
+    showStoredText(b.txtCompany, co.CompanyName);
 }
 
 namespace {

@@ -1,5 +1,5 @@
 #include "registration/frmDataEntry.h"
-#include "platform/ui/LookedUpText.h"
+#include "platform/ui/StoredText.h"
 #include "ui_frmDataEntry.h"
 
 #include "core/Globals.h"
@@ -211,7 +211,7 @@ void frmDataEntry::cmdCompany_Click(const QString& searchText)
     if (!search.SearchListing(searchText, 3))
         return;
     txtCode->setText(search.CompanyRecord.ResultCode);
-    setLookedUpText(txtCompany, search.CompanyRecord.CompanyName);
+    showStoredText(txtCompany, search.CompanyRecord.CompanyName);
 }
 
 void frmDataEntry::cmdSave_Click()
