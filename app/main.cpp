@@ -1,14 +1,6 @@
+#include "app/Startup.h"
 #include "core/MainBackground.h"
 #include "core/frmVelmora.h"
-#include "abroad_exams/AbroadWindows.h"
-#include "client_exams/CompanyWindows.h"
-#include "general_results/GeneralResultsWindows.h"
-#include "hisdb/HisDb.h"
-#include "platform/db/SqliteConnection.h"
-#include "platform/user/CurrentUser.h"
-#include "registration/PatientSearchWindows.h"
-#include "registration/OutPatientWindows.h"
-#include "posting/PostingWindows.h"
 #include <QApplication>
 #include <QScreen>
 
@@ -21,21 +13,7 @@ int main(int argc, char** argv)
     QApplication::setWindowIcon(velmoraIcon());   // every window of the program shows it
     QApplication::setQuitOnLastWindowClosed(true);
 
-    // The windows that the search and the menu open by name.
-    registerPostingWindows();
-
-    // The embedded hospital database gets its schema, procedures and, when new, demo data.
-    CurrentUser::setEmbeddedPreparer([](SqliteConnection& conn, bool created,
-                                        const std::function<QString(const QString&)>& encipher) {
-        hisdb::prepare(conn, created, encipher);
-    });
-
-    // Windows of later subsystems that earlier windows open.
-    registerPatientSearchWindows();
-    registerGeneralResultsWindows();
-    registerOutPatientWindows();
-    registerClientExamsWindows();
-    registerAbroadExamsWindows();
+    registerProgram();
 
     frmVelmora main;
     if (!main.Form_Load())

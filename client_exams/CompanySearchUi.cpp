@@ -61,6 +61,7 @@ void showList(FlexGrid* list, const Recordset& rs, const QString& heading)
     const QSignalBlocker block(list);
     list->bind(rs);
     list->setFormatString(heading);
+    list->fitColumnsToText();
     if (rs.isEmpty())
         list->setRows(1);
     list->setRow(rs.isEmpty() ? 0 : 1);

@@ -10,14 +10,16 @@ class MainBackground : public QWidget {
 public:
     explicit MainBackground(QWidget* parent = nullptr);
 
-    const QPixmap& picture() const { return m_picture; }
+    // Read when first wanted: the window is shown only after the login.
+    const QPixmap& picture() const;
 
 protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
-    QPixmap m_picture;
+    mutable QPixmap m_picture;
+    mutable bool m_pictureRead = false;
 };
 
-// The program's own icon (several sizes).
+// The program's own icon (several sizes), made once for the run.
 QIcon velmoraIcon();

@@ -1,6 +1,7 @@
 #include "core/RowTargets.h"
 
 #include "platform/ui/DatePicker.h"
+#include "platform/ui/StoredText.h"
 #include "platform/ui/ModalHost.h"
 #include "platform/ui/Window.h"
 
@@ -54,7 +55,7 @@ void WindowRowTarget::setText(const QString& box, const QString& value)
     m_window->ensureLoaded();
     QWidget* w = m_window->findChild<QWidget*>(box);
     if (auto* edit = qobject_cast<QLineEdit*>(w))
-        edit->setText(value);
+        showStoredText(edit, value);
     else if (auto* plain = qobject_cast<QPlainTextEdit*>(w))
         plain->setPlainText(value);
     else if (auto* rich = qobject_cast<QTextEdit*>(w))

@@ -194,7 +194,7 @@ void frmPhysicalExamination::cmdCompany_Click()
     if (!search || !search->SearchListing(QString(), 3))
         return;
     ui->txtCode->setText(search->CompanyRecord.ResultCode);
-    ui->txtCompany->setText(search->CompanyRecord.CompanyName);
+    showStoredText(ui->txtCompany, search->CompanyRecord.CompanyName);
 }
 
 void frmPhysicalExamination::unloadResultEntry()

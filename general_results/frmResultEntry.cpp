@@ -71,7 +71,7 @@ frmResultEntry::frmResultEntry(QWidget* parent)
     ui->fraAnnualPE->hide();
     for (QPlainTextEdit* box : findChildren<QPlainTextEdit*>())
         box->setMinimumHeight(60);
-    resize(940, 700);
+    resize(940, 660);
     GeneralResultsUi::fixedDialog(this);
 
     auto makeGroup = [this](const QString& base, int count) {

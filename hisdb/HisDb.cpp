@@ -1,16 +1,20 @@
 #include "hisdb/HisDb.h"
 #include "hisdb/Procedures.h"
 #include "platform/db/SqliteConnection.h"
+#include <QCryptographicHash>
 #include <QDir>
+#include <QtEndian>
 #include <QFile>
 #include <QRegularExpression>
 
 namespace hisdb {
 
-QString schemaScript(const QString& database)
+namespace {
+
+// The database's own script, then those that each subsystem adds to it
+// ("<Database>.<subsystem>.sql"), in name order, as written.
+QString schemaFiles(const QString& database)
 {
-    // The database's own script, then those that each subsystem adds to it
-    // ("<Database>.<subsystem>.sql"), in name order.
     QStringList files{QStringLiteral(":/hisdb/schema/%1.sql").arg(database)};
     const QDir dir(QStringLiteral(":/hisdb/schema"));
     for (const QString& name : dir.entryList({database + QStringLiteral(".*.sql")}, QDir::Files, QDir::Name))
@@ -21,6 +25,22 @@ QString schemaScript(const QString& database)
         if (f.open(QIODevice::ReadOnly))
             s += QString::fromUtf8(f.readAll()) + QLatin1Char('\n');
     }
+    return s;
+}
+
+// The schema version of a database: a check value of its scripts as
+// written, so that every table a subsystem adds changes it. Kept in each
+// file's header.
+int schemaVersion(const QString& files)
+{
+    const QByteArray hash = QCryptographicHash::hash(files.toUtf8(), QCryptographicHash::Sha1);
+    const int v = int(qFromBigEndian<quint32>(hash.constData()) & 0x7fffffff);
+    return v == 0 ? 1 : v;
+}
+
+// The scripts of `schemaFiles` made ready to run on the attached database.
+QString placedScript(QString s, const QString& database)
+{
     using RE = QRegularExpression;
     // Objects are created in their own database.
     static const RE table(QStringLiteral("CREATE\\s+TABLE\\s+IF\\s+NOT\\s+EXISTS\\s+(\\w+)"), RE::CaseInsensitiveOption);
@@ -36,17 +56,33 @@ QString schemaScript(const QString& database)
     return s;
 }
 
+} // namespace
+
+QString schemaScript(const QString& database)
+{
+    return placedScript(schemaFiles(database), database);
+}
+
 void ensureSchema(SqliteConnection& conn)
 {
+    // Only the files whose schema version differs from their script's run it:
+    // a start on an unchanged database reads six numbers. The files are the
+    // database's own (the connection refuses any other), so tables added by
+    // a newer version go only into them.
+    QList<std::pair<QString, QString>> changed;
+    for (const QString& db : SqliteConnection::databaseNames()) {
+        const QString files = schemaFiles(db);
+        const int version = schemaVersion(files);
+        if (conn.execute(QStringLiteral("PRAGMA %1.user_version").arg(db)).value(0).toInt() != version)
+            changed.append({db, placedScript(files, db) + QStringLiteral("\nPRAGMA %1.user_version = %2;\n").arg(db).arg(version)});
+    }
     // One transaction: the schema is made whole or not at all, with one
     // synced commit instead of one per table.
-    inTransaction(conn, [&] {
-        for (const QString& db : SqliteConnection::databaseNames()) {
-            const QString script = schemaScript(db);
-            if (!script.trimmed().isEmpty())
+    if (!changed.isEmpty())
+        inTransaction(conn, [&] {
+            for (const auto& [db, script] : changed)
                 conn.executeScript(script);
-        }
-    });
+        });
     registerFunctions(conn);
 }
 

@@ -4,6 +4,7 @@
 #include "core/ModFuncRoutines.h"
 #include "platform/codesearch/CodeSearch.h"
 #include "platform/db/Connection.h"
+#include "platform/ui/StoredText.h"
 #include "platform/ui/MsgBox.h"
 #include "platform/ui/OptionGroup.h"
 #include "platform/ui/WaitCursor.h"
@@ -76,7 +77,7 @@ void fillMedicalExaminer(const RegistrationBoxes& b, const QString& idNum)
     if (rs.isEmpty())
         return;
     b.txtDoctorID->setText(rs.text(QStringLiteral("DoctorId")));
-    b.txtExaminer->setText(rs.text(QStringLiteral("Doctor")));
+    showStoredText(b.txtExaminer, rs.text(QStringLiteral("Doctor")));
 }
 
 void pickExaminer(const RegistrationBoxes& b)
@@ -86,8 +87,8 @@ void pickExaminer(const RegistrationBoxes& b)
         return;
     const CodeSearch::Doctor& d = search.DoctorRecord;
     b.txtDoctorID->setText(d.ResultCode.trimmed());
-    b.txtExaminer->setText(d.LastName.trimmed() + QStringLiteral(", ") + d.FirstName.trimmed() + QLatin1Char(' ')
-                           + d.MiddleName.trimmed());
+    showStoredText(b.txtExaminer, d.LastName.trimmed() + QStringLiteral(", ") + d.FirstName.trimmed() + QLatin1Char(' ')
+                                       + d.MiddleName.trimmed());
 }
 
 void pickAccount(const RegistrationBoxes& b)
@@ -104,7 +105,7 @@ void pickAccount(const RegistrationBoxes& b)
         return;
     }
     b.txtCode->setText(co.AccountNumber);
-    b.txtCompany->setText(co.CompanyName);
+    showStoredText(b.txtCompany, co.CompanyName);
 }
 
 namespace {

@@ -1,4 +1,5 @@
 #include "posting/frmPERegister.h"
+#include "platform/ui/StoredText.h"
 #include "ui_frmPERegister.h"
 
 #include "core/clsHelp.h"
@@ -173,7 +174,7 @@ void frmPERegister::packageLookUp()
         return;
     const QString itemCode = help.ItemCode, itemDescription = help.ItemDescription;
     txtPackageCode->setText(itemCode);
-    txtPackageName->setText(itemDescription);
+    showStoredText(txtPackageName, itemDescription);
     m_lookedUpCode = itemCode.trimmed();
     m_setAside = {};
     Load_PackageDetails(itemCode);
@@ -261,7 +262,7 @@ void frmPERegister::Fill_Packages(const QString& strIDnum)
     if (rs.isEmpty())
         return;
     txtPackageCode->setText(rs.text(QStringLiteral("PackageId")));
-    txtPackageName->setText(rs.text(QStringLiteral("Package")));
+    showStoredText(txtPackageName, rs.text(QStringLiteral("Package")));
 }
 
 QString frmPERegister::GetLastControlNumber()

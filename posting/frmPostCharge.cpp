@@ -1,4 +1,5 @@
 #include "posting/frmPostCharge.h"
+#include "platform/ui/StoredText.h"
 #include "ui_frmPostCharge.h"
 
 #include "core/Globals.h"
@@ -232,9 +233,9 @@ void frmPostCharge::FillDoctors(const QString& strIDnum)
         return;
     }
     txtDoctorCode->setText(rs.text(QStringLiteral("RequestDoctor")));
-    txtDoctorName->setText(rs.text(QStringLiteral("DoctorName")));
+    showStoredText(txtDoctorName, rs.text(QStringLiteral("DoctorName")));
     txtAccountCode->setText(rs.text(QStringLiteral("AccountNum")));
-    txtCompany->setText(rs.text(QStringLiteral("Company")));
+    showStoredText(txtCompany, rs.text(QStringLiteral("Company")));
 }
 
 void frmPostCharge::cmdExaminer_Click()

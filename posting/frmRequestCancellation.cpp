@@ -81,11 +81,7 @@ void frmRequestCancellation::Search()
     }
     grdDetails->setFormatString(pack ? kPerPackageFormat : kPerExamFormat);
     // A column is at least as wide as its title, and wide enough for what it lists.
-    for (int col = 1; col < grdDetails->Cols(); ++col) {
-        const int titled = grdDetails->ColWidth(col);
-        grdDetails->resizeColumnToContents(col);
-        grdDetails->setColWidth(col, qMax(titled, grdDetails->ColWidth(col) + 8));
-    }
+    grdDetails->fitColumnsToText();
 }
 
 int frmRequestCancellation::dataRow() const

@@ -1,4 +1,5 @@
 #include "registration/frmDataEntry.h"
+#include "platform/ui/StoredText.h"
 #include "ui_frmDataEntry.h"
 
 #include "core/Globals.h"
@@ -210,7 +211,7 @@ void frmDataEntry::cmdCompany_Click(const QString& searchText)
     if (!search.SearchListing(searchText, 3))
         return;
     txtCode->setText(search.CompanyRecord.ResultCode);
-    txtCompany->setText(search.CompanyRecord.CompanyName);
+    showStoredText(txtCompany, search.CompanyRecord.CompanyName);
 }
 
 void frmDataEntry::cmdSave_Click()

@@ -119,6 +119,7 @@ void frmOutPatientIndex::setColumnWidths()
 {
     for (int c = 0; c < 8 && gridColumn(c) < grdPatient->Cols(); ++c)
         grdPatient->setColWidth(gridColumn(c), kColumnTwips[c] / 15);
+    grdPatient->fitColumnsToText();
     grdPatient->setColumnHidden(0, true);
 }
 

@@ -1,4 +1,5 @@
 #include "registration/frmRegistration.h"
+#include "platform/ui/StoredText.h"
 #include "ui_frmRegistration.h"
 
 #include "core/Globals.h"
@@ -352,7 +353,7 @@ bool frmRegistration::codedLookUp(Coded field, int index)
         break;
     case Coded::Account:
         code->setText(search.CompanyRecord.AccountNumber);
-        name->setText(search.CompanyRecord.CompanyName);
+        showStoredText(name, search.CompanyRecord.CompanyName);
         if (search.CompanyRecord.Class == QLatin1String("S")) {
             MsgBox(QStringLiteral("Invalid Account Code..."), MsgIcon::Critical);
             // A refused account is not kept: Cancel or "..." cannot carry it into a save.
@@ -366,11 +367,11 @@ bool frmRegistration::codedLookUp(Coded field, int index)
         if (!ModFunc::ValidateServiceForPatient(search.ServiceRecord.ResultCode, sexLetter(), txtAge->text()))
             return false;
         code->setText(search.ServiceRecord.ResultCode);
-        name->setText(search.ServiceRecord.Service);
+        showStoredText(name, search.ServiceRecord.Service);
         break;
     case Coded::Doctor:
         code->setText(search.DoctorRecord.ResultCode);
-        name->setText(search.DoctorRecord.LastName.trimmed() + QStringLiteral(", ") + search.DoctorRecord.FirstName);
+        showStoredText(name, search.DoctorRecord.LastName.trimmed() + QStringLiteral(", ") + search.DoctorRecord.FirstName);
         break;
     }
     m_checkedCode.insert(code, code->text());
@@ -526,7 +527,7 @@ void frmRegistration::packageLookUp()
     help.HelpCaption = QStringLiteral("List Of Packages ");
     if (help.Help_FindItem(typed, QString())) {
         txtPackageCode->setText(help.ItemCode);
-        txtPackageName->setText(help.ItemDescription);
+        showStoredText(txtPackageName, help.ItemDescription);
     }
 }
 

@@ -4,12 +4,14 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
 #include <QRegularExpression>
 #include <QTemporaryFile>
 #include <sqlite3.h>
 #include <cerrno>
 #include <fcntl.h>
 #include <memory>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -264,6 +266,28 @@ bool createPrivateFile(const QString& path)
     return true;
 }
 
+// Which of the six a file is, kept in its header (SQLite's application id):
+// "VM" and the database's place in the list.
+int applicationId(const QString& database)
+{
+    return 0x564D0000 + int(SqliteConnection::databaseNames().indexOf(database)) + 1;
+}
+
+// A table that every file of the database has held since its first version:
+// a file of an earlier version, made before the files carried their
+// identity, is recognised by it.
+QString earlierVersionTable(const QString& database)
+{
+    static const QHash<QString, QString> tables{
+        {QStringLiteral("Bravik"), QStringLiteral("tbMenu")},
+        {QStringLiteral("Patient_Data"), QStringLiteral("tbHospitalInfo")},
+        {QStringLiteral("billing"), QStringLiteral("tbOPDBill")},
+        {QStringLiteral("Password"), QStringLiteral("tbpasswordmain")},
+        {QStringLiteral("Build_file"), QStringLiteral("tbCoCompany")},
+        {QStringLiteral("STATION"), QStringLiteral("XrayExams")}};
+    return tables.value(database);
+}
+
 QString readOnlyFolder(const QString& folder)
 {
     return QStringLiteral("The database folder %1 is read-only: Velmora could not save anything there. "
@@ -335,9 +359,16 @@ void SqliteConnection::removeFiles(const QString& folder)
         QFile::remove(dir.filePath(name));
 }
 
+void SqliteConnection::makeNewFilesPrivate()
+{
+    const mode_t old = ::umask(077);
+    ::umask(old | 077);
+}
+
 SqliteConnection::SqliteConnection(const QString& folder)
     : m_folder(folder)
 {
+    makeNewFilesPrivate();
     if (!QDir().mkpath(folder))
         throw DbError(QStringLiteral("Cannot create the database folder %1").arg(QDir::toNativeSeparators(folder)));
     // Patients' records and the enciphered passwords: the folder is the owner's alone.
@@ -363,7 +394,10 @@ SqliteConnection::SqliteConnection(const QString& folder)
                                files.size() == 1 ? QStringLiteral("file") : QStringLiteral("files")));
     }
     // Files made here are readable by their owner only, whatever the umask
-    // (SQLite gives its journals the mode of their database file).
+    // (SQLite gives its journals the mode of their database file); files
+    // opened to others are closed to them, and one that cannot be (another
+    // user's) is not used.
+    const bool created = !missing.isEmpty();
     QStringList files{mainFile(folder)};
     for (const QString& name : databaseNames())
         files << QDir(folder).filePath(fileName(name));
@@ -373,12 +407,17 @@ SqliteConnection::SqliteConnection(const QString& folder)
                 throw DbError(readOnlyFolder(folder), SQLITE_READONLY);
             throw DbError(QStringLiteral("Cannot create the database file %1").arg(QDir::toNativeSeparators(f)));
         }
-        makePrivate(f);
+        if (!makePrivate(f))
+            throw DbError(QStringLiteral("%1 can be read by other users of this computer and Velmora could not change "
+                                         "that: the file belongs to another user account. Ask the computer's "
+                                         "administrator to give it to your user account alone (folder %2).")
+                              .arg(QFileInfo(f).fileName(), QDir::toNativeSeparators(QFileInfo(folder).absoluteFilePath())),
+                          SQLITE_PERM);
     }
-    open();
+    open(created);
 }
 
-void SqliteConnection::open()
+void SqliteConnection::open(bool created)
 {
     const QByteArray path = QFile::encodeName(mainFile(m_folder));
     if (sqlite3_open_v2(path.constData(), &m_db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) != SQLITE_OK) {
@@ -395,9 +434,10 @@ void SqliteConnection::open()
         m_checkingDamage = true;   // no damage scan while the files are attached
         run(QStringLiteral("PRAGMA main.journal_mode=DELETE"), {});
         run(QStringLiteral("PRAGMA main.synchronous=FULL"), {});
-        attachAll();
+        attachAll(created);
         m_checkingDamage = false;
         run(QStringLiteral("PRAGMA foreign_keys=ON"), {});
+        removeLeftoverJournals();
     } catch (...) {
         sqlite3_close(m_db);
         m_db = nullptr;
@@ -424,7 +464,7 @@ void SqliteConnection::open()
     });
 }
 
-void SqliteConnection::attachAll()
+void SqliteConnection::attachAll(bool created)
 {
     const QString folder = QDir::toNativeSeparators(QFileInfo(m_folder).absoluteFilePath());
     for (const QString& name : databaseNames()) {
@@ -470,12 +510,74 @@ void SqliteConnection::attachAll()
                               .arg(fileName(name)),
                           SQLITE_BUSY);
         run(QStringLiteral("PRAGMA %1.synchronous=FULL").arg(name), {});
+        checkIdentity(name, created);
     }
     // Each save writes a journal beside the files: a folder that cannot be
     // written would fail only at the first save.
     QTemporaryFile probe(QDir(m_folder).filePath(QStringLiteral(".write-test-XXXXXX")));
     if (!probe.open())
         throw DbError(readOnlyFolder(m_folder), SQLITE_READONLY);
+}
+
+void SqliteConnection::checkIdentity(const QString& name, bool created)
+{
+    const int expected = applicationId(name);
+    const int id = run(QStringLiteral("PRAGMA %1.application_id").arg(name), {}).value(0).toInt();
+    if (id == expected)
+        return;
+    const QString mark = QStringLiteral("PRAGMA %1.application_id = %2").arg(name).arg(expected);
+    const QString folder = QDir::toNativeSeparators(QFileInfo(m_folder).absoluteFilePath());
+    if (id == 0) {
+        if (created) {
+            run(mark, {});
+            return;
+        }
+        if (run(QStringLiteral("PRAGMA %1.page_count").arg(name), {}).value(0).toInt() == 0)
+            throw DbError(QStringLiteral("%1 is empty: it holds none of the database's data. Restore it from a "
+                                         "backup (folder %2).")
+                              .arg(fileName(name), folder),
+                          SQLITE_NOTADB);
+        if (hasTable(name, earlierVersionTable(name))) {
+            run(mark, {});
+            return;
+        }
+    }
+    for (const QString& other : databaseNames())
+        if (id == applicationId(other))
+            throw DbError(QStringLiteral("%1 is a copy of %2, not the file of that name. Restore %1 from a backup "
+                                         "(folder %3).")
+                              .arg(fileName(name), fileName(other), folder),
+                          SQLITE_NOTADB);
+    throw DbError(QStringLiteral("%1 is not one of Velmora's database files. Restore it from a backup (folder %2).")
+                      .arg(fileName(name), folder),
+                  SQLITE_NOTADB);
+}
+
+void SqliteConnection::removeLeftoverJournals()
+{
+    // A crash can leave a super-journal that no journal names (killed while
+    // a multi-file commit wrote it) and journals that SQLite ignores (killed
+    // before their header was written): nothing would ever use or remove them.
+    const QDir dir(m_folder);
+    QStringList patterns{QFileInfo(mainFile(m_folder)).fileName() + QStringLiteral("-mj*"),
+                         QFileInfo(mainFile(m_folder)).fileName() + QStringLiteral("-journal")};
+    for (const QString& name : databaseNames())
+        patterns << fileName(name) + QStringLiteral("-journal");
+    if (dir.entryList(patterns, QDir::Files | QDir::Hidden).isEmpty())
+        return;
+    // With every file's write lock held no other program is inside a save,
+    // and SQLite has rolled back every hot journal as it took the locks: what
+    // is left belongs to no save.
+    sqlite3_busy_timeout(m_db, 0);
+    try {
+        run(QStringLiteral("BEGIN IMMEDIATE"), {});
+        for (const QString& name : dir.entryList(patterns, QDir::Files | QDir::Hidden))
+            QFile::remove(dir.filePath(name));
+        run(QStringLiteral("ROLLBACK"), {});
+    } catch (const DbError&) {
+        // another program is saving: a later start removes them
+    }
+    sqlite3_busy_timeout(m_db, 10000);
 }
 
 void SqliteConnection::setBusyTimeout(int milliseconds)

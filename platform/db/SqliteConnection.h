@@ -18,6 +18,11 @@ struct sqlite3;
 // several of the files through a super-journal beside Velmora.main, so that
 // after a crash either every file holds the transaction or none does. (In WAL
 // mode each file would commit on its own.) Files are the owner's alone.
+//
+// Each file carries in its header which of the six it is; a file that is
+// empty, belongs to another program or is another of the six is refused with
+// its name, so that nothing is ever written into a file that is not the
+// database's own.
 class SqliteConnection : public Connection {
 public:
     static const QStringList& databaseNames();
@@ -30,13 +35,19 @@ public:
     // Deletes the six files of `folder` with their journals and the main file:
     // only for a new database whose making failed or was interrupted.
     static void removeFiles(const QString& folder);
+    // From now on this process makes every file for its owner alone, whatever
+    // the umask: SQLite gives the super-journals of multi-file commits the
+    // umask's mode.
+    static void makeNewFilesPrivate();
 
     // Opens the six files in `folder`. When none of them exists a new, empty
     // database is made (the folder too); when only some exist, nothing is
-    // made and DbError names the missing files. A damaged or read-only file,
-    // or a folder that cannot be written, is named in the DbError at once.
-    // Files left in WAL mode by earlier versions are checkpointed and switched
-    // to the rollback journal.
+    // made and DbError names the missing files. A damaged, read-only, empty or
+    // foreign file, one that is another of the six, one open to other users
+    // that cannot be made private, or a folder that cannot be written, is
+    // named in the DbError at once. Files left in WAL mode by earlier versions
+    // are checkpointed and switched to the rollback journal; journals and
+    // super-journals that no save needs any more (left by a crash) are removed.
     explicit SqliteConnection(const QString& folder);
     ~SqliteConnection() override;
 
@@ -68,8 +79,10 @@ public:
     sqlite3* handle() const { return m_db; }
 
 private:
-    void open();
-    void attachAll();
+    void open(bool created);
+    void attachAll(bool created);
+    void checkIdentity(const QString& name, bool created);
+    void removeLeftoverJournals();
     Recordset run(const QString& sql, const QVariantList& params);
     void exec(const char* sql);
     // A DbError for a failed SQLite call, in words a person can act on.

@@ -444,7 +444,12 @@ void ReportDocument::paintPage(QPainter& painter, int page, double scale) const
     {
         painter.save();
         painter.translate(m_content.left(), y - span.top);
-        m_body->drawContents(&painter, QRectF(0, span.top, m_content.width(), span.bottom - span.top));
+        // The text layout draws every line that touches its clip: a line that
+        // starts where this page ends (or ends where it starts) belongs to the
+        // next (or the last) page only, so the clip stays just inside the span.
+        constexpr double kInside = 0.01;
+        m_body->drawContents(&painter, QRectF(0, span.top + kInside, m_content.width(),
+                                              qMax(0.0, span.bottom - span.top - 2 * kInside)));
         painter.restore();
     }
     if (QTextDocument* footer = footerFor(page)) {

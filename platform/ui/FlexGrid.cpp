@@ -220,6 +220,17 @@ QRect FlexGrid::cellRect(int row, int col) const
     return QRect(origin.x() + x, origin.y() + rowViewportPosition(row - 1), width, rowHeight(row - 1));
 }
 
+void FlexGrid::fitColumnsToText()
+{
+    const QFontMetrics heading(horizontalHeader()->font());
+    for (int col = 1; col < columnCount(); ++col) {
+        const int wide = columnWidth(col);
+        resizeColumnToContents(col);
+        const int text = qMax(columnWidth(col), heading.horizontalAdvance(TextMatrix(0, col).trimmed()));
+        setColumnWidth(col, qMax(wide, text + kTextMargin));
+    }
+}
+
 void FlexGrid::setFormatString(const QString& format)
 {
     m_format = format;

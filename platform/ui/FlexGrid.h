@@ -57,6 +57,9 @@ public:
     int ColWidth(int col) const { return columnWidth(col); }
     void setColWidth(int col, int width) { setColumnWidth(col, width); }
     void setColAlignment(int col, Qt::Alignment alignment);
+    // Widens every data column to its widest text (heading or cell), so that
+    // nothing in it is cut off; a column already wide enough stays as it is.
+    void fitColumnsToText();
 
     // Cell colours (an invalid colour restores the default) and pictures.
     void setCellBackColor(int row, int col, const QColor& color);

@@ -1,9 +1,11 @@
 #include "platform/ui/MsgBox.h"
 #include "platform/ui/ModalHost.h"
+#include "platform/ui/TitleWidth.h"
 
 #include <QApplication>
 #include <QCursor>
 #include <QDialog>
+#include <QGridLayout>
 #include <QMessageBox>
 #include <QPointer>
 #include <QPushButton>
@@ -114,6 +116,11 @@ QMessageBox* buildMessageBox(const MsgBoxCall& call, QWidget* parent)
         if (choice.result == call.defaultButton)
             chosen = choice.button;
     box->setDefaultButton(chosen);
+    // A short message would make the box narrower than its title: a strut
+    // across the box's grid keeps it wide enough to show the title whole.
+    if (auto* grid = qobject_cast<QGridLayout*>(box->layout()))
+        grid->addItem(new QSpacerItem(widthForTitle(box, box->windowTitle()), 0, QSizePolicy::Minimum, QSizePolicy::Fixed),
+                      grid->rowCount(), 0, 1, grid->columnCount());
     return box;
 }
 

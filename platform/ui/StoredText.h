@@ -8,7 +8,9 @@ class QWidget;
 // person types: a stored value longer than the box keeps every character
 // (QLineEdit::setText would cut it to the limit, and an unchanged save would
 // then store the cut text), so the limit is raised to the value's length.
-// The cursor stands at the start, so a long text shows its beginning.
+// The cursor stands at the start, so a long text shows its beginning. Names
+// found by a look-up or a search (a company, a package, a doctor) are shown
+// the same way.
 void showStoredText(QLineEdit* box, const QString& text);
 
 // The same for the line box or multi-line box named `name` inside `window`;

@@ -20,6 +20,8 @@
 #include <QWidget>
 #include <cstdio>
 #include <fcntl.h>
+#include <sys/prctl.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -93,6 +95,53 @@ bool writeFirstSettings(const QString& path, const QString& folder, const QStrin
     return true;
 }
 
+// Beside the database files: present while a new database is made, so that
+// a start killed meanwhile is found by the next one.
+QString creatingMark(const QString& folder)
+{
+    return QDir(folder).filePath(QStringLiteral("Velmora.creating"));
+}
+
+// Makes a file's creation or removal in `folder` durable: the mark must
+// never be lost to a power cut while the settings or saves that follow it
+// are kept.
+bool syncFolder(const QString& folder)
+{
+    const int fd = ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    const bool ok = ::fsync(fd) == 0;
+    ::close(fd);
+    return ok;
+}
+
+// One start at a time decides, under this lock of the database folder,
+// whether the database is new, half made or complete, and makes it when it
+// is new: a second start waits for the first, then finds its settings and
+// its database. Null when the folder cannot be written (opening names it).
+std::unique_ptr<QLockFile> lockFolder(const QString& folder)
+{
+    auto lock = std::make_unique<QLockFile>(QDir(folder).filePath(QStringLiteral("Velmora.lock")));
+    lock->setStaleLockTime(0);   // only a lock of a program that has ended is stale
+    if (lock->tryLock(120000))
+        return lock;
+    if (lock->error() == QLockFile::PermissionError)
+        return nullptr;
+    throw DbError(QStringLiteral("Another Velmora is making a new database in %1 just now. "
+                                 "Please try again in a moment.")
+                      .arg(QDir::toNativeSeparators(folder)));
+}
+
+// This process holds the cipher key and patients' records: no core dump
+// may carry them, and every file it makes is its owner's alone.
+void protectProcess()
+{
+    const rlimit none{0, 0};
+    ::setrlimit(RLIMIT_CORE, &none);
+    ::prctl(PR_SET_DUMPABLE, 0, 0, 0, 0);
+    SqliteConnection::makeNewFilesPrivate();
+}
+
 QString restoreAdvice()
 {
     return QStringLiteral("Restore the velmora.ini file that was used with this database (its [Cipher] section: "
@@ -110,17 +159,24 @@ struct PlainFailure {
 // password. A database without one (made by an earlier version) gets it.
 bool cipherSettingsMatch(SqliteConnection& conn, const UserComponentSettings& s)
 {
-    bool match = true;
-    inTransaction(conn, [&] {
-        conn.executeScript(QStringLiteral("CREATE TABLE IF NOT EXISTS Password.tbCipherCheck (CheckValue VARCHAR(64) NOT NULL)"));
-        const QString expected = s.cipherCheckValue();
-        const Recordset rs = conn.execute(QStringLiteral("SELECT CheckValue FROM Password..tbCipherCheck"));
-        if (rs.isEmpty())
-            conn.execute(QStringLiteral("INSERT INTO Password..tbCipherCheck (CheckValue) VALUES (?)"), {expected});
-        else
-            match = rs.text(0) == expected;
-    });
-    return match;
+    // Read outside a transaction: one that takes the write lock of the six
+    // files is committed through the super-journal, with its syncs, even
+    // when it writes nothing.
+    const auto stored = [&] {
+        return conn.hasTable(QStringLiteral("Password"), QStringLiteral("tbCipherCheck"))
+            ? conn.execute(QStringLiteral("SELECT CheckValue FROM Password..tbCipherCheck"))
+            : Recordset();
+    };
+    const QString expected = s.cipherCheckValue();
+    Recordset rs = stored();
+    if (rs.isEmpty())
+        inTransaction(conn, [&] {
+            conn.executeScript(QStringLiteral("CREATE TABLE IF NOT EXISTS Password.tbCipherCheck (CheckValue VARCHAR(64) NOT NULL)"));
+            rs = stored();
+            if (rs.isEmpty())
+                conn.execute(QStringLiteral("INSERT INTO Password..tbCipherCheck (CheckValue) VALUES (?)"), {expected});
+        });
+    return rs.isEmpty() || rs.text(0) == expected;
 }
 
 } // namespace
@@ -157,43 +213,75 @@ QString UserComponentSettings::cipherCheckValue() const
     return QString::fromLatin1(hash.result().toHex());
 }
 
-UserComponentSettings UserComponentSettings::loadOrCreate()
+UserComponentSettings UserComponentSettings::loadOrCreate(std::unique_ptr<QLockFile>& firstStartLock)
 {
     UserComponentSettings s;
     const QString path = iniPath();
-    const bool exists = QFile::exists(path);
-    if (!exists) {
-        // Lost settings beside a kept database: a new key would refuse every password.
+    const QString nativePath = QDir::toNativeSeparators(path);
+    if (!QFile::exists(path)) {
+        // No settings: a first start, unless a database is kept in the data
+        // folder. Decided under the folder's lock, and rechecked there: two
+        // first starts at once make one key and one database.
         const QString folder = defaultDataFolder();
-        if (SqliteConnection::missingDatabases(folder).size() < SqliteConnection::databaseNames().size()) {
-            s.problem = QStringLiteral("The settings file %1 is missing, but a Velmora database is in %2. %3 "
-                                       "New settings are not made for an existing database: nobody could log in with them.")
-                            .arg(QDir::toNativeSeparators(path), QDir::toNativeSeparators(folder), restoreAdvice());
+        if (!QDir().mkpath(folder)) {
+            s.problem = QStringLiteral("Cannot create the database folder %1").arg(QDir::toNativeSeparators(folder));
             return s;
         }
-        // A first start: the embedded database and a cipher key of this installation's own.
-        QDir().mkpath(QFileInfo(path).absolutePath());
-        QString key;
-        for (int i = 0; i < 13; ++i)
-            key += QChar(char16_t(u'A' + QRandomGenerator::system()->bounded(26)));
-        // A key that is not kept would make the passwords of a new database unusable next time.
-        if (!writeFirstSettings(path, defaultDataFolder(), key, 16 + QRandomGenerator::system()->bounded(240))) {
-            s.problem = QStringLiteral("The settings file %1 cannot be written.").arg(QDir::toNativeSeparators(path));
+        try {
+            firstStartLock = lockFolder(folder);
+        } catch (const DbError& e) {
+            s.problem = e.message();
             return s;
         }
-    } else if (QFile::permissions(path) & kOthers) {
-        // The file may hold the ODBC password and holds the cipher key.
-        QFile::setPermissions(path, QFile::permissions(path) & ~kOthers);
+        if (!QFile::exists(path)) {
+            // Lost settings beside a kept database: a new key would refuse every password.
+            if (!QFileInfo::exists(creatingMark(folder))
+                && SqliteConnection::missingDatabases(folder).size() < SqliteConnection::databaseNames().size()) {
+                s.problem = QStringLiteral("The settings file %1 is missing, but a Velmora database is in %2. %3 "
+                                           "New settings are not made for an existing database: nobody could log in with them.")
+                                .arg(nativePath, QDir::toNativeSeparators(folder), restoreAdvice());
+                return s;
+            }
+            // A first start: the embedded database and a cipher key of this
+            // installation's own. The mark comes first, so that settings never
+            // stand beside a half-made database that is not marked.
+            QDir().mkpath(QFileInfo(path).absolutePath());
+            QString key;
+            for (int i = 0; i < 13; ++i)
+                key += QChar(char16_t(u'A' + QRandomGenerator::system()->bounded(26)));
+            // A key that is not kept would make the passwords of a new database unusable next time.
+            if (!createPrivateFile(creatingMark(folder)) || !syncFolder(folder)
+                || !writeFirstSettings(path, folder, key, 16 + QRandomGenerator::system()->bounded(240))) {
+                s.problem = QStringLiteral("The settings file %1 cannot be written.").arg(nativePath);
+                return s;
+            }
+        }
+    }
+    // The file may hold the ODBC password and holds the cipher key.
+    if ((QFile::permissions(path) & kOthers)
+        && (!QFile::setPermissions(path, QFile::permissions(path) & ~kOthers) || (QFile::permissions(path) & kOthers))) {
+        s.problem = QStringLiteral("The settings file %1 can be read by other users of this computer and Velmora "
+                                   "could not change that: the file belongs to another user account. Ask the "
+                                   "computer's administrator to give it to your user account alone.")
+                        .arg(nativePath);
+        return s;
     }
     QSettings ini(path, QSettings::IniFormat);
     if (ini.status() != QSettings::NoError) {
-        s.problem = QStringLiteral("The settings file %1 cannot be read.").arg(QDir::toNativeSeparators(path));
+        s.problem = QStringLiteral("The settings file %1 cannot be read.").arg(nativePath);
         return s;
     }
     s.backend = ini.value(QStringLiteral("Database/Backend"), QStringLiteral("embedded")).toString().trimmed().toLower();
     s.folder = ini.value(QStringLiteral("Database/Folder")).toString().trimmed();
     if (s.folder.isEmpty())
         s.folder = defaultDataFolder();
+    // A relative folder would be taken from wherever the program was started.
+    if (QDir::isRelativePath(s.folder) && s.backend != QLatin1String("odbc")) {
+        s.problem = QStringLiteral("The database folder \"%1\" in %2 is not a full path. Give the whole path of "
+                                   "the folder, from the root folder (/).")
+                        .arg(s.folder, nativePath);
+        return s;
+    }
     s.connectionString = ini.value(QStringLiteral("Database/ConnectionString")).toString();
     s.cipherKey = ini.value(QStringLiteral("Cipher/Key")).toString().trimmed();
     bool ok = false;
@@ -310,28 +398,29 @@ QString CurrentUser::encipher(const QString& plain) const
     return cipherText(QStringLiteral("E"), m_settings.cipherKey, plain, m_settings.cipherStartByte);
 }
 
-std::shared_ptr<Connection> CurrentUser::openEmbedded(const QString& folder)
+std::shared_ptr<Connection> CurrentUser::openEmbedded(const QString& folder, std::unique_ptr<QLockFile> lock)
 {
-    // A new database is made completely or not at all: a mark stays in the
-    // folder while it is made, so that one found with the mark (the program
-    // was killed while making it) is removed and made again. The mark is a
-    // lock file: two programs never make the same database at once.
-    const QString mark = QDir(folder).filePath(QStringLiteral("Velmora.creating"));
-    const bool interrupted = QFileInfo::exists(mark);
-    const bool created = interrupted
-        || SqliteConnection::missingDatabases(folder).size() == SqliteConnection::databaseNames().size();
-    std::unique_ptr<QLockFile> lock;
-    if (created) {
-        if (!QDir().mkpath(folder))
-            throw DbError(QStringLiteral("Cannot create the database folder %1").arg(QDir::toNativeSeparators(folder)));
-        lock = std::make_unique<QLockFile>(mark);
-        if (!lock->tryLock(0))
-            throw DbError(QStringLiteral("Another Velmora is making a new database in %1 just now. "
-                                         "Please try again in a moment.")
-                              .arg(QDir::toNativeSeparators(folder)));
-        if (interrupted)
-            SqliteConnection::removeFiles(folder);
+    // Settings without their database: a lost or moved folder is never
+    // replaced by a new, empty database.
+    const QString nativeFolder = QDir::toNativeSeparators(folder);
+    const QString nativeIni = QDir::toNativeSeparators(UserComponentSettings::iniPath());
+    if (!lock) {
+        if (!QFileInfo(folder).isDir())
+            throw PlainFailure{QStringLiteral("The database folder %1, named in %2, is missing. Restore the folder "
+                                              "from a backup, or correct the Folder setting.")
+                                   .arg(nativeFolder, nativeIni)};
+        lock = lockFolder(folder);
     }
+    // A new database is made completely or not at all: the mark stays in the
+    // folder while it is made, so that one found with the mark (the program
+    // was killed while making it) is removed and made again.
+    const bool created = QFileInfo::exists(creatingMark(folder));
+    if (!created && SqliteConnection::missingDatabases(folder).size() == SqliteConnection::databaseNames().size())
+        throw PlainFailure{QStringLiteral("The database folder %1, named in %2, holds none of Velmora's database "
+                                          "files. Restore them from a backup, or correct the Folder setting.")
+                               .arg(nativeFolder, nativeIni)};
+    if (created)
+        SqliteConnection::removeFiles(folder);
     auto conn = std::make_shared<SqliteConnection>(folder);
     try {
         if (preparer())
@@ -340,8 +429,7 @@ std::shared_ptr<Connection> CurrentUser::openEmbedded(const QString& folder)
             throw PlainFailure{QStringLiteral("The settings in %1 do not belong to the database in %2: its passwords "
                                               "were enciphered with another cipher key or starting byte, so every "
                                               "password would be refused. %3")
-                                   .arg(QDir::toNativeSeparators(UserComponentSettings::iniPath()),
-                                        QDir::toNativeSeparators(folder), restoreAdvice())};
+                                   .arg(nativeIni, nativeFolder, restoreAdvice())};
     } catch (...) {
         // A half-made new database would never get its demo data: remove it
         // so that the next start makes it again.
@@ -350,12 +438,14 @@ std::shared_ptr<Connection> CurrentUser::openEmbedded(const QString& folder)
             SqliteConnection::removeFiles(folder);
         throw;
     }
+    if (created && (!QFile::remove(creatingMark(folder)) || !syncFolder(folder)))
+        throw DbError(QStringLiteral("Cannot remove %1").arg(QDir::toNativeSeparators(creatingMark(folder))));
     for (const QString& notice : conn->notices())
         MsgBox(notice, MsgIcon::Exclamation);
-    return conn;   // complete: the mark goes with the lock
+    return conn;
 }
 
-bool CurrentUser::openConnection()
+bool CurrentUser::openConnection(std::unique_ptr<QLockFile> firstStartLock)
 {
     const UserComponentSettings& s = m_settings;
     const QString iniPath = QDir::toNativeSeparators(UserComponentSettings::iniPath());
@@ -366,7 +456,8 @@ bool CurrentUser::openConnection()
                 throw DbError(QStringLiteral("No ODBC connection string is set in %1.").arg(iniPath));
             m_conn = std::make_shared<OdbcConnection>(s.connectionString);
         } else if (s.backend == QLatin1String("embedded") || s.backend.isEmpty()) {
-            m_conn = openEmbedded(s.folder.isEmpty() ? UserComponentSettings::defaultDataFolder() : s.folder);
+            m_conn = openEmbedded(s.folder.isEmpty() ? UserComponentSettings::defaultDataFolder() : s.folder,
+                                  std::move(firstStartLock));
         } else {
             throw DbError(QStringLiteral("The database type \"%1\" in %2 is not known; use embedded or odbc.")
                               .arg(s.backend, iniPath));
@@ -401,14 +492,17 @@ bool CurrentUser::login(const QString& employeeCode, const QString& password)
 
 void CurrentUser::ShowMain()
 {
+    protectProcess();
     m_connected = false;
     m_employeeCode.clear();
     m_employeeName.clear();
     m_right1.clear();
     m_right2.clear();
 
+    // Held from a first start's settings to its complete database.
+    std::unique_ptr<QLockFile> firstStartLock;
     if (!m_conn) {
-        m_settings = UserComponentSettings::loadOrCreate();
+        m_settings = UserComponentSettings::loadOrCreate(firstStartLock);
         setSecretConnectionString(m_settings.connectionString);
         if (!m_settings.problem.isEmpty()) {
             MsgBox(m_settings.problem, MsgIcon::Critical);
@@ -423,7 +517,7 @@ void CurrentUser::ShowMain()
                MsgIcon::Critical);
         return;
     }
-    if (!m_conn && !openConnection())
+    if (!m_conn && !openConnection(std::move(firstStartLock)))
         return;
 
     QWidget* parent = hwndParentForm && hwndParentForm->isVisible() ? hwndParentForm : nullptr;

@@ -4,6 +4,7 @@
 #include <functional>
 #include <memory>
 
+class QLockFile;
 class QWidget;
 class SqliteConnection;
 
@@ -15,7 +16,10 @@ class SqliteConnection;
 // file is written with a new random cipher key, which the demo passwords of a
 // new embedded database are then enciphered with; but when that folder
 // already holds a database, no file is made (a new key would refuse every
-// password) and the person is told to restore the file.
+// password) and the person is told to restore the file. A first start is one
+// with neither the file nor a database: with the file kept, a missing folder
+// (or one without the files) is named and nothing is made. The folder must
+// be a full path.
 // The file may hold the ODBC password, so it is readable by its owner only,
 // also while it is written, and nothing read from it is ever logged or shown
 // except the folder.
@@ -31,7 +35,9 @@ struct UserComponentSettings {
     static QString iniPath();
     static QString defaultDataFolder();
     // Reads the INI file, creating it (with a fresh cipher key) when missing.
-    static UserComponentSettings loadOrCreate();
+    // A first start holds the data folder's lock in `firstStartLock` when it
+    // returns, to be kept until its database is made.
+    static UserComponentSettings loadOrCreate(std::unique_ptr<QLockFile>& firstStartLock);
     bool cipherValid() const;   // 13 capital letters and a start byte in 16..255
     // A one-way check value of the cipher settings, kept with the embedded
     // database to tell settings that do not belong to it; the key cannot be
@@ -95,8 +101,8 @@ public:
     void loginAs(const QString& employeeCode);
 
 private:
-    bool openConnection();
-    std::shared_ptr<Connection> openEmbedded(const QString& folder);
+    bool openConnection(std::unique_ptr<QLockFile> firstStartLock);
+    std::shared_ptr<Connection> openEmbedded(const QString& folder, std::unique_ptr<QLockFile> lock);
     void loadEmployee(const QString& employeeCode);
     QString encipher(const QString& plain) const;
 

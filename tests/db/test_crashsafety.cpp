@@ -6,6 +6,7 @@
 #include <QtTest>
 #include <sqlite3.h>
 #include <set>
+#include <sys/stat.h>
 
 // A transaction that writes two of the six databases is all-or-nothing also
 // when the program is killed in the middle of its COMMIT.
@@ -17,7 +18,9 @@
 // stop at every step of the commit in turn (the journals, the super-journal, each database
 // file, the deletions), and after each kill the databases are opened again
 // and must hold every transaction the child saw committed, and each
-// transaction in both databases or in neither.
+// transaction in both databases or in neither. What the kills leave in the
+// folder is its owner's alone, and once the databases are opened again no
+// journal or super-journal is left behind.
 
 namespace {
 
@@ -142,6 +145,18 @@ std::set<int> numbers(SqliteConnection& c, const QString& table)
     return s;
 }
 
+// The files of `folder` that others than their owner may open.
+QStringList openToOthers(const QString& folder)
+{
+    QStringList open;
+    for (const QFileInfo& f : QDir(folder).entryInfoList(QDir::Files | QDir::Hidden)) {
+        struct stat st {};
+        if (::stat(QFile::encodeName(f.filePath()).constData(), &st) != 0 || (st.st_mode & 077))
+            open << f.fileName();
+    }
+    return open;
+}
+
 } // namespace
 
 class TestCrashSafety : public QObject {
@@ -177,7 +192,7 @@ private slots:
         QVERIFY2(steps > 5 && steps < 120, qPrintable(QString("%1 steps: %2").arg(steps).arg(counted.errors)));
 
         int next = 2;
-        int keptInFlight = 0, lostInFlight = 0;
+        int keptInFlight = 0, lostInFlight = 0, superJournalsLeft = 0;
         for (int stopAt = 1; stopAt <= steps + 3; ++stopAt) {
             const KilledChild::Outcome out = KilledChild::run({"writer", folder, QString::number(next), QString::number(stopAt)});
             QVERIFY2(out.stopped, qPrintable(QString("step %1: the writer ended on its own (%2): %3")
@@ -186,8 +201,12 @@ private slots:
             for (const QString& line : out.lines)
                 committed.insert(line.toInt());
             const int inFlight = committed.empty() ? next : *committed.rbegin() + 1;
+            QCOMPARE(openToOthers(folder), QStringList());
+            if (!QDir(folder).entryList({"*-mj*"}, QDir::Files | QDir::Hidden).isEmpty())
+                ++superJournalsLeft;
 
             SqliteConnection c(folder);
+            QCOMPARE(QDir(folder).entryList({"*-mj*", "*-journal"}, QDir::Files | QDir::Hidden), QStringList());
             for (const QString& db : SqliteConnection::databaseNames())
                 QCOMPARE(c.execute(QString("PRAGMA %1.integrity_check").arg(db)).text(0), QString("ok"));
             const std::set<int> visits = numbers(c, "Bravik..tbVisit");
@@ -214,6 +233,8 @@ private slots:
         // becomes final, so both outcomes were seen.
         QVERIFY2(keptInFlight > 0 && lostInFlight > 0,
                  qPrintable(QString("kept %1, lost %2").arg(keptInFlight).arg(lostInFlight)));
+        // and some kills left a super-journal to be cleared away
+        QVERIFY(superJournalsLeft > 0);
     }
 };
 

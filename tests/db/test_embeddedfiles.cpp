@@ -1,4 +1,5 @@
 #include "platform/db/SqliteConnection.h"
+#include "tests/support/Unprivileged.h"
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
@@ -8,8 +9,8 @@
 #include <unistd.h>
 
 // The files of the embedded database: a partial set, a damaged or read-only
-// file, a folder that cannot be written, files left in WAL mode, another
-// program's transaction, and the files' modes.
+// file, an empty or foreign file, a folder that cannot be written, files left
+// in WAL mode, another program's transaction, and the files' modes and owners.
 
 namespace {
 
@@ -38,35 +39,15 @@ QString errorOf(Fn&& fn)
     return {};
 }
 
-// Permission checks apply to root only in part: a test of read-only files
-// run as root does its work as the unprivileged "nobody", who is made the
-// owner of the folder for the purpose.
-class Unprivileged {
-public:
-    explicit Unprivileged(const QString& root)
-    {
-        if (::geteuid() != 0)
-            return;
-        chownTree(root);
-        m_switched = ::seteuid(65534) == 0;
-    }
-    ~Unprivileged()
-    {
-        if (m_switched)
-            (void)::seteuid(0);
-    }
-    bool ok() const { return ::geteuid() != 0; }
-
-private:
-    static void chownTree(const QString& path)
-    {
-        (void)::chown(QFile::encodeName(path).constData(), 65534, 65534);
-        if (QFileInfo(path).isDir())
-            for (const QString& name : QDir(path).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot))
-                chownTree(QDir(path).filePath(name));
-    }
-    bool m_switched = false;
-};
+// A database file written by SQLite alone, as another program (or an earlier
+// version) would leave it.
+void writeBareDatabase(const QString& file, const char* sql)
+{
+    sqlite3* raw = nullptr;
+    QCOMPARE(sqlite3_open(QFile::encodeName(file).constData(), &raw), SQLITE_OK);
+    QCOMPARE(sqlite3_exec(raw, sql, nullptr, nullptr, nullptr), SQLITE_OK);
+    sqlite3_close(raw);
+}
 
 } // namespace
 
@@ -123,26 +104,48 @@ private slots:
         QVERIFY(SqliteConnection::missingDatabases(folder).isEmpty());
     }
 
+    // A database of an earlier version, whose files did not carry which of
+    // the six they are, is known by its tables and opens.
+    void earlierVersionFileOpens()
+    {
+        const QString folder = makeDatabase();
+        const QString file = QDir(folder).filePath("Password.db");
+        QVERIFY(QFile::remove(file));
+        writeBareDatabase(file, "CREATE TABLE tbpasswordmain (EmployeeID TEXT); INSERT INTO tbpasswordmain VALUES ('E1');");
+        for (int start = 0; start < 2; ++start) {
+            SqliteConnection c(folder);
+            QCOMPARE(c.execute("SELECT EmployeeID FROM Password..tbpasswordmain").text(0), QString("E1"));
+        }
+    }
+
     // A damaged file is named: one that is no database at all when it is
-    // opened, one whose pages are damaged when a statement reads them.
-    void damagedFileIsNamed_data()
+    // opened, one whose pages are damaged when a statement reads them. So is
+    // a file that is not the database's own, and it is left as it is: given
+    // fresh tables it would take new saves as if nothing were lost.
+    void damagedOrForeignFileIsNamed_data()
     {
         QTest::addColumn<QString>("database");
-        QTest::addColumn<QByteArray>("content");
+        QTest::addColumn<QString>("damage");   // text, zeros, pages, empty, foreign, or the database copied over it
         QTest::addColumn<QString>("message");
-        const QByteArray text = QByteArray("These are not the patient records you are looking for.\n").repeated(100);
-        QTest::newRow("text file as Bravik") << "Bravik" << text << "Bravik.db is not a database";
-        QTest::newRow("zeros as billing") << "billing" << QByteArray(8192, '\0') << "billing.db is not a database";
-        QTest::newRow("damaged pages of billing") << "billing" << QByteArray() << "billing.db is damaged";
+        QTest::newRow("text file as Bravik") << "Bravik" << "text" << "Bravik.db is not a database";
+        QTest::newRow("zeros as billing") << "billing" << "zeros" << "billing.db is not a database";
+        QTest::newRow("damaged pages of billing") << "billing" << "pages" << "billing.db is damaged";
+        for (const QString& db : kAll)
+            QTest::addRow("%s.db emptied", qPrintable(db)) << db << "empty" << db + ".db is empty";
+        QTest::newRow("billing.db copied over Bravik.db") << "Bravik" << "billing" << "Bravik.db is a copy of billing.db";
+        QTest::newRow("Password.db copied over Patient_Data.db") << "Patient_Data" << "Password"
+                                                                << "Patient_Data.db is a copy of Password.db";
+        QTest::newRow("another program's database as Build_file.db") << "Build_file" << "foreign"
+                                                                     << "Build_file.db is not one of Velmora's database files";
     }
-    void damagedFileIsNamed()
+    void damagedOrForeignFileIsNamed()
     {
         QFETCH(QString, database);
-        QFETCH(QByteArray, content);
+        QFETCH(QString, damage);
         QFETCH(QString, message);
         const QString folder = makeDatabase();
         const QString file = QDir(folder).filePath(database + ".db");
-        if (content.isEmpty()) {
+        if (damage == "pages") {
             // Rows enough for several pages, then every page after the first overwritten.
             {
                 SqliteConnection c(folder);
@@ -155,16 +158,33 @@ private slots:
             f.seek(4096);
             f.write(QByteArray(int(f.size() - 4096), '\x5a'));
         } else {
-            QFile f(file);
-            QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-            f.write(content);
+            QVERIFY(QFile::remove(file));
+            if (damage == "foreign") {
+                writeBareDatabase(file, "CREATE TABLE songs (title TEXT); INSERT INTO songs VALUES ('x');");
+            } else if (kAll.contains(damage)) {
+                QVERIFY(QFile::copy(QDir(folder).filePath(damage + ".db"), file));
+            } else {
+                QFile f(file);
+                QVERIFY(f.open(QIODevice::WriteOnly));
+                if (damage == "text")
+                    f.write(QByteArray("These are not the patient records you are looking for.\n").repeated(100));
+                else if (damage == "zeros")
+                    f.write(QByteArray(8192, '\0'));
+            }
         }
+        QFile f(file);
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        const QByteArray content = f.readAll();
+        f.close();
+
         const QString got = errorOf([&] {
             SqliteConnection c(folder);
             c.execute("SELECT COUNT(*) FROM billing..tbKept");
         });
         QVERIFY2(got.startsWith(message), qPrintable(got));
         QVERIFY2(got.contains("backup"), qPrintable(got));
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        QCOMPARE(f.readAll(), content);
     }
 
     // A read-only file or folder is found when the database is opened, not
@@ -240,7 +260,7 @@ private slots:
         const QString walFile = QDir(walFolder).filePath("Bravik.db");
         sqlite3* raw = nullptr;
         QCOMPARE(sqlite3_open(QFile::encodeName(walFile).constData(), &raw), SQLITE_OK);
-        QCOMPARE(sqlite3_exec(raw, "PRAGMA journal_mode=WAL; PRAGMA wal_autocheckpoint=0;"
+        QCOMPARE(sqlite3_exec(raw, "PRAGMA journal_mode=WAL; PRAGMA wal_autocheckpoint=0; CREATE TABLE tbMenu (Code TEXT);"
                                    "CREATE TABLE tbKept (Code TEXT); INSERT INTO tbKept VALUES ('W1'), ('W2');",
                               nullptr, nullptr, nullptr),
                  SQLITE_OK);
@@ -296,6 +316,32 @@ private slots:
         QCOMPARE(modeOf(folder), 0700);
         QCOMPARE(modeOf(QDir(folder).filePath("billing.db")), 0600);
         QCOMPARE(modeOf(QDir(folder).filePath("Password.db")), 0600);
+    }
+
+    // A file of another user that is open to others: closed when this user
+    // may (the administrator), otherwise named and not used.
+    void fileOfAnotherUserOpenToOthers()
+    {
+        QTemporaryDir own;
+        const QString folder = makeDatabase(own.path());
+        const QString file = QDir(folder).filePath("Password.db");
+        {
+            // Another user's: this one may not change its mode.
+            Unprivileged nobody(own.path());
+            if (!nobody.ok())
+                QSKIP("cannot leave the administrator's rights, for whom every file can be made private");
+            QVERIFY(::seteuid(0) == 0);
+            QVERIFY(::chown(QFile::encodeName(file).constData(), 0, 0) == 0);
+            setMode(file, 0666);
+            QVERIFY(::seteuid(65534) == 0);
+            const QString got = errorOf([&] { SqliteConnection c(folder); });
+            QVERIFY2(got.startsWith("Password.db can be read by other users of this computer"), qPrintable(got));
+            QVERIFY2(got.contains(QDir::toNativeSeparators(folder)), qPrintable(got));
+            QCOMPARE(modeOf(file), 0666);
+        }
+        // The administrator closes it.
+        SqliteConnection c(folder);
+        QCOMPARE(modeOf(file), 0600);
     }
 };
 

@@ -33,6 +33,16 @@ private slots:
         c->execute(QStringLiteral("DELETE FROM Bravik..tbMenu"));
     }
 
+    // A file made by an earlier version (another schema version) gets the
+    // tables added since, and the version of the scripts it now has.
+    void earlierSchemaVersionGetsNewTables()
+    {
+        c->executeScript(QStringLiteral("DROP TABLE Build_file.tbCoNationality; PRAGMA Build_file.user_version = 7;"));
+        hisdb::ensureSchema(*c);
+        QVERIFY(c->hasTable(QStringLiteral("Build_file"), QStringLiteral("tbCoNationality")));
+        QVERIFY(c->execute(QStringLiteral("PRAGMA Build_file.user_version")).value(0).toInt() != 7);
+    }
+
     void everyTableIsInItsDatabase_data()
     {
         QTest::addColumn<QString>("database");

@@ -59,6 +59,8 @@ private slots:
     void headerThatFillsThePageIsRefused();
     void pageBreakStartsNewPage();
     void rowTallerThanPageIsCutBetweenLines();
+    void everyLinePrintedOnOnePage_data();
+    void everyLinePrintedOnOnePage();
 
 private:
     QTemporaryDir m_out;
@@ -255,6 +257,47 @@ void TestLayout::rowTallerThanPageIsCutBetweenLines()
     }
     // The short row above the tall one stays on the first page with its heading.
     QCOMPARE(pageOfText(doc, QStringLiteral("short")), 0);
+}
+
+// A printed form of headings, paragraphs and small tables (as the examination
+// forms are): wherever the pages end, every line and row is printed on one
+// page only, never cut at the foot of one page and printed again on the next.
+void TestLayout::everyLinePrintedOnOnePage_data()
+{
+    QTest::addColumn<QString>("section");   // %1: the section's number
+    QTest::newRow("headings and paragraphs") << "<h3>HEAD%1</h3><p>TEXT%1</p>";
+    QTest::newRow("heading over a table")
+        << "<h3>HEAD%1</h3><table width=\"100%\" cellspacing=\"0\"><tr><td>ROWA%1:</td><td>x</td></tr>"
+           "<tr><td>ROWB%1:</td><td>y</td></tr></table>";
+}
+
+void TestLayout::everyLinePrintedOnOnePage()
+{
+    QFETCH(QString, section);
+    QString body;
+    QStringList marks;
+    for (int i = 100; i < 260; ++i) {
+        body += section.arg(i);
+        for (const char* kind : {"HEAD", "TEXT", "ROWA", "ROWB"})
+            if (section.contains(QLatin1String(kind)))
+                marks << QString::fromLatin1(kind) + QString::number(i);
+    }
+    const auto report = runBody(body);
+    const ReportDocument* doc = report->document();
+    QVERIFY(doc->pageCount() >= 4);
+    const QString pdf = m_out.filePath(QStringLiteral("lines.pdf"));
+    QVERIFY(doc->exportPdf(pdf));
+    if (!havePdfToText())
+        QSKIP_MISSING_TOOL("pdftotext");
+    const QStringList pages = pdfPageTexts(pdf);
+    QCOMPARE(pages.size(), doc->pageCount());
+    for (const QString& mark : marks) {
+        QStringList on;
+        for (int p = 0; p < pages.size(); ++p)
+            if (pages[p].contains(QRegularExpression(QStringLiteral("\\b%1\\b").arg(mark))))
+                on << QString::number(p + 1);
+        QVERIFY2(on.size() == 1, qPrintable(QStringLiteral("%1 printed on pages [%2]").arg(mark, on.join(", "))));
+    }
 }
 
 VELMORA_TEST_MAIN(TestLayout)

@@ -9,6 +9,11 @@ WindowFixture::WindowFixture()
                    QStringLiteral("PW1"), QStringLiteral("00"), QStringLiteral("A"), QStringLiteral("S"));
     db.loginAs(QString::fromLatin1(kEmployee));
 
+    m_codeSearch = startProgramState(db);
+}
+
+std::unique_ptr<CodeSearch> startProgramState(TestDb& db)
+{
     const Recordset site = db.exec(QStringLiteral(
         "SELECT Company, Address1, MTSServerName, ClientName, GetDate() AS CurDate FROM Patient_Data..tbHospitalInfo"));
     Globals::strHospitalName = site.text(QStringLiteral("Company"));
@@ -17,12 +22,13 @@ WindowFixture::WindowFixture()
     Globals::strClientName = site.text(QStringLiteral("ClientName"));
     Globals::dtmServerDate = site.value(QStringLiteral("CurDate")).toDateTime();
 
-    m_codeSearch = std::make_unique<CodeSearch>();
-    m_codeSearch->SearchMode = true;
-    m_codeSearch->Initialize_Classes();
-    m_codeSearch->setConnection(&db.user().sqlconnection());
-    m_codeSearch->CompanyName = Globals::strHospitalName;
-    Globals::objCodeSearch = m_codeSearch.get();
+    auto codeSearch = std::make_unique<CodeSearch>();
+    codeSearch->SearchMode = true;
+    codeSearch->Initialize_Classes();
+    codeSearch->setConnection(&db.user().sqlconnection());
+    codeSearch->CompanyName = Globals::strHospitalName;
+    Globals::objCodeSearch = codeSearch.get();
+    return codeSearch;
 }
 
 WindowFixture::~WindowFixture()

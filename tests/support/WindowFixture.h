@@ -10,6 +10,11 @@
 
 class CodeSearch;
 
+// The program-wide values a logged-in program holds: the hospital's values
+// from the site row of `db`, and the code search on the user's connection
+// (Globals::objCodeSearch, until the returned object goes).
+std::unique_ptr<CodeSearch> startProgramState(TestDb& db);
+
 // Everything a window test needs, in one object:
 // - db: a fresh embedded database (TestDb) with the site row and one
 //   employee, kEmployee, of department "00" with rights "A" and "S", who is

@@ -1,4 +1,5 @@
 #include "platform/ui/MsgBox.h"
+#include "platform/ui/TitleWidth.h"
 #include "tests/support/MsgQueue.h"
 
 #include <QAbstractButton>
@@ -26,6 +27,8 @@ private slots:
     void namedDefaultButton();
     void realBoxResultFollowsButton_data();
     void realBoxResultFollowsButton();
+    void realBoxShowsItsWholeTitle_data();
+    void realBoxShowsItsWholeTitle();
 };
 
 void TestMsgBox::seamPassesCallAndDefaultsTitle_data()
@@ -193,6 +196,27 @@ void TestMsgBox::realBoxResultFollowsButton()
     if (click)
         box->button(QMessageBox::StandardButton(click))->click();
     QCOMPARE(messageBoxResult(*box, buttons), result);
+}
+
+// A short message under a long title: the box is wide enough for the whole title.
+void TestMsgBox::realBoxShowsItsWholeTitle_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("title");
+    QTest::newRow("default title") << "Invalid date..." << "";
+    QTest::newRow("long title") << "No Patients Found." << "OPD Registration System - Patient Master Index";
+    QTest::newRow("long text") << QString(120, QChar('x')) << "Message";
+}
+
+void TestMsgBox::realBoxShowsItsWholeTitle()
+{
+    QFETCH(QString, text);
+    QFETCH(QString, title);
+    std::unique_ptr<QMessageBox> box(buildMessageBox({text, MsgIcon::Exclamation, MsgButtons::OK, title}));
+    box->show();
+    QVERIFY2(box->width() >= widthForTitle(box.get(), box->windowTitle()),
+             qPrintable(QStringLiteral("%1 wide for \"%2\"").arg(box->width()).arg(box->windowTitle())));
+    box->close();
 }
 
 QTEST_MAIN(TestMsgBox)

@@ -5,20 +5,30 @@
 #include "tests/support/KilledChild.h"
 #include "tests/support/MsgQueue.h"
 #include "tests/support/TempHome.h"
+#include "tests/support/Unprivileged.h"
 
 #include <QApplication>
+#include <QDateTime>
 #include <QDialog>
+#include <QDirIterator>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QtTest>
+#include <future>
 #include <sqlite3.h>
+#include <sys/prctl.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
+#include <thread>
 
 // Starting on the embedded database as a new user would, with the program
 // killed during its first start and with settings or files lost: a new
 // database is made completely or not at all, lost settings never lock
 // everyone out, and a partial set of files stops the start with the names.
+// A start takes only the database's own files: an empty or foreign file, a
+// lost data folder and settings open to others stop it, and two first starts
+// at once make one database and one key.
 
 namespace {
 
@@ -74,6 +84,28 @@ QStringList filesIn(const QString& folder)
     return QDir(folder).entryList(QDir::Files | QDir::Hidden, QDir::Name);
 }
 
+// Every file and folder under `root`, with each file's size and time of change.
+QStringList treeOf(const QString& root)
+{
+    QStringList entries;
+    QDirIterator it(root, QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QFileInfo f(it.next());
+        entries << QDir(root).relativeFilePath(f.filePath())
+                + (f.isDir() ? QString("/") : QString(" %1 %2").arg(f.size()).arg(f.lastModified().toMSecsSinceEpoch()));
+    }
+    entries.sort();
+    return entries;
+}
+
+void setChildHome(const QString& root)
+{
+    qputenv("XDG_CONFIG_HOME", (root + "/config").toUtf8());
+    qputenv("XDG_DATA_HOME", (root + "/data").toUtf8());
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+}
+
 // ---- the child: a first start that stops at a chosen moment ----
 
 int commitHookStop(void*)
@@ -83,10 +115,7 @@ int commitHookStop(void*)
 
 int firstStartChild(const QString& root, const QString& where)
 {
-    qputenv("XDG_CONFIG_HOME", (root + "/config").toUtf8());
-    qputenv("XDG_DATA_HOME", (root + "/data").toUtf8());
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
+    setChildHome(root);
     int argc = 1;
     char name[] = "child";
     char* argv[] = {name, nullptr};
@@ -109,6 +138,43 @@ int firstStartChild(const QString& root, const QString& where)
     CurrentUser user;
     user.ShowMain();
     KilledChild::tell("ended: " + msgs.texts().join(" | "));
+    return 0;
+}
+
+// ---- the child: a whole start at a given moment, told as "connected" or
+// "refused" with the messages; or a start whose login is cancelled, which
+// tells the process's core-dump settings afterwards ----
+
+int startChild(const QString& root, qint64 startAt)
+{
+    setChildHome(root);
+    int argc = 1;
+    char name[] = "child";
+    char* argv[] = {name, nullptr};
+    QApplication app(argc, argv);
+    while (QDateTime::currentMSecsSinceEpoch() < startAt)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    const Start s = startOnce();
+    KilledChild::tell(s.connected ? QString("connected") : "refused: " + s.messages.join(" | "));
+    return 0;
+}
+
+int coreDumpChild(const QString& root)
+{
+    setChildHome(root);
+    int argc = 1;
+    char name[] = "child";
+    char* argv[] = {name, nullptr};
+    QApplication app(argc, argv);
+    ScriptedHost host;
+    host.on("frmLogin", [](QDialog* d) { d->findChild<QPushButton*>("cmdCancel")->click(); });
+    MsgQueue msgs;
+    CurrentUser::setEmbeddedPreparer(realPreparer);
+    CurrentUser user;
+    user.ShowMain();
+    rlimit core {};
+    ::getrlimit(RLIMIT_CORE, &core);
+    KilledChild::tell(QString("core %1 %2 dumpable %3").arg(core.rlim_cur).arg(core.rlim_max).arg(::prctl(PR_GET_DUMPABLE, 0, 0, 0, 0)));
     return 0;
 }
 
@@ -281,6 +347,134 @@ private slots:
         QVERIFY(startOnce().connected);
         QCOMPARE(modeOf(home.ini()), 0600);
     }
+
+    // What is not this database's own stops the start with its name, and
+    // nothing is made or changed: an emptied or foreign file would
+    // otherwise be given fresh, empty tables and take new saves, and a
+    // lost data folder a new demo database with the published passwords.
+    void startTakesOnlyItsOwnFiles_data()
+    {
+        QTest::addColumn<QString>("damage");
+        QTest::addColumn<QString>("message");
+        const QString cannot = "The database cannot be opened:\n";
+        for (const QString& db : {"Bravik", "Patient_Data", "Password"})
+            QTest::addRow("%s.db emptied", qPrintable(db)) << "empty " + db << cannot + db + ".db is empty";
+        QTest::newRow("billing.db copied over Bravik.db") << "copy billing Bravik" << cannot + "Bravik.db is a copy of billing.db";
+        QTest::newRow("another program's file as STATION.db") << "foreign STATION" << cannot + "STATION.db is not one of Velmora's database files";
+        QTest::newRow("data folder gone") << "no folder" << "The database folder %1, named in %2, is missing.";
+        QTest::newRow("the six files gone") << "no files" << "The database folder %1, named in %2, holds none of Velmora's database files.";
+    }
+    void startTakesOnlyItsOwnFiles()
+    {
+        QFETCH(QString, damage);
+        QFETCH(QString, message);
+        TempHome home;
+        QVERIFY(startOnce().connected);
+        const QDir folder(home.embeddedFolder());
+        const QStringList words = damage.split(' ');
+        if (words[0] == "empty") {
+            QFile f(folder.filePath(words[1] + ".db"));
+            QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        } else if (words[0] == "copy") {
+            QVERIFY(QFile::remove(folder.filePath(words[2] + ".db")));
+            QVERIFY(QFile::copy(folder.filePath(words[1] + ".db"), folder.filePath(words[2] + ".db")));
+        } else if (words[0] == "foreign") {
+            QVERIFY(QFile::remove(folder.filePath(words[1] + ".db")));
+            sqlite3* raw = nullptr;
+            QCOMPARE(sqlite3_open(QFile::encodeName(folder.filePath(words[1] + ".db")).constData(), &raw), SQLITE_OK);
+            QCOMPARE(sqlite3_exec(raw, "CREATE TABLE songs (title TEXT); INSERT INTO songs VALUES ('x');", nullptr, nullptr, nullptr), SQLITE_OK);
+            sqlite3_close(raw);
+        } else if (words[0] == "no") {
+            for (const QString& name : filesIn(folder.path()))
+                if (words[1] == "folder" || name.endsWith(".db"))
+                    QVERIFY(QFile::remove(folder.filePath(name)));
+            if (words[1] == "folder")
+                QVERIFY(QDir().rmdir(folder.path()));
+        }
+        const QStringList before = treeOf(home.root());
+
+        const Start s = startOnce();
+        QVERIFY(!s.connected);
+        QVERIFY(s.windows.isEmpty());
+        QCOMPARE(s.messages.size(), 1);
+        const QString expected = message.contains("%1")
+            ? message.arg(QDir::toNativeSeparators(folder.path()), QDir::toNativeSeparators(home.ini()))
+            : message;
+        QVERIFY2(s.messages.first().startsWith(expected), qPrintable(s.messages.first()));
+        QCOMPARE(treeOf(home.root()), before);
+    }
+
+    // A relative folder would put the database wherever the program was
+    // started: refused, and nothing is made.
+    void relativeFolderIsRefused()
+    {
+        TempHome home;
+        const QString relative = "velmora-relative-" + QFileInfo(home.root()).fileName();
+        home.writeIni("embedded", relative, "", "ABCDEFGHIJKLM", "20");
+        const Start s = startOnce();
+        QVERIFY(!s.connected);
+        QVERIFY(s.windows.isEmpty());
+        QCOMPARE(s.messages, QStringList{QString("The database folder \"%1\" in %2 is not a full path. Give the whole "
+                                                 "path of the folder, from the root folder (/).")
+                                             .arg(relative, QDir::toNativeSeparators(home.ini()))});
+        QVERIFY(!QFileInfo::exists(relative));
+        QVERIFY(!QFileInfo::exists(home.embeddedFolder()));
+    }
+
+    // Two first starts at the same moment: one makes the settings and the
+    // database while the other waits, then uses them; both log in, and so
+    // does every later start. Three rounds, since the moment may slip.
+    void twoFirstStartsAtOnce()
+    {
+        for (int round = 0; round < 3; ++round) {
+            TempHome home;
+            const QString at = QString::number(QDateTime::currentMSecsSinceEpoch() + 2500);
+            auto first = std::async(std::launch::async, [&] { return KilledChild::run({"start", home.root(), at}, 120000); });
+            auto second = std::async(std::launch::async, [&] { return KilledChild::run({"start", home.root(), at}, 120000); });
+            for (const KilledChild::Outcome& out : {first.get(), second.get()})
+                QVERIFY2(out.lines == QStringList{"connected"}, qPrintable(out.lines.join('\n') + out.errors));
+            const Start later = startOnce();
+            QVERIFY2(later.connected, qPrintable(later.messages.join('\n')));
+            const QString folder = home.embeddedFolder();
+            QCOMPARE(scalar(folder, "SELECT COUNT(*) FROM Password..tbpasswordmain"), QString("4"));
+            QCOMPARE(scalar(folder, "SELECT COUNT(*) FROM Password..tbCipherCheck"), QString("1"));
+            QCOMPARE(filesIn(home.config()), QStringList{"velmora.ini"});
+            QVERIFY(!QFile::exists(QDir(folder).filePath("Velmora.creating")));
+        }
+    }
+
+    // A settings file of another user, open to everyone: closed when this
+    // user may, otherwise the start stops and names it.
+    void settingsFileOfAnotherUser()
+    {
+        TempHome home;
+        QVERIFY(startOnce().connected);
+        Unprivileged nobody(home.root());
+        if (!nobody.ok())
+            QSKIP("cannot leave the administrator's rights, for whom every file can be made private");
+        QVERIFY(::seteuid(0) == 0);
+        QVERIFY(::chown(QFile::encodeName(home.ini()).constData(), 0, 0) == 0);
+        QVERIFY(::chmod(QFile::encodeName(home.ini()).constData(), 0644) == 0);
+        QVERIFY(::seteuid(65534) == 0);
+
+        const Start s = startOnce();
+        QVERIFY(!s.connected);
+        QVERIFY(s.windows.isEmpty());
+        QCOMPARE(s.messages.size(), 1);
+        QVERIFY2(s.messages.first().startsWith(QString("The settings file %1 can be read by other users of this computer")
+                                                   .arg(QDir::toNativeSeparators(home.ini()))),
+                 qPrintable(s.messages.first()));
+        QCOMPARE(modeOf(home.ini()), 0644);
+    }
+
+    // A core dump would hold the cipher key: the start turns them off.
+    void noCoreDumps()
+    {
+        TempHome home;
+        const KilledChild::Outcome out = KilledChild::run({"coredump", home.root()});
+        QCOMPARE(out.exitCode, 0);
+        QCOMPARE(out.lines, QStringList{"core 0 0 dumpable 0"});
+    }
 };
 
 int main(int argc, char** argv)
@@ -289,6 +483,12 @@ int main(int argc, char** argv)
         // --child firststart <home root> <where>
         if (argc == 5 && QByteArray(argv[2]) == "firststart")
             return firstStartChild(QString::fromLocal8Bit(argv[3]), QString::fromLocal8Bit(argv[4]));
+        // --child start <home root> <when, ms since the epoch>
+        if (argc == 5 && QByteArray(argv[2]) == "start")
+            return startChild(QString::fromLocal8Bit(argv[3]), QByteArray(argv[4]).toLongLong());
+        // --child coredump <home root>
+        if (argc == 4 && QByteArray(argv[2]) == "coredump")
+            return coreDumpChild(QString::fromLocal8Bit(argv[3]));
         return 2;
     }
     QApplication app(argc, argv);
