@@ -23,6 +23,7 @@
 #include "tests/support/Controls.h"
 #include "tests/support/DemoDb.h"
 #include "tests/support/MsgQueue.h"
+#include "tests/support/WindowFixture.h"
 #include "tests/support/TestDb.h"
 
 #include <QCheckBox>
@@ -89,18 +90,7 @@ private slots:
         db = std::make_unique<TestDb>();
         hisdb::createDemoData(db->conn(), &encipherDemo);
         db->loginAs(QStringLiteral("CLERK2"));
-        const Recordset site = db->exec(QStringLiteral(
-            "SELECT Company, Address1, ClientName, GetDate() AS CurDate FROM Patient_Data..tbHospitalInfo"));
-        Globals::strHospitalName = site.text(QStringLiteral("Company"));
-        Globals::strHospitalAddress = site.text(QStringLiteral("Address1"));
-        Globals::strClientName = site.text(QStringLiteral("ClientName"));
-        Globals::dtmServerDate = site.value(QStringLiteral("CurDate")).toDateTime();
-        codeSearch = std::make_unique<CodeSearch>();
-        codeSearch->SearchMode = true;
-        codeSearch->Initialize_Classes();
-        codeSearch->setConnection(&db->user().sqlconnection());
-        codeSearch->CompanyName = Globals::strHospitalName;
-        Globals::objCodeSearch = codeSearch.get();
+        codeSearch = startProgramState(*db);
         host = std::make_unique<ScriptedHost>();
         msgs = std::make_unique<MsgQueue>();
     }

@@ -18,6 +18,7 @@
 #include "registration/frmSearcher.h"
 #include "tests/support/DemoDb.h"
 #include "tests/support/MsgQueue.h"
+#include "tests/support/WindowFixture.h"
 #include "tests/support/TestDb.h"
 
 #include <QComboBox>
@@ -116,15 +117,7 @@ private slots:
         db = std::make_unique<TestDb>();
         hisdb::createDemoData(db->conn(), &encipherDemo);
         db->loginAs(QStringLiteral("ADMIN"));
-        const Recordset site = db->exec(QStringLiteral("SELECT Company, Address1, GetDate() AS CurDate FROM Patient_Data..tbHospitalInfo"));
-        Globals::strHospitalName = site.text(QStringLiteral("Company"));
-        Globals::strHospitalAddress = site.text(QStringLiteral("Address1"));
-        Globals::dtmServerDate = site.value(QStringLiteral("CurDate")).toDateTime();
-        codeSearch = std::make_unique<CodeSearch>();
-        codeSearch->SearchMode = true;
-        codeSearch->Initialize_Classes();
-        codeSearch->setConnection(&db->user().sqlconnection());
-        Globals::objCodeSearch = codeSearch.get();
+        codeSearch = startProgramState(*db);
         registerPostingWindows();
         registerPatientSearchWindows();
         registerOutPatientWindows();
