@@ -1,6 +1,7 @@
 #include "app/Startup.h"
 #include "abroad_exams/AbroadWindows.h"
 #include "client_exams/CompanyWindows.h"
+#include "core/frmVelmora.h"
 #include "general_results/GeneralResultsWindows.h"
 #include "hisdb/HisDb.h"
 #include "platform/db/SqliteConnection.h"
@@ -26,4 +27,15 @@ void registerProgram()
     registerOutPatientWindows();
     registerClientExamsWindows();
     registerAbroadExamsWindows();
+}
+
+std::unique_ptr<frmVelmora> startProgram()
+{
+    std::unique_ptr<CurrentUser> user = frmVelmora::logIn();
+    if (!user)
+        return nullptr;
+    auto main = std::make_unique<frmVelmora>(std::move(user));
+    if (!main->Form_Load())
+        return nullptr;
+    return main;
 }

@@ -15,12 +15,12 @@ int main(int argc, char** argv)
 
     registerProgram();
 
-    frmVelmora main;
-    if (!main.Form_Load())
+    const std::unique_ptr<frmVelmora> main = startProgram();
+    if (!main)
         return 0;
     // The window opens maximised; the geometry serves desktops without a window manager.
     if (QScreen* screen = QGuiApplication::primaryScreen())
-        main.setGeometry(screen->availableGeometry());
-    main.showMaximized();
+        main->setGeometry(screen->availableGeometry());
+    main->showMaximized();
     return app.exec();
 }

@@ -91,9 +91,7 @@ int programChild(int argc, char** argv)
     QApplication::setWindowIcon(velmoraIcon());
     registerProgram();
     phase("registered");
-    frmVelmora main;
-    phase("mainwindow");
-    main.Form_Load();
+    startProgram();
     return 3;   // the login window never appeared
 }
 

@@ -1,4 +1,5 @@
 #include "core/MainBackground.h"
+#include "core/IconPixels.h"
 
 #include <QPainter>
 
@@ -36,12 +37,16 @@ void MainBackground::paintEvent(QPaintEvent*)
 
 QIcon velmoraIcon()
 {
-    // Its pictures are decoded when it is made, a good part of the start:
-    // made once, and kept to the end of the process.
+    // Made once from the pixels the build embedded, and kept to the end of
+    // the process: no picture is decoded before the login window appears.
     static const QIcon* const icon = [] {
         auto* made = new QIcon;
-        for (int size : {16, 32, 48, 64, 256})
-            made->addFile(QStringLiteral(":/artwork/icon-%1.png").arg(size), QSize(size, size));
+        for (int i = 0; i < kIconPixelsCount; ++i) {
+            const IconPixels& p = kIconPixels[i];
+            const QImage image(reinterpret_cast<const uchar*>(p.pixels), p.size, p.size,
+                               QImage::Format_ARGB32_Premultiplied);
+            made->addPixmap(QPixmap::fromImage(image));
+        }
         return made;
     }();
     return *icon;

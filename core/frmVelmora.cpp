@@ -36,7 +36,25 @@ const Separator kSeparators[] = {
 // Status bar panel widths, from the design's twips at 96 dots per inch.
 constexpr int kPanelWidths[4] = {900 / 15, 800 / 15, 1100 / 15, 4000 / 15};
 
+// Steps 1-4 of the start-up on a current-user component: the login window
+// unless the user is logged in already.
+void logInWith(CurrentUser& user, QWidget* parentForm)
+{
+    user.PasswordDeptCode = QStringLiteral("ZB");
+    user.hwndParentForm = parentForm;
+    if (!user.Connected())
+        user.ShowMain();
+}
+
 } // namespace
+
+frmVelmora::frmVelmora(std::unique_ptr<CurrentUser> user)
+    : frmVelmora()
+{
+    m_currentUser = std::move(user);
+    if (m_currentUser)
+        objCurrentUser = m_currentUser.get();
+}
 
 frmVelmora::frmVelmora(QWidget* parent)
     : QMainWindow(parent)
@@ -80,6 +98,15 @@ frmVelmora::~frmVelmora()
     if (m_currentUser && objCurrentUser == m_currentUser.get())
         objCurrentUser = nullptr;
     m_currentUser.reset();
+}
+
+std::unique_ptr<CurrentUser> frmVelmora::logIn()
+{
+    auto user = std::make_unique<CurrentUser>();
+    logInWith(*user, nullptr);
+    if (!user->Connected())
+        return nullptr;
+    return user;
 }
 
 frmVelmora* frmVelmora::instance()
@@ -207,10 +234,7 @@ bool frmVelmora::Form_Load()
             m_currentUser = std::make_unique<CurrentUser>();
             objCurrentUser = m_currentUser.get();
         }
-        objCurrentUser->PasswordDeptCode = QStringLiteral("ZB");
-        objCurrentUser->hwndParentForm = this;
-        if (!objCurrentUser->Connected())
-            objCurrentUser->ShowMain();
+        logInWith(*objCurrentUser, this);
         // 5: an abandoned or refused login ends the program silently.
         if (!objCurrentUser->Connected())
             return false;

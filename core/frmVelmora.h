@@ -22,7 +22,17 @@ class frmVelmora : public QMainWindow {
     Q_OBJECT
 public:
     explicit frmVelmora(QWidget* parent = nullptr);
+    // `user`: a current-user component already logged in by `logIn`, which
+    // the window then owns as if its start-up had made it.
+    explicit frmVelmora(std::unique_ptr<CurrentUser> user);
     ~frmVelmora() override;
+
+    // The start-up's login on its own: a new current-user component, its
+    // login window shown (with no parent, the main window not yet shown).
+    // The logged-in component, or null when the login was abandoned or
+    // refused. The program logs in before it builds the main window, so that
+    // the login window appears without waiting for the menus.
+    static std::unique_ptr<CurrentUser> logIn();
 
     static frmVelmora* instance();
 

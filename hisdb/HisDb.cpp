@@ -12,28 +12,30 @@ namespace hisdb {
 namespace {
 
 // The database's own script, then those that each subsystem adds to it
-// ("<Database>.<subsystem>.sql"), in name order, as written.
-QString schemaFiles(const QString& database)
+// ("<Database>.<subsystem>.sql"), in name order, as written (UTF-8), each
+// followed by a line end.
+QByteArray schemaFiles(const QString& database)
 {
     QStringList files{QStringLiteral(":/hisdb/schema/%1.sql").arg(database)};
     const QDir dir(QStringLiteral(":/hisdb/schema"));
     for (const QString& name : dir.entryList({database + QStringLiteral(".*.sql")}, QDir::Files, QDir::Name))
         files << dir.filePath(name);
-    QString s;
+    QByteArray s;
     for (const QString& path : files) {
         QFile f(path);
         if (f.open(QIODevice::ReadOnly))
-            s += QString::fromUtf8(f.readAll()) + QLatin1Char('\n');
+            s += f.readAll() + '\n';
     }
     return s;
 }
 
 // The schema version of a database: a check value of its scripts as
 // written, so that every table a subsystem adds changes it. Kept in each
-// file's header.
-int schemaVersion(const QString& files)
+// file's header. Every start computes it, so the scripts are kept in the
+// program uncompressed and hashed as they are.
+int schemaVersion(const QByteArray& files)
 {
-    const QByteArray hash = QCryptographicHash::hash(files.toUtf8(), QCryptographicHash::Sha1);
+    const QByteArray hash = QCryptographicHash::hash(files, QCryptographicHash::Sha1);
     const int v = int(qFromBigEndian<quint32>(hash.constData()) & 0x7fffffff);
     return v == 0 ? 1 : v;
 }
@@ -60,7 +62,7 @@ QString placedScript(QString s, const QString& database)
 
 QString schemaScript(const QString& database)
 {
-    return placedScript(schemaFiles(database), database);
+    return placedScript(QString::fromUtf8(schemaFiles(database)), database);
 }
 
 void ensureSchema(SqliteConnection& conn)
@@ -71,10 +73,10 @@ void ensureSchema(SqliteConnection& conn)
     // a newer version go only into them.
     QList<std::pair<QString, QString>> changed;
     for (const QString& db : SqliteConnection::databaseNames()) {
-        const QString files = schemaFiles(db);
+        const QByteArray files = schemaFiles(db);
         const int version = schemaVersion(files);
         if (conn.execute(QStringLiteral("PRAGMA %1.user_version").arg(db)).value(0).toInt() != version)
-            changed.append({db, placedScript(files, db) + QStringLiteral("\nPRAGMA %1.user_version = %2;\n").arg(db).arg(version)});
+            changed.append({db, placedScript(QString::fromUtf8(files), db) + QStringLiteral("\nPRAGMA %1.user_version = %2;\n").arg(db).arg(version)});
     }
     // One transaction: the schema is made whole or not at all, with one
     // synced commit instead of one per table.

@@ -19,6 +19,7 @@
 #include <QStandardPaths>
 #include <QWidget>
 #include <cstdio>
+#include <future>
 #include <fcntl.h>
 #include <sys/prctl.h>
 #include <sys/resource.h>
@@ -398,7 +399,8 @@ QString CurrentUser::encipher(const QString& plain) const
     return cipherText(QStringLiteral("E"), m_settings.cipherKey, plain, m_settings.cipherStartByte);
 }
 
-std::shared_ptr<Connection> CurrentUser::openEmbedded(const QString& folder, std::unique_ptr<QLockFile> lock)
+std::shared_ptr<Connection> CurrentUser::openEmbedded(const QString& folder, std::unique_ptr<QLockFile> lock,
+                                                      QStringList& notices)
 {
     // Settings without their database: a lost or moved folder is never
     // replaced by a new, empty database.
@@ -440,24 +442,33 @@ std::shared_ptr<Connection> CurrentUser::openEmbedded(const QString& folder, std
     }
     if (created && (!QFile::remove(creatingMark(folder)) || !syncFolder(folder)))
         throw DbError(QStringLiteral("Cannot remove %1").arg(QDir::toNativeSeparators(creatingMark(folder))));
-    for (const QString& notice : conn->notices())
-        MsgBox(notice, MsgIcon::Exclamation);
+    notices = conn->notices();
     return conn;
 }
 
-bool CurrentUser::openConnection(std::unique_ptr<QLockFile> firstStartLock)
+bool CurrentUser::openConnection(std::unique_ptr<QLockFile> firstStartLock, const std::function<void()>& meanwhile)
 {
     const UserComponentSettings& s = m_settings;
     const QString iniPath = QDir::toNativeSeparators(UserComponentSettings::iniPath());
+    QStringList notices;
     try {
         WaitCursor wait;
         if (s.backend == QLatin1String("odbc")) {
             if (s.connectionString.trimmed().isEmpty())
                 throw DbError(QStringLiteral("No ODBC connection string is set in %1.").arg(iniPath));
+            meanwhile();
             m_conn = std::make_shared<OdbcConnection>(s.connectionString);
         } else if (s.backend == QLatin1String("embedded") || s.backend.isEmpty()) {
-            m_conn = openEmbedded(s.folder.isEmpty() ? UserComponentSettings::defaultDataFolder() : s.folder,
-                                  std::move(firstStartLock));
+            // Opening and checking the files takes about as long as building
+            // the login window: the two are done at once. The future waits
+            // for the thread also when `meanwhile` throws.
+            const QString folder = s.folder.isEmpty() ? UserComponentSettings::defaultDataFolder() : s.folder;
+            std::future<std::shared_ptr<Connection>> opening =
+                std::async(std::launch::async, [this, folder, lock = std::move(firstStartLock), &notices]() mutable {
+                    return openEmbedded(folder, std::move(lock), notices);
+                });
+            meanwhile();
+            m_conn = opening.get();
         } else {
             throw DbError(QStringLiteral("The database type \"%1\" in %2 is not known; use embedded or odbc.")
                               .arg(s.backend, iniPath));
@@ -471,6 +482,8 @@ bool CurrentUser::openConnection(std::unique_ptr<QLockFile> firstStartLock)
         showFailure(e, FailureStyle{QStringLiteral("The database cannot be opened:\n")});
         return false;
     }
+    for (const QString& notice : notices)
+        MsgBox(notice, MsgIcon::Exclamation);
     return true;
 }
 
@@ -517,12 +530,14 @@ void CurrentUser::ShowMain()
                MsgIcon::Critical);
         return;
     }
-    if (!m_conn && !openConnection(std::move(firstStartLock)))
-        return;
-
     QWidget* parent = hwndParentForm && hwndParentForm->isVisible() ? hwndParentForm : nullptr;
-    frmLogin window(*this, parent);
-    showModal(&window);
-    if (!window.loggedIn())
+    std::unique_ptr<frmLogin> window;
+    const auto buildWindow = [&] { window = std::make_unique<frmLogin>(*this, parent); };
+    if (!m_conn && !openConnection(std::move(firstStartLock), buildWindow))
+        return;
+    if (!window)
+        buildWindow();
+    showModal(window.get());
+    if (!window->loggedIn())
         m_connected = false;
 }

@@ -101,8 +101,14 @@ public:
     void loginAs(const QString& employeeCode);
 
 private:
-    bool openConnection(std::unique_ptr<QLockFile> firstStartLock);
-    std::shared_ptr<Connection> openEmbedded(const QString& folder, std::unique_ptr<QLockFile> lock);
+    // Opens the connection of the settings, telling the person of a failure.
+    // `meanwhile` runs on this thread while the embedded database opens on
+    // another (the login window is built in that time).
+    bool openConnection(std::unique_ptr<QLockFile> firstStartLock, const std::function<void()>& meanwhile);
+    // Touches no window or message, so that it can run on another thread;
+    // what the person should be told comes back in `notices`.
+    std::shared_ptr<Connection> openEmbedded(const QString& folder, std::unique_ptr<QLockFile> lock,
+                                             QStringList& notices);
     void loadEmployee(const QString& employeeCode);
     QString encipher(const QString& plain) const;
 

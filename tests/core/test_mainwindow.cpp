@@ -132,6 +132,20 @@ private slots:
         QCOMPARE(objCodeSearch->CompanyName, QString("ST. TEST HOSPITAL "));
     }
 
+    // The icon is built into the program as pixels: each size shows the
+    // picture it was made from, pixel for pixel.
+    void iconShowsItsPictures()
+    {
+        const QIcon icon = velmoraIcon();
+        for (int size : {16, 32, 48, 64, 256}) {
+            const QString file = QFINDTESTDATA(QStringLiteral("../../core/artwork/icon-%1.png").arg(size));
+            QVERIFY2(!file.isEmpty(), qPrintable(QString::number(size)));
+            const QImage drawn = QImage(file).convertToFormat(QImage::Format_ARGB32_Premultiplied);
+            QCOMPARE(icon.pixmap(size, size).toImage().convertToFormat(QImage::Format_ARGB32_Premultiplied), drawn);
+        }
+        QCOMPARE(icon.availableSizes().size(), 5);
+    }
+
     void menuRules_data()
     {
         QTest::addColumn<Rows>("rows");

@@ -1,18 +1,13 @@
 #include "tests/support/AllWindows.h"
-#include "abroad_exams/AbroadWindows.h"
-#include "client_exams/CompanyWindows.h"
+#include "app/Startup.h"
 #include "core/Globals.h"
 #include "core/MenuCommands.h"
-#include "general_results/GeneralResultsWindows.h"
 #include "hisdb/HisDb.h"
 #include "platform/codesearch/CodeSearch.h"
 #include "platform/db/Connection.h"
 #include "platform/user/CurrentUser.h"
 #include "platform/ui/FlexGrid.h"
 #include "platform/ui/ModalHost.h"
-#include "posting/PostingWindows.h"
-#include "registration/OutPatientWindows.h"
-#include "registration/PatientSearchWindows.h"
 #include "tests/support/DemoDb.h"
 #include "tests/support/MsgQueue.h"
 #include "tests/support/WindowFixture.h"
@@ -31,12 +26,7 @@ DemoWindows::DemoWindows()
     m_codeSearch = startProgramState(db);
 
     // As the program registers them when it starts.
-    registerPostingWindows();
-    registerPatientSearchWindows();
-    registerGeneralResultsWindows();
-    registerOutPatientWindows();
-    registerClientExamsWindows();
-    registerAbroadExamsWindows();
+    registerProgram();
 }
 
 DemoWindows::~DemoWindows()

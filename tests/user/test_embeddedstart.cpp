@@ -467,6 +467,31 @@ private slots:
         QCOMPARE(modeOf(home.ini()), 0644);
     }
 
+    // A data folder of another user, open to everyone: the database opens
+    // (it is opened beside the login window being built), the person is
+    // told once, and the login follows.
+    void folderOfAnotherUserIsToldAndTheLoginFollows()
+    {
+        TempHome home;
+        QVERIFY(startOnce().connected);
+        Unprivileged nobody(home.root());
+        if (!nobody.ok())
+            QSKIP("cannot leave the administrator's rights, for whom every folder can be made private");
+        const QByteArray folder = QFile::encodeName(home.embeddedFolder());
+        QVERIFY(::seteuid(0) == 0);
+        QVERIFY(::chown(folder.constData(), 0, 0) == 0);
+        QVERIFY(::chmod(folder.constData(), 0777) == 0);
+        QVERIFY(::seteuid(65534) == 0);
+
+        const Start s = startOnce();
+        QVERIFY(s.connected);
+        QCOMPARE(s.windows, QStringList{"frmLogin"});
+        QCOMPARE(s.messages.size(), 1);
+        QVERIFY2(s.messages.first().startsWith(QString("The database folder %1 can be opened by other users")
+                                                   .arg(QDir::toNativeSeparators(home.embeddedFolder()))),
+                 qPrintable(s.messages.first()));
+    }
+
     // A core dump would hold the cipher key: the start turns them off.
     void noCoreDumps()
     {
