@@ -287,6 +287,9 @@ bool frmPEOtherCountry::LoadOtherCountryResult(const QString& key)
     for (const BoxProperty& b : examBoxes())
         exam->setBox(QString::fromLatin1(b.box), value(b.property));
 
+    // A stored result shows only what it stored: no power of speech is
+    // chosen (not the new entry's preset) unless the side values say which.
+    optSpeech->setValue(-1);
     try {
         loadExtras(value("IDNum"));
     } catch (const DbError& e) {
@@ -301,7 +304,7 @@ bool frmPEOtherCountry::LoadOtherCountryResult(const QString& key)
 }
 
 // The values kept beside the stored result; an item never stored leaves
-// its control at the preset.
+// its control empty (the load clears the power of speech first).
 void frmPEOtherCountry::loadExtras(const QString& idNum)
 {
     Recordset rs = Globals::currentConnection().call(kViewExtra, {idNum});

@@ -593,6 +593,41 @@ private slots:
         QCOMPARE(storedRow(f.db, "OC2"), rowB);
     }
 
+    // A result that never stored a power of speech (kept before the side
+    // values were, or stored with neither chosen) opens with neither option
+    // chosen, not the new entry's "Adequate", and a save keeps it so.
+    void speechNeverStoredStaysUnchosen_data()
+    {
+        QTest::addColumn<QString>("sideRows");
+        QTest::newRow("no side values") << "";
+        QTest::newRow("side values without it") << "('OC1', 'Audiometry1', '25 dB')";
+        QTest::newRow("stored as neither") << "('OC1', 'Audiometry1', '25 dB'), ('OC1', 'PowerOfSpeech', '')";
+    }
+    void speechNeverStoredStaysUnchosen()
+    {
+        QFETCH(QString, sideRows);
+        WindowFixture f;
+        seed(f.db);
+        store(f.db, stored("OC1", "H100", "OTHE-9"));
+        if (!sideRows.isEmpty())
+            f.db.exec("INSERT INTO Bravik..tbBravikOtherCountryExtra (IDNum, Item, Value) VALUES " + sideRows);
+        const QStringList before = storedRow(f.db, "OC1");
+        f.host.on("frmExamOtherCountry", [](QDialog* w) { click(w, "cmdCancel"); });
+        for (int round = 0; round < 2; ++round) {
+            frmPEOtherCountry exam;
+            exam.setAdmissionNumber("OC1");
+            QVERIFY(f.run<frmPEOtherCountry>(&exam, [&](frmPEOtherCountry* w) {
+                QCOMPARE(w->optSpeech->value(), -1);
+                QVERIFY(!child<QAbstractButton>(w, "optSpeech(0)")->isChecked());
+                click(w, "cmdNext");
+                click(w, "cmdSave");
+            }));
+            QCOMPARE(storedRow(f.db, "OC1"), before);
+            QVERIFY2(extras(f.db, "OC1").contains("PowerOfSpeech="), qPrintable(extras(f.db, "OC1").join(' ')));
+        }
+        QCOMPARE(f.msgs.texts(), QStringList({"Data successfully saved.", "Data successfully saved."}));
+    }
+
     // A new entry after a reopened result reads nothing and starts from a
     // clear record: none of the earlier examinee's values is saved with it.
     void newEntryAfterStoredResult()
