@@ -36,18 +36,22 @@ const QString frmSearchResult::kTaiwanHeading = QStringLiteral(
 namespace {
 
 // Widens the data columns of a bound grid so that every cell shows whole.
+// The width the patient and result lists are given; their columns share it.
+constexpr int kListWidth = 760;
+
+// Every column at least as wide as its text, all of them in view where the
+// list's width allows.
 void fitColumns(FlexGrid* grid)
 {
-    for (int c = 1; c < grid->Cols(); ++c) {
-        const int given = grid->ColWidth(c);
-        grid->resizeColumnToContents(c);
-        grid->setColWidth(c, qMax(given, grid->ColWidth(c) + 8));
-    }
+    grid->fitColumnsToText();
+    grid->showAllColumns(kListWidth);
 }
 
 const QString kPatientHeading = QStringLiteral(
     "   |Last Name             |First Name            |Middle Name       |Control No.  |Hospital No. ");
 const QString kCompanyHeading = QStringLiteral("|Code     |Company                                       |Account No.  ");
+// The company panel grows to at most this for its columns.
+constexpr int kCompanyListWidth = 480;
 
 Connection& db()
 {
@@ -87,9 +91,12 @@ frmSearchResult::frmSearchResult(QWidget* parent)
     lblBack->setCursor(Qt::PointingHandCursor);
     lblGo->setCursor(Qt::PointingHandCursor);
 
-    for (FlexGrid* grid : {grdCompany, grdPatient, grdResults})
-        grid->setMinimumWidth(grid == grdCompany ? 420 : 760);
+    for (FlexGrid* grid : {grdPatient, grdResults})
+        grid->setMinimumWidth(kListWidth);
+    // The company panel is as wide as its titled columns; the window is built around it.
+    grdCompany->setFormatString(kCompanyHeading);
     grdCompany->setColumnHidden(0, true);
+    grdCompany->showAllColumns(kCompanyListWidth);
     grdPatient->setMinimumHeight(200);
     grdResults->setMinimumHeight(160);
     grdCompany->setMinimumHeight(200);
@@ -135,6 +142,9 @@ void frmSearchResult::onLoad()
         "SELECT CompanyID AS Code, Company, Accountnum FROM BUILD_FILE..tbCoCompany WHERE Status = 'A' ORDER BY Company")));
     grdCompany->setFormatString(kCompanyHeading);
     grdCompany->setColumnHidden(0, true);
+    // Long names take the room of the titles' blanks first.
+    grdCompany->fitColumnsToText();
+    grdCompany->showAllColumns(kCompanyListWidth);
     {
         const QSignalBlocker block(grdPatient);
         grdPatient->bind(Recordset());
@@ -203,6 +213,7 @@ void frmSearchResult::emptyResults(const QString& heading)
 {
     grdResults->bind(Recordset());
     grdResults->setFormatString(heading);
+    fitColumns(grdResults);
     grdResults->setRows(2);
     grdResults->setRow(0);
 }

@@ -46,7 +46,17 @@ frmRequestCancellation::~frmRequestCancellation() = default;
 void frmRequestCancellation::onLoad()
 {
     grdDetails->setRows(1);
-    grdDetails->setFormatString(kPerPackageFormat);
+    titleColumns();
+}
+
+void frmRequestCancellation::titleColumns()
+{
+    grdDetails->setFormatString(perPackage() ? kPerPackageFormat : kPerExamFormat);
+    // A column is at least as wide as its title, and wide enough for what it
+    // lists; every column is in view at once, the window as wide as a clinic
+    // screen allows at most.
+    grdDetails->fitColumnsToText();
+    grdDetails->showAllColumns(grdDetails->widthOnScreen());
 }
 
 bool frmRequestCancellation::eventFilter(QObject* watched, QEvent* event)
@@ -79,9 +89,7 @@ void frmRequestCancellation::Search()
         grdDetails->Clear();
         grdDetails->setRows(1);
     }
-    grdDetails->setFormatString(pack ? kPerPackageFormat : kPerExamFormat);
-    // A column is at least as wide as its title, and wide enough for what it lists.
-    grdDetails->fitColumnsToText();
+    titleColumns();
 }
 
 int frmRequestCancellation::dataRow() const

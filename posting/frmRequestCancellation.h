@@ -43,6 +43,8 @@ protected:
 
 private:
     bool perPackage() const;
+    // Titles the list for the mode and sizes its columns.
+    void titleColumns();
     // The current row when it holds a listed request, else 0.
     int dataRow() const;
 

@@ -121,6 +121,8 @@ void frmOutPatientIndex::setColumnWidths()
         grdPatient->setColWidth(gridColumn(c), kColumnTwips[c] / 15);
     grdPatient->fitColumnsToText();
     grdPatient->setColumnHidden(0, true);
+    // The columns share the list's width where their text leaves room.
+    grdPatient->showAllColumns(grdPatient->widthOnScreen());
 }
 
 void frmOutPatientIndex::onLoad()

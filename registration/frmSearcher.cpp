@@ -35,6 +35,11 @@ Connection& db()
 // 2 account number) is column n + 1 of the grid, whose column 0 is hidden.
 constexpr int kCompanyName = 2;
 constexpr int kCompanyAccount = 3;
+// The company list widens the left side up to this; the patient list keeps the rest.
+constexpr int kCompanyListWidth = 480;
+// The empty patient list shows its titles whole within this; a list of
+// found rows, a dozen columns, scrolls sideways.
+constexpr int kPatientListWidth = 820;
 
 // Civil status "1".."4" chooses option 0..3; anything else none.
 int civilStatusOption(const QString& code)
@@ -110,6 +115,11 @@ frmSearcher::frmSearcher(QWidget* parent)
     bar.setColor(QPalette::WindowText, bar.color(QPalette::HighlightedText));
     lblBack->setPalette(bar);
     pctCompany->raise();
+    // The panel keeps its room while hidden: the left side is as wide as the
+    // company list, whether or not it is shown.
+    QSizePolicy panel = pctCompany->sizePolicy();
+    panel.setRetainSizeWhenHidden(true);
+    pctCompany->setSizePolicy(panel);
     grdCompany->setColumnHidden(0, true);
     showEmptyList();
     setFixedSize(size());
@@ -152,6 +162,7 @@ void frmSearcher::onLoad()
     grdCompany->bind(db().execute(QStringLiteral("SELECT CompanyID AS Code, Company, Accountnum "
                                                  "FROM BUILD_FILE..tbCoCompany WHERE Status = 'A' ORDER BY Company")));
     grdCompany->setColumnHidden(0, true);
+    grdCompany->showAllColumns(kCompanyListWidth);
     const bool packages = mode() == kSearchPatient;
     ui->lblCategory->setVisible(packages);
     optInPatient->setVisible(packages);
@@ -264,6 +275,7 @@ void frmSearcher::showEmptyList()
 {
     grdPatient->setRows(1);
     grdPatient->setFormatString(kEmptyListFormat);
+    grdPatient->showAllColumns(kPatientListWidth);
     grdPatient->setRows(2);
     for (int c = 0; c < grdPatient->Cols(); ++c)
         grdPatient->setTextMatrix(1, c, QString());

@@ -1,10 +1,13 @@
 #include "platform/ui/FlexGrid.h"
 #include "platform/db/Recordset.h"
+#include "platform/ui/WindowFit.h"
 
 #include <QHeaderView>
 #include <QKeyEvent>
+#include <QLayout>
 #include <QMetaMethod>
 #include <QScrollBar>
+#include <QStyle>
 #include <QStyledItemDelegate>
 
 namespace {
@@ -13,6 +16,9 @@ constexpr int kFixedColWidth = 15;
 constexpr int kDefaultColWidth = 64;
 constexpr int kTextMargin = 8;
 constexpr int kMaxBoundWidth = 400;
+// An ordinary clinic screen's width, and the frame a window has on it.
+constexpr int kScreenWidth = 1366;
+constexpr int kWindowFrame = 8;
 
 // The fixed column: grey like a heading and never highlighted.
 class FixedColumnDelegate : public QStyledItemDelegate {
@@ -220,15 +226,64 @@ QRect FlexGrid::cellRect(int row, int col) const
     return QRect(origin.x() + x, origin.y() + rowViewportPosition(row - 1), width, rowHeight(row - 1));
 }
 
-void FlexGrid::fitColumnsToText()
+int FlexGrid::textWidth(int col) const
 {
     const QFontMetrics heading(horizontalHeader()->font());
-    for (int col = 1; col < columnCount(); ++col) {
-        const int wide = columnWidth(col);
-        resizeColumnToContents(col);
-        const int text = qMax(columnWidth(col), heading.horizontalAdvance(TextMatrix(0, col).trimmed()));
-        setColumnWidth(col, qMax(wide, text + kTextMargin));
+    return qMax(sizeHintForColumn(col), heading.horizontalAdvance(TextMatrix(0, col).trimmed())) + kTextMargin;
+}
+
+void FlexGrid::fitColumnsToText()
+{
+    for (int col = 1; col < columnCount(); ++col)
+        setColumnWidth(col, qMax(columnWidth(col), textWidth(col)));
+}
+
+int FlexGrid::widthOfAllColumns() const
+{
+    int width = 2 * frameWidth() + style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, this);
+    for (int col = 0; col < columnCount(); ++col)
+        if (!isColumnHidden(col))
+            width += columnWidth(col);
+    return width;
+}
+
+int FlexGrid::widthOnScreen() const
+{
+    int margins = 0;
+    if (const QLayout* layout = window()->layout())
+        margins = layout->contentsMargins().left() + layout->contentsMargins().right();
+    return kScreenWidth - kWindowFrame - margins;
+}
+
+void FlexGrid::showAllColumns(int widthLimit)
+{
+    const int excess = widthOfAllColumns() - widthLimit;
+    if (excess > 0) {
+        QList<int> spare(columnCount(), 0);
+        int totalSpare = 0;
+        for (int col = 1; col < columnCount(); ++col) {
+            if (!isColumnHidden(col))
+                spare[col] = qMax(0, columnWidth(col) - textWidth(col));
+            totalSpare += spare[col];
+        }
+        // Each column gives up its share of the excess; what rounding leaves
+        // over is taken from the first columns that still have room.
+        const int given = qMin(excess, totalSpare);
+        int left = given;
+        for (int col = 1; col < columnCount() && totalSpare > 0; ++col) {
+            const int cut = int(qint64(spare[col]) * given / totalSpare);
+            spare[col] -= cut;
+            left -= cut;
+            setColumnWidth(col, columnWidth(col) - cut);
+        }
+        for (int col = 1; col < columnCount() && left > 0; ++col) {
+            const int cut = qMin(left, spare[col]);
+            left -= cut;
+            setColumnWidth(col, columnWidth(col) - cut);
+        }
     }
+    setMinimumWidth(qMin(widthOfAllColumns(), widthLimit));
+    growWindow(window());
 }
 
 void FlexGrid::setFormatString(const QString& format)

@@ -60,6 +60,17 @@ public:
     // Widens every data column to its widest text (heading or cell), so that
     // nothing in it is cut off; a column already wide enough stays as it is.
     void fitColumnsToText();
+    // Shows every column at once, without a sideways scroll bar: the grid
+    // asks to be as wide as its shown columns with its frame and upright
+    // scroll bar (its minimum width), at most `widthLimit`, so that its
+    // window lays out around it. Where the columns need more than that, the
+    // columns wider than their text (a heading's blanks) give up that spare
+    // room, each in proportion to it; no column gets narrower than its text.
+    // Its window grows to make the room, around its centre.
+    void showAllColumns(int widthLimit);
+    // The widest a list that spans its window's layout can be for the window,
+    // with its frame and margins, to fit an ordinary clinic screen.
+    int widthOnScreen() const;
 
     // Cell colours (an invalid colour restores the default) and pictures.
     void setCellBackColor(int row, int col, const QColor& color);
@@ -102,6 +113,10 @@ private:
     QTableWidgetItem* cellItem(int row, int col) const;
     QTableWidgetItem* ensureCell(int row, int col);
     Qt::Alignment alignmentOf(int col) const;
+    // The width column `col` needs for its text, heading or cell, with a margin.
+    int textWidth(int col) const;
+    // The shown columns' widths added up, with the frame and the upright scroll bar.
+    int widthOfAllColumns() const;
     void selectFirstRow();
 
     QString m_format;

@@ -1,8 +1,8 @@
 #include "platform/ui/FormScrollArea.h"
+#include "platform/ui/WindowFit.h"
 
 #include <QEvent>
 #include <QLayout>
-#include <QScreen>
 #include <QScrollBar>
 
 FormScrollArea::FormScrollArea(QWidget* parent)
@@ -63,22 +63,5 @@ void FormScrollArea::showEvent(QShowEvent* event)
 
 void FormScrollArea::fitWindow()
 {
-    QWidget* top = window();
-    if (!top || !top->layout() || top->minimumSize() != top->maximumSize())
-        return;
-    top->layout()->invalidate();
-    const QSize needed = top->layout()->totalMinimumSize();
-    if (needed.width() <= top->width() && needed.height() <= top->height())
-        return;
-    top->setFixedSize(top->size().expandedTo(needed));
-    // Grown to the right and down: kept on its screen.
-    if (const QScreen* screen = top->screen(); screen && top->isVisible()) {
-        const QRect free = screen->availableGeometry();
-        QRect frame = top->frameGeometry();
-        frame.moveRight(qMin(frame.right(), free.right()));
-        frame.moveBottom(qMin(frame.bottom(), free.bottom()));
-        frame.moveLeft(qMax(frame.left(), free.left()));
-        frame.moveTop(qMax(frame.top(), free.top()));
-        top->move(frame.topLeft());
-    }
+    growWindow(window());
 }

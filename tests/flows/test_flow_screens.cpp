@@ -22,6 +22,7 @@
 #include <QDir>
 #include <QLineEdit>
 #include <QScreen>
+#include <QScrollBar>
 #include <QtTest>
 
 namespace {
@@ -52,6 +53,17 @@ QStringList boxesShowingTheirEnd(const QDialog* w)
     return names;
 }
 
+// The width a column's text takes (heading or cells), with the margin that
+// keeps it clear of the grid lines.
+int textWidth(const FlexGrid* grid, int c)
+{
+    const QFontMetrics cells(grid->font()), heading(grid->horizontalHeader()->font());
+    int needed = heading.horizontalAdvance(grid->TextMatrix(0, c).trimmed());
+    for (int r = 1; r < qMin(grid->Rows(), 200); ++r)
+        needed = qMax(needed, cells.horizontalAdvance(grid->TextMatrix(r, c).trimmed()));
+    return needed + 6;
+}
+
 // The columns of the window's lists narrower than their text (heading or cells).
 QStringList clippedColumns(const QDialog* w)
 {
@@ -62,17 +74,37 @@ QStringList clippedColumns(const QDialog* w)
         for (int c = 1; c < grid->Cols(); ++c) {
             if (grid->isColumnHidden(c) || grid->ColWidth(c) == 0)
                 continue;
-            const QFontMetrics cells(grid->font()), heading(grid->horizontalHeader()->font());
-            int needed = heading.horizontalAdvance(grid->TextMatrix(0, c).trimmed());
-            for (int r = 1; r < qMin(grid->Rows(), 200); ++r)
-                needed = qMax(needed, cells.horizontalAdvance(grid->TextMatrix(r, c).trimmed()));
-            if (needed + 6 > grid->ColWidth(c))
+            const int needed = textWidth(grid, c);
+            if (needed > grid->ColWidth(c))
                 clipped << QStringLiteral("%1 column %2 \"%3\" (%4 < %5)")
                                .arg(grid->objectName()).arg(c).arg(grid->TextMatrix(0, c).trimmed())
-                               .arg(grid->ColWidth(c)).arg(needed + 6);
+                               .arg(grid->ColWidth(c)).arg(needed);
         }
     }
     return clipped;
+}
+
+// The lists of the window that scroll sideways although every column, as
+// wide as its text, would be in view at once on the screen (`room`: the
+// screen's width less the window's frame) with the rest of the window
+// beside it. A list with more columns than any screen shows (a patient list
+// of a dozen columns) scrolls, as a person expects.
+QStringList listsScrollingSideways(const QDialog* w, int room)
+{
+    QStringList names;
+    for (const FlexGrid* grid : w->findChildren<FlexGrid*>()) {
+        if (!grid->isVisible() || grid->horizontalScrollBar()->maximum() == 0)
+            continue;
+        int columns = 0;
+        for (int c = 0; c < grid->Cols(); ++c)
+            if (!grid->isColumnHidden(c) && grid->ColWidth(c) > 0)
+                columns += c == 0 ? grid->ColWidth(c) : textWidth(grid, c);
+        const int besides = w->width() - grid->viewport()->width();
+        if (columns + besides <= room)
+            names << QStringLiteral("%1 (its columns need %2 of the %3 the screen leaves it)")
+                         .arg(grid->objectName()).arg(columns).arg(room - besides);
+    }
+    return names;
 }
 
 QString shotName(const QString& label)
@@ -146,7 +178,7 @@ private slots:
         const QSize room = kFree - kFrame;
         QSize needed, shown;
         QString title;
-        QStringList endsShown, clipped;
+        QStringList endsShown, clipped, sideways;
         const RouteResult r = openRoute(route, [&](QDialog* w) {
             QApplication::processEvents();   // as the person sees it: its layout settled
             needed = neededSize(w);
@@ -154,6 +186,7 @@ private slots:
             title = w->windowTitle();
             endsShown = boxesShowingTheirEnd(w);
             clipped = clippedColumns(w);
+            sideways = listsScrollingSideways(w, room.width());
             const QString folder = qEnvironmentVariable("VELMORA_WINDOW_SHOTS");
             if (!folder.isEmpty() && w->screen()) {
                 QApplication::processEvents();
@@ -169,6 +202,7 @@ private slots:
         QVERIFY2(shown.width() <= room.width() && shown.height() <= room.height(),
                  qPrintable(QStringLiteral("\"%1\" opens at %2 x %3").arg(title).arg(shown.width()).arg(shown.height())));
         QVERIFY2(clipped.isEmpty(), qPrintable(QStringLiteral("\"%1\": %2").arg(title, clipped.join(", "))));
+        QVERIFY2(sideways.isEmpty(), qPrintable(QStringLiteral("\"%1\" scrolls sideways: %2").arg(title, sideways.join(", "))));
         QVERIFY2(endsShown.isEmpty(), qPrintable(QStringLiteral("\"%1\" shows the end of %2").arg(title, endsShown.join(", "))));
     }
 };

@@ -295,6 +295,7 @@ QList<WindowRoute> allWindowRoutes()
                                                             "JOIN Patient_Data..tbMaster m ON m.HospNum = t.HospNum")}});
 
     routes << menu("Inquiry/Update", MenuId::Update, "frmSearchResult", {}, listSome())
+           << menu("Inquiry/Update > company list", MenuId::Update, "frmSearchResult", {}, clickLabel("lblGo"))
            << menu("Inquiry/Update > result", MenuId::Update, "frmPhysicalExamination",
                    {{"frmSearchResult", chooseResult(false)}});
 

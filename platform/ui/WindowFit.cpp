@@ -1,0 +1,31 @@
+#include "platform/ui/WindowFit.h"
+
+#include <QLayout>
+#include <QScreen>
+#include <QWidget>
+
+void growWindow(QWidget* top)
+{
+    if (!top || !top->isWindow() || !top->layout())
+        return;
+    top->layout()->invalidate();
+    const QSize needed = top->layout()->totalMinimumSize();
+    if (needed.width() <= top->width() && needed.height() <= top->height())
+        return;
+    const QSize before = top->size();
+    const QSize grown = before.expandedTo(needed);
+    if (top->minimumSize() == top->maximumSize())
+        top->setFixedSize(grown);
+    else
+        top->resize(grown);
+    if (const QScreen* screen = top->screen()) {
+        const QRect free = screen->availableGeometry();
+        QRect frame = top->frameGeometry();
+        frame.translate(-(grown.width() - before.width()) / 2, -(grown.height() - before.height()) / 2);
+        frame.moveRight(qMin(frame.right(), free.right()));
+        frame.moveBottom(qMin(frame.bottom(), free.bottom()));
+        frame.moveLeft(qMax(frame.left(), free.left()));
+        frame.moveTop(qMax(frame.top(), free.top()));
+        top->move(frame.topLeft());
+    }
+}
