@@ -6,6 +6,7 @@
 #include <QPainter>
 #include <QPixmap>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QVBoxLayout>
 #include <QtTest>
@@ -43,6 +44,9 @@ private slots:
     void enterIsKeptFromDefaultButtonWhenHandled();
     void coloursPicturesAndClear();
     void scrollingAndCellRect();
+    void showAllColumns_data();
+    void showAllColumns();
+    void showAllColumnsGrowsFixedWindow();
 };
 
 void TestFlexGrid::newGridHasHeadingRowAndFixedColumn()
@@ -323,6 +327,84 @@ void TestFlexGrid::scrollingAndCellRect()
     QCOMPARE(heading.width(), grid.columnWidth(2));
     QVERIFY(heading.bottom() < rect.top());
     QCOMPARE(grid.cellRect(99, 1), QRect());
+}
+
+namespace {
+
+// Titles with many blanks over short values, as the windows' format texts are.
+const QString kWideTitles = QStringLiteral("  |Code                    |Name                                        |Amount                  ");
+
+int shownColumnsWidth(const FlexGrid& grid)
+{
+    int width = 0;
+    for (int c = 0; c < grid.Cols(); ++c)
+        width += grid.ColWidth(c);
+    return width;
+}
+
+} // namespace
+
+void TestFlexGrid::showAllColumns_data()
+{
+    // The limit, as a share of what the titled columns take, and whether
+    // the list still has to scroll sideways (its text alone is wider).
+    QTest::addColumn<double>("share");
+    QTest::addColumn<bool>("scrolls");
+    QTest::newRow("room for every column as titled") << 1.5 << false;
+    QTest::newRow("the titles' blanks give up room") << 0.7 << false;
+    QTest::newRow("narrower than the text itself") << 0.1 << true;
+}
+
+void TestFlexGrid::showAllColumns()
+{
+    QFETCH(double, share);
+    QFETCH(bool, scrolls);
+    QDialog window;
+    auto* grid = new FlexGrid(&window);
+    auto* layout = new QVBoxLayout(&window);
+    layout->addWidget(grid);
+    grid->setFormatString(kWideTitles);
+    grid->setRows(3);
+    grid->setTextMatrix(1, 1, QStringLiteral("LAB01"));
+    grid->setTextMatrix(1, 2, QStringLiteral("COMPLETE BLOOD COUNT"));
+    grid->setTextMatrix(2, 3, QStringLiteral("1,250.00"));
+    QList<int> titled, text;
+    for (int c = 1; c < grid->Cols(); ++c) {
+        titled << grid->ColWidth(c);
+        text << QFontMetrics(grid->font()).horizontalAdvance(grid->TextMatrix(c == 3 ? 2 : 1, c));
+    }
+    const int limit = int(shownColumnsWidth(*grid) * share);
+    grid->showAllColumns(limit);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    QApplication::processEvents();
+
+    QVERIFY(grid->minimumWidth() <= limit);
+    for (int c = 1; c < grid->Cols(); ++c) {
+        QVERIFY2(grid->ColWidth(c) <= titled[c - 1], qPrintable(QString::number(c)));
+        QVERIFY2(grid->ColWidth(c) > text[c - 1], qPrintable(QString::number(c)));
+        const int heading = grid->horizontalHeader()->fontMetrics().horizontalAdvance(grid->TextMatrix(0, c).trimmed());
+        QVERIFY2(grid->ColWidth(c) > heading, qPrintable(QString::number(c)));
+    }
+    if (share >= 1)
+        QCOMPARE(grid->ColWidth(2), titled[1]);
+    QCOMPARE(grid->horizontalScrollBar()->maximum() > 0, scrolls);
+}
+
+void TestFlexGrid::showAllColumnsGrowsFixedWindow()
+{
+    QDialog window;
+    auto* grid = new FlexGrid(&window);
+    auto* layout = new QVBoxLayout(&window);
+    layout->addWidget(grid);
+    window.setFixedSize(200, 150);
+    grid->setFormatString(kWideTitles);
+    grid->showAllColumns(1000);
+    QVERIFY(window.width() > shownColumnsWidth(*grid));
+    QCOMPARE(window.minimumSize(), window.maximumSize());
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    QCOMPARE(grid->horizontalScrollBar()->maximum(), 0);
 }
 
 QTEST_MAIN(TestFlexGrid)
