@@ -24,6 +24,7 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QLayout>
 #include <QSignalBlocker>
 
 using PhysicalExamRecord::trimBlanks;
@@ -93,7 +94,12 @@ frmSearchResult::frmSearchResult(QWidget* parent)
 
     for (FlexGrid* grid : {grdPatient, grdResults})
         grid->setMinimumWidth(kListWidth);
-    // The company panel is as wide as its titled columns; the window is built around it.
+    // The company panel is as wide as its titled columns, and keeps its room
+    // while hidden: the window is built around it and does not change when
+    // it is shown.
+    QSizePolicy panel = pctCompany->sizePolicy();
+    panel.setRetainSizeWhenHidden(true);
+    pctCompany->setSizePolicy(panel);
     grdCompany->setFormatString(kCompanyHeading);
     grdCompany->setColumnHidden(0, true);
     grdCompany->showAllColumns(kCompanyListWidth);
@@ -142,9 +148,12 @@ void frmSearchResult::onLoad()
         "SELECT CompanyID AS Code, Company, Accountnum FROM BUILD_FILE..tbCoCompany WHERE Status = 'A' ORDER BY Company")));
     grdCompany->setFormatString(kCompanyHeading);
     grdCompany->setColumnHidden(0, true);
-    // Long names take the room of the titles' blanks first.
+    // Long names take the room of the titles' blanks first. The hidden
+    // panel's new width reaches the window's layout now, not when it is shown.
     grdCompany->fitColumnsToText();
     grdCompany->showAllColumns(kCompanyListWidth);
+    pctCompany->layout()->invalidate();
+    pctCompany->updateGeometry();
     {
         const QSignalBlocker block(grdPatient);
         grdPatient->bind(Recordset());

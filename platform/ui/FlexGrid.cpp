@@ -283,7 +283,15 @@ void FlexGrid::showAllColumns(int widthLimit)
         }
     }
     setMinimumWidth(qMin(widthOfAllColumns(), widthLimit));
+    m_showsAllColumns = true;
     growWindow(window());
+}
+
+void FlexGrid::showEvent(QShowEvent* event)
+{
+    QTableWidget::showEvent(event);
+    if (m_showsAllColumns)
+        growWindow(window());
 }
 
 void FlexGrid::setFormatString(const QString& format)

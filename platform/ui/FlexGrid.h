@@ -108,6 +108,9 @@ signals:
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
+    // A list that shows all its columns grows its window again when shown,
+    // measured with the fonts and style it is shown with.
+    void showEvent(QShowEvent* event) override;
 
 private:
     QTableWidgetItem* cellItem(int row, int col) const;
@@ -120,5 +123,6 @@ private:
     void selectFirstRow();
 
     QString m_format;
+    bool m_showsAllColumns = false;
     QHash<int, Qt::Alignment> m_colAlign;
 };

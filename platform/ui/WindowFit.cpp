@@ -8,6 +8,7 @@ void growWindow(QWidget* top)
 {
     if (!top || !top->isWindow() || !top->layout())
         return;
+    top->ensurePolished();   // measured with the fonts and style it is shown with
     top->layout()->invalidate();
     const QSize needed = top->layout()->totalMinimumSize();
     if (needed.width() <= top->width() && needed.height() <= top->height())

@@ -171,8 +171,9 @@ RouteAction typeAndClick(const QString& box, const QString& text, const QString&
 RouteAction clickLabel(const QString& label)
 {
     return [=](QDialog* w, const RouteDriver&) {
+        // On its text, where a link takes the click.
         if (auto* l = named<QWidget>(w, label))
-            QTest::mouseClick(l, Qt::LeftButton);
+            QTest::mouseClick(l, Qt::LeftButton, {}, QPoint(l->contentsRect().left() + 12, l->height() / 2));
     };
 }
 
