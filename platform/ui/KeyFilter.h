@@ -33,7 +33,7 @@ void installKeyFilter(QWidget* box, KeyRoutine routine);
 // moving source its text.
 // A read-only line edit takes no Tab stop (a click still gives it the focus),
 // following later changes of its read-only state. A masked box pastes as Qt
-// does, through its mask.
+// does, through its mask; a read-only or masked box keeps Qt's menu and drop.
 //
 // installBoxRules gives these rules to every line edit of `window` that has
 // no key filter yet; the window base calls it when a window is shown.
