@@ -4,10 +4,14 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QContextMenuEvent>
 #include <QCoreApplication>
+#include <QDropEvent>
 #include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QMenu>
+#include <QMimeData>
 #include <QWidget>
 
 void installKeyFilter(QWidget* box, KeyRoutine routine)
@@ -64,6 +68,19 @@ bool KeyFilter::eventFilter(QObject* obj, QEvent* event)
     }
     if (event->type() == QEvent::KeyPress)
         return keyPress(box, static_cast<QKeyEvent*>(event));
+    if (event->type() == QEvent::ContextMenu) {
+        auto* edit = qobject_cast<QLineEdit*>(box);
+        if (edit && pastesByRules(edit) && edit->contextMenuPolicy() == Qt::DefaultContextMenu)
+            return contextMenu(edit, static_cast<QContextMenuEvent*>(event));
+        return false;
+    }
+    if (event->type() == QEvent::Drop) {
+        auto* edit = qobject_cast<QLineEdit*>(box);
+        auto* dropped = static_cast<QDropEvent*>(event);
+        if (edit && pastesByRules(edit) && dropped->mimeData()->hasText())
+            return drop(edit, dropped);
+        return false;
+    }
     if (event->type() == QEvent::InputMethod && m_routine)
         return inputMethod(box, static_cast<QInputMethodEvent*>(event));
     return false;
@@ -87,11 +104,17 @@ int controlCode(const QKeyEvent* event)
 
 } // namespace
 
+bool KeyFilter::pastesByRules(const QLineEdit* box)
+{
+    // A read-only box takes nothing in; a masked box takes text through its mask.
+    return !box->isReadOnly() && box->inputMask().isEmpty();
+}
+
 bool KeyFilter::keyPress(QWidget* box, QKeyEvent* event)
 {
     if (event->matches(QKeySequence::Paste)) {
         auto* edit = qobject_cast<QLineEdit*>(box);
-        if (edit && !edit->isReadOnly() && edit->inputMask().isEmpty()) {
+        if (edit && pastesByRules(edit)) {
             paste(edit);
             return true;
         }
@@ -169,9 +192,50 @@ void KeyFilter::moveNext(QWidget* box)
     m_resending = false;
 }
 
+bool KeyFilter::contextMenu(QLineEdit* box, QContextMenuEvent* event)
+{
+    // Qt's own menu, its Paste taking the same way as Ctrl+V.
+    QMenu* menu = box->createStandardContextMenu();
+    // The Paste entry is the one tied to the box's paste (its caption may be translated).
+    for (QAction* action : menu->actions()) {
+        if (disconnect(action, SIGNAL(triggered()), box, SLOT(paste()))) {
+            connect(action, &QAction::triggered, this, [this, box] { paste(box); });
+            break;
+        }
+    }
+    menu->setAttribute(Qt::WA_DeleteOnClose);
+    menu->popup(event->globalPos());
+    return true;
+}
+
+bool KeyFilter::drop(QLineEdit* box, QDropEvent* event)
+{
+    const QString dragged = event->mimeData()->text();
+    const int at = box->cursorPositionAt(event->position().toPoint());
+    const QString kept = insertPasted(box, dragged, at);
+    // The drag has ended here: the box stops showing where the text would go.
+    QDragLeaveEvent leave;
+    QCoreApplication::sendEvent(box, &leave);
+    if (kept.isEmpty()) {
+        // Nothing taken: a source that moves its text keeps it.
+        event->setDropAction(Qt::IgnoreAction);
+        event->ignore();
+        return true;
+    }
+    // Text the rules changed or cut down is copied, so that a source moving
+    // its text does not lose what the box refused.
+    event->setDropAction(kept == dragged ? event->proposedAction() : Qt::CopyAction);
+    event->accept();
+    return true;
+}
+
 void KeyFilter::paste(QLineEdit* box)
 {
-    QString text = QApplication::clipboard()->text();
+    insertPasted(box, QApplication::clipboard()->text(), -1);
+}
+
+QString KeyFilter::insertPasted(QLineEdit* box, QString text, int at)
+{
     // Line breaks and tabs: none at the ends, one blank for each inside.
     qsizetype first = 0, last = text.size();
     while (first < last && text.at(first).unicode() < 32)
@@ -193,14 +257,19 @@ void KeyFilter::paste(QLineEdit* box)
             kept.append(out);
     }
     if (kept.isEmpty())
-        return;
-    const int room = box->maxLength() - int(box->text().size() - box->selectedText().size());
+        return kept;
+    // A paste replaces the selection; a drop goes in beside it.
+    const int replaced = at < 0 ? int(box->selectedText().size()) : 0;
+    const int room = box->maxLength() - int(box->text().size()) + replaced;
     if (kept.size() > room) {
         QApplication::beep();
         MsgBox(pasteTooLongMessage(int(kept.size()), room), MsgIcon::Exclamation);
-        return;
+        return QString();
     }
+    if (at >= 0)
+        box->setCursorPosition(at);
     box->insert(kept);
+    return kept;
 }
 
 void KeyFilter::followReadOnly(QLineEdit* box)

@@ -27,9 +27,13 @@ void installKeyFilter(QWidget* box, KeyRoutine routine);
 // line breaks and tabs inside the text become blanks, at its ends they are
 // dropped), so that pasted text follows the box's own rules. A paste longer
 // than the room left in any line edit is refused with a message, never cut.
+// The context menu's Paste takes the same way as the keys (the menu is
+// otherwise Qt's own), and text dropped on the box goes in the same way at the
+// drop point: a drop refused, or one whose text the rules changed, leaves a
+// moving source its text.
 // A read-only line edit takes no Tab stop (a click still gives it the focus),
 // following later changes of its read-only state. A masked box pastes as Qt
-// does, through its mask.
+// does, through its mask; a read-only or masked box keeps Qt's menu and drop.
 //
 // installBoxRules gives these rules to every line edit of `window` that has
 // no key filter yet; the window base calls it when a window is shown.
@@ -60,7 +64,14 @@ private:
     bool keyPress(QWidget* box, class QKeyEvent* event);
     bool inputMethod(QWidget* box, class QInputMethodEvent* event);
     void moveNext(QWidget* box);
+    static bool pastesByRules(const class QLineEdit* box);
+    bool contextMenu(class QLineEdit* box, class QContextMenuEvent* event);
+    bool drop(class QLineEdit* box, class QDropEvent* event);
     void paste(class QLineEdit* box);
+    // Puts pasted or dropped text through the box's rules and in at the
+    // cursor over the selection (at < 0) or at position `at`; gives what went
+    // in, "" when nothing did (the too-long message shown).
+    QString insertPasted(class QLineEdit* box, QString text, int at);
     void followReadOnly(class QLineEdit* box);
 
     KeyRoutine m_routine;

@@ -1,7 +1,8 @@
 // A new user's keyboard habits on the demo database: a name pasted into the
-// patient search follows the box's rules and finds the patients whose names
-// carry Ñ; Tab never stops in a read-only box; Tab into the Taiwan form's
-// examination date and a few digits leave a whole date there.
+// patient search (by keys or the right-click menu) follows the box's rules
+// and finds the patients whose names carry Ñ; Tab never stops in a read-only
+// box; Tab into the Taiwan form's examination date and a few digits leave a
+// whole date there.
 #include "abroad_exams/AbroadWindows.h"
 #include "core/Globals.h"
 #include "core/RowTargets.h"
@@ -16,7 +17,9 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QContextMenuEvent>
 #include <QLineEdit>
+#include <QMenu>
 #include <QtTest>
 
 namespace {
@@ -84,6 +87,7 @@ private slots:
         QTest::addColumn<int>("modifier");
         QTest::newRow("Ctrl+V") << int(Qt::Key_V) << int(Qt::ControlModifier);
         QTest::newRow("Shift+Insert") << int(Qt::Key_Insert) << int(Qt::ShiftModifier);
+        QTest::newRow("context menu's Paste") << 0 << 0;
     }
     void pastedNameIsUpperCasedAndFindsNTilde()
     {
@@ -96,7 +100,23 @@ private slots:
         QVERIFY(f->run<frmSearcher>(SharedWindow<frmSearcher>::instance(), [&](frmSearcher* w) {
             w->txtLastName->setFocus();
             QApplication::clipboard()->setText(QStringLiteral("peña\n"));
-            QTest::keyClick(w->txtLastName, Qt::Key(key), Qt::KeyboardModifiers(modifier));
+            if (key) {
+                QTest::keyClick(w->txtLastName, Qt::Key(key), Qt::KeyboardModifiers(modifier));
+            } else {
+                // A right click on the box, then Paste in its menu.
+                const QPoint at = w->txtLastName->rect().center();
+                QContextMenuEvent click(QContextMenuEvent::Mouse, at, w->txtLastName->mapToGlobal(at));
+                QApplication::sendEvent(w->txtLastName, &click);
+                auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+                QVERIFY(menu);
+                QAction* paste = nullptr;
+                for (QAction* action : menu->actions())
+                    if (action->text().startsWith(QStringLiteral("&Paste")))
+                        paste = action;
+                QVERIFY(paste);
+                menu->close();
+                paste->trigger();
+            }
             QCOMPARE(w->txtLastName->text(), QStringLiteral("PEÑA"));
             QTest::keyClick(w->txtLastName, Qt::Key_Return);
             QStringList names;

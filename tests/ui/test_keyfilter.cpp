@@ -1,5 +1,6 @@
 #include "platform/ui/Cp1252.h"
 #include "platform/ui/KeyFilter.h"
+#include "platform/ui/MaskedDateBox.h"
 #include "platform/ui/Window.h"
 #include "tests/support/MsgQueue.h"
 
@@ -7,10 +8,14 @@
 #include <QDialog>
 #include <QInputMethodEvent>
 #include <QLineEdit>
+#include <QMenu>
+#include <QMimeData>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QVBoxLayout>
 #include <QtTest>
+
+#include <memory>
 
 namespace {
 
@@ -35,6 +40,89 @@ void typeChar(QWidget* w, const QString& text)
     QTest::sendKeyEvent(QTest::Release, w, Qt::Key_unknown, text, Qt::NoModifier);
 }
 
+// Opens the box's context menu as a right click does and gives the popup.
+QMenu* openContextMenu(QLineEdit* box)
+{
+    const QPoint at = box->rect().center();
+    QContextMenuEvent event(QContextMenuEvent::Mouse, at, box->mapToGlobal(at));
+    QApplication::sendEvent(box, &event);
+    return qobject_cast<QMenu*>(QApplication::activePopupWidget());
+}
+
+// A menu's captions as a person reads them, with whether each can be chosen.
+QStringList captions(const QMenu* menu)
+{
+    QStringList shown;
+    for (const QAction* action : menu->actions())
+        shown << (action->isSeparator() ? QStringLiteral("-")
+                                        : action->text() + (action->isEnabled() ? "" : " (off)"));
+    return shown;
+}
+
+QAction* menuAction(const QMenu* menu, const QString& caption)
+{
+    for (QAction* action : menu->actions())
+        if (action->text().remove(QLatin1Char('&')).section(QLatin1Char('\t'), 0, 0) == caption)
+            return action;
+    return nullptr;
+}
+
+// Drags `text` from another window over the box and drops it at character
+// position `at`, proposing `proposed`; gives the drop event's answer
+// (Qt::IgnoreAction when the drop was not taken).
+Qt::DropAction dropText(QLineEdit* box, const QString& text, int at,
+                        Qt::DropAction proposed = Qt::CopyAction)
+{
+    // The middle of the run of points that put the cursor at `at`.
+    QList<int> xs;
+    for (int x = 0; x < box->width(); ++x)
+        if (box->cursorPositionAt(QPoint(x, box->height() / 2)) == at)
+            xs << x;
+    if (xs.isEmpty())
+        return Qt::IgnoreAction;
+    const QPoint point(xs.at(xs.size() / 2), box->height() / 2);
+    QMimeData data;
+    data.setText(text);
+    // The source allows a copy or a move; Ctrl or Shift proposes one.
+    const Qt::DropActions allowed = Qt::CopyAction | Qt::MoveAction;
+    const Qt::KeyboardModifiers keys =
+        proposed == Qt::MoveAction ? Qt::ShiftModifier : Qt::ControlModifier;
+    QDragEnterEvent enter(point, allowed, &data, Qt::LeftButton, keys);
+    QApplication::sendEvent(box, &enter);
+    QDragMoveEvent move(point, allowed, &data, Qt::LeftButton, keys);
+    QApplication::sendEvent(box, &move);
+    QDropEvent drop(point, allowed, &data, Qt::LeftButton, keys);
+    if (drop.proposedAction() != proposed)
+        return Qt::LinkAction;   // no answer a box gives: the test fails
+    QApplication::sendEvent(box, &drop);
+    return drop.isAccepted() ? drop.dropAction() : Qt::IgnoreAction;
+}
+
+// Puts `text` into the box by one of the ways a person has: the paste keys
+// or the context menu's Paste (through the clipboard), or a drop at the end
+// of what the box holds.
+void putIn(QLineEdit* box, const QString& means, const QString& text)
+{
+    if (means == QLatin1String("drop")) {
+        dropText(box, text, int(box->text().size()));
+        return;
+    }
+    QApplication::clipboard()->setText(text);
+    if (means == QLatin1String("Ctrl+V")) {
+        QTest::keyClick(box, Qt::Key_V, Qt::ControlModifier);
+    } else if (means == QLatin1String("Shift+Insert")) {
+        QTest::keyClick(box, Qt::Key_Insert, Qt::ShiftModifier);
+    } else {
+        QMenu* menu = openContextMenu(box);
+        QVERIFY(menu);
+        QAction* paste = menuAction(menu, QStringLiteral("Paste"));
+        QVERIFY(paste);
+        QVERIFY(paste->isEnabled());
+        menu->close();
+        paste->trigger();
+    }
+}
+
 } // namespace
 
 class TestKeyFilter : public QObject {
@@ -56,6 +144,12 @@ private slots:
     void routineMaySwallowEnterBeforeMoving();
     void pasteFollowsTheBoxRules_data();
     void pasteFollowsTheBoxRules();
+    void dropTellsTheSourceWhatHappened_data();
+    void dropTellsTheSourceWhatHappened();
+    void contextMenuStaysQtsOwn_data();
+    void contextMenuStaysQtsOwn();
+    void maskedBoxPastesThroughItsMask_data();
+    void maskedBoxPastesThroughItsMask();
     void readOnlyBoxTakesNoTabStop();
 };
 
@@ -301,6 +395,7 @@ void TestKeyFilter::routineMaySwallowEnterBeforeMoving()
 
 void TestKeyFilter::pasteFollowsTheBoxRules_data()
 {
+    QTest::addColumn<QString>("means");    // paste keys, the context menu's Paste, or a drop
     QTest::addColumn<bool>("filtered");    // the name routine on the box, or none
     QTest::addColumn<int>("maxLength");
     QTest::addColumn<QString>("start");
@@ -309,29 +404,37 @@ void TestKeyFilter::pasteFollowsTheBoxRules_data()
     QTest::addColumn<QString>("text");
     QTest::addColumn<QStringList>("messages");
     const QStringList none;
-    for (const char* keys : {"Ctrl+V", "Shift+Insert"}) {
-        const QString k = QString::fromLatin1(keys) + QStringLiteral(": ");
-        QTest::newRow(qPrintable(k + "typing rules")) << true << 30 << "DE " << false
+    for (const char* means : {"Ctrl+V", "Shift+Insert", "menu", "drop"}) {
+        const QString m = QString::fromLatin1(means);
+        auto row = [&m](const char* name) -> QTestData& {
+            return QTest::newRow(qPrintable(m + QStringLiteral(": ") + QLatin1String(name))) << m;
+        };
+        row("typing rules") << true << 30 << "DE " << false
             << QStringLiteral("peña 1'x") << QStringLiteral("DE PEÑA X") << none;
-        QTest::newRow(qPrintable(k + "too long: refused, told")) << true << 6 << "AB" << false
+        row("too long: refused, told") << true << 6 << "AB" << false
             << "cdefg" << "AB" << QStringList{pasteTooLongMessage(5, 4)};
+        row("line breaks and tabs") << true << 30 << "" << false
+            << "\ndela\tcruz\r\n" << "DELA CRUZ" << none;
+        row("outside the code page dropped") << true << 30 << "" << false
+            << QStringLiteral("a\u0101\u4E2Db") << "AB" << none;
+        row("refused characters do not count") << true << 3 << "" << false
+            << "a1b2c3" << "ABC" << none;
+        row("nothing left: nothing done") << true << 30 << "AB" << false
+            << "12'3" << "AB" << none;
+        row("box without routine: as pasted") << false << 30 << "" << false
+            << QStringLiteral("peña 1") << QStringLiteral("peña 1") << none;
+        row("box without routine: too long") << false << 3 << "" << false
+            << "abcd" << "" << QStringList{pasteTooLongMessage(4, 3)};
+        // A paste replaces the selection; a drop lands where it is dropped.
+        if (m != QLatin1String("drop"))
+            row("fits over the selection") << true << 5 << "ABCDE" << true
+                << "xyz" << "XYZ" << none;
     }
-    QTest::newRow("line breaks and tabs") << true << 30 << "" << false
-        << "\ndela\tcruz\r\n" << "DELA CRUZ" << none;
-    QTest::newRow("outside the code page dropped") << true << 30 << "" << false
-        << QStringLiteral("a\u0101\u4E2Db") << "AB" << none;
-    QTest::newRow("refused characters do not count") << true << 3 << "" << false
-        << "a1b2c3" << "ABC" << none;
-    QTest::newRow("fits over the selection") << true << 5 << "ABCDE" << true
-        << "xyz" << "XYZ" << none;
-    QTest::newRow("box without routine: as pasted") << false << 30 << "" << false
-        << QStringLiteral("peña 1") << QStringLiteral("peña 1") << none;
-    QTest::newRow("box without routine: too long") << false << 3 << "" << false
-        << "abcd" << "" << QStringList{pasteTooLongMessage(4, 3)};
 }
 
 void TestKeyFilter::pasteFollowsTheBoxRules()
 {
+    QFETCH(QString, means);
     QFETCH(bool, filtered);
     QFETCH(int, maxLength);
     QFETCH(QString, start);
@@ -353,17 +456,122 @@ void TestKeyFilter::pasteFollowsTheBoxRules()
     box->setFocus();
     if (selectAll)
         box->selectAll();
-    QApplication::clipboard()->setText(clip);
     QSignalSpy edited(box, &QLineEdit::textEdited);
-    if (QByteArray(QTest::currentDataTag()).startsWith("Shift+Insert"))
-        QTest::keyClick(box, Qt::Key_Insert, Qt::ShiftModifier);
-    else
-        QTest::keyClick(box, Qt::Key_V, Qt::ControlModifier);
+    putIn(box, means, clip);
     QCOMPARE(box->text(), text);
     QCOMPARE(msgs.texts(), messages);
     QCOMPARE(edited.isEmpty(), text == start);
     for (int key : seen)
         QVERIFY2(key >= 32, "a pasted control code reached the routine as a key");
+}
+
+void TestKeyFilter::dropTellsTheSourceWhatHappened_data()
+{
+    // The text lands where it is dropped. A source that moves its text removes
+    // it only on a move: text the box changed or refused stays with the source.
+    QTest::addColumn<QString>("dragged");
+    QTest::addColumn<int>("at");
+    QTest::addColumn<int>("proposed");
+    QTest::addColumn<int>("answer");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QStringList>("messages");
+    const QStringList none;
+    const int move = Qt::MoveAction, copy = Qt::CopyAction, ignore = Qt::IgnoreAction;
+    QTest::newRow("taken as it is: moved") << "XY" << 1 << move << move << "AXYB" << none;
+    QTest::newRow("taken as it is: copied") << "XY" << 0 << copy << copy << "XYAB" << none;
+    QTest::newRow("changed by the rules: copied") << "xy" << 2 << move << copy << "ABXY" << none;
+    QTest::newRow("partly refused: copied") << "X1" << 1 << move << copy << "AXB" << none;
+    QTest::newRow("all refused: not taken") << "12" << 1 << move << ignore << "AB" << none;
+    QTest::newRow("too long: not taken, told") << "XYZ" << 1 << move << ignore << "AB"
+        << QStringList{pasteTooLongMessage(3, 2)};
+}
+
+void TestKeyFilter::dropTellsTheSourceWhatHappened()
+{
+    QFETCH(QString, dragged);
+    QFETCH(int, at);
+    QFETCH(int, proposed);
+    QFETCH(int, answer);
+    QFETCH(QString, text);
+    QFETCH(QStringList, messages);
+    MsgQueue msgs;
+    QLineEdit box;
+    box.setMaxLength(4);
+    box.setText(QStringLiteral("AB"));
+    installKeyFilter(&box, upperNoDigits);
+    QCOMPARE(int(dropText(&box, dragged, at, Qt::DropAction(proposed))), answer);
+    QCOMPARE(box.text(), text);
+    QCOMPARE(msgs.texts(), messages);
+}
+
+void TestKeyFilter::contextMenuStaysQtsOwn_data()
+{
+    QTest::addColumn<bool>("readOnly");
+    QTest::addColumn<QString>("clip");
+    QTest::newRow("editable, text to paste") << false << "abc";
+    QTest::newRow("editable, clipboard empty") << false << "";
+    QTest::newRow("read-only") << true << "abc";
+}
+
+void TestKeyFilter::contextMenuStaysQtsOwn()
+{
+    QFETCH(bool, readOnly);
+    QFETCH(QString, clip);
+    MsgQueue msgs;
+    Window window;
+    auto* layout = new QVBoxLayout(&window);
+    auto* box = new QLineEdit(&window);
+    layout->addWidget(box);
+    installKeyFilter(box, upperNoDigits);
+    box->setText(QStringLiteral("abc"));
+    box->setReadOnly(readOnly);
+    window.show();
+    box->setFocus();
+    box->setSelection(0, 1);
+    QApplication::clipboard()->setText(clip);
+
+    std::unique_ptr<QMenu> standard(box->createStandardContextMenu());
+    QMenu* menu = openContextMenu(box);
+    QVERIFY(menu);
+    QCOMPARE(captions(menu), captions(standard.get()));
+    QVERIFY(menuAction(menu, QStringLiteral("Select All")));
+    // Copy and Cut still do what they do in Qt.
+    menu->close();
+    menuAction(menu, QStringLiteral("Copy"))->trigger();
+    QCOMPARE(QApplication::clipboard()->text(), QStringLiteral("a"));
+    if (!readOnly) {
+        menuAction(menu, QStringLiteral("Cut"))->trigger();
+        QCOMPARE(box->text(), QStringLiteral("bc"));
+    } else {
+        QCOMPARE(box->text(), QStringLiteral("abc"));
+    }
+    QVERIFY(msgs.texts().isEmpty());
+}
+
+void TestKeyFilter::maskedBoxPastesThroughItsMask_data()
+{
+    QTest::addColumn<QString>("means");
+    for (const char* means : {"Ctrl+V", "menu", "drop"})
+        QTest::newRow(means) << QString::fromLatin1(means);
+}
+
+void TestKeyFilter::maskedBoxPastesThroughItsMask()
+{
+    QFETCH(QString, means);
+    MsgQueue msgs;
+    Window window;
+    auto* layout = new QVBoxLayout(&window);
+    auto* box = new MaskedDateBox(&window);
+    layout->addWidget(box);
+    window.show();
+    box->setFocus();
+    box->setCursorPosition(0);
+    if (means == QLatin1String("drop"))
+        dropText(box, QStringLiteral("12252020"), 0);   // at the month
+    else
+        putIn(box, means, QStringLiteral("12252020"));
+    QCOMPARE(box->Text(), QStringLiteral("12/25/2020"));
+    QVERIFY(msgs.texts().isEmpty());
 }
 
 void TestKeyFilter::readOnlyBoxTakesNoTabStop()
