@@ -19,6 +19,10 @@ void growWindow(QWidget* top)
         top->setFixedSize(grown);
     else
         top->resize(grown);
+    // A window not yet shown is placed when it is shown (a dialog centred on
+    // its parent): moving it here would keep it where it was made.
+    if (!top->isVisible())
+        return;
     if (const QScreen* screen = top->screen()) {
         const QRect free = screen->availableGeometry();
         QRect frame = top->frameGeometry();

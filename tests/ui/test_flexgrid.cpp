@@ -9,6 +9,7 @@
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QVBoxLayout>
+#include <QScreen>
 #include <QtTest>
 
 namespace {
@@ -405,6 +406,12 @@ void TestFlexGrid::showAllColumnsGrowsFixedWindow()
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
     QCOMPARE(grid->horizontalScrollBar()->maximum(), 0);
+    // Grown before it was shown, it is still placed where a new window goes
+    // (in the middle of the screen), not left where it was made.
+    const QRect free = window.screen()->availableGeometry();
+    QVERIFY2(qAbs(window.frameGeometry().center().x() - free.center().x()) <= 2,
+             qPrintable(QStringLiteral("window at x %1, width %2, screen width %3")
+                            .arg(window.frameGeometry().x()).arg(window.frameGeometry().width()).arg(free.width())));
 }
 
 QTEST_MAIN(TestFlexGrid)
