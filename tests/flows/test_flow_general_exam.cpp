@@ -3,23 +3,18 @@
 // Result Entry" finds a pending request, the examination and its laboratory
 // values are typed, confirmed with "&Ok" and saved with "&Save and Exit";
 // "Inquiry/Update of Patient's Result" then reopens the stored result whole.
-#include "abroad_exams/AbroadWindows.h"
-#include "client_exams/CompanyWindows.h"
 #include "core/Globals.h"
 #include "core/MenuCommands.h"
-#include "general_results/GeneralResultsWindows.h"
 #include "general_results/frmPhysicalExamination.h"
 #include "general_results/frmResultEntry.h"
 #include "general_results/frmSearchResult.h"
-#include "hisdb/HisDb.h"
-#include "platform/codesearch/CodeSearch.h"
 #include "platform/ui/DatePicker.h"
 #include "platform/ui/MaskedDateBox.h"
 #include "platform/ui/FlexGrid.h"
 #include "platform/ui/ModalHost.h"
 #include "platform/ui/OptionGroup.h"
-#include "registration/PatientSearchWindows.h"
 #include "registration/frmSearcher.h"
+#include "tests/support/AllWindows.h"
 #include "tests/support/Controls.h"
 #include "tests/support/DemoDb.h"
 #include "tests/support/MsgQueue.h"
@@ -69,28 +64,18 @@ QStringList boxes(QWidget* w, const QStringList& names)
 class TestFlowGeneralExam : public QObject {
     Q_OBJECT
 
-    std::unique_ptr<TestDb> db;
+    std::unique_ptr<DemoWindows> demo;
+    TestDb* db = nullptr;
     std::unique_ptr<ScriptedHost> host;
     std::unique_ptr<MsgQueue> msgs;
-    std::unique_ptr<CodeSearch> codeSearch;
 
 private slots:
-    void initTestCase()
-    {
-        registerPatientSearchWindows();
-        registerGeneralResultsWindows();
-        registerClientExamsWindows();
-        registerAbroadExamsWindows();
-    }
-
     // A fresh demo database, its result-entry clerk logged in, the site's
     // values read as the program reads them at start.
     void init()
     {
-        db = std::make_unique<TestDb>();
-        hisdb::createDemoData(db->conn(), &encipherDemo);
-        db->loginAs(QStringLiteral("CLERK2"));
-        codeSearch = startProgramState(*db);
+        demo = std::make_unique<DemoWindows>(QStringLiteral("CLERK2"));
+        db = &demo->db;
         host = std::make_unique<ScriptedHost>();
         msgs = std::make_unique<MsgQueue>();
     }
@@ -99,11 +84,10 @@ private slots:
     {
         QVERIFY2(host->unhandled().isEmpty(), qPrintable(host->unhandled().join(", ")));
         QVERIFY2(host->leftOpen().isEmpty(), qPrintable(host->leftOpen().join(", ")));
-        Globals::objCodeSearch = nullptr;
         msgs.reset();
         host.reset();
-        codeSearch.reset();
-        db.reset();
+        db = nullptr;
+        demo.reset();
     }
 
     void enteredThenReopenedWhole()

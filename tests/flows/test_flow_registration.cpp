@@ -10,12 +10,10 @@
 #include "platform/codesearch/frmCodeSearchList.h"
 #include "platform/ui/FlexGrid.h"
 #include "platform/ui/ModalHost.h"
-#include "posting/PostingWindows.h"
-#include "registration/OutPatientWindows.h"
-#include "registration/PatientSearchWindows.h"
 #include "registration/frmOutPatientIndex.h"
 #include "registration/frmRegistration.h"
 #include "registration/frmSearcher.h"
+#include "tests/support/AllWindows.h"
 #include "tests/support/DemoDb.h"
 #include "tests/support/MsgQueue.h"
 #include "tests/support/WindowFixture.h"
@@ -105,8 +103,8 @@ QString checkedOption(QWidget* w, const char* group, int count)
 class TestFlowRegistration : public QObject {
     Q_OBJECT
 
-    std::unique_ptr<TestDb> db;
-    std::unique_ptr<CodeSearch> codeSearch;
+    std::unique_ptr<DemoWindows> demo;
+    TestDb* db = nullptr;
     std::unique_ptr<ScriptedHost> host;
     std::unique_ptr<MsgQueue> msgs;
     QList<Seen> seen;
@@ -114,23 +112,17 @@ class TestFlowRegistration : public QObject {
 private slots:
     void initTestCase()
     {
-        db = std::make_unique<TestDb>();
-        hisdb::createDemoData(db->conn(), &encipherDemo);
-        db->loginAs(QStringLiteral("ADMIN"));
-        codeSearch = startProgramState(*db);
-        registerPostingWindows();
-        registerPatientSearchWindows();
-        registerOutPatientWindows();
+        demo = std::make_unique<DemoWindows>();
+        db = &demo->db;
         host = std::make_unique<ScriptedHost>();
         msgs = std::make_unique<MsgQueue>();
     }
     void cleanupTestCase()
     {
-        Globals::objCodeSearch = nullptr;
         msgs.reset();
         host.reset();
-        codeSearch.reset();
-        db.reset();
+        db = nullptr;
+        demo.reset();
     }
 
     void aWidowOnACompanyPlanIsShownSoEverywhere();

@@ -19,10 +19,10 @@
 #include <QPointer>
 #include <QtTest>
 
-DemoWindows::DemoWindows()
+DemoWindows::DemoWindows(const QString& employee)
 {
     hisdb::createDemoData(db.conn(), &encipherDemo);
-    db.loginAs(QStringLiteral("ADMIN"));
+    db.loginAs(employee);
     m_codeSearch = startProgramState(db);
 
     // As the program registers them when it starts.

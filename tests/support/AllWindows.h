@@ -21,13 +21,13 @@
 class CodeSearch;
 class QDialog;
 
-// The demo database in a temporary folder, with its clinic supervisor
-// (ADMIN, every menu and right) logged in, the hospital values of the site
-// row, the code search, and every window of the program registered as the
-// program registers them when it starts.
+// The demo database in a temporary folder, with one of its employees logged
+// in (by default the clinic supervisor ADMIN, every menu and right), the
+// hospital values of the site row, the code search, and every window of the
+// program registered as the program registers them when it starts.
 class DemoWindows {
 public:
-    DemoWindows();
+    explicit DemoWindows(const QString& employee = QStringLiteral("ADMIN"));
     ~DemoWindows();
     DemoWindows(const DemoWindows&) = delete;
     DemoWindows& operator=(const DemoWindows&) = delete;
