@@ -43,6 +43,18 @@ double amountValue(const QString& text)
     return number.toDouble();
 }
 
+double storedAmount(const QString& text)
+{
+    // Amounts are money: at most the cents.
+    return std::round(amountValue(text) * 100) / 100;
+}
+
+QString shownAmount(const QString& typed)
+{
+    const QString text = typed.trimmed();
+    return text.isEmpty() ? QString() : plainDecimal(amountValue(text));
+}
+
 QString plainDecimal(double amount)
 {
     // Amounts are money: at most the cents, without trailing zeros.

@@ -13,6 +13,15 @@ namespace ChargeAmounts {
 // not begin with a number is 0.
 double amountValue(const QString& text);
 
+// The amount as it is stored: the value of the text rounded to the cent, so
+// that "0.004" is 0 and is no amount above 0.
+double storedAmount(const QString& text);
+
+// What a typed amount cell shows once left: the amount as it is read and
+// stored, in plain decimal text ("12,50" shows 12, "1,500.00" 1500); a blank
+// text stays blank.
+QString shownAmount(const QString& typed);
+
 // Plain decimal text without grouping or trailing zeros: 150, 12.5, 0.
 QString plainDecimal(double amount);
 

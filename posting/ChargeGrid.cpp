@@ -63,8 +63,9 @@ bool mayCloseOnEscape(const FlexGrid& grid, const QWidget* box)
         typed = list->currentText();
     if (typed.trimmed().isEmpty() && !hasLines(grid))
         return true;
+    // No is the default: Escape then Enter keeps the lines.
     return MsgBox(QStringLiteral("The charge lines have not been saved. Close the window and lose them?"), MsgIcon::Question,
-                  MsgButtons::YesNo, QStringLiteral("Message"))
+                  MsgButtons::YesNo, QStringLiteral("Message"), MsgResult::No)
         == MsgResult::Yes;
 }
 

@@ -139,21 +139,28 @@ bool controlNumberTest(const RegistrationBoxes& b)
     return false;
 }
 
-bool saveUnderControlNumber(const RegistrationBoxes& b, const std::function<void(Connection&)>& save)
+bool saveUnlessHeld(const std::function<QString(Connection&)>& holder, const std::function<void(Connection&)>& save,
+                    const std::function<void(const QString& holder)>& refuse)
 {
     Connection& c = Globals::objCurrentUser->sqlconnection();
-    QString holder;
+    QString held;
     // The message waits until the transaction has ended, so no clerk's answer
     // keeps the database locked.
     inTransaction(c, [&] {
-        holder = otherHolder(c, b);
-        if (holder.isEmpty())
+        held = holder(c);
+        if (held.isEmpty())
             save(c);
     });
-    if (holder.isEmpty())
+    if (held.isEmpty())
         return true;
-    refuseControlNumber(b, holder);
+    refuse(held);
     return false;
+}
+
+bool saveUnderControlNumber(const RegistrationBoxes& b, const std::function<void(Connection&)>& save)
+{
+    return saveUnlessHeld([&b](Connection& c) { return otherHolder(c, b); }, save,
+                          [&b](const QString& holder) { refuseControlNumber(b, holder); });
 }
 
 QString caseType(const OptionGroup& optCase)

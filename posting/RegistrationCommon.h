@@ -48,6 +48,15 @@ void pickAccount(const RegistrationBoxes& b);
 // hospital number is refused with that patient's name. True when it may stand.
 bool controlNumberTest(const RegistrationBoxes& b);
 
+// Runs `save` in one transaction that first asks `holder` who holds the
+// control number in a way that refuses it (empty: nobody), so that clerks
+// saving at once on several workstations never give one number to two
+// patients. When it is held nothing is saved, `refuse` is called with the
+// holder once the transaction has ended, and the result is false. A failure
+// of `save` rolls everything back and is thrown on.
+bool saveUnlessHeld(const std::function<QString(Connection&)>& holder, const std::function<void(Connection&)>& save,
+                    const std::function<void(const QString& holder)>& refuse);
+
 // Runs `save` in one transaction that first tests the control number again,
 // so that clerks saving at once never give one number to two patients. A
 // number taken meanwhile is refused as on leaving the box, nothing is saved

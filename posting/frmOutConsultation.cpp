@@ -62,16 +62,25 @@ frmOutConsultation::frmOutConsultation(QWidget* parent)
 
 frmOutConsultation::~frmOutConsultation() = default;
 
-bool frmOutConsultation::controlNumberTest()
+// Any row means the number is taken, by this patient too.
+bool frmOutConsultation::numberTaken(Connection& c) const
 {
-    const Recordset rs = Globals::objCurrentUser->sqlconnection().call(QStringLiteral("Bravik..spBrv_DuplicateControlNo"),
-                                                                       {txtContNo->text().trimmed()});
-    if (rs.isEmpty())
-        return true;
+    return !c.call(QStringLiteral("Bravik..spBrv_DuplicateControlNo"), {txtContNo->text().trimmed()}).isEmpty();
+}
+
+void frmOutConsultation::refuseNumber()
+{
     MsgBox(QStringLiteral("You have entered a duplicate Control No."), MsgIcon::Exclamation, MsgButtons::OK,
            QStringLiteral("Message"));
     txtContNo->clear();
     txtContNo->setFocus();
+}
+
+bool frmOutConsultation::controlNumberTest()
+{
+    if (!numberTaken(Globals::objCurrentUser->sqlconnection()))
+        return true;
+    refuseNumber();
     return false;
 }
 
@@ -94,9 +103,6 @@ void frmOutConsultation::cmdSave_Click()
         txtContNo->setFocus();
         return;
     }
-    // The number may have been taken since it was typed.
-    if (!controlNumberTest())
-        return;
     if (txtCode->text().trimmed().isEmpty()) {
         MsgBox(QStringLiteral("Cannot save data if ATTENDING PHYSICIAN is blank."), MsgIcon::Exclamation, MsgButtons::OK,
                QStringLiteral("Message"));
@@ -107,7 +113,14 @@ void frmOutConsultation::cmdSave_Click()
     for (QLineEdit* box : {txtHospNo, txtContNo, txtSname, txtFname, txtMname, txtCompCode, txtHistory, txtFindings,
                            txtDiagnosis, txtTreatment, txtWorkup, txtDisposition, txtCode})
         values << box->text().trimmed();
-    Globals::objCurrentUser->sqlconnection().call(QStringLiteral("Bravik..spBrv_SaveConsultation"), values);
+    // The number may have been taken since it was typed: it is tested again
+    // inside the save, so that one number never has two holders.
+    const bool saved = RegistrationCommon::saveUnlessHeld(
+        [this](Connection& c) { return numberTaken(c) ? txtContNo->text().trimmed() : QString(); },
+        [&values](Connection& c) { c.call(QStringLiteral("Bravik..spBrv_SaveConsultation"), values); },
+        [this](const QString&) { refuseNumber(); });
+    if (!saved)
+        return;
     MsgBox(QStringLiteral("Data successfully saved."), MsgIcon::Information, MsgButtons::OK, QStringLiteral("Message"));
     unloadMe(QDialog::Accepted);
 }

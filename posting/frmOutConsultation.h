@@ -6,6 +6,7 @@
 class OptionGroup;
 class QLineEdit;
 class QPushButton;
+class Connection;
 namespace Ui { class frmOutConsultation; }
 
 // "Out-Patient Consultation Form": records one consultation of an
@@ -34,6 +35,8 @@ public:
 private:
     // The control-number test: a number held by anyone is refused.
     bool controlNumberTest();
+    bool numberTaken(Connection& c) const;
+    void refuseNumber();
 
     std::unique_ptr<Ui::frmOutConsultation> ui;
 };

@@ -291,7 +291,9 @@ void frmPERegister::cmdSave_Click()
         MsgBox(QStringLiteral("Please enter Charge Slip Number"), MsgIcon::Information);
         return;
     }
-    if (!amountsAboveZero())
+    // The lines of a package from the master are posted as listed; only the
+    // custom package's lines, whose amounts the clerk types, need one above 0.
+    if (customPackage() && !amountsAboveZero())
         return;
     if (!Save_Charges())
         return;
@@ -299,13 +301,14 @@ void frmPERegister::cmdSave_Click()
     unloadMe(QDialog::Accepted);
 }
 
-// Every line that will be posted charges an amount above 0, as additional
-// charges do; a line without one is shown to the clerk and nothing is drawn.
+// Every composed line that will be posted charges an amount above 0 as it
+// will be stored, as additional charges do; a line without one is shown to
+// the clerk and nothing is drawn.
 bool frmPERegister::amountsAboveZero()
 {
     for (int row = 1; row < grdDetails->Rows(); ++row) {
         if (grdDetails->TextMatrix(row, 3).trimmed().isEmpty()
-            || ChargeAmounts::amountValue(grdDetails->TextMatrix(row, 4)) > 0)
+            || ChargeAmounts::storedAmount(grdDetails->TextMatrix(row, 4)) > 0)
             continue;
         MsgBox(QStringLiteral("Line %1 has no amount above 0. Enter its amount before saving.").arg(row),
                MsgIcon::Exclamation, MsgButtons::OK, QStringLiteral("Message"));

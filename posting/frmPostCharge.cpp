@@ -306,18 +306,23 @@ void frmPostCharge::grdCharges_LeaveCell(int row, int col)
     } else if (col == 2) {
         txtEntry->hide();
     } else if (col == 4) {
-        grdCharges->setTextMatrix(row, 4, txtAmount->text());
+        grdCharges->setTextMatrix(row, 4, ChargeAmounts::shownAmount(txtAmount->text()));
         txtAmount->hide();
         m_amountRow = 0;
     }
 }
 
 // An amount typed and left another way than with Enter (Tab, a click
-// elsewhere) is kept in its line as well.
+// elsewhere) is kept in its line as well. The cell, and the box over it,
+// show the amount as it is read and posted.
 void frmPostCharge::keepTypedAmount()
 {
-    if (m_amountRow >= 1 && txtAmount->isVisible())
-        grdCharges->setTextMatrix(m_amountRow, 4, txtAmount->text());
+    if (m_amountRow < 1 || !txtAmount->isVisible())
+        return;
+    const QString shown = ChargeAmounts::shownAmount(txtAmount->text());
+    grdCharges->setTextMatrix(m_amountRow, 4, shown);
+    if (txtAmount->text() != shown && !txtAmount->hasFocus())
+        txtAmount->setText(shown);
 }
 
 void frmPostCharge::cboCharge_Enter()
@@ -366,7 +371,7 @@ QList<frmPostCharge::ChargeRow> frmPostCharge::rowsToPost(QList<int>* left) cons
     int row = 1;
     for (; row < grdCharges->Rows(); ++row) {
         const QString centre = grdCharges->TextMatrix(row, 1).trimmed(), code = grdCharges->TextMatrix(row, 2).trimmed();
-        const double amount = ChargeAmounts::amountValue(grdCharges->TextMatrix(row, 4).trimmed());
+        const double amount = ChargeAmounts::storedAmount(grdCharges->TextMatrix(row, 4).trimmed());
         if (centre.isEmpty() || code.isEmpty() || !(amount > 0))
             break;
         rows << ChargeRow{row, centre, code, amount};
@@ -383,7 +388,7 @@ void frmPostCharge::cmdSave_Click()
     keepTypedAmount();
     QList<int> left;
     const QList<ChargeRow> rows = rowsToPost(&left);
-    if (!left.isEmpty()) {
+    if (!left.isEmpty() && !rows.isEmpty()) {
         QStringList numbers;
         for (int row : left)
             numbers << QString::number(row);
@@ -406,8 +411,12 @@ void frmPostCharge::cmdSave_Click()
                MsgButtons::OK, QStringLiteral("Message"));
         return;
     }
-    if (rows.isEmpty())
+    if (rows.isEmpty()) {
+        // The first line cannot be posted: the clerk is told, and the lines stay.
+        MsgBox(QStringLiteral("Nothing was posted: line 1 is incomplete or has no amount above 0."), MsgIcon::Exclamation,
+               MsgButtons::OK, QStringLiteral("Message"));
         return;
+    }
     if (!postBatch(rows))
         return;
     RegistrationCommon::printChargeSlip(RefNum, txtIDNum->text().trimmed(), QStringLiteral("1"));

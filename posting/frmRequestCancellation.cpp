@@ -2,9 +2,11 @@
 #include "ui_frmRequestCancellation.h"
 
 #include "core/Globals.h"
+#include "core/ModFuncRoutines.h"
 #include "platform/db/Connection.h"
 #include "platform/ui/Failure.h"
 #include "platform/ui/FlexGrid.h"
+#include "platform/ui/KeyFilter.h"
 #include "platform/ui/MsgBox.h"
 #include "platform/user/CurrentUser.h"
 #include "posting/RegistrationCommon.h"
@@ -32,6 +34,8 @@ frmRequestCancellation::frmRequestCancellation(QWidget* parent)
     cmdCancel = ui->cmdCancel;
     cmdClose = ui->cmdClose;
 
+    // A search box: typed letters in upper case.
+    installKeyFilter(txtSearch, [](int key) { return ModFunc::UpperCaseKey(key); });
     txtSearch->installEventFilter(this);
     connect(cmdSearch, &QPushButton::clicked, this, guarded([this] { Search(); }));
     connect(optPerPack, &QRadioButton::clicked, this, guarded([this] { Search(); }));

@@ -11,6 +11,7 @@
 #include <cerrno>
 #include <fcntl.h>
 #include <memory>
+#include <vector>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -52,6 +53,124 @@ int mssqlCollate(void*, int n1, const void* p1, int n2, const void* p2)
     const QString sb = QString::fromUtf8(b, n2);
     const int c = sa.compare(sb, Qt::CaseInsensitive);
     return c < 0 ? -1 : (c > 0 ? 1 : 0);
+}
+
+// LIKE as the server's case-insensitive collation has it: every letter
+// matches its other case, Ñ and ñ, É and é as well as A and a (SQLite's own
+// LIKE folds only A to Z). "%" is any run of characters, "_" any one
+// character, and the ESCAPE character makes the one after it literal.
+constexpr char32_t kAnyRun = 0xFFFFFFFF, kAnyOne = 0xFFFFFFFE;
+
+// The next character of UTF-8 text; a stray byte counts as itself.
+char32_t nextUtf8(const unsigned char*& p, const unsigned char* end)
+{
+    const unsigned char c = *p++;
+    if (c < 0x80)
+        return c;
+    int extra = c >= 0xF0 ? 3 : c >= 0xE0 ? 2 : c >= 0xC0 ? 1 : 0;
+    char32_t cp = extra == 3 ? (c & 0x07) : extra == 2 ? (c & 0x0F) : (c & 0x1F);
+    if (extra == 0)
+        return c;
+    for (; extra > 0 && p < end && (*p & 0xC0) == 0x80; --extra)
+        cp = (cp << 6) | (*p++ & 0x3F);
+    return cp;
+}
+
+char32_t foldCase(char32_t c)
+{
+    if (c < 0x80)
+        return (c >= 'A' && c <= 'Z') ? c + 32 : c;
+    return QChar::toCaseFolded(c);
+}
+
+// The folded characters of a text, into `out`.
+void foldedText(sqlite3_value* v, std::vector<char32_t>& out)
+{
+    const auto* p = sqlite3_value_text(v);
+    const auto* end = p + sqlite3_value_bytes(v);
+    out.clear();
+    while (p < end)
+        out.push_back(foldCase(nextUtf8(p, end)));
+}
+
+// A pattern compiled once for every row of a statement: folded literals and
+// the two wildcards.
+struct LikePattern {
+    std::vector<char32_t> tokens;
+};
+
+bool likeMatches(const std::vector<char32_t>& pat, const std::vector<char32_t>& text)
+{
+    // The classic wildcard walk: on a mismatch, the last "%" takes one more character.
+    size_t p = 0, t = 0, starP = size_t(-1), starT = 0;
+    while (t < text.size()) {
+        if (p < pat.size() && pat[p] == kAnyRun) {
+            starP = p++;
+            starT = t;
+        } else if (p < pat.size() && (pat[p] == kAnyOne || pat[p] == text[t])) {
+            ++p;
+            ++t;
+        } else if (starP != size_t(-1)) {
+            p = starP + 1;
+            t = ++starT;
+        } else {
+            return false;
+        }
+    }
+    while (p < pat.size() && pat[p] == kAnyRun)
+        ++p;
+    return p == pat.size();
+}
+
+void serverLike(sqlite3_context* ctx, int argc, sqlite3_value** argv)
+{
+    for (int i = 0; i < argc; ++i)
+        if (sqlite3_value_type(argv[i]) == SQLITE_NULL) {
+            sqlite3_result_null(ctx);
+            return;
+        }
+    // As SQLite's own LIKE: a pattern longer than the limit is refused.
+    if (sqlite3_value_bytes(argv[0]) > sqlite3_limit(sqlite3_context_db_handle(ctx), SQLITE_LIMIT_LIKE_PATTERN_LENGTH, -1)) {
+        sqlite3_result_error(ctx, "LIKE or GLOB pattern too complex", -1);
+        return;
+    }
+    LikePattern compiled;
+    const auto* pattern = static_cast<const LikePattern*>(sqlite3_get_auxdata(ctx, 0));
+    if (!pattern) {
+        char32_t escape = 0;
+        bool hasEscape = false;
+        if (argc == 3) {
+            std::vector<char32_t> e;
+            foldedText(argv[2], e);
+            if (e.size() != 1) {
+                sqlite3_result_error(ctx, "ESCAPE expression must be a single character", -1);
+                return;
+            }
+            escape = e[0];
+            hasEscape = true;
+        }
+        std::vector<char32_t> raw;
+        foldedText(argv[0], raw);
+        for (size_t i = 0; i < raw.size(); ++i) {
+            if (hasEscape && raw[i] == escape) {
+                // The character after the escape is literal; a trailing escape stands for itself.
+                compiled.tokens.push_back(++i < raw.size() ? raw[i] : escape);
+            } else if (raw[i] == '%') {
+                if (compiled.tokens.empty() || compiled.tokens.back() != kAnyRun)
+                    compiled.tokens.push_back(kAnyRun);
+            } else if (raw[i] == '_') {
+                compiled.tokens.push_back(kAnyOne);
+            } else {
+                compiled.tokens.push_back(raw[i]);
+            }
+        }
+        pattern = &compiled;
+        // Kept for the next rows while the pattern stays the same (a bound value).
+        sqlite3_set_auxdata(ctx, 0, new LikePattern(compiled), [](void* p) { delete static_cast<LikePattern*>(p); });
+    }
+    thread_local std::vector<char32_t> text;
+    foldedText(argv[1], text);
+    sqlite3_result_int(ctx, likeMatches(pattern->tokens, text) ? 1 : 0);
 }
 
 const QRegularExpression& isoDateTime()
@@ -429,6 +548,10 @@ void SqliteConnection::open(bool created)
     sqlite3_busy_timeout(m_db, 10000);
     sqlite3_extended_result_codes(m_db, 1);
     sqlite3_create_collation(m_db, "MSSQL", SQLITE_UTF8, nullptr, mssqlCollate);
+    // LIKE folds every letter's case, Ñ and ñ too, as the server does.
+    for (int nArgs : {2, 3})
+        sqlite3_create_function_v2(m_db, "like", nArgs, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr, serverLike, nullptr,
+                                   nullptr, nullptr);
 
     try {
         m_checkingDamage = true;   // no damage scan while the files are attached

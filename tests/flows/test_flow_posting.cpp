@@ -26,9 +26,11 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QRegularExpression>
+#include <QTimer>
 #include <QtTest>
 
 namespace {
@@ -59,6 +61,29 @@ QString slipTotal(const QString& slip)
     const QRegularExpressionMatch m = QRegularExpression(QStringLiteral("TOTAL \\((\\d+) lines\\)\\s+([\\d,.]+)")).match(slip);
     return m.hasMatch() ? m.captured(1) + QLatin1Char('|') + m.captured(2) : QString();
 }
+
+// Answers the message boxes as a person at the keyboard does: the real box is
+// shown and Enter pressed in it, on the button that has the focus.
+class EnterOnRealBoxes {
+public:
+    EnterOnRealBoxes()
+    {
+        m_previous = setMsgBoxHandler([this](const MsgBoxCall& call) {
+            std::unique_ptr<QMessageBox> box(buildMessageBox(call));
+            QTimer::singleShot(0, box.get(), [b = box.get()] {
+                QTest::keyClick(b->focusWidget() ? b->focusWidget() : b, Qt::Key_Return);
+            });
+            box->exec();
+            texts << call.text;
+            return messageBoxResult(*box, call.buttons);
+        });
+    }
+    ~EnterOnRealBoxes() { setMsgBoxHandler(m_previous); }
+    QStringList texts;
+
+private:
+    MsgBoxHandler m_previous;
+};
 
 void clickCell(FlexGrid* grid, int row, int col)
 {
@@ -233,6 +258,111 @@ private slots:
         QVERIFY(cancelledSlip.contains("MENDOZA, CLARISSA"));
         QCOMPARE(db->scalar("SELECT SUM(Amount) FROM Bravik..tbBravikCharges WHERE IDNum = ? AND Status = ''", {idNum}),
                  QString("2750.75"));
+    }
+
+    // Escape and then Enter, the keys of a clerk who hurries, keep the typed
+    // lines of either charge grid: the question's Enter answers No.
+    void escapeThenEnterKeepsTheLines()
+    {
+        ScriptedHost& host = *this->host;
+        bool packageKept = false;
+        host.once("frmPERegister", [&](QDialog* d) {
+            auto* w = qobject_cast<frmPERegister*>(d);
+            w->activateWindow();
+            QVERIFY(QTest::qWaitForWindowActive(w));
+            clickCell(w->grdDetails, 1, 1);
+            QTest::keyClicks(w->txtEntry, "LB");
+            QTest::keyClick(w->txtEntry, Qt::Key_Return);
+            pickNext(host, "CBC");
+            QTest::keyClick(w->txtEntry, Qt::Key_Return);
+            QTest::keyClick(w->txtEntry, Qt::Key_Return);
+            EnterOnRealBoxes keys;
+            QTest::keyClick(w->txtEntry, Qt::Key_Escape);
+            QCOMPARE(keys.texts, QStringList{kLoseLines});
+            packageKept = w->isVisible() && w->grdDetails->TextMatrix(1, 2) == "CBC";
+            w->boxes.cmdCancel->click();
+        });
+        openRegistrationRow();
+        QVERIFY(packageKept);
+
+        const Recordset r = db->exec("SELECT r.LastName, r.IDNum FROM Bravik..tbBravikRequest r "
+                                     "WHERE COALESCE(r.Status, '') = '' ORDER BY r.TransDate DESC LIMIT 1");
+        QVERIFY(!r.isEmpty());
+        bool chargesKept = false;
+        host.once("frmPostCharge", [&](QDialog* d) {
+            auto* w = qobject_cast<frmPostCharge*>(d);
+            w->activateWindow();
+            QVERIFY(QTest::qWaitForWindowActive(w));
+            QTest::keyClicks(w->txtPatname, r.text(0));
+            QTest::keyClick(w->txtPatname, Qt::Key_Return);
+            for (int row = 1; row < w->grdPatient->Rows(); ++row)
+                if (w->grdPatient->TextMatrix(row, 6) == r.text(1))
+                    w->grdPatient->setRow(row);
+            w->cboCharge->lineEdit()->setFocus();
+            QTest::keyClicks(w->cboCharge->lineEdit(), "LB");
+            QTest::keyClick(w->cboCharge->lineEdit(), Qt::Key_Return);
+            pickNext(host, "FECA");
+            QTest::keyClick(w->txtEntry, Qt::Key_Return);
+            w->txtAmount->selectAll();
+            QTest::keyClicks(w->txtAmount, "95");
+            EnterOnRealBoxes keys;
+            QTest::keyClick(w->txtAmount, Qt::Key_Escape);
+            QCOMPARE(keys.texts, QStringList{kLoseLines});
+            chargesKept = w->isVisible() && w->grdCharges->TextMatrix(1, 2) == "FECA" && w->txtAmount->text() == "95";
+            w->cmdClose->click();
+        });
+        MenuCommands::run(MenuId(5));   // "Posting of Additional Charges"
+        QVERIFY(chargesKept);
+    }
+
+    // A package from the master with a line of 0.00 is posted as listed, the
+    // free line with it: its grid cannot be edited, so refusing the line
+    // would keep the package from ever being posted.
+    void aPackageWithAFreeLineIsPosted()
+    {
+        const Recordset r = db->exec(
+            "SELECT v.IDNum, v.HospNum, m.LastName, v.PackageID FROM Patient_Data..tbOutpatient v "
+            "JOIN Patient_Data..tbMaster m ON m.HospNum = v.HospNum "
+            "WHERE v.PackageID <> '67' AND (SELECT COUNT(*) FROM Build_file..tbCoPackageDetail d WHERE d.PackageID = v.PackageID) > 1 "
+            "AND NOT EXISTS (SELECT 1 FROM Bravik..tbBravikRequest q WHERE q.IDNum = v.IDNum) "
+            "ORDER BY v.AdmDate DESC LIMIT 1");
+        QVERIFY(!r.isEmpty());
+        idNum = r.text(0);
+        hospNum = r.text(1);
+        lastName = r.text(2);
+        const QString package = r.text(3);
+        db->exec("UPDATE Build_file..tbCoPackageDetail SET Amount = 0 WHERE rowid = "
+                 "(SELECT MIN(rowid) FROM Build_file..tbCoPackageDetail WHERE PackageID = ?)",
+                 {package});
+        const QString freeItem =
+            db->scalar("SELECT ItemID FROM Build_file..tbCoPackageDetail WHERE PackageID = ? AND Amount = 0", {package});
+        const int lines = db->scalar("SELECT COUNT(*) FROM Build_file..tbCoPackageDetail WHERE PackageID = ?", {package}).toInt();
+
+        MsgQueue msgs;
+        msgs.answer(MsgResult::No);   // no charge slip
+        ScriptedHost& host = *this->host;
+        bool closed = false;
+        host.once("frmPERegister", [&](QDialog* d) {
+            auto* w = qobject_cast<frmPERegister*>(d);
+            w->activateWindow();
+            QVERIFY(QTest::qWaitForWindowActive(w));
+            QCOMPARE(w->txtPackageCode->text(), package);
+            QCOMPARE(w->grdDetails->TextMatrix(1, 4), QString("0.00"));
+            w->boxes.txtControlNo->setFocus();
+            w->boxes.txtControlNo->selectAll();
+            QTest::keyClicks(w->boxes.txtControlNo, "26-09002");
+            QTest::keyClick(w->boxes.txtControlNo, Qt::Key_Return);
+            w->boxes.cmdSave->setFocus();
+            QTest::keyClick(w->boxes.cmdSave, Qt::Key_Space);
+            closed = !w->isVisible();
+        });
+        openRegistrationRow();
+        QCOMPARE(msgs.texts(), QStringList{kSaved});
+        QVERIFY(closed);
+        QCOMPARE(db->scalar("SELECT COUNT(*) FROM Bravik..tbBravikCharges WHERE IDNum = ?", {idNum}).toInt(), lines);
+        QCOMPARE(db->scalar("SELECT Amount FROM Bravik..tbBravikCharges WHERE IDNum = ? AND ItemID = ?", {idNum, freeItem}),
+                 QString("0"));
+        QCOMPARE(db->scalar("SELECT ControlNum FROM Bravik..tbBravikRequest WHERE IDNum = ?", {idNum}), QString("26-09002"));
     }
 
     // Additional charges for the registration posted in the demo: Escape in

@@ -359,6 +359,8 @@ private slots:
         QTest::newRow("comma before one digit") << "1,5" << "1" << " 1.00";
         QTest::newRow("negative") << "-500" << "" << " -500.00";
         QTest::newRow("letters") << "abc" << "" << " 0.00";
+        QTest::newRow("a fraction of a cent") << "0.004" << "" << " 0.00";
+        QTest::newRow("half a cent is a cent") << "0.005" << "0.01" << " 0.01";
         QTest::newRow("empty") << "" << "" << " 0.00";
     }
     void customPackageAmounts()

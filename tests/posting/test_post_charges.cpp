@@ -18,6 +18,8 @@
 
 namespace {
 
+const QString kNothingPosted = QStringLiteral("Nothing was posted: line 1 is incomplete or has no amount above 0.");
+
 void seed(TestDb& db)
 {
     db.exec("INSERT INTO Bravik..tbBravikRequest (HospNum, IDNum, ControlNum, LastName, FirstName, MiddleName, AccountNum, "
@@ -180,7 +182,8 @@ private slots:
         openCharges([&](frmPostCharge* w) {
             FlexGrid* g = w->grdCharges;
             typeLine(f, w, "LB", "CBC", "1,500");
-            QCOMPARE(lineOf(g, 1), (QStringList{"LB", "CBC", "COMPLETE BLOOD COUNT", "1,500"}));
+            // The amount as it is read and posted, not as typed.
+            QCOMPARE(lineOf(g, 1), (QStringList{"LB", "CBC", "COMPLETE BLOOD COUNT", "1500"}));
             QCOMPARE(g->Row(), 2);
             QCOMPARE(g->Col(), 1);
             QVERIFY(w->cboCharge->isVisible());
@@ -340,6 +343,56 @@ private slots:
         QCOMPARE(f.db.scalar("SELECT Amount FROM Bravik..tbBravikCharges"), QString("175"));
     }
 
+    // An amount cell, once left by Enter or by Tab, shows the amount as it
+    // is read and posted, not the typed text.
+    void theAmountCellShowsWhatIsPosted_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<bool>("byTab");
+        QTest::addColumn<QString>("shown");
+        QTest::addColumn<QString>("stored");   // empty: nothing posted
+        QTest::newRow("comma before two digits") << "12,50" << false << "12" << "12";
+        QTest::newRow("comma before two digits, Tab") << "12,50" << true << "12" << "12";
+        QTest::newRow("grouped thousands") << "1,500.00" << false << "1500" << "1500";
+        QTest::newRow("trailing zero") << "12.50" << false << "12.5" << "12.5";
+        QTest::newRow("blanks around") << " 95 " << true << "95" << "95";
+        QTest::newRow("letters") << "abc" << false << "0" << "";
+        QTest::newRow("a fraction of a cent") << "0.004" << false << "0" << "";
+        QTest::newRow("half a cent") << "0.005" << true << "0.01" << "0.01";
+    }
+    void theAmountCellShowsWhatIsPosted()
+    {
+        QFETCH(QString, typed);
+        QFETCH(bool, byTab);
+        QFETCH(QString, shown);
+        QFETCH(QString, stored);
+        PostingFixture f;
+        seed(f.db);
+        MsgQueue msgs;
+        msgs.answer(MsgResult::Yes);
+        openCharges([&](frmPostCharge* w) {
+            findPatient(w, "DELA CRUZ");
+            w->cboCharge->setFocus();
+            QTest::keyClicks(w->cboCharge->lineEdit(), "LB");
+            QTest::keyClick(w->cboCharge->lineEdit(), Qt::Key_Return);
+            ScriptedHost host;
+            f.pickNext(host, "CBC");
+            QTest::keyClick(w->txtEntry, Qt::Key_Return);
+            w->txtAmount->selectAll();
+            QTest::keyClicks(w->txtAmount, typed);
+            QTest::keyClick(w->txtAmount, byTab ? Qt::Key_Tab : Qt::Key_Return);
+            QCOMPARE(w->grdCharges->TextMatrix(1, 4), shown);
+            if (byTab)
+                QCOMPARE(w->txtAmount->text(), shown);   // the box over the cell too
+            ScriptedHost viewer;
+            w->cmdSave->click();
+        });
+        if (stored.isEmpty())
+            QCOMPARE(f.db.scalar("SELECT COUNT(*) FROM Bravik..tbBravikCharges"), QString("0"));
+        else
+            QCOMPARE(f.db.scalar("SELECT Amount FROM Bravik..tbBravikCharges"), stored);
+    }
+
     void aFailingLinePostsNothing()
     {
         PostingFixture f;
@@ -409,7 +462,9 @@ private slots:
         QTest::newRow("all complete") << QStringList{"LB,CBC,150", "XR,CXPA,250"} << "CBC,CXPA" << false;
         QTest::newRow("zero amount ends it") << QStringList{"LB,CBC,150", "XR,CXPA,0"} << "CBC" << false;
         QTest::newRow("negative amount ends it") << QStringList{"LB,CBC,-5", "XR,CXPA,250"} << "" << true;
-        QTest::newRow("letters are no amount") << QStringList{"LB,CBC,abc"} << "" << false;
+        QTest::newRow("letters are no amount") << QStringList{"LB,CBC,abc"} << "" << true;
+        QTest::newRow("a fraction of a cent is no amount") << QStringList{"LB,CBC,0.004", "XR,CXPA,250"} << "" << true;
+        QTest::newRow("half a cent is a cent") << QStringList{"LB,CBC,0.005"} << "CBC=0.01" << false;
         QTest::newRow("grouped amount counts whole") << QStringList{"LB,CBC,\"1,500.00\""} << "CBC=1500" << false;
         QTest::newRow("blank between the thousands") << QStringList{"LB,CBC,\"1 500\""} << "CBC=1500" << false;
         QTest::newRow("comma before two digits") << QStringList{"LB,CBC,\"12,50\""} << "CBC=12" << false;
@@ -426,9 +481,9 @@ private slots:
         PostingFixture f;
         seed(f.db);
         MsgQueue msgs;
+        msgs.answer(MsgResult::Yes);
         if (warned)
             msgs.answer(MsgResult::Yes);
-        msgs.answer(MsgResult::Yes);
         openCharges([&](frmPostCharge* w) {
             findPatient(w, "DELA CRUZ");
             FlexGrid* g = w->grdCharges;
@@ -450,6 +505,9 @@ private slots:
             w->cmdSave->click();
         });
         QCOMPARE(msgs.count(), warned ? 2 : 1);
+        // Nothing to post: the clerk is told after the question, not before it.
+        if (posted.isEmpty())
+            QCOMPARE(msgs.texts(), (QStringList{"Saving charges. Are you sure?", kNothingPosted}));
         Recordset rs = f.db.exec("SELECT ItemID, Amount FROM Bravik..tbBravikCharges ORDER BY LineID");
         QStringList got;
         for (; !rs.eof(); rs.moveNext())
@@ -473,6 +531,7 @@ private slots:
         QCOMPARE(f.lastNumber("RequestNum"), QString("5000"));
     }
 
+    // Nothing can be posted: the clerk is told, and the window stays with its lines.
     void anUntouchedGridSpendsNumbersAndPostsNothing()
     {
         PostingFixture f;
@@ -486,7 +545,8 @@ private slots:
             QVERIFY(w->isVisible());
             QVERIFY(host.opened().isEmpty());
         });
-        QCOMPARE(msgs.count(), 1);
+        QCOMPARE(msgs.texts(), (QStringList{"Saving charges. Are you sure?", kNothingPosted}));
+        QCOMPARE(msgs.last().icon, MsgIcon::Exclamation);
         QCOMPARE(f.lastNumber("RefNum"), QString("8001"));
         QCOMPARE(f.db.scalar("SELECT COUNT(*) FROM Bravik..tbBravikCharges"), QString("0"));
     }

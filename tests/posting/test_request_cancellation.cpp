@@ -71,6 +71,36 @@ class RequestCancellationTest : public QObject {
     Q_OBJECT
 
 private slots:
+    // A search box: typed letters arrive in upper case, ñ as Ñ, and the
+    // search finds the name however it was typed.
+    void theSearchBoxUpperCasesWhatIsTyped_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("ascii") << "dela" << "DELA";
+        QTest::newRow("enye") << "peña" << "PEÑA";
+        QTest::newRow("mixed") << "Peña" << "PEÑA";
+        QTest::newRow("a control number") << "26-00001" << "26-00001";
+    }
+    void theSearchBoxUpperCasesWhatIsTyped()
+    {
+        QFETCH(QString, typed);
+        QFETCH(QString, shown);
+        PostingFixture f;
+        seed(f.db);
+        f.db.exec("UPDATE Bravik..tbBravikRequest SET LastName = 'PEÑA' WHERE IDNum = '0000150002B'");
+        openCancellation([&](frmRequestCancellation* w) {
+            w->txtSearch->setFocus();
+            for (const QChar c : typed) {   // one key a character, ñ as well
+                QTest::sendKeyEvent(QTest::Press, w->txtSearch, Qt::Key_unknown, QString(c), Qt::NoModifier);
+                QTest::sendKeyEvent(QTest::Release, w->txtSearch, Qt::Key_unknown, QString(c), Qt::NoModifier);
+            }
+            QCOMPARE(w->txtSearch->text(), shown);
+            QTest::keyClick(w->txtSearch, Qt::Key_Return);
+            QVERIFY(w->grdDetails->Rows() > 1);
+        });
+    }
+
     void opensEmptyWithThePackageTitles()
     {
         PostingFixture f;
