@@ -85,6 +85,29 @@ private:
     MsgBoxHandler m_previous;
 };
 
+// In the additional-charges window: the patient of ID number `id` found by
+// `name`, and one line typed by keys, laboratory FECA for 95, left in its
+// amount box.
+void typeFecaLine(ScriptedHost& host, frmPostCharge* w, const QString& name, const QString& id)
+{
+    w->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(w));
+    QCOMPARE(QApplication::focusWidget(), w->txtPatname);
+    QTest::keyClicks(w->txtPatname, name);
+    QTest::keyClick(w->txtPatname, Qt::Key_Return);
+    for (int row = 1; row < w->grdPatient->Rows(); ++row)
+        if (w->grdPatient->TextMatrix(row, 6) == id)
+            w->grdPatient->setRow(row);
+    QCOMPARE(w->txtIDNum->text(), id);
+    w->cboCharge->lineEdit()->setFocus();
+    QTest::keyClicks(w->cboCharge->lineEdit(), "LB");
+    QTest::keyClick(w->cboCharge->lineEdit(), Qt::Key_Return);
+    pickNext(host, "FECA");
+    QTest::keyClick(w->txtEntry, Qt::Key_Return);
+    w->txtAmount->selectAll();
+    QTest::keyClicks(w->txtAmount, "95");
+}
+
 void clickCell(FlexGrid* grid, int row, int col)
 {
     QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, grid->visualItemRect(grid->item(row - 1, col)).center());
@@ -291,20 +314,7 @@ private slots:
         bool chargesKept = false;
         host.once("frmPostCharge", [&](QDialog* d) {
             auto* w = qobject_cast<frmPostCharge*>(d);
-            w->activateWindow();
-            QVERIFY(QTest::qWaitForWindowActive(w));
-            QTest::keyClicks(w->txtPatname, r.text(0));
-            QTest::keyClick(w->txtPatname, Qt::Key_Return);
-            for (int row = 1; row < w->grdPatient->Rows(); ++row)
-                if (w->grdPatient->TextMatrix(row, 6) == r.text(1))
-                    w->grdPatient->setRow(row);
-            w->cboCharge->lineEdit()->setFocus();
-            QTest::keyClicks(w->cboCharge->lineEdit(), "LB");
-            QTest::keyClick(w->cboCharge->lineEdit(), Qt::Key_Return);
-            pickNext(host, "FECA");
-            QTest::keyClick(w->txtEntry, Qt::Key_Return);
-            w->txtAmount->selectAll();
-            QTest::keyClicks(w->txtAmount, "95");
+            typeFecaLine(host, w, r.text(0), r.text(1));
             EnterOnRealBoxes keys;
             QTest::keyClick(w->txtAmount, Qt::Key_Escape);
             QCOMPARE(keys.texts, QStringList{kLoseLines});
@@ -380,22 +390,7 @@ private slots:
         QString slip;
         host.once("frmPostCharge", [&](QDialog* d) {
             auto* w = qobject_cast<frmPostCharge*>(d);
-            w->activateWindow();
-            QVERIFY(QTest::qWaitForWindowActive(w));
-            QCOMPARE(QApplication::focusWidget(), w->txtPatname);
-            QTest::keyClicks(w->txtPatname, name);
-            QTest::keyClick(w->txtPatname, Qt::Key_Return);
-            for (int row = 1; row < w->grdPatient->Rows(); ++row)
-                if (w->grdPatient->TextMatrix(row, 6) == id)
-                    w->grdPatient->setRow(row);
-            QCOMPARE(w->txtIDNum->text(), id);
-            w->cboCharge->lineEdit()->setFocus();
-            QTest::keyClicks(w->cboCharge->lineEdit(), "LB");
-            QTest::keyClick(w->cboCharge->lineEdit(), Qt::Key_Return);
-            pickNext(host, "FECA");
-            QTest::keyClick(w->txtEntry, Qt::Key_Return);
-            w->txtAmount->selectAll();
-            QTest::keyClicks(w->txtAmount, "95");
+            typeFecaLine(host, w, name, id);
             QTest::keyClick(w->txtAmount, Qt::Key_Escape);
             QVERIFY(w->isVisible());
             QCOMPARE(w->grdCharges->TextMatrix(1, 4), QString("95"));

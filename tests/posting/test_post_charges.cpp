@@ -320,37 +320,15 @@ private slots:
         QCOMPARE(msgs.count(), 0);
     }
 
-    void anAmountLeftWithTabIsKept()
-    {
-        PostingFixture f;
-        seed(f.db);
-        MsgQueue msgs;
-        msgs.answer(MsgResult::Yes);
-        openCharges([&](frmPostCharge* w) {
-            findPatient(w, "DELA CRUZ");
-            w->cboCharge->setFocus();
-            QTest::keyClicks(w->cboCharge->lineEdit(), "LB");
-            QTest::keyClick(w->cboCharge->lineEdit(), Qt::Key_Return);
-            ScriptedHost host;
-            f.pickNext(host, "CBC");
-            QTest::keyClick(w->txtEntry, Qt::Key_Return);
-            w->txtAmount->selectAll();
-            QTest::keyClicks(w->txtAmount, "175");
-            QTest::keyClick(w->txtAmount, Qt::Key_Tab);
-            ScriptedHost viewer;
-            w->cmdSave->click();
-        });
-        QCOMPARE(f.db.scalar("SELECT Amount FROM Bravik..tbBravikCharges"), QString("175"));
-    }
-
-    // An amount cell, once left by Enter or by Tab, shows the amount as it
-    // is read and posted, not the typed text.
+    // An amount cell, once left by Enter or by Tab, keeps the amount and
+    // shows it as it is read and posted, not the typed text.
     void theAmountCellShowsWhatIsPosted_data()
     {
         QTest::addColumn<QString>("typed");
         QTest::addColumn<bool>("byTab");
         QTest::addColumn<QString>("shown");
         QTest::addColumn<QString>("stored");   // empty: nothing posted
+        QTest::newRow("left with Tab") << "175" << true << "175" << "175";
         QTest::newRow("comma before two digits") << "12,50" << false << "12" << "12";
         QTest::newRow("comma before two digits, Tab") << "12,50" << true << "12" << "12";
         QTest::newRow("grouped thousands") << "1,500.00" << false << "1500" << "1500";
