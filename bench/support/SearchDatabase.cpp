@@ -171,7 +171,8 @@ double generate(SqliteConnection& conn, int patients)
     std::fprintf(stderr, "  indexes...\n");
     for (const QString& name : {QStringLiteral("Patient_Data"), QStringLiteral("Bravik")})
         conn.executeScript(hisdb::schemaScript(name));
-    exec(db, QStringLiteral("ANALYZE"));
+    // No ANALYZE: the program never gathers statistics, so its planner works
+    // without them, and so does this database's.
     for (const QString& name : SqliteConnection::databaseNames())
         exec(db, QStringLiteral("PRAGMA %1.synchronous = FULL").arg(name));
     return t.elapsed() / 1000.0;
