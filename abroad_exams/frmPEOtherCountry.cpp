@@ -110,13 +110,13 @@ struct SaveRefused {};
 const QString kViewExtra = QStringLiteral("Bravik..spBrv_ViewOtherCountryExtra");
 const QString kSaveExtra = QStringLiteral("Bravik..spBrv_SaveOtherCountryExtra");
 
-// A server that does not have `procedure` (a hospital server without the two
-// procedures that keep the values beside the result) answers a call of it so.
-bool lacksProcedure(const DbError& e, const QString& procedure)
+// The two procedures that keep audiometry, power of speech and the body-area
+// remarks beside the result; a hospital server set up before they were added
+// has neither.
+const QStringList& sideProcedures()
 {
-    const QString bare = procedure.section(QLatin1Char('.'), -1);
-    return e.message().contains(QLatin1String("Could not find stored procedure"), Qt::CaseInsensitive)
-           && e.message().contains(bare, Qt::CaseInsensitive);
+    static const QStringList p{kSaveExtra, kViewExtra};
+    return p;
 }
 
 const int kRemarksLimit = 50;
@@ -229,10 +229,12 @@ void frmPEOtherCountry::saveResult()
 void frmPEOtherCountry::onLoad()
 {
     dtExamDate->setDateTime(QDateTime::currentDateTime());
-    if (!LoadOtherCountryResult(m_admissionNumber)) {
+    if (!findSideProcedures() || !LoadOtherCountryResult(m_admissionNumber)) {
         unloadMe();
         return;
     }
+    if (!m_missingSide.isEmpty())
+        withoutSideValues();
     ui->txtHt->setFocus(Qt::OtherFocusReason);   // the first box a person types into
 }
 
@@ -290,17 +292,48 @@ bool frmPEOtherCountry::LoadOtherCountryResult(const QString& key)
     // A stored result shows only what it stored: no power of speech is
     // chosen (not the new entry's preset) unless the side values say which.
     optSpeech->setValue(-1);
+    if (!m_missingSide.isEmpty())
+        return true;
     try {
         loadExtras(value("IDNum"));
     } catch (const DbError& e) {
-        // A server without the procedure has no side values to show: the
-        // result opens without them, and its save says what the server lacks.
-        if (lacksProcedure(e, kViewExtra))
-            return true;
         showError(e.message());
         return false;
     }
     return true;
+}
+
+// Asks the server which of the side procedures it lacks; false (the person
+// told why) when it could not be asked.
+bool frmPEOtherCountry::findSideProcedures()
+{
+    m_missingSide.clear();
+    Connection& conn = Globals::currentConnection();
+    try {
+        for (const QString& procedure : sideProcedures())
+            if (!conn.hasProcedure(procedure))
+                m_missingSide << procedure;
+    } catch (const DbError& e) {
+        showError(e.message());
+        return false;
+    }
+    return true;
+}
+
+// A server without the side procedures: the boxes whose values it cannot
+// keep are disabled, and the person is told once, as the window opens, so
+// that nothing is typed there to be lost; the rest saves as usual.
+void frmPEOtherCountry::withoutSideValues()
+{
+    for (QWidget* w : std::initializer_list<QWidget*>{ui->lblAudio, ui->txtUAudio, ui->txtCAudio, ui->fraSpeech,
+                                                      ui->lblPERemarks, txtRemarks})
+        w->setEnabled(false);
+    const QString names = m_missingSide.join(QStringLiteral(" and "));
+    MsgBox(QStringLiteral("The database server has no procedure%1 %2, so the audiometry, power of speech and "
+                          "body-area remarks of this examination cannot be kept there. Their boxes are disabled; "
+                          "the rest of the examination is saved as usual.")
+               .arg(m_missingSide.size() > 1 ? QStringLiteral("s") : QString(), names),
+           MsgIcon::Information, MsgButtons::OK, QStringLiteral("Message"));
 }
 
 // The values kept beside the stored result; an item never stored leaves
@@ -371,6 +404,8 @@ bool frmPEOtherCountry::SaveOtherCountryResult()
         inTransaction(conn, [&] {
             if (!Globals::objOtherCountry().Save_Data())
                 throw SaveRefused{};
+            if (!m_missingSide.isEmpty())
+                return;   // the server cannot keep them; the person was told so
             QVariantList extra{trimBlanks(box(QStringLiteral("txtIDNum")))};
             const QStringList values = extraValues();
             for (int i = 0; i < extraItems().size(); ++i)
@@ -380,12 +415,7 @@ bool frmPEOtherCountry::SaveOtherCountryResult()
     } catch (const SaveRefused&) {
         return false;
     } catch (const DbError& e) {
-        showError(lacksProcedure(e, kSaveExtra)
-                      ? QStringLiteral("The database server has no procedure %1, which keeps the audiometry, "
-                                       "power of speech and body-area remarks of this examination; "
-                                       "nothing was saved.")
-                            .arg(kSaveExtra)
-                      : e.message());
+        showError(e.message());
         return false;
     }
     return true;

@@ -40,7 +40,8 @@ private:
 // copies into its controls and its findings dialog; Save copies the controls
 // into the record and lets the record store itself. Audiometry, power of
 // speech and the body-area remarks, which the record does not carry, are kept
-// beside the result under its ID number.
+// beside the result under its ID number; on a database server without the
+// procedures that keep them their boxes are disabled and the rest is saved.
 class frmPEOtherCountry : public ClientExamWindow {
     Q_OBJECT
     Q_PROPERTY(QString AdmissionNumber READ admissionNumber WRITE setAdmissionNumber)
@@ -85,8 +86,11 @@ protected:
 private:
     bool LoadOtherCountryResult(const QString& key);
     void loadExtras(const QString& idNum);
+    bool findSideProcedures();
+    void withoutSideValues();
 
     std::unique_ptr<Ui::frmPEOtherCountry> ui;
     QCheckBox* m_pe[23] = {};
     QString m_admissionNumber;
+    QStringList m_missingSide;   // side procedures the server lacks
 };

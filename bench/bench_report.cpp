@@ -1,6 +1,7 @@
 // Report engine benchmark: a daily-transaction report over generated charge
 // lines, rendered to PDF by the engine (query, fill, page layout, PDF) and,
-// for comparison, the same HTML printed straight through QTextDocument.
+// for comparison, the same HTML printed straight through QTextDocument given
+// its page size first.
 //
 //   bench_report [--sizes 1000,10000] [--runs 3] [--keep FOLDER]
 //   bench_report --template PATH [--sizes 1000,10000] [--params "a|b|c"] [--runs 3]
@@ -22,6 +23,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QPdfWriter>
+#include <QScreen>
 #include <QTemporaryDir>
 #include <QTextDocument>
 #include <algorithm>
@@ -186,20 +188,29 @@ Timing runEngine(const QString& templatePath, const QString& database, const QSt
     return t;
 }
 
-// The same HTML printed straight through QTextDocument.
+// The same HTML printed straight through QTextDocument, on the same paper
+// and margins and at the same resolution as the engine's PDF. The document
+// is given its page size before the HTML goes in, as the engine's body is:
+// QTextDocument::print then lays it out once and only paints it, scaled to
+// the writer. (A document without a page size is copied and laid out again
+// at the printer's resolution by print(), which costs about three times as
+// much: no fair baseline.)
 double runStraight(const QString& html, const QString& style, const QString& pdf, int* pages)
 {
     QElapsedTimer clock;
     clock.start();
+    QPdfWriter writer(pdf);
+    writer.setPageLayout(QPageLayout(QPageSize(QPageSize::Letter), QPageLayout::Landscape,
+                                     QMarginsF(12.7, 12.7, 12.7, 12.7), QPageLayout::Millimeter));
+    writer.setResolution(600);
     QTextDocument doc;
     QFont font(QStringLiteral("DejaVu Sans"));
     font.setPointSizeF(8);
     doc.setDefaultFont(font);
     doc.setDefaultStyleSheet(style);
+    const double dpi = QGuiApplication::primaryScreen()->logicalDotsPerInchX();
+    doc.setPageSize(writer.pageLayout().paintRect(QPageLayout::Point).size() * (dpi / 72.0));
     doc.setHtml(html);
-    QPdfWriter writer(pdf);
-    writer.setPageLayout(QPageLayout(QPageSize(QPageSize::Letter), QPageLayout::Landscape, QMarginsF(0, 0, 0, 0)));
-    writer.setResolution(600);
     doc.print(&writer);
     const double seconds = clock.nsecsElapsed() / 1e9;
     *pages = pdfPageCount(pdf);

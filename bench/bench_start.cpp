@@ -1,7 +1,8 @@
 // Start benchmark: how long until the login window is on screen, against a
-// bare Qt dialog of about the same size started by the same program, in the
-// same run. Each start is a new process (this program, run again); the time
-// runs from starting the process to the window's first paint. The program's
+// bare Qt dialog of about the same size, in the same run. Each start is a new
+// process: the program's start is this program run again, the bare dialog is
+// bench_bare_dialog beside it (a program that links only Qt Widgets). The
+// time runs from starting the process to the window's first paint. The program's
 // start runs as the real one does (app/Startup.h, the main window's load) on
 // an embedded database made by a first start before the measured runs.
 //
@@ -17,11 +18,7 @@
 #include "tests/support/TempHome.h"
 #include <QApplication>
 #include <QCommandLineParser>
-#include <QDialog>
-#include <QDialogButtonBox>
 #include <QElapsedTimer>
-#include <QFormLayout>
-#include <QLineEdit>
 #include <QMap>
 #include <QProcess>
 #include <algorithm>
@@ -64,23 +61,6 @@ private:
     const char* m_name;
 };
 
-int bareChild(int argc, char** argv)
-{
-    QApplication app(argc, argv);
-    phase("application");
-    FirstPaint watch("bare");
-    app.installEventFilter(&watch);
-    QDialog d;
-    d.setObjectName("bare");
-    d.setWindowTitle("Login");
-    auto* form = new QFormLayout(&d);
-    form->addRow("Employee code", new QLineEdit);
-    form->addRow("Password", new QLineEdit);
-    form->addRow(new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel));
-    d.show();
-    return app.exec();
-}
-
 int programChild(int argc, char** argv)
 {
     QApplication app(argc, argv);
@@ -102,8 +82,12 @@ QMap<QString, QList<double>> g_phases;
 double startOnce(const QString& mode)
 {
     QProcess child;
-    child.setProgram(QCoreApplication::applicationFilePath());
-    child.setArguments({"--child", mode});
+    if (mode == QLatin1String("bare")) {
+        child.setProgram(QCoreApplication::applicationDirPath() + QStringLiteral("/bench_bare_dialog"));
+    } else {
+        child.setProgram(QCoreApplication::applicationFilePath());
+        child.setArguments({"--child", mode});
+    }
     child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     QElapsedTimer t;
     t.start();
@@ -139,7 +123,7 @@ int main(int argc, char** argv)
     if (argc == 3 && std::strcmp(argv[1], "--child") == 0) {
         sinceMain().start();
         int childArgc = 1;
-        return std::strcmp(argv[2], "bare") == 0 ? bareChild(childArgc, argv) : programChild(childArgc, argv);
+        return programChild(childArgc, argv);
     }
     QApplication app(argc, argv);
     QCommandLineParser parser;

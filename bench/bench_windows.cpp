@@ -1,14 +1,15 @@
 // Window opening benchmark: every window a person reaches from the menus, the
 // searches and the result lists, opened in turn on the demo database as a
 // person opens it (menu command, search, row chosen, button), timed from the
-// last action to the window shown with its data loaded and activated.
+// last action to the window's first frame painted (loaded, shown, activated
+// and drawn: what a person sees).
 //
 //   bench_windows [--runs 3] [--filter TEXT]
 //
 // The first opening of each window in a process is reported apart from the
 // median of the later ones: the first pays for loading the form's code and
 // fonts once. The general examination's "Save and Print" is timed too, from
-// the click to the viewer shown with the printed form.
+// the click to the viewer's first frame with the printed form.
 #include "core/Globals.h"
 #include "platform/ui/ModalHost.h"
 #include "tests/support/AllWindows.h"
@@ -19,6 +20,7 @@
 #include <QCommandLineParser>
 #include <QDialog>
 #include <QElapsedTimer>
+#include <QPointer>
 #include <QtTest>
 #include <algorithm>
 #include <cstdio>
@@ -33,24 +35,102 @@ double median(QList<double> v)
     return v.size() % 2 ? v[v.size() / 2] : (v[v.size() / 2 - 1] + v[v.size() / 2]) / 2;
 }
 
+// When the windows of one name (objectName or class name) are shown and
+// finish painting their frames, on one clock. The window's own paint event
+// starts a frame and its children paint right after it in the same pass; a
+// call queued at that moment runs once the pass (and the frame's flush) is
+// over.
+class PaintClock : public QObject {
+public:
+    explicit PaintClock(const QString& name) : m_name(name)
+    {
+        m_clock.start();
+        qApp->installEventFilter(this);
+    }
+    ~PaintClock() override { qApp->removeEventFilter(this); }
+
+    double now() const { return m_clock.nsecsElapsed() / 1e6; }
+
+    // The end of the first frame painted since the window was last shown,
+    // running the events until there is one; -1 when none comes within five
+    // seconds.
+    double firstFrame()
+    {
+        const double shown = m_shows.isEmpty() ? 0 : m_shows.last();
+        QElapsedTimer wait;
+        wait.start();
+        for (;;) {
+            for (double t : m_frames)
+                if (t >= shown)
+                    return t;
+            if (wait.elapsed() > 5000)
+                return -1;
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        }
+    }
+
+    bool eventFilter(QObject* o, QEvent* e) override
+    {
+        if ((e->type() == QEvent::Paint || e->type() == QEvent::Show) && o->isWidgetType()
+            && static_cast<QWidget*>(o)->isWindow()
+            && (o->objectName() == m_name || QLatin1String(o->metaObject()->className()) == m_name)) {
+            if (e->type() == QEvent::Show)
+                m_shows << now();
+            else
+                QMetaObject::invokeMethod(this, [this] { m_frames << now(); }, Qt::QueuedConnection);
+        }
+        return false;
+    }
+
+private:
+    QString m_name;
+    QElapsedTimer m_clock;
+    QList<double> m_shows, m_frames;
+};
+
 // From the click on "Save and Print" of an open general examination to the
-// viewer shown with the form.
+// viewer's first frame with the form.
 double saveAndPrintMs(QDialog* exam)
 {
     auto* button = exam->findChild<QAbstractButton*>(QStringLiteral("cmdPrint"));
     if (!button)
         return -1;
     double ms = -1;
-    QElapsedTimer clock;
+    PaintClock paints(QStringLiteral("frmReportView"));
     ScriptedHost host;   // nested: answers the viewer this click opens
     MsgQueue msgs;
-    host.on(QStringLiteral("frmReportView"), [&](QDialog*) { ms = clock.nsecsElapsed() / 1e6; });
-    clock.start();
+    double clicked = 0;
+    host.on(QStringLiteral("frmReportView"), [&](QDialog*) {
+        const double frame = paints.firstFrame();
+        if (frame >= 0)
+            ms = frame - clicked;
+    });
+    clicked = paints.now();
     QTest::mouseClick(button, Qt::LeftButton);
     if (ms < 0)
         std::fprintf(stderr, "Save and Print showed no viewer: %s %s\n", qPrintable(msgs.texts().join(" / ")),
                      qPrintable(host.opened().join(",")));
     return ms;
+}
+
+// One opening of `route`, from its last action to the window's first frame;
+// -1 when the window was not reached or never painted. What a person does
+// first in the window reached (a search) is left out: it is not part of the
+// opening, and the window is handed over at once, so that the frame is timed
+// from the moment the route's own clock stopped.
+double openMs(WindowRoute route)
+{
+    route.fill = nullptr;
+    PaintClock paints(route.window);
+    double afterReached = -1;
+    bool painted = false;
+    const RouteResult r = openRoute(route, [&](QDialog*) {
+        const double reached = paints.now();
+        const double frame = paints.firstFrame();
+        painted = frame >= 0;
+        afterReached = frame - reached;   // below 0 when it painted before it was handed over
+    });
+    return r.reached && painted ? r.openMs + afterReached : -1;
 }
 
 } // namespace
@@ -78,13 +158,13 @@ int main(int argc, char** argv)
         double first = -1;
         QList<double> later;
         for (int i = 0; i <= runs; ++i) {
-            const RouteResult r = openRoute(route, [](QDialog*) {});
-            if (!r.reached)
+            const double ms = openMs(route);
+            if (ms < 0)
                 break;
             if (i == 0)
-                first = r.openMs;
+                first = ms;
             else
-                later << r.openMs;
+                later << ms;
         }
         if (first < 0) {
             std::printf("| %s | %s | not reached | |\n", qPrintable(route.window), qPrintable(route.label));

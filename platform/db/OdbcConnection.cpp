@@ -120,6 +120,14 @@ ProcResult OdbcConnection::callProc(const QString& name, const QVariantList& val
     return result;
 }
 
+bool OdbcConnection::hasProcedure(const QString& name)
+{
+    // OBJECT_ID resolves "Bravik..name", "Bravik.dbo.name" and a bare name in
+    // the connection's database as EXEC does; NULL when there is none.
+    const Recordset rs = execute(QStringLiteral("SELECT CASE WHEN OBJECT_ID(?) IS NULL THEN 0 ELSE 1 END AS Present"), {name});
+    return rs.recordCount() > 0 && rs.text(QStringLiteral("Present")) == QLatin1String("1");
+}
+
 void OdbcConnection::beginTrans()
 {
     if (m_inTrans)

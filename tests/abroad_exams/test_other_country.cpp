@@ -173,16 +173,6 @@ private:
     ProcedureFn m_original;
 };
 
-// A server that lacks the procedure answers as servers do.
-std::function<ProcedureFn(ProcedureFn)> missing(const QString& name)
-{
-    return [name](ProcedureFn) -> ProcedureFn {
-        return [name](Connection&, const QVariantList&) -> ProcResult {
-            throw DbError(QStringLiteral("Could not find stored procedure '%1'.").arg(name));
-        };
-    };
-}
-
 } // namespace
 
 class TestOtherCountry : public QObject {
@@ -438,35 +428,80 @@ private slots:
         QCOMPARE(storedRow(f.db, "OC1"), before);
     }
 
-    // A hospital server without the two procedures that keep the values
-    // beside the result: a stored result opens without them, and its save
-    // says what the server lacks and stores nothing.
+    // A hospital server without the procedures that keep audiometry, power
+    // of speech and the body-area remarks: the window says so once, as it
+    // opens, naming what it cannot keep; it disables those boxes and saves
+    // the rest as the result's own save does. With them nothing changes.
+    void serverWithoutSideProcedures_data()
+    {
+        QTest::addColumn<QStringList>("lacking");
+        QTest::addColumn<QString>("key");   // empty: a new entry from the request search
+        QTest::addColumn<QString>("told");
+        const QString save = "Bravik..spBrv_SaveOtherCountryExtra";
+        const QString view = "Bravik..spBrv_ViewOtherCountryExtra";
+        const QString both = "The database server has no procedures Bravik..spBrv_SaveOtherCountryExtra and "
+                             "Bravik..spBrv_ViewOtherCountryExtra, so the audiometry, power of speech and body-area "
+                             "remarks of this examination cannot be kept there. Their boxes are disabled; the rest "
+                             "of the examination is saved as usual.";
+        QTest::newRow("neither, new entry") << QStringList{save, view} << "" << both;
+        QTest::newRow("neither, stored result") << QStringList{save, view} << "OC1" << both;
+        QTest::newRow("no save procedure") << QStringList{save} << ""
+                                           << "The database server has no procedure "
+                                              "Bravik..spBrv_SaveOtherCountryExtra, so the audiometry, power of "
+                                              "speech and body-area remarks of this examination cannot be kept "
+                                              "there. Their boxes are disabled; the rest of the examination is "
+                                              "saved as usual.";
+        QTest::newRow("no view procedure") << QStringList{view} << "OC1"
+                                           << "The database server has no procedure "
+                                              "Bravik..spBrv_ViewOtherCountryExtra, so the audiometry, power of "
+                                              "speech and body-area remarks of this examination cannot be kept "
+                                              "there. Their boxes are disabled; the rest of the examination is "
+                                              "saved as usual.";
+        QTest::newRow("both there, new entry") << QStringList{} << "" << "";
+        QTest::newRow("both there, stored result") << QStringList{} << "OC1" << "";
+    }
     void serverWithoutSideProcedures()
     {
+        QFETCH(QStringList, lacking);
+        QFETCH(QString, key);
+        QFETCH(QString, told);
         WindowFixture f;
         seed(f.db);
         store(f.db, stored("OC1", "H100", "OTHE-9"));
-        const QStringList before = storedRow(f.db, "OC1");
-        StandIn view("Bravik..spBrv_ViewOtherCountryExtra", missing("Bravik..spBrv_ViewOtherCountryExtra"));
-        StandIn save("Bravik..spBrv_SaveOtherCountryExtra", missing("Bravik..spBrv_SaveOtherCountryExtra"));
+        f.db.exec("INSERT INTO Bravik..tbBravikOtherCountryExtra (IDNum, Item, Value) VALUES ('OC1', 'Audiometry1', '25 dB')");
+        FaultyConnection& server = f.faults();
+        for (const QString& procedure : lacking)
+            server.lackProcedure(procedure);
+        const bool kept = lacking.isEmpty();
+        const QStringList opening = kept ? QStringList() : QStringList{told};
         f.host.on("frmExamOtherCountry", [](QDialog* w) { click(w, "cmdOK"); });
         frmPEOtherCountry exam;
-        exam.setAdmissionNumber("OC1");
+        const QString id = key.isEmpty() ? QStringLiteral("ID300") : key;
+        if (key.isEmpty())
+            writeRequest(exam, id);
+        else
+            exam.setAdmissionNumber(key);
         QVERIFY(f.run<frmPEOtherCountry>(&exam, [&](frmPEOtherCountry* w) {
-            QCOMPARE(f.msgs.texts(), QStringList());
-            QCOMPARE(child(w, "txtHt")->text(), QString("170 cm"));
-            QCOMPARE(child(w, "txtUAudio")->text(), QString());
+            QCOMPARE(f.msgs.texts(), opening);
+            if (!kept)
+                QCOMPARE(f.msgs.last().icon, MsgIcon::Information);
+            for (const char* box : {"txtUAudio", "txtCAudio", "optSpeech(0)", "optSpeech(1)", "txtPEFindings(23)"})
+                QVERIFY2(w->findChild<QWidget*>(box)->isEnabled() == kept, box);
+            QCOMPARE(child(w, "txtUAudio")->text(), kept && !key.isEmpty() ? QString("25 dB") : QString());
             type(w, "txtWt", "71");
             click(w, "cmdNext");
             click(w, "cmdSave");
-            QVERIFY(w->isVisible());
-            QCOMPARE(child(w, "txtWt")->text(), QString("71"));
         }));
-        QCOMPARE(f.msgs.texts(),
-                 QStringList{"ERROR : The database server has no procedure Bravik..spBrv_SaveOtherCountryExtra, which "
-                             "keeps the audiometry, power of speech and body-area remarks of this examination; "
-                             "nothing was saved."});
-        QCOMPARE(storedRow(f.db, "OC1"), before);
+        QCOMPARE(f.msgs.texts(), opening + QStringList{"Data successfully saved."});
+        QCOMPARE(storedValue(f.db, id, "Weight"), QString("71"));
+        QCOMPARE(storedValue(f.db, id, "HospNum"), QString("H100"));
+        if (!key.isEmpty())
+            QCOMPARE(storedValue(f.db, id, "Employer"), QString("AL-FAJR CONTRACTING"));
+        QCOMPARE(server.callsOf("Bravik..spBrv_SaveOtherCountryExtra").size(), kept ? 1 : 0);
+        if (!key.isEmpty())
+            QCOMPARE(extras(f.db, id).value(0), QString("Audiometry1=25 dB"));
+        else
+            QCOMPARE(extras(f.db, id).isEmpty(), !kept);
     }
 
     // How each stored code shows and what a save of it stores again.

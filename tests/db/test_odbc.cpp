@@ -97,6 +97,42 @@ private slots:
         QCOMPARE(c->execute("SELECT MenuID FROM tbMenu").text("MenuID"), QString("8"));
     }
 
+    // Whether the server has a procedure: one query with the name bound, the
+    // server's answer read as it comes (the SQLite driver has no OBJECT_ID, so
+    // the server's answer is stood in for).
+    void hasProcedureAsksTheServer_data()
+    {
+        QTest::addColumn<QVariant>("answer");
+        QTest::addColumn<bool>("has");
+        QTest::newRow("found") << QVariant(1) << true;
+        QTest::newRow("found, as text") << QVariant("1") << true;
+        QTest::newRow("not found") << QVariant(0) << false;
+    }
+    void hasProcedureAsksTheServer()
+    {
+        QFETCH(QVariant, answer);
+        QFETCH(bool, has);
+        struct Server : OdbcConnection {
+            using OdbcConnection::OdbcConnection;
+            QStringList statements;
+            QList<QVariantList> values;
+            QVariant answer;
+            Recordset execute(const QString& sql, const QVariantList& params) override
+            {
+                statements << sql;
+                values << params;
+                return Recordset({"Present"}, {{answer}});
+            }
+        } server(QStringLiteral("DRIVER=SQLite3;Database=%1").arg(dir.filePath("server.db")));
+        server.answer = answer;
+        const QString name = "Bravik..spBrv_X'; DROP TABLE tbMenu; --";
+        QCOMPARE(server.hasProcedure(name), has);
+        QCOMPARE(server.statements.size(), 1);
+        QVERIFY2(server.statements[0].contains("OBJECT_ID(?)"), qPrintable(server.statements[0]));
+        QVERIFY(!server.statements[0].contains("spBrv_X"));
+        QCOMPARE(server.values[0], QVariantList{name});
+    }
+
     void transactions()
     {
         c->beginTrans();

@@ -30,6 +30,21 @@ void FaultyConnection::failCommit(const QString& message)
     m_commitMessage = message;
 }
 
+void FaultyConnection::lackProcedure(const QString& name)
+{
+    m_lacking << name;
+}
+
+bool FaultyConnection::lacks(const QString& name) const
+{
+    return m_lacking.contains(name, Qt::CaseInsensitive);
+}
+
+bool FaultyConnection::hasProcedure(const QString& name)
+{
+    return !lacks(name) && m_inner->hasProcedure(name);
+}
+
 void FaultyConnection::reset()
 {
     m_callCount = m_statementCount = 0;
@@ -66,6 +81,8 @@ ProcResult FaultyConnection::callProc(const QString& name, const QVariantList& v
         fail(m_callMessage);
     if (!m_whereText.isEmpty() && name.contains(m_whereText, Qt::CaseInsensitive))
         fail(m_whereMessage);
+    if (lacks(name))
+        fail(QStringLiteral("Could not find stored procedure '%1'.").arg(name));
     return m_inner->callProc(name, values, outputCount);
 }
 

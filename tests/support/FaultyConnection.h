@@ -29,6 +29,9 @@ public:
     void failWhere(const QString& text, const QString& message);
     // Commits fail with `message` (the writes are then rolled back by the caller).
     void failCommit(const QString& message);
+    // The database lacks procedure `name`, as a hospital server without it
+    // would: hasProcedure() says so and a call of it fails as the server's does.
+    void lackProcedure(const QString& name);
     // No more faults; the counts start again.
     void reset();
 
@@ -61,8 +64,11 @@ public:
     void rollbackTrans() override;
     bool inTransaction() const override;
     QString backend() const override;
+    bool hasProcedure(const QString& name) override;
 
 private:
+    bool lacks(const QString& name) const;
+
     void fail(const QString& message);
 
     std::shared_ptr<Connection> m_inner;
@@ -70,4 +76,5 @@ private:
     int m_failCallAt = 0, m_failStatementAt = 0;
     QString m_callMessage, m_statementMessage, m_whereText, m_whereMessage, m_commitMessage;
     int m_failures = 0;
+    QStringList m_lacking;
 };
