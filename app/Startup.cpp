@@ -15,10 +15,16 @@ void registerProgram()
     // The windows that the search and the menu open by name.
     registerPostingWindows();
 
-    // The embedded hospital database gets its schema, procedures and, when new, demo data.
+    // The embedded hospital database's procedures are registered here, on
+    // this thread: the preparer below runs on the thread that opens the
+    // database while the login window is built, and touches only the files
+    // (schema and, when new, demo data), never a registry.
+    hisdb::registerProcedures();
     CurrentUser::setEmbeddedPreparer([](SqliteConnection& conn, bool created,
                                         const std::function<QString(const QString&)>& encipher) {
-        hisdb::prepare(conn, created, encipher);
+        hisdb::ensureSchema(conn);
+        if (created)
+            hisdb::createDemoData(conn, encipher);
     });
 
     // Windows of later subsystems that earlier windows open.

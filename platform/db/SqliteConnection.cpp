@@ -8,7 +8,9 @@
 #include <QRegularExpression>
 #include <QTemporaryFile>
 #include <sqlite3.h>
+#include <algorithm>
 #include <cerrno>
+#include <mutex>
 #include <fcntl.h>
 #include <memory>
 #include <vector>
@@ -385,6 +387,43 @@ bool createPrivateFile(const QString& path)
     return true;
 }
 
+// The file layer of the connections: the platform's own, except that a
+// super-journal (the list of journals of a commit that writes several
+// files, made beside Velmora.main) is its owner's alone at once. SQLite
+// gives the journals the mode of their database file but a super-journal
+// the process's umask, and the umask is the person's own: a PDF saved
+// elsewhere must keep the usual mode.
+sqlite3_vfs* g_platformVfs = nullptr;
+sqlite3_vfs g_privateVfs;
+
+int openPrivately(sqlite3_vfs*, sqlite3_filename name, sqlite3_file* file, int flags, int* outFlags)
+{
+    const int rc = g_platformVfs->xOpen(g_platformVfs, name, file, flags, outFlags);
+    if (rc == SQLITE_OK && name && (flags & SQLITE_OPEN_SUPER_JOURNAL) && ::chmod(name, 0600) != 0) {
+        if (file->pMethods)
+            file->pMethods->xClose(file);
+        file->pMethods = nullptr;
+        return SQLITE_CANTOPEN;
+    }
+    return rc;
+}
+
+// The name of the file layer above, registered on first use over the
+// platform's layer of that moment.
+const char* privateVfs()
+{
+    static std::once_flag once;
+    std::call_once(once, [] {
+        g_platformVfs = sqlite3_vfs_find(nullptr);
+        g_privateVfs = *g_platformVfs;
+        g_privateVfs.zName = "velmora-private";
+        g_privateVfs.pNext = nullptr;
+        g_privateVfs.xOpen = openPrivately;
+        sqlite3_vfs_register(&g_privateVfs, 0);
+    });
+    return g_privateVfs.zName;
+}
+
 // Which of the six a file is, kept in its header (SQLite's application id):
 // "VM" and the database's place in the list.
 int applicationId(const QString& database)
@@ -392,26 +431,48 @@ int applicationId(const QString& database)
     return 0x564D0000 + int(SqliteConnection::databaseNames().indexOf(database)) + 1;
 }
 
-// A table that every file of the database has held since its first version:
-// a file of an earlier version, made before the files carried their
-// identity, is recognised by it.
-QString earlierVersionTable(const QString& database)
+// The tables of each database in the first schema of the six files, which
+// every later version kept: a file of an earlier version, made before the
+// files carried their identity, holds all of them. A file with only some
+// (another program's file that happens to have a table of the same name)
+// is not taken for one.
+const QStringList& earliestTables(const QString& database)
 {
-    static const QHash<QString, QString> tables{
-        {QStringLiteral("Bravik"), QStringLiteral("tbMenu")},
-        {QStringLiteral("Patient_Data"), QStringLiteral("tbHospitalInfo")},
-        {QStringLiteral("billing"), QStringLiteral("tbOPDBill")},
-        {QStringLiteral("Password"), QStringLiteral("tbpasswordmain")},
-        {QStringLiteral("Build_file"), QStringLiteral("tbCoCompany")},
-        {QStringLiteral("STATION"), QStringLiteral("XrayExams")}};
-    return tables.value(database);
+    static const QHash<QString, QStringList> tables{
+        {QStringLiteral("Bravik"), {QStringLiteral("tbMenu"), QStringLiteral("tbUserSettings"),
+                                    QStringLiteral("tbBravikRequest"), QStringLiteral("tbBravikCharges")}},
+        {QStringLiteral("Patient_Data"), {QStringLiteral("tbHospitalInfo"), QStringLiteral("tbMaster"), QStringLiteral("tbOutpatient"),
+                                          QStringLiteral("tbNumbering"), QStringLiteral("tbKnownLastName")}},
+        {QStringLiteral("billing"), {QStringLiteral("tbOPDBill")}},
+        {QStringLiteral("Password"), {QStringLiteral("tbPasswordMaster"), QStringLiteral("tbpasswordmain")}},
+        {QStringLiteral("Build_file"), {QStringLiteral("tbCoCompany"), QStringLiteral("tbCoDoctor"), QStringLiteral("tbCoService"),
+                                        QStringLiteral("tbCoAddress"), QStringLiteral("tbCoNationality"),
+                                        QStringLiteral("tbCoRevenueCenter"), QStringLiteral("tbCoExamItem"),
+                                        QStringLiteral("tbCoPackage"), QStringLiteral("tbCoPackageDetail")}},
+        {QStringLiteral("STATION"), {QStringLiteral("XrayExams"), QStringLiteral("LaboratoryExams"), QStringLiteral("UltraExams"),
+                                     QStringLiteral("CTExams"), QStringLiteral("AudioExams"), QStringLiteral("NuclearExams"),
+                                     QStringLiteral("HSExams")}}};
+    static const QStringList none;
+    const auto it = tables.constFind(database);
+    return it == tables.constEnd() ? none : *it;
 }
 
-QString readOnlyFolder(const QString& folder)
+QString nativeFolder(const QString& folder)
 {
-    return QStringLiteral("The database folder %1 is read-only: Velmora could not save anything there. "
+    return QDir::toNativeSeparators(QFileInfo(folder).absoluteFilePath());
+}
+
+// `detail`, the database's own words, is kept in the text when given.
+QString readOnlyFolder(const QString& folder, const QString& detail = QString())
+{
+    return QStringLiteral("The database folder %1 is read-only%2: Velmora could not save anything there. "
                           "Give your user account write permission for the folder.")
-        .arg(QDir::toNativeSeparators(QFileInfo(folder).absoluteFilePath()));
+        .arg(nativeFolder(folder), detail.isEmpty() ? QString() : QStringLiteral(" (%1)").arg(detail));
+}
+
+bool writable(const QString& path)
+{
+    return ::faccessat(AT_FDCWD, QFile::encodeName(path).constData(), W_OK, AT_EACCESS) == 0;   // as the program runs, not as it was started
 }
 
 // Thrown by a statement that would write while a procedure runs its first,
@@ -478,16 +539,9 @@ void SqliteConnection::removeFiles(const QString& folder)
         QFile::remove(dir.filePath(name));
 }
 
-void SqliteConnection::makeNewFilesPrivate()
-{
-    const mode_t old = ::umask(077);
-    ::umask(old | 077);
-}
-
 SqliteConnection::SqliteConnection(const QString& folder)
     : m_folder(folder)
 {
-    makeNewFilesPrivate();
     if (!QDir().mkpath(folder))
         throw DbError(QStringLiteral("Cannot create the database folder %1").arg(QDir::toNativeSeparators(folder)));
     // Patients' records and the enciphered passwords: the folder is the owner's alone.
@@ -495,7 +549,7 @@ SqliteConnection::SqliteConnection(const QString& folder)
         m_notices << QStringLiteral("The database folder %1 can be opened by other users of this computer, and "
                                     "Velmora could not change that. Ask the computer's administrator to make it "
                                     "accessible to your user account only.")
-                         .arg(QDir::toNativeSeparators(QFileInfo(folder).absoluteFilePath()));
+                         .arg(nativeFolder(folder));
 
     // A partial set is never completed with empty files: the missing ones
     // hold data that only a backup can give back.
@@ -509,7 +563,7 @@ SqliteConnection::SqliteConnection(const QString& folder)
             : QStringList(files.mid(0, files.size() - 1)).join(QStringLiteral(", ")) + QStringLiteral(" and ") + files.last() + QStringLiteral(" are");
         throw DbError(QStringLiteral("The database in %1 is incomplete: %2 missing. Restore the missing %3 from a "
                                      "backup; Velmora does not make new, empty databases beside the others.")
-                          .arg(QDir::toNativeSeparators(QFileInfo(folder).absoluteFilePath()), list,
+                          .arg(nativeFolder(folder), list,
                                files.size() == 1 ? QStringLiteral("file") : QStringLiteral("files")));
     }
     // Files made here are readable by their owner only, whatever the umask
@@ -530,7 +584,7 @@ SqliteConnection::SqliteConnection(const QString& folder)
             throw DbError(QStringLiteral("%1 can be read by other users of this computer and Velmora could not change "
                                          "that: the file belongs to another user account. Ask the computer's "
                                          "administrator to give it to your user account alone (folder %2).")
-                              .arg(QFileInfo(f).fileName(), QDir::toNativeSeparators(QFileInfo(folder).absoluteFilePath())),
+                              .arg(QFileInfo(f).fileName(), nativeFolder(folder)),
                           SQLITE_PERM);
     }
     open(created);
@@ -539,7 +593,7 @@ SqliteConnection::SqliteConnection(const QString& folder)
 void SqliteConnection::open(bool created)
 {
     const QByteArray path = QFile::encodeName(mainFile(m_folder));
-    if (sqlite3_open_v2(path.constData(), &m_db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) != SQLITE_OK) {
+    if (sqlite3_open_v2(path.constData(), &m_db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, privateVfs()) != SQLITE_OK) {
         const QString msg = m_db ? QString::fromUtf8(sqlite3_errmsg(m_db)) : QStringLiteral("out of memory");
         sqlite3_close(m_db);
         m_db = nullptr;
@@ -555,8 +609,21 @@ void SqliteConnection::open(bool created)
 
     try {
         m_checkingDamage = true;   // no damage scan while the files are attached
-        run(QStringLiteral("PRAGMA main.journal_mode=DELETE"), {});
-        run(QStringLiteral("PRAGMA main.synchronous=FULL"), {});
+        try {
+            run(QStringLiteral("PRAGMA main.journal_mode=DELETE"), {});
+            run(QStringLiteral("PRAGMA main.synchronous=FULL"), {});
+        } catch (const DbError& e) {
+            const int code = e.nativeCode() & 0xff;
+            if (code != SQLITE_NOTADB && code != SQLITE_CORRUPT)
+                throw;
+            // Velmora.main is an empty file of Velmora's own: what else stands
+            // there holds none of the database's data.
+            throw DbError(QStringLiteral("%1 is not the empty file that Velmora keeps beside its database files (%2). "
+                                         "It holds none of the database's data: delete it, then start Velmora again "
+                                         "(folder %3).")
+                              .arg(QFileInfo(mainFile(m_folder)).fileName(), e.message(), nativeFolder(m_folder)),
+                          e.nativeCode());
+        }
         attachAll(created);
         m_checkingDamage = false;
         run(QStringLiteral("PRAGMA foreign_keys=ON"), {});
@@ -589,7 +656,7 @@ void SqliteConnection::open(bool created)
 
 void SqliteConnection::attachAll(bool created)
 {
-    const QString folder = QDir::toNativeSeparators(QFileInfo(m_folder).absoluteFilePath());
+    const QString folder = nativeFolder(m_folder);
     for (const QString& name : databaseNames()) {
         const QString file = QDir(m_folder).filePath(fileName(name));
         try {
@@ -649,7 +716,7 @@ void SqliteConnection::checkIdentity(const QString& name, bool created)
     if (id == expected)
         return;
     const QString mark = QStringLiteral("PRAGMA %1.application_id = %2").arg(name).arg(expected);
-    const QString folder = QDir::toNativeSeparators(QFileInfo(m_folder).absoluteFilePath());
+    const QString folder = nativeFolder(m_folder);
     if (id == 0) {
         if (created) {
             run(mark, {});
@@ -660,7 +727,8 @@ void SqliteConnection::checkIdentity(const QString& name, bool created)
                                          "backup (folder %2).")
                               .arg(fileName(name), folder),
                           SQLITE_NOTADB);
-        if (hasTable(name, earlierVersionTable(name))) {
+        const QStringList& earliest = earliestTables(name);
+        if (std::all_of(earliest.begin(), earliest.end(), [&](const QString& t) { return hasTable(name, t); })) {
             run(mark, {});
             return;
         }
@@ -717,14 +785,14 @@ DbError SqliteConnection::failure(int rc, const QString& message)
                                       "Please try again in a moment."),
                        rc);
     case SQLITE_READONLY:
-        for (const QString& name : databaseNames())
-            if (sqlite3_db_readonly(m_db, name.toUtf8().constData()) == 1)
-                return DbError(QStringLiteral("%1 is read-only: Velmora could not save to it (%2).").arg(fileName(name), message), rc);
-        break;
+    case SQLITE_IOERR:
+    case SQLITE_CANTOPEN:
+    case SQLITE_PERM:
+        return DbError(storageFailure(rc, message), rc);
     case SQLITE_FULL:
         return DbError(QStringLiteral("The disk that holds the database folder %1 is full (%2): nothing was saved. "
                                       "Make room on that disk and try again.")
-                           .arg(QDir::toNativeSeparators(QFileInfo(m_folder).absoluteFilePath()), message),
+                           .arg(nativeFolder(m_folder), message),
                        rc);
     case SQLITE_ERROR:
         // The person's search text, which became a LIKE pattern, was too long.
@@ -742,6 +810,29 @@ DbError SqliteConnection::failure(int rc, const QString& message)
         break;
     }
     return DbError(message, rc);
+}
+
+QString SqliteConnection::storageFailure(int rc, const QString& message)
+{
+    // The folder and the files as they are now: they may have been moved or
+    // made read-only since the database was opened.
+    const QString folder = nativeFolder(m_folder);
+    if (!QFileInfo(m_folder).isDir())
+        return QStringLiteral("The database folder %1 is missing (%2): it was moved or removed while Velmora was "
+                              "running, and nothing can be saved. Put the folder back, then start Velmora again.")
+            .arg(folder, message);
+    if (!writable(m_folder))
+        return readOnlyFolder(m_folder, message);
+    for (const QString& name : databaseNames())
+        if (!writable(QDir(m_folder).filePath(fileName(name))) || sqlite3_db_readonly(m_db, name.toUtf8().constData()) == 1)
+            return QStringLiteral("%1 is read-only (%2): Velmora could not save to it. Give your user account write "
+                                  "permission for the file (folder %3).")
+                .arg(fileName(name), message, folder);
+    if ((rc & 0xff) == SQLITE_READONLY)
+        return QStringLiteral("The database in the folder %1 could not be written (%2).").arg(folder, message);
+    return QStringLiteral("The database files in the folder %1 could not be read or written (%2). Check that the disk "
+                          "that holds the folder is there and working, then try again.")
+        .arg(folder, message);
 }
 
 QString SqliteConnection::damagedDatabase()
@@ -856,6 +947,24 @@ bool SqliteConnection::hasTable(const QString& database, const QString& table)
     return !rs.isEmpty();
 }
 
+namespace {
+
+// One statement that reads every file's header, so that its read lock is
+// taken (in the order the files are attached) and kept to the end of the
+// transaction.
+const QString& allReadLocks()
+{
+    static const QString sql = [] {
+        QStringList reads;
+        for (const QString& name : SqliteConnection::databaseNames())
+            reads << QStringLiteral("(SELECT 1 FROM %1.sqlite_master LIMIT 1)").arg(name);
+        return QStringLiteral("SELECT ") + reads.join(QStringLiteral(", "));
+    }();
+    return sql;
+}
+
+} // namespace
+
 ProcResult SqliteConnection::callProc(const QString& name, const QVariantList& values, int outputCount)
 {
     // A call with the wrong number of values is refused before anything runs.
@@ -863,13 +972,15 @@ ProcResult SqliteConnection::callProc(const QString& name, const QVariantList& v
 
     // A procedure either does all its work or none of it: outside a
     // transaction it has one of its own, inside one a savepoint.
-    const auto runWith = [&](const QString& begin) {
+    const auto runWith = [&](const QString& begin, bool readLocksFirst = false) {
         const bool outer = m_transDepth == 0;
         const QString sp = QStringLiteral("proc%1").arg(++m_savepoint);
         run(outer ? begin : QStringLiteral("SAVEPOINT ") + sp, {});
         ProcResult result;
         try {
             ++m_transDepth;
+            if (readLocksFirst)
+                run(allReadLocks(), {});
             result = proc.fn(*this, values);
             --m_transDepth;
         } catch (...) {
@@ -900,13 +1011,21 @@ ProcResult SqliteConnection::callProc(const QString& name, const QVariantList& v
     // again from the start holding the write lock, and so are its later
     // calls. A read lock is thus never upgraded to the write lock, which
     // fails at once while another workstation is saving.
+    //
+    // The read attempt holds the read locks of the files it reads until it
+    // ends. A commit takes its locks file by file in the order the files are
+    // attached; a reader holding a later file's lock while waiting for an
+    // earlier one would wait on the commit while the commit waits on it. So
+    // the attempt takes every file's read lock at its start, in that same
+    // order, in one statement (SQLite locks a statement's files in attached
+    // order), and needs none later.
     ProcResult result;
     if (m_transDepth > 0 || proc.writes->load()) {
         result = runWith(QStringLiteral("BEGIN IMMEDIATE"));
     } else {
         try {
             const ReadAttempt attempt(m_db);
-            result = runWith(QStringLiteral("BEGIN"));
+            result = runWith(QStringLiteral("BEGIN"), true);
         } catch (const WriteNeeded&) {
             proc.writes->store(true);
             result = runWith(QStringLiteral("BEGIN IMMEDIATE"));

@@ -35,10 +35,6 @@ public:
     // Deletes the six files of `folder` with their journals and the main file:
     // only for a new database whose making failed or was interrupted.
     static void removeFiles(const QString& folder);
-    // From now on this process makes every file for its owner alone, whatever
-    // the umask: SQLite gives the super-journals of multi-file commits the
-    // umask's mode.
-    static void makeNewFilesPrivate();
 
     // Opens the six files in `folder`. When none of them exists a new, empty
     // database is made (the folder too); when only some exist, nothing is
@@ -88,6 +84,9 @@ private:
     // A DbError for a failed SQLite call, in words a person can act on.
     DbError failure(int rc, const QString& message);
     QString damagedDatabase();
+    // What stops the folder or its files from being read or written, named,
+    // with the database's own `message`.
+    QString storageFailure(int rc, const QString& message);
 
     sqlite3* m_db = nullptr;
     QString m_folder;

@@ -119,28 +119,69 @@ bool syncFolder(const QString& folder)
 // One start at a time decides, under this lock of the database folder,
 // whether the database is new, half made or complete, and makes it when it
 // is new: a second start waits for the first, then finds its settings and
-// its database. Null when the folder cannot be written (opening names it).
+// its database. The lock is held only while the files are checked, opened
+// or made, never while a message waits for the person. Null when the folder
+// cannot be written (opening names it).
 std::unique_ptr<QLockFile> lockFolder(const QString& folder)
 {
-    auto lock = std::make_unique<QLockFile>(QDir(folder).filePath(QStringLiteral("Velmora.lock")));
+    const QString path = QDir(folder).filePath(QStringLiteral("Velmora.lock"));
+    auto lock = std::make_unique<QLockFile>(path);
     lock->setStaleLockTime(0);   // only a lock of a program that has ended is stale
-    if (lock->tryLock(120000))
+    if (lock->tryLock(120000)) {
+        ::chmod(QFile::encodeName(path).constData(), 0600);   // a data folder's file, as the others
         return lock;
+    }
     if (lock->error() == QLockFile::PermissionError)
         return nullptr;
-    throw DbError(QStringLiteral("Another Velmora is making a new database in %1 just now. "
-                                 "Please try again in a moment.")
-                      .arg(QDir::toNativeSeparators(folder)));
+    // Said as it is: the other start is making a new database (its mark is
+    // in the folder) or opening the existing one.
+    qint64 pid = 0;
+    QString host, app;
+    const QString who = lock->getLockInfo(&pid, &host, &app)
+        ? QStringLiteral("Another Velmora (process %1 on %2)").arg(pid).arg(host)
+        : QStringLiteral("Another Velmora");
+    const QString native = QDir::toNativeSeparators(folder);
+    if (QFileInfo::exists(creatingMark(folder)))
+        throw DbError(QStringLiteral("%1 has been making a new database in %2 for two minutes and has not finished. "
+                                     "Please try again in a moment.")
+                          .arg(who, native));
+    throw DbError(QStringLiteral("%1 has been opening the database in %2 for two minutes and has not finished. "
+                                 "Close that Velmora, then start Velmora again.")
+                      .arg(who, native));
+}
+
+// The start's account of a folder that is not a usable database folder
+// ("is missing", "is a file, not a folder"); empty when it is a folder.
+QString folderProblem(const QString& folder)
+{
+    const QFileInfo info(folder);
+    if (info.isDir())
+        return {};
+    if (info.exists() || info.isSymLink())
+        return info.exists() ? QStringLiteral("is a file, not a folder") : QStringLiteral("is a link to nothing");
+    return QStringLiteral("is missing");
+}
+
+// A data folder of the program's own making is its owner's alone.
+bool makeDataFolder(const QString& folder)
+{
+    if (QFileInfo(folder).isDir())
+        return true;
+    if (!QDir().mkpath(folder))
+        return false;
+    ::chmod(QFile::encodeName(folder).constData(), 0700);
+    return true;
 }
 
 // This process holds the cipher key and patients' records: no core dump
-// may carry them, and every file it makes is its owner's alone.
+// may carry them. (The files of the data folder and the settings file are
+// made for their owner alone one by one; the umask stays the person's, for
+// what the person saves elsewhere.)
 void protectProcess()
 {
     const rlimit none{0, 0};
     ::setrlimit(RLIMIT_CORE, &none);
     ::prctl(PR_SET_DUMPABLE, 0, 0, 0, 0);
-    SqliteConnection::makeNewFilesPrivate();
 }
 
 QString restoreAdvice()
@@ -224,8 +265,13 @@ UserComponentSettings UserComponentSettings::loadOrCreate(std::unique_ptr<QLockF
         // folder. Decided under the folder's lock, and rechecked there: two
         // first starts at once make one key and one database.
         const QString folder = defaultDataFolder();
-        if (!QDir().mkpath(folder)) {
-            s.problem = QStringLiteral("Cannot create the database folder %1").arg(QDir::toNativeSeparators(folder));
+        if (!makeDataFolder(folder)) {
+            const QString problem = folderProblem(folder);
+            s.problem = QStringLiteral("Cannot create the database folder %1%2.")
+                            .arg(QDir::toNativeSeparators(folder),
+                                 problem == QLatin1String("is missing")
+                                     ? QStringLiteral(": its parent folder cannot be written")
+                                     : QStringLiteral(": a file of that name is in the way"));
             return s;
         }
         try {
@@ -407,10 +453,15 @@ std::shared_ptr<Connection> CurrentUser::openEmbedded(const QString& folder, std
     const QString nativeFolder = QDir::toNativeSeparators(folder);
     const QString nativeIni = QDir::toNativeSeparators(UserComponentSettings::iniPath());
     if (!lock) {
-        if (!QFileInfo(folder).isDir())
+        const QString problem = folderProblem(folder);
+        if (problem == QLatin1String("is missing"))
             throw PlainFailure{QStringLiteral("The database folder %1, named in %2, is missing. Restore the folder "
                                               "from a backup, or correct the Folder setting.")
                                    .arg(nativeFolder, nativeIni)};
+        if (!problem.isEmpty())
+            throw PlainFailure{QStringLiteral("The database folder %1, named in %2, %3. Correct the Folder setting: "
+                                              "it names the folder that holds Velmora's database files.")
+                                   .arg(nativeFolder, nativeIni, problem)};
         lock = lockFolder(folder);
     }
     // A new database is made completely or not at all: the mark stays in the
@@ -475,13 +526,16 @@ bool CurrentUser::openConnection(std::unique_ptr<QLockFile> firstStartLock, cons
         }
     } catch (const PlainFailure& f) {
         m_conn.reset();
+        firstStartLock.reset();   // no message with the folder's lock held
         MsgBox(f.text, MsgIcon::Critical);
         return false;
     } catch (const std::exception& e) {
         m_conn.reset();
+        firstStartLock.reset();
         showFailure(e, FailureStyle{QStringLiteral("The database cannot be opened:\n")});
         return false;
     }
+    firstStartLock.reset();
     for (const QString& notice : notices)
         MsgBox(notice, MsgIcon::Exclamation);
     return true;
@@ -514,20 +568,26 @@ void CurrentUser::ShowMain()
 
     // Held from a first start's settings to its complete database.
     std::unique_ptr<QLockFile> firstStartLock;
+    // Every message of the start is shown with the folder's lock let go: a
+    // second start meanwhile goes on at once instead of waiting on a window
+    // that waits for the person.
+    const auto refuse = [&](const QString& text) {
+        firstStartLock.reset();
+        MsgBox(text, MsgIcon::Critical);
+    };
     if (!m_conn) {
         m_settings = UserComponentSettings::loadOrCreate(firstStartLock);
         setSecretConnectionString(m_settings.connectionString);
         if (!m_settings.problem.isEmpty()) {
-            MsgBox(m_settings.problem, MsgIcon::Critical);
+            refuse(m_settings.problem);
             return;
         }
     }
     // Checked before a new database is made: its passwords are enciphered with it.
     if (!m_settings.cipherValid()) {
-        MsgBox(QStringLiteral("The password cipher settings in %1 are not valid: the key must be 13 capital "
+        refuse(QStringLiteral("The password cipher settings in %1 are not valid: the key must be 13 capital "
                               "letters and the starting byte a number from 16 to 255.")
-                   .arg(QDir::toNativeSeparators(UserComponentSettings::iniPath())),
-               MsgIcon::Critical);
+                   .arg(QDir::toNativeSeparators(UserComponentSettings::iniPath())));
         return;
     }
     QWidget* parent = hwndParentForm && hwndParentForm->isVisible() ? hwndParentForm : nullptr;

@@ -105,13 +105,15 @@ private slots:
     }
 
     // A database of an earlier version, whose files did not carry which of
-    // the six they are, is known by its tables and opens.
+    // the six they are, is known by its tables (all those of the first
+    // schema) and opens.
     void earlierVersionFileOpens()
     {
         const QString folder = makeDatabase();
         const QString file = QDir(folder).filePath("Password.db");
         QVERIFY(QFile::remove(file));
-        writeBareDatabase(file, "CREATE TABLE tbpasswordmain (EmployeeID TEXT); INSERT INTO tbpasswordmain VALUES ('E1');");
+        writeBareDatabase(file, "CREATE TABLE tbPasswordMaster (EmployeeID TEXT); "
+                                "CREATE TABLE tbpasswordmain (EmployeeID TEXT); INSERT INTO tbpasswordmain VALUES ('E1');");
         for (int start = 0; start < 2; ++start) {
             SqliteConnection c(folder);
             QCOMPARE(c.execute("SELECT EmployeeID FROM Password..tbpasswordmain").text(0), QString("E1"));
@@ -137,6 +139,11 @@ private slots:
                                                                 << "Patient_Data.db is a copy of Password.db";
         QTest::newRow("another program's database as Build_file.db") << "Build_file" << "foreign"
                                                                      << "Build_file.db is not one of Velmora's database files";
+        // One table of the database's name is not the database.
+        QTest::newRow("another program's file with a tbMenu table as Bravik.db") << "Bravik" << "tbMenu"
+                                                                                 << "Bravik.db is not one of Velmora's database files";
+        QTest::newRow("another program's file with a tbpasswordmain table as Password.db")
+            << "Password" << "tbpasswordmain" << "Password.db is not one of Velmora's database files";
     }
     void damagedOrForeignFileIsNamed()
     {
@@ -161,6 +168,8 @@ private slots:
             QVERIFY(QFile::remove(file));
             if (damage == "foreign") {
                 writeBareDatabase(file, "CREATE TABLE songs (title TEXT); INSERT INTO songs VALUES ('x');");
+            } else if (damage.startsWith("tb")) {
+                writeBareDatabase(file, qPrintable(QString("CREATE TABLE %1 (x); INSERT INTO %1 VALUES (1);").arg(damage)));
             } else if (kAll.contains(damage)) {
                 QVERIFY(QFile::copy(QDir(folder).filePath(damage + ".db"), file));
             } else {
@@ -221,6 +230,70 @@ private slots:
         c.execute("INSERT INTO Bravik..tbKept VALUES ('B2')");
     }
 
+    // What stops the files from being opened or saved to is told with the
+    // file or folder and the cause, and the database's own words are kept:
+    // a text file in place of Velmora.main at opening; the folder made
+    // read-only, or moved away, while the program runs.
+    void storageFailuresNameTheirPlace_data()
+    {
+        QTest::addColumn<QString>("what");
+        QTest::addColumn<QString>("message");
+        QTest::addColumn<QString>("sqliteWords");
+        QTest::newRow("text file as Velmora.main") << "main text"
+            << "Velmora.main is not the empty file that Velmora keeps beside its database files (file is not a database)."
+            << "file is not a database";
+        QTest::newRow("folder made read-only while running") << "folder read-only"
+            << "The database folder %1 is read-only (" << "";
+        QTest::newRow("folder moved away while running") << "folder gone"
+            << "The database folder %1 is missing (" << "";
+    }
+    void storageFailuresNameTheirPlace()
+    {
+        QFETCH(QString, what);
+        QFETCH(QString, message);
+        QFETCH(QString, sqliteWords);
+        QTemporaryDir own;
+        const QString folder = makeDatabase(own.path());
+        const QString expected = message.contains("%1") ? message.arg(QDir::toNativeSeparators(folder)) : message;
+        QString got;
+        if (what == "main text") {
+            QFile f(SqliteConnection::mainFile(folder));
+            QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            f.write(QByteArray("not a database\n").repeated(200));
+            f.close();
+            got = errorOf([&] { SqliteConnection c(folder); });
+            QVERIFY2(got.contains(QDir::toNativeSeparators(folder)), qPrintable(got));
+        } else if (what == "folder read-only") {
+            Unprivileged nobody(own.path());
+            if (!nobody.ok())
+                QSKIP("cannot leave the administrator's rights, for whom nothing is read-only");
+            SqliteConnection c(folder);
+            setMode(folder, 0500);
+            got = errorOf([&] { c.execute("INSERT INTO Bravik..tbKept VALUES ('B2')"); });
+            const QString second = errorOf([&] {
+                inTransaction(c, [&] {
+                    c.execute("INSERT INTO Bravik..tbKept VALUES ('B3')");
+                    c.execute("INSERT INTO billing..tbKept VALUES ('C3')");
+                });
+            });
+            setMode(folder, 0700);
+            QVERIFY2(second.startsWith(expected), qPrintable(second));
+            c.execute("INSERT INTO Bravik..tbKept VALUES ('B4')");   // writable again
+        } else {
+            SqliteConnection c(folder);
+            const QString moved = own.filePath("moved");
+            QVERIFY(QDir().rename(folder, moved));
+            got = errorOf([&] { c.execute("INSERT INTO Bravik..tbKept VALUES ('B2')"); });
+            QVERIFY(QDir().rename(moved, folder));
+        }
+        QVERIFY2(got.startsWith(expected), qPrintable(got));
+        // The database's own words follow the place, in brackets.
+        const qsizetype open = got.indexOf('(');
+        QVERIFY2(open > 0 && got.indexOf(')', open) > open + 1, qPrintable(got));
+        if (!sqliteWords.isEmpty())
+            QVERIFY2(got.contains(sqliteWords), qPrintable(got));
+    }
+
     // Another program's transaction held longer than the connection waits:
     // the person reads that another workstation is saving and may try again,
     // and nothing of the refused save is kept.
@@ -261,6 +334,8 @@ private slots:
         sqlite3* raw = nullptr;
         QCOMPARE(sqlite3_open(QFile::encodeName(walFile).constData(), &raw), SQLITE_OK);
         QCOMPARE(sqlite3_exec(raw, "PRAGMA journal_mode=WAL; PRAGMA wal_autocheckpoint=0; CREATE TABLE tbMenu (Code TEXT);"
+                                   "CREATE TABLE tbUserSettings (Code TEXT); CREATE TABLE tbBravikRequest (Code TEXT);"
+                                   "CREATE TABLE tbBravikCharges (Code TEXT);"
                                    "CREATE TABLE tbKept (Code TEXT); INSERT INTO tbKept VALUES ('W1'), ('W2');",
                               nullptr, nullptr, nullptr),
                  SQLITE_OK);

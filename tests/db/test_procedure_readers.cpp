@@ -3,6 +3,7 @@
 #include "platform/db/SqliteConnection.h"
 #include <QTemporaryDir>
 #include <QtTest>
+#include <sqlite3.h>
 #include <atomic>
 #include <thread>
 #include <vector>
@@ -153,6 +154,74 @@ private slots:
         QCOMPARE(c.execute(QStringLiteral("SELECT N FROM Bravik..tbCounter")).value(0).toInt(), kWorkstations * kSaves);
         QCOMPARE(c.execute(QStringLiteral("SELECT COUNT(DISTINCT Code) FROM Bravik..tbRead")).value(0).toInt(),
                  kWorkstations * kSaves);
+    }
+
+    // A reader that reads a later file (Build_file) before an earlier one
+    // (Bravik) while a commit that writes both is under way: the commit
+    // waits for the reader's lock; the reader must not wait for the
+    // commit's. Both finish, neither with "Another workstation is saving".
+    void aReaderNeverWaitsOnACommitThatWaitsOnIt()
+    {
+        const QString folder = newFolder();
+        {
+            SqliteConnection c(folder);
+            c.executeScript(QStringLiteral("CREATE TABLE Build_file.tbLater (Code VARCHAR(10));"));
+        }
+        // The reader stops between its two reads until the commit waits for it.
+        static std::atomic<bool> readerHolds{false}, commitWaits{false};
+        readerHolds = false;
+        commitWaits = false;
+        ProcedureRegistry::instance().add(
+            QStringLiteral("Bravik..Test_LaterFileFirst"), ProcArgs::exactly(0), [](Connection& c, const QVariantList&) {
+                ProcResult r;
+                r.sets << c.execute(QStringLiteral("SELECT COUNT(*) FROM Build_file..tbLater"));
+                readerHolds = true;
+                for (int i = 0; i < 20000 && !commitWaits.load(); ++i)
+                    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+                r.sets << c.execute(QStringLiteral("SELECT COUNT(*) FROM Bravik..tbRead"));
+                return r;
+            });
+
+        SqliteConnection reader(folder);
+        reader.setBusyTimeout(2000);
+        QString writerFailure;
+        std::thread writer([&] {
+            try {
+                SqliteConnection w(folder);
+                // Waits as long as it must, and says when it first waits.
+                sqlite3_busy_handler(w.handle(), [](void*, int tries) {
+                    commitWaits = true;
+                    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+                    return tries < 20000 ? 1 : 0;
+                }, nullptr);
+                while (!readerHolds.load())
+                    std::this_thread::yield();
+                inTransaction(w, [&] {
+                    w.execute(QStringLiteral("INSERT INTO Bravik..tbRead (Code) VALUES ('W')"));
+                    w.execute(QStringLiteral("INSERT INTO Build_file..tbLater (Code) VALUES ('W')"));
+                });
+            } catch (const DbError& e) {
+                writerFailure = e.message();
+            }
+        });
+        QString readerFailure;
+        ProcResult got;
+        try {
+            // The writer starts its commit once the reader holds its first lock.
+            got = reader.callProc(QStringLiteral("Bravik..Test_LaterFileFirst"));
+        } catch (const DbError& e) {
+            readerFailure = e.message();
+        }
+        readerHolds = true;
+        commitWaits = true;
+        writer.join();
+        QVERIFY2(readerFailure.isEmpty(), qPrintable(readerFailure));
+        QVERIFY2(writerFailure.isEmpty(), qPrintable(writerFailure));
+        // The reader saw the state before the commit, in both files.
+        QCOMPARE(got.sets.size(), 2);
+        QCOMPARE(got.sets[0].value(0).toInt(), 0);
+        QCOMPARE(got.sets[1].value(0).toInt(), 0);
+        QCOMPARE(count(reader, QStringLiteral("tbRead")), 1);
     }
 
     void wrongCountDoesNothing_data()

@@ -2,9 +2,12 @@
 // the login window comes before the main window is built, typed in by keys,
 // and the main window then owns the logged-in user, whose connection closes
 // with it. An abandoned login builds no main window and leaves nothing open.
+// The database is opened on a second thread while the login window is
+// built; that thread fills no registry of the program (they have no lock).
 #include "app/Startup.h"
 #include "core/Globals.h"
 #include "core/frmVelmora.h"
+#include "platform/db/ProcedureRegistry.h"
 #include "platform/ui/ModalHost.h"
 #include "platform/user/CurrentUser.h"
 #include "tests/support/MsgQueue.h"
@@ -30,6 +33,26 @@ private slots:
     {
         CurrentUser::setEmbeddedPreparer(nullptr);
         Globals::reset();
+    }
+
+    // First of the tests, so that nothing before it has registered them:
+    // the procedures are there once the program is set up, and the start
+    // (its opening thread among it) adds none.
+    void registriesAreFilledBeforeTheStart()
+    {
+        const QStringList before = ProcedureRegistry::instance().names();
+        QVERIFY(before.contains(ProcedureRegistry::normalise(QStringLiteral("Build_file..Help_SearchExams"))));
+        // A procedure registered again is a new entry.
+        const auto entry = [] { return ProcedureRegistry::instance().resolve(QStringLiteral("Build_file..Help_SearchExams"), 3).writes.get(); };
+        const std::atomic<bool>* registered = entry();
+        TempHome home;
+        MsgQueue msgs;
+        ScriptedHost host;
+        host.on("frmLogin", [](QDialog* d) { QTest::keyClick(d, Qt::Key_Escape); });
+        QVERIFY(!startProgram());
+        QCOMPARE(host.opened(), QStringList{"frmLogin"});
+        QCOMPARE(ProcedureRegistry::instance().names(), before);
+        QCOMPARE(entry(), registered);
     }
 
     void loginComesBeforeTheMainWindow()

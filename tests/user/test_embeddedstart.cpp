@@ -12,6 +12,7 @@
 #include <QDialog>
 #include <QDirIterator>
 #include <QLineEdit>
+#include <QLockFile>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QtTest>
@@ -363,6 +364,8 @@ private slots:
         QTest::newRow("another program's file as STATION.db") << "foreign STATION" << cannot + "STATION.db is not one of Velmora's database files";
         QTest::newRow("data folder gone") << "no folder" << "The database folder %1, named in %2, is missing.";
         QTest::newRow("the six files gone") << "no files" << "The database folder %1, named in %2, holds none of Velmora's database files.";
+        QTest::newRow("a plain file where the folder was") << "file folder"
+                                                           << "The database folder %1, named in %2, is a file, not a folder.";
     }
     void startTakesOnlyItsOwnFiles()
     {
@@ -390,6 +393,13 @@ private slots:
                     QVERIFY(QFile::remove(folder.filePath(name)));
             if (words[1] == "folder")
                 QVERIFY(QDir().rmdir(folder.path()));
+        } else if (words[0] == "file") {
+            for (const QString& name : filesIn(folder.path()))
+                QVERIFY(QFile::remove(folder.filePath(name)));
+            QVERIFY(QDir().rmdir(folder.path()));
+            QFile plain(folder.path());
+            QVERIFY(plain.open(QIODevice::WriteOnly));
+            plain.write("notes\n");
         }
         const QStringList before = treeOf(home.root());
 
@@ -490,6 +500,89 @@ private slots:
         QVERIFY2(s.messages.first().startsWith(QString("The database folder %1 can be opened by other users")
                                                    .arg(QDir::toNativeSeparators(home.embeddedFolder()))),
                  qPrintable(s.messages.first()));
+    }
+
+    // A start that tells the person why it stops lets go of the data
+    // folder's lock first: a second start meanwhile goes on at once and
+    // says what is really the matter, not that another start is making a
+    // new database.
+    void secondStartDuringAMessage_data()
+    {
+        QTest::addColumn<QString>("situation");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("settings lost beside a kept database") << "settings lost" << "The settings file %1 is missing";
+        QTest::newRow("settings cannot be written") << "settings unwritable" << "The settings file %1 cannot be written.";
+    }
+    void secondStartDuringAMessage()
+    {
+        QFETCH(QString, situation);
+        QFETCH(QString, message);
+        TempHome home;
+        if (situation == "settings lost") {
+            QVERIFY(startOnce().connected);
+            QVERIFY(QFile::remove(home.ini()));
+        } else {
+            QFile inTheWay(home.config());   // a file where the settings' folder goes
+            QVERIFY(inTheWay.open(QIODevice::WriteOnly));
+        }
+        const QString expected = message.arg(QDir::toNativeSeparators(home.ini()));
+
+        QStringList shown, lockFree, secondStarts;
+        CurrentUser::setEmbeddedPreparer(realPreparer);
+        const MsgBoxHandler previous = setMsgBoxHandler([&](const MsgBoxCall& call) {
+            shown << call.text;
+            {
+                QLockFile lock(QDir(home.embeddedFolder()).filePath("Velmora.lock"));
+                lockFree << (lock.tryLock(0) ? "free" : "held");
+            }
+            const KilledChild::Outcome out = KilledChild::run({"start", home.root(), "0"}, 30000);
+            secondStarts << out.lines.join(QChar(10)) + (out.lines.isEmpty() ? out.errors : QString());
+            return MsgResult::OK;
+        });
+        CurrentUser user;
+        user.ShowMain();
+        setMsgBoxHandler(previous);
+        CurrentUser::setEmbeddedPreparer(nullptr);
+
+        QVERIFY(!user.Connected());
+        QCOMPARE(shown.size(), 1);
+        QVERIFY2(shown.first().startsWith(expected), qPrintable(shown.first()));
+        QCOMPARE(lockFree, QStringList{"free"});
+        // The second start meets the same trouble and says so.
+        QCOMPARE(secondStarts, QStringList{"refused: " + shown.first()});
+    }
+
+    // The settings file and the data folder's files are their owner's
+    // alone; the person's umask is left as it is, so that a file the person
+    // saves elsewhere (a PDF from the report viewer) gets the usual mode.
+    void startKeepsThePersonsUmask()
+    {
+        TempHome home;
+        const mode_t oldMask = ::umask(022);
+        const Start first = startOnce();
+        {
+            // A save that writes two files, through a super-journal.
+            SqliteConnection c(home.embeddedFolder());
+            c.executeScript("CREATE TABLE Bravik.tbKept (Code TEXT); CREATE TABLE billing.tbKept (Code TEXT);");
+            inTransaction(c, [&] {
+                c.execute("INSERT INTO Bravik..tbKept VALUES ('B')");
+                c.execute("INSERT INTO billing..tbKept VALUES ('C')");
+            });
+        }
+        QFile exported(home.path("Daily Transaction Report.pdf"));
+        const bool made = exported.open(QIODevice::WriteOnly);
+        exported.close();
+        const mode_t maskAfter = ::umask(oldMask);
+        QVERIFY2(first.connected, qPrintable(first.messages.join('\n')));
+        QVERIFY(made);
+        QCOMPARE(int(maskAfter), 022);
+        QCOMPARE(modeOf(exported.fileName()), 0644);
+        QCOMPARE(modeOf(home.ini()), 0600);
+        QCOMPARE(modeOf(home.embeddedFolder()), 0700);
+        const QStringList files = filesIn(home.embeddedFolder());
+        QVERIFY(files.contains("Velmora.main") && files.contains("Bravik.db"));
+        for (const QString& name : files)
+            QVERIFY2(modeOf(QDir(home.embeddedFolder()).filePath(name)) == 0600, qPrintable(name));
     }
 
     // A core dump would hold the cipher key: the start turns them off.
