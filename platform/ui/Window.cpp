@@ -80,6 +80,13 @@ void Window::closeEvent(QCloseEvent* event)
 
 void Window::reject()
 {
+    // A window whose cancel button answers Escape is cancelled through that
+    // button (its question included); any other window unloads.
+    if (m_escape == EscapeKey::PressesButton) {
+        if (m_escapeButton && m_escapeButton->isEnabled())
+            m_escapeButton->click();
+        return;
+    }
     unloadMe(QDialog::Rejected);
 }
 

@@ -61,7 +61,9 @@ protected:
     virtual void onUnload(bool& cancel) { Q_UNUSED(cancel); }
 
     void closeEvent(QCloseEvent* event) override;
-    void reject() override;   // unloads through onUnload, as the close box does
+    // Cancels the window: presses its Escape button when it has one, otherwise
+    // unloads through onUnload, as the close box does.
+    void reject() override;
     void keyPressEvent(QKeyEvent* event) override;
 
 private:
