@@ -17,6 +17,7 @@
 #include <QDialog>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QPushButton>
 #include <QRadioButton>
 #include <QTabWidget>
 #include <QTimeEdit>
@@ -287,7 +288,7 @@ private slots:
             reco->setFocus();
             QTest::keyClick(reco, Qt::Key_Return);
             after = focused() ? focused()->objectName() : QString();
-            QVERIFY(!isLookUpButton(focused()));
+            QVERIFY(!(qobject_cast<QPushButton*>(focused()) && qobject_cast<QPushButton*>(focused())->text() == QLatin1String("...")));
         });
         QVERIFY(r.reached);
         QVERIFY2(!after.startsWith(QLatin1String("cmdExaminer")), qPrintable(after));
@@ -343,6 +344,9 @@ private slots:
 
     void digitInTheCompanyListChangesNothing()
     {
+        // A company whose code begins with a digit, which a plain list would jump to.
+        demo->db.exec(QStringLiteral("INSERT INTO Build_file..tbCoCompany (CompanyID, Company, Accountnum, Class, Address, Status) "
+                                     "VALUES ('7SEA', 'SEVEN SEAS TRADING', 'C7SEA', 'C', 'MANILA', 'A')"));
         int before = -1, afterDigit = -1, afterLetter = -1;
         QString letterRow;
         const RouteResult r = openRoute(routeNamed("Post Package > company list"), [&](QDialog* w) {
@@ -352,8 +356,7 @@ private slots:
             list->setFocus();
             list->setRow(1);
             before = list->Row();
-            for (Qt::Key digit : {Qt::Key_7, Qt::Key_3, Qt::Key_1})
-                QTest::keyClick(list, digit);
+            QTest::keyClick(list, Qt::Key_7);
             afterDigit = list->Row();
             QTest::keyClick(list, Qt::Key_B);
             afterLetter = list->Row();
