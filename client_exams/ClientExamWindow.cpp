@@ -98,10 +98,7 @@ OptionGroup* optionArray(QWidget* window, const QString& base, bool clearable)
 
 void enterMovesNext(QWidget* window)
 {
-    for (QLineEdit* box : window->findChildren<QLineEdit*>()) {
-        if (box->objectName().startsWith(QLatin1String("txt")) && !qobject_cast<DatePicker*>(box->parentWidget()))
-            installEnterMovesNext(box);
-    }
+    installEnterWalksForm(window);
 }
 
 } // namespace ClientExams

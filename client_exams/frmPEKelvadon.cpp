@@ -87,10 +87,9 @@ frmPEKelvadon::frmPEKelvadon(QWidget* parent)
     for (QWidget* box : {static_cast<QWidget*>(txtMarks), static_cast<QWidget*>(txtDiseases),
                          static_cast<QWidget*>(txtRemarks)})
         installKeyFilter(box, [](int key) { return ModFunc::UpperCaseKey(key); });
-    // Enter moves on in the one-line boxes; in the remarks it starts a new line.
-    for (QLineEdit* box : findChildren<QLineEdit*>())
-        if (!box->isReadOnly() && !dtExamDate->isAncestorOf(box))
-            installEnterMovesNext(box);
+    // Enter moves on in the one-line boxes and the options; in the remarks it
+    // starts a new line.
+    installEnterWalksForm(this);
 
     // A click on either X-ray finding option empties the finding box, also
     // on the option already chosen; choosing it by program does not.

@@ -32,6 +32,8 @@ frmSearchCompany::frmSearchCompany(QWidget* parent)
     : Window(parent)
     , ui(std::make_unique<Ui::frmSearchCompany>())
 {
+    // A window that only shows or picks: Escape closes it.
+    setEscapeCloses();
     ui->setupUi(this);
     txtLastName = ui->txtLastName;
     cmdSearch = ui->cmdSearch;

@@ -36,6 +36,8 @@ frmSearchCompanyResult::frmSearchCompanyResult(QWidget* parent)
     : Window(parent)
     , ui(std::make_unique<Ui::frmSearchCompanyResult>())
 {
+    // A window that only shows or picks: Escape closes it.
+    setEscapeCloses();
     ui->setupUi(this);
     txtLastName = ui->txtLastName;
     cmdSearch = ui->cmdSearch;

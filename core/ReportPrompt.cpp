@@ -62,7 +62,8 @@ void ReportPrompt::addButtons()
         connect(cmdOptions[i], &QPushButton::clicked, this, guarded([this, i] { cmdOptions_Click(i); }));
         buttons->addWidget(cmdOptions[i]);
     }
-    cmdOptions[0]->setDefault(true);   // Enter; Esc reaches reject(), which unloads
+    cmdOptions[0]->setDefault(true);   // Enter
+    setEscapeButton(cmdOptions[1]);    // Esc
     setCausesValidation(cmdOptions[1], false);   // Cancel leaves a half-typed date alone
     m_body->addLayout(buttons);
 }

@@ -104,6 +104,7 @@ frmHelpSearch::frmHelpSearch(QWidget* parent)
     connect(gridRecord, &FlexGrid::gridDoubleClicked, this, guarded([this] { select(); }));
     connect(cmdSelect, &QPushButton::clicked, this, guarded([this] { select(); }));
     connect(cmdCancel, &QPushButton::clicked, this, guarded([this] { cancel(); }));
+    setEscapeButton(cmdCancel);   // Escape anywhere in the window is Cancel
 }
 
 frmHelpSearch::~frmHelpSearch()

@@ -23,6 +23,8 @@ constexpr int kMaxTries = 4;
 frmPassword::frmPassword(QWidget* parent)
     : Window(parent)
 {
+    // Escape leaves the window without going on.
+    setEscapeCloses();
     setObjectName(QStringLiteral("frmPassword"));
     setWindowTitle(QStringLiteral("Password"));
 

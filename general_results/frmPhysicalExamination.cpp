@@ -8,6 +8,7 @@
 #include "general_results/frmResultEntry.h"
 #include "platform/codesearch/CodeSearch.h"
 #include "platform/db/Connection.h"
+#include "platform/ui/KeyFilter.h"
 #include "platform/ui/DatePicker.h"
 #include "platform/ui/ModalHost.h"
 #include "platform/ui/Failure.h"
@@ -51,6 +52,8 @@ frmPhysicalExamination::frmPhysicalExamination(QWidget* parent)
     dtExamDate = ui->dtExamDate;
     setupDatePicker(dtExamDate);
     txtIDNum = ui->txtIDNum;
+    // Enter moves to the next field, from the boxes and the options alike.
+    installEnterWalksForm(this);
 
     // Written by an opener; nothing shows them.
     ui->lblTransNo->hide();

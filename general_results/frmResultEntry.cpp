@@ -6,6 +6,7 @@
 #include "general_results/PhysicalExamRecord.h"
 #include "platform/codesearch/CodeSearch.h"
 #include "platform/db/Connection.h"
+#include "platform/ui/KeyFilter.h"
 #include "platform/ui/Failure.h"
 #include "platform/ui/MsgBox.h"
 #include "platform/ui/OptionGroup.h"
@@ -93,6 +94,8 @@ frmResultEntry::frmResultEntry(QWidget* parent)
         chkTreatment[i] = findChild<QCheckBox*>(OptionGroup::arrayName(QStringLiteral("chkTreatment"), i));
     for (int i = 0; i < 5; ++i)
         chkPending[i] = findChild<QCheckBox*>(OptionGroup::arrayName(QStringLiteral("chkPending"), i));
+    // Enter moves to the next field; in the multi-line remarks it starts a new line.
+    installEnterWalksForm(this);
 
     SSTab1 = ui->SSTab1;
     fraAnnualPE = ui->fraAnnualPE;

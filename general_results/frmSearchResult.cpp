@@ -71,6 +71,8 @@ frmSearchResult::frmSearchResult(QWidget* parent)
     : Window(parent)
     , ui(std::make_unique<Ui::frmSearchResult>())
 {
+    // A window that only shows or picks: Escape closes it.
+    setEscapeCloses();
     ui->setupUi(this);
     txtLastName = ui->txtLastName;
     txtFirstName = ui->txtFirstName;

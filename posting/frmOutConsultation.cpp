@@ -48,6 +48,7 @@ frmOutConsultation::frmOutConsultation(QWidget* parent)
 
     for (QLineEdit* box : {txtContNo, txtHistory, txtFindings, txtDiagnosis, txtTreatment, txtWorkup, txtDisposition})
         installEnterMovesNext(box);
+    installEnterWalksForm(this, EnterWalk::OptionsOnly);   // Enter moves off an option too
     setValidator(txtContNo, [this] { return controlNumberTest(); });
     setCausesValidation(cmdCancel, false);
 

@@ -71,6 +71,7 @@ frmPERegister::frmPERegister(QWidget* parent)
     txtPackageCode->installEventFilter(this);
 
     installEnterMovesNext(boxes.txtControlNo);
+    installEnterWalksForm(this, EnterWalk::OptionsOnly);   // Enter moves off an option too
     setValidator(boxes.txtControlNo, [this] { return controlNumberTest(boxes); });
     setCausesValidation(boxes.cmdCancel, false);
 

@@ -26,6 +26,7 @@ frmPERegisterEditing::frmPERegisterEditing(QWidget* parent)
     boxes.optCase = optionArray(this, QStringLiteral("optCase"), 6);
 
     installEnterMovesNext(boxes.txtControlNo);
+    installEnterWalksForm(this, EnterWalk::OptionsOnly);   // Enter moves off an option too
     setValidator(boxes.txtControlNo, [this] { return controlNumberTest(boxes); });
     setCausesValidation(boxes.cmdCancel, false);
 

@@ -22,6 +22,8 @@ frmRequestCancellation::frmRequestCancellation(QWidget* parent)
     : Window(parent)
     , ui(std::make_unique<Ui::frmRequestCancellation>())
 {
+    // A window that only shows or picks: Escape closes it.
+    setEscapeCloses();
     ui->setupUi(this);
     setObjectName(QStringLiteral("frmRequestCancellation"));
     setWindowFlag(Qt::WindowMaximizeButtonHint, false);

@@ -48,6 +48,8 @@ frmOutPatientIndex::frmOutPatientIndex(QWidget* parent)
     : Window(parent)
     , ui(new Ui::frmOutPatientIndex)
 {
+    // A window that only shows or picks: Escape closes it.
+    setEscapeCloses();
     ui->setupUi(this);
     setObjectName(QStringLiteral("frmOutPatientIndex"));
     setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint

@@ -38,14 +38,6 @@ Connection& db()
     return Globals::objCurrentUser->sqlconnection();
 }
 
-// A Tab keystroke sent from `box`: the focus moves on as for a person
-// pressing Tab, the check of the box that is left included.
-void sendTab(QWidget* box)
-{
-    QKeyEvent tab(QEvent::KeyPress, Qt::Key_Tab, Qt::NoModifier, QStringLiteral("\t"));
-    QCoreApplication::sendEvent(box, &tab);
-}
-
 // The age box's text as a whole number, as the civil status check reads it.
 long roundedAge(const QString& text)
 {
@@ -170,12 +162,8 @@ frmRegistration::frmRegistration(QWidget* parent)
     cmdUnRevoke->hide();
     cmdCancel->setEnabled(false);
 
-    // Tab order: the header, then each tab's boxes as a clerk fills them. The
-    // "..." buttons are reached by the mouse only: Tab and Enter go from a
-    // code box straight on to the next field, which runs the box's look-up.
-    for (QPushButton* button : cmdSearch)
-        button->setFocusPolicy(Qt::ClickFocus);
-    cmdSearchPackage->setFocusPolicy(Qt::ClickFocus);
+    // Tab order: the header, then each tab's boxes as a clerk fills them, each
+    // "..." button after its box. Enter passes over the "..." buttons.
     QList<QWidget*>& order = m_tabOrder;
     order = {txtLastName, txtFirstName, txtMiddleName, dtpAdmDate, txtAdmTime,
              txtHousestreet, txtBarangay, txtZipcode, cmdSearch[8], txtTelNum, txtBirthDate,
@@ -195,6 +183,7 @@ frmRegistration::frmRegistration(QWidget* parent)
     connect(cmdSave, &QPushButton::clicked, this, guarded([this] { cmdSave_Click(); }));
     connect(cmdPrint, &QPushButton::clicked, this, guarded([this] { cmdPrint_Click(); }));
     connect(cmdCancel, &QPushButton::clicked, this, guarded([this] { cmdCancel_Click(); }));
+    setEscapeButton(cmdCancel);   // Esc presses "&Cancel", with its question
     connect(cmdRevoke, &QPushButton::clicked, this, guarded([this] { cmdRevoke_Click(); }));
     connect(cmdUnRevoke, &QPushButton::clicked, this, guarded([this] { cmdUnRevoke_Click(); }));
     connect(cmdSearchPackage, &QPushButton::clicked, this, guarded([this] { cmdSearchPackage_Click(); }));
@@ -228,7 +217,7 @@ void frmRegistration::setupKeys()
             if (key == 13) {
                 if (onEnter)
                     onEnter();
-                sendTab(box);
+                enterToNextField(box);
                 return 0;
             }
             if (key == 39)
@@ -474,7 +463,7 @@ void frmRegistration::cmdSearch_Click(int index)
     if (focusWidget() != box)
         return;
     m_browse = true;
-    sendTab(box);
+    enterToNextField(box);
 }
 
 bool frmRegistration::focusNextPrevChild(bool next)
@@ -941,13 +930,6 @@ void frmRegistration::cmdPrint_Click()
     unloadMe(QDialog::Accepted);
     if (opened)
         ModFunc::ShowReport(false, QStringLiteral("Bravik Record"), false);
-}
-
-void frmRegistration::reject()
-{
-    // Esc presses "&Cancel", with its question.
-    if (cmdCancel->isEnabled())
-        runGuarded([this] { cmdCancel_Click(); });
 }
 
 void frmRegistration::cmdCancel_Click()

@@ -101,7 +101,6 @@ public:
 
 protected:
     void onLoad() override;
-    void reject() override;
     bool focusNextPrevChild(bool next) override;
 
 private:

@@ -84,6 +84,8 @@ frmSearcher::frmSearcher(QWidget* parent)
     : Window(parent)
     , ui(new Ui::frmSearcher)
 {
+    // A window that only shows or picks: Escape closes it.
+    setEscapeCloses();
     ui->setupUi(this);
     setObjectName(QStringLiteral("frmSearcher"));
     setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
@@ -320,6 +322,10 @@ bool frmSearcher::eventFilter(QObject* watched, QEvent* event)
                 jumpToCompany(QChar(u'A' + (key->key() - Qt::Key_A)));
             return true;
         }
+        // Any other typed character (a digit, a sign) changes nothing: the
+        // list does not search its rows as a plain list would.
+        if (watched == grdCompany && !key->text().isEmpty() && key->text().at(0).isPrint())
+            return true;
     } else if (event->type() == QEvent::MouseButtonRelease) {
         if (watched == lblGo) {
             pctCompany->show();

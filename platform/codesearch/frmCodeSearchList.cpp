@@ -89,6 +89,7 @@ frmCodeSearchList::frmCodeSearchList(const QString& caption, const QStringList& 
     }));
     connect(cmdOK, &QPushButton::clicked, this, guarded([this] { cmdOK_Click(); }));
     connect(cmdCancel, &QPushButton::clicked, this, guarded([this] { cmdCancel_Click(); }));
+    setEscapeButton(cmdCancel);
 }
 
 frmCodeSearchList::~frmCodeSearchList() = default;

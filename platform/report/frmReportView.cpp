@@ -8,6 +8,8 @@
 frmReportView::frmReportView(QWidget* parent)
     : Window(parent)
 {
+    // A window that only shows or picks: Escape closes it.
+    setEscapeCloses();
     setObjectName(QStringLiteral("frmReportView"));
     setWindowTitle(QStringLiteral("Form1"));
     setWindowFlags(windowFlags() | Qt::WindowMinMaxButtonsHint);

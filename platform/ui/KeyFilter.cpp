@@ -2,7 +2,15 @@
 #include "platform/ui/Cp1252.h"
 #include "platform/ui/MsgBox.h"
 
+#include "platform/ui/DatePicker.h"
+#include "platform/ui/Window.h"
+
+#include <QAbstractSpinBox>
 #include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QPushButton>
+#include <QRadioButton>
 #include <QClipboard>
 #include <QContextMenuEvent>
 #include <QCoreApplication>
@@ -12,6 +20,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMimeData>
+#include <QPointer>
 #include <QWidget>
 
 void installKeyFilter(QWidget* box, KeyRoutine routine)
@@ -22,6 +31,51 @@ void installKeyFilter(QWidget* box, KeyRoutine routine)
 void installEnterMovesNext(QWidget* box)
 {
     KeyFilter::of(box)->setEnterMovesNext(true);
+}
+
+bool isLookUpButton(const QWidget* widget)
+{
+    const auto* button = qobject_cast<const QPushButton*>(widget);
+    return button && button->text() == QLatin1String("...");
+}
+
+void installEnterWalksForm(QWidget* window, EnterWalk walk)
+{
+    QList<QWidget*> fields;
+    for (QAbstractButton* option : window->findChildren<QAbstractButton*>())
+        if (qobject_cast<QRadioButton*>(option) || qobject_cast<QCheckBox*>(option))
+            fields << option;
+    if (walk == EnterWalk::BoxesAndOptions) {
+        for (QLineEdit* box : window->findChildren<QLineEdit*>()) {
+            QWidget* owner = box->parentWidget();
+            const bool ownKeys = qobject_cast<QAbstractSpinBox*>(owner) || qobject_cast<QComboBox*>(owner)
+                || qobject_cast<DatePicker*>(owner);
+            if (!ownKeys)
+                fields << box;
+        }
+    }
+    for (QWidget* field : fields)
+        installEnterMovesNext(field);
+}
+
+void enterToNextField(QWidget* box)
+{
+    QWidget* from = box;
+    // Bounded: a form whose every other stop is a look-up button ends its round.
+    for (int i = 0; i < 64 && from; ++i) {
+        auto* window = qobject_cast<Window*>(from->window());
+        if (qobject_cast<QAbstractSpinBox*>(from) && window) {
+            // A time box takes Tab for its next part: the window moves on.
+            window->focusNextField(true);
+        } else {
+            QKeyEvent tab(QEvent::KeyPress, Qt::Key_Tab, Qt::NoModifier, QStringLiteral("\t"));
+            KeyFilter::sendPast(from, &tab);
+        }
+        QWidget* now = QApplication::focusWidget();
+        if (!now || now == from || now == box || !isLookUpButton(now))
+            return;
+        from = now;
+    }
 }
 
 void installBoxRules(QWidget* window)
@@ -186,10 +240,18 @@ void KeyFilter::moveNext(QWidget* box)
 {
     // A Tab through the box's own handling: the focus moves on as it would
     // for a person pressing Tab, validation of the box included.
-    QKeyEvent tab(QEvent::KeyPress, Qt::Key_Tab, Qt::NoModifier, QStringLiteral("\t"));
-    m_resending = true;
-    QCoreApplication::sendEvent(box, &tab);
-    m_resending = false;
+    enterToNextField(box);
+}
+
+void KeyFilter::sendPast(QWidget* box, QEvent* event)
+{
+    QPointer<KeyFilter> filter = box->findChild<KeyFilter*>(QString(), Qt::FindDirectChildrenOnly);
+    const bool was = filter ? filter->m_resending : false;
+    if (filter)
+        filter->m_resending = true;
+    QCoreApplication::sendEvent(box, event);
+    if (filter)
+        filter->m_resending = was;
 }
 
 bool KeyFilter::contextMenu(QLineEdit* box, QContextMenuEvent* event)

@@ -47,11 +47,30 @@ QString pasteTooLongMessage(int pasted, int room);
 // box, the routine sees Enter first and may swallow it.
 void installEnterMovesNext(QWidget* box);
 
+// Moves the focus on from `box` as Enter does: a Tab keystroke from the box
+// (its check on leaving included), except that a time or number box is left
+// whole rather than stepped to its next part, and that the "..." look-up
+// buttons are passed over (Tab still stops on them, and Enter on one would
+// open its list).
+void enterToNextField(QWidget* box);
+
+// A push button captioned "...", which opens a look-up for the box beside it.
+bool isLookUpButton(const QWidget* widget);
+
+// Enter moves to the next field from every option button and tick box of
+// `window` and, with EnterWalk::BoxesAndOptions, from every one-line box
+// too (the boxes of date pickers aside, which keep their own keys). Boxes
+// whose key routine handles Enter keep doing so.
+enum class EnterWalk { BoxesAndOptions, OptionsOnly };
+void installEnterWalksForm(QWidget* window, EnterWalk walk = EnterWalk::BoxesAndOptions);
+
 // The per-box filter behind both calls.
 class KeyFilter : public QObject {
     Q_OBJECT
 public:
     static KeyFilter* of(QWidget* box);   // the box's filter, made when missing
+    // Sends `event` to `box` past the box's own filter.
+    static void sendPast(QWidget* box, class QEvent* event);
 
     void setRoutine(KeyRoutine routine) { m_routine = std::move(routine); }
     void setEnterMovesNext(bool on) { m_enterMovesNext = on; }

@@ -4,6 +4,7 @@
 
 #include <QCloseEvent>
 #include <QKeyEvent>
+#include <QAbstractButton>
 #include <QPointer>
 #include <QPushButton>
 
@@ -79,7 +80,26 @@ void Window::closeEvent(QCloseEvent* event)
 
 void Window::reject()
 {
+    // A window whose cancel button answers Escape is cancelled through that
+    // button (its question included); any other window unloads.
+    if (m_escape == EscapeKey::PressesButton) {
+        if (m_escapeButton && m_escapeButton->isEnabled())
+            m_escapeButton->click();
+        return;
+    }
     unloadMe(QDialog::Rejected);
+}
+
+void Window::setEscapeCloses()
+{
+    m_escape = EscapeKey::Closes;
+    m_escapeButton = nullptr;
+}
+
+void Window::setEscapeButton(QAbstractButton* button)
+{
+    m_escape = EscapeKey::PressesButton;
+    m_escapeButton = button;
 }
 
 void Window::setVisible(bool visible)
@@ -97,6 +117,21 @@ void Window::setVisible(bool visible)
 
 void Window::keyPressEvent(QKeyEvent* event)
 {
+    if (event->matches(QKeySequence::Cancel)) {
+        // Qt's dialogs close on Escape; here the window decides.
+        switch (m_escape) {
+        case EscapeKey::Nothing:
+            break;
+        case EscapeKey::Closes:
+            unloadMe(QDialog::Rejected);
+            break;
+        case EscapeKey::PressesButton:
+            if (m_escapeButton && m_escapeButton->isEnabled())
+                m_escapeButton->click();
+            break;
+        }
+        return;
+    }
     const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
     const bool plain = (event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier;
     if (enter && plain) {

@@ -20,6 +20,11 @@
 // window's default button only when the window's code made one with
 // setDefault(true). Qt would otherwise make the first push button the
 // default, and Enter in any box would click it.
+//
+// Escape does nothing unless the window says what it does: a window where
+// a person types work keeps it. A window that only shows or picks closes on
+// it (setEscapeCloses), and a window whose cancel button answers Escape
+// names that button (setEscapeButton); the close box always unloads.
 class Window : public QDialog {
     Q_OBJECT
 public:
@@ -39,17 +44,32 @@ public:
 
     void setVisible(bool visible) override;
 
+    // Moves the focus to the next (or previous) field of the window, as Tab does.
+    void focusNextField(bool next) { focusNextPrevChild(next); }
+
+    enum class EscapeKey { Nothing, Closes, PressesButton };
+    EscapeKey escapeKey() const { return m_escape; }
+
 protected:
+    // Escape unloads the window, as the close box does.
+    void setEscapeCloses();
+    // Escape clicks `button` when it is enabled (and does nothing otherwise).
+    void setEscapeButton(class QAbstractButton* button);
+
     virtual void onLoad() {}
     virtual void onActivate() {}
     virtual void onUnload(bool& cancel) { Q_UNUSED(cancel); }
 
     void closeEvent(QCloseEvent* event) override;
-    void reject() override;   // Esc and the close box go through onUnload
+    // Cancels the window: presses its Escape button when it has one, otherwise
+    // unloads through onUnload, as the close box does.
+    void reject() override;
     void keyPressEvent(QKeyEvent* event) override;
 
 private:
     bool m_loaded = false;
     bool m_unloading = false;
     bool m_unloadedBeforeShown = false;
+    EscapeKey m_escape = EscapeKey::Nothing;
+    class QAbstractButton* m_escapeButton = nullptr;
 };

@@ -22,6 +22,8 @@ constexpr int kPasswordLength = 39;
 frmLogin::frmLogin(CurrentUser& user, QWidget* parent)
     : Window(parent), m_user(user)
 {
+    // Escape leaves the window without going on.
+    setEscapeCloses();
     setObjectName(QStringLiteral("frmLogin"));
     setWindowTitle(QStringLiteral("Velmora - Log In"));
     setModal(true);

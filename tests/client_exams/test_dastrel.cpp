@@ -281,8 +281,10 @@ private slots:
             type(w, "txtEars", "CLEAN");
             QTest::keyClick(child(w, "txtEars"), Qt::Key_Return);
             focus << w->focusWidget()->objectName();
+            // Escape does nothing in a window where findings are typed.
             QTest::keyClick(w->focusWidget(), Qt::Key_Escape);
             focus << (w->isVisible() ? "shown" : "hidden");
+            click(w, "cmdCancel");
         });
         host.on("frmPEDastrel", [&](QDialog* w) {
             focus << w->focusWidget()->objectName();
@@ -296,7 +298,7 @@ private slots:
             click(w, "cmdCancel");
         });
         showModal(exam.get());
-        QCOMPARE(focus, QStringList({"txtPosition", "txtHt", "txtUpperR1", "txtEars", "txtHR", "hidden", "CLEAN"}));
+        QCOMPARE(focus, QStringList({"txtPosition", "txtHt", "txtUpperR1", "txtEars", "txtHR", "shown", "CLEAN"}));
     }
 
     // The department head is picked from the doctors; a pick closed without

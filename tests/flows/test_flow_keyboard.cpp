@@ -168,7 +168,7 @@ private slots:
             QVERIFY(passport && picker);
             passport->setFocus();
             QTest::keyClicks(passport, QStringLiteral("P1234567"));
-            QTest::keyClick(passport, Qt::Key_Tab);
+            QTest::keyClick(passport, Qt::Key_Backtab);   // the date comes before the passport
             QCOMPARE(QApplication::focusWidget(), picker->lineEdit());
             QTest::keyClicks(picker->lineEdit(), QStringLiteral("02"));
             QCOMPARE(picker->text(), QStringLiteral("02/24/2026"));

@@ -34,6 +34,7 @@ std::function<void()> thrower(int kind)
 // A window whose unload fails until told otherwise.
 class FailingUnload : public Window {
 public:
+    FailingUnload() { setEscapeCloses(); }
     bool fail = true;
 
 protected:

@@ -18,6 +18,7 @@ public:
         : m_log(log)
     {
         setObjectName(name);
+        setEscapeCloses();   // a window that only shows: Escape unloads it
         cmdClose = new QPushButton(QStringLiteral("&Close"), this);
         connect(cmdClose, &QPushButton::clicked, this, [this] { unloadMe(QDialog::Accepted); });
         cmdOpen = new QPushButton(QStringLiteral("&Open"), this);
