@@ -1,6 +1,6 @@
 // A common reading, "160/100", typed by keys into the blood-pressure box of
 // every examination form, opened as a person opens it on the demo database:
-// the box holds all of it (the saves send the box's text).
+// the box holds all of it, in view (the saves send the box's text).
 #include "tests/support/AllWindows.h"
 
 #include <QApplication>
@@ -54,6 +54,7 @@ private slots:
         const WindowRoute r = allWindowRoutes().at(route);
         QString typed;
         int maxLength = 0;
+        bool fits = false;
         const RouteResult result = openRoute(r, [&](QDialog* w) {
             auto* bp = w->findChild<QLineEdit*>(box);
             QVERIFY(bp);
@@ -62,10 +63,14 @@ private slots:
             bp->selectAll();
             QTest::keyClicks(bp, QStringLiteral("160/100"));
             typed = bp->text();
+            // The whole reading in view: the text, the box's margins and frame.
+            QApplication::processEvents();
+            fits = bp->fontMetrics().horizontalAdvance(typed) + 8 <= bp->width();
         });
         QVERIFY2(result.reached, qPrintable(r.label));
         QCOMPARE(typed, QStringLiteral("160/100"));
         QCOMPARE(maxLength, limit);
+        QVERIFY2(fits, "the reading does not fit the box");
     }
 };
 
