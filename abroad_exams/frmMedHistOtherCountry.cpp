@@ -6,6 +6,7 @@
 #include "general_results/GeneralResultsUi.h"
 #include "platform/ui/Failure.h"
 #include "platform/ui/OptionGroup.h"
+#include "platform/ui/StoredText.h"
 
 #include <QLineEdit>
 #include <QPushButton>
@@ -90,7 +91,7 @@ void frmMedHistOtherCountry::Load_MedicalHistory()
     for (int i = 0; i < questions().size(); ++i)
         m_options.value(questions()[i])->setValue(record.value(questionProperties()[i]) == QLatin1String("Y") ? 0 : 1);
     m_options.value(kMalType)->setValue(typeIndex(record.value(QStringLiteral("MalariaType"))));
-    ui->txtVirusType->setText(record.value(QStringLiteral("VirusName")));
+    showStoredText(ui->txtVirusType, record.value(QStringLiteral("VirusName")));
     m_options.value(kDengueType)->setValue(typeIndex(record.value(QStringLiteral("VirusType"))));
 }
 

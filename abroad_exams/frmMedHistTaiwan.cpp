@@ -6,6 +6,7 @@
 #include "platform/db/Recordset.h"
 #include "platform/ui/Failure.h"
 #include "platform/ui/OptionGroup.h"
+#include "platform/ui/StoredText.h"
 
 #include <QLineEdit>
 
@@ -88,7 +89,7 @@ void frmMedHistTaiwan::fill(const Recordset& rs)
     for (int i = 0; i < kindColumns().size(); ++i)
         if (yes(kindColumns()[i]))
             m_options.value(QStringLiteral("optKindMalaria"))->setValue(i);
-    ui->txtOthers->setText(rs.text(QStringLiteral("Other")));
+    showStoredText(ui->txtOthers, rs.text(QStringLiteral("Other")));
 }
 
 QStringList frmMedHistTaiwan::saveValues() const

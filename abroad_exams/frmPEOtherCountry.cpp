@@ -12,6 +12,7 @@
 #include "platform/ui/Failure.h"
 #include "platform/ui/MsgBox.h"
 #include "platform/ui/OptionGroup.h"
+#include "platform/ui/StoredText.h"
 #include "platform/ui/WaitCursor.h"
 
 #include <QCheckBox>
@@ -179,13 +180,7 @@ frmPEOtherCountry::frmPEOtherCountry(QWidget* parent)
         m_pe[i] = findChild<QCheckBox*>(QStringLiteral("chkPE(%1)").arg(i));
     txtRemarks = findChild<QPlainTextEdit*>(QStringLiteral("txtPEFindings(23)"));
     // The remarks box takes at most 50 characters, typed or pasted.
-    connect(txtRemarks, &QPlainTextEdit::textChanged, this, [this] {
-        const QString text = txtRemarks->toPlainText();
-        if (text.size() <= kRemarksLimit)
-            return;
-        txtRemarks->setPlainText(text.left(kRemarksLimit));
-        txtRemarks->moveCursor(QTextCursor::End);
-    });
+    limitTypedText(txtRemarks, kRemarksLimit);
 
     wireProtocol();
     // The record's save tells the person itself why it failed; these two
@@ -354,7 +349,7 @@ void frmPEOtherCountry::loadExtras(const QString& idNum)
             else if (v == QLatin1String("D"))
                 optSpeech->setValue(1);
         } else if (item == extraItems()[3])
-            txtRemarks->setPlainText(v);
+            showStoredText(txtRemarks, v);
     }
 }
 

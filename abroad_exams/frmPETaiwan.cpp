@@ -10,6 +10,7 @@
 #include "platform/ui/Failure.h"
 #include "platform/ui/MsgBox.h"
 #include "platform/ui/OptionGroup.h"
+#include "platform/ui/StoredText.h"
 
 #include <QDateTime>
 #include <QLineEdit>
@@ -201,9 +202,9 @@ void frmPETaiwan::lookUpParticulars()
     auto exactly = [&rs](const char* column, const char* code) {
         return ClientExams::storedCodeIs(rs, QString::fromLatin1(column), QString::fromLatin1(code));
     };
-    ui->txtBirthDate->setText(rs.text(QStringLiteral("Birthdate")));
-    ui->txtNationality->setText(rs.text(QStringLiteral("Nationality")));
-    ui->txtAge->setText(rs.text(QStringLiteral("Age")));
+    showStoredText(ui->txtBirthDate, rs.text(QStringLiteral("Birthdate")));
+    showStoredText(ui->txtNationality, rs.text(QStringLiteral("Nationality")));
+    showStoredText(ui->txtAge, rs.text(QStringLiteral("Age")));
     ui->txtSex->setText(exactly("Sex", "M") ? QStringLiteral("MALE") : QStringLiteral("FEMALE"));
     ui->txtStatus->setText(exactly("CivilStatus", "1") ? QStringLiteral("SINGLE") : QStringLiteral("MARRIED"));
 }

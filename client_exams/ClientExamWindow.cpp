@@ -292,8 +292,8 @@ void ClientSubForm::pickDoctor(QLineEdit* code, QLineEdit* name)
     if (!search || !search->SearchListing(QString(), 1))
         return;
     const CodeSearch::Doctor& d = search->DoctorRecord;
-    code->setText(trimBlanks(d.ResultCode));
-    name->setText(trimBlanks(d.LastName) + QStringLiteral(", ") + trimBlanks(d.FirstName) + QLatin1Char(' ')
+    showStoredText(code, trimBlanks(d.ResultCode));
+    showStoredText(name, trimBlanks(d.LastName) + QStringLiteral(", ") + trimBlanks(d.FirstName) + QLatin1Char(' ')
                   + trimBlanks(d.MiddleName));
 }
 

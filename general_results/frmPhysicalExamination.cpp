@@ -196,7 +196,7 @@ void frmPhysicalExamination::cmdCompany_Click()
     CodeSearch* search = Globals::objCodeSearch;
     if (!search || !search->SearchListing(QString(), 3))
         return;
-    ui->txtCode->setText(search->CompanyRecord.ResultCode);
+    showStoredText(ui->txtCode, search->CompanyRecord.ResultCode);
     showStoredText(ui->txtCompany, search->CompanyRecord.CompanyName);
 }
 

@@ -187,7 +187,7 @@ void frmResultEntry::loadStored()
     if (exam.hasField(QStringLiteral("XrayResult")))
         ui->txtXrayResult->setPlainText(exam.text(QStringLiteral("XrayResult")));
     // The examiner's name beside the stored code.
-    txtExaminer->setText(examinerName(conn, exam.text(QStringLiteral("MedicalExaminer"))));
+    showStoredText(txtExaminer, examinerName(conn, exam.text(QStringLiteral("MedicalExaminer"))));
 }
 
 QStringList frmResultEntry::reportValues() const
@@ -268,8 +268,8 @@ void frmResultEntry::cmdExaminer_Click()
         return;
     using PhysicalExamRecord::trimBlanks;
     const CodeSearch::Doctor& d = search->DoctorRecord;
-    txtECode->setText(trimBlanks(d.ResultCode));
-    txtExaminer->setText(PhysicalExamRecord::doctorName(d.LastName, d.FirstName, d.MiddleName));
+    showStoredText(txtECode, trimBlanks(d.ResultCode));
+    showStoredText(txtExaminer, PhysicalExamRecord::doctorName(d.LastName, d.FirstName, d.MiddleName));
 }
 
 void frmResultEntry::onUnload(bool& cancel)

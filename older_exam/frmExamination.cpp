@@ -88,8 +88,8 @@ void frmExamination::onLoad()
     if (FinalResultLifecycle::isLoaded() || mode == QLatin1String("SearchResult")) {
         showBuffer();
     } else if (mode == QLatin1String("SearchRequest")) {
-        ui->txtECode->setText(Globals::FinalResultBuffer.strExaminerCode);
-        ui->txtExaminer->setText(Globals::FinalResultBuffer.strExaminerName);
+        showStoredText(ui->txtECode, Globals::FinalResultBuffer.strExaminerCode);
+        showStoredText(ui->txtExaminer, Globals::FinalResultBuffer.strExaminerName);
     }
 }
 
@@ -99,8 +99,8 @@ bool frmExamination::pickDoctor(QLineEdit* code, QLineEdit* name)
     if (!search || !search->SearchListing(QString(), 1))
         return false;
     const CodeSearch::Doctor& d = search->DoctorRecord;
-    code->setText(trimBlanks(d.ResultCode));
-    name->setText(PhysicalExamRecord::doctorName(d.LastName, d.FirstName, d.MiddleName));
+    showStoredText(code, trimBlanks(d.ResultCode));
+    showStoredText(name, PhysicalExamRecord::doctorName(d.LastName, d.FirstName, d.MiddleName));
     return true;
 }
 

@@ -18,6 +18,7 @@
 #include "platform/ui/OptionGroup.h"
 #include "platform/ui/WaitCursor.h"
 #include "platform/user/CurrentUser.h"
+#include "platform/ui/StoredText.h"
 
 #include <QLineEdit>
 #include <QRadioButton>
@@ -175,7 +176,7 @@ void frmPhyExam::cmdView_Click()
     const QList<QPair<const char*, const char*>> boxes{
         {"txtHospNo", "txtHospNum"}, {"txtSname", "txtSname"}, {"txtFname", "txtFname"}, {"txtMname", "txtMname"}};
     for (const auto& [from, to] : boxes)
-        history.box(QString::fromLatin1(to))->setText(box(QString::fromLatin1(from))->text());
+        showStoredText(history.box(QString::fromLatin1(to)), box(QString::fromLatin1(from))->text());
     showModal(&history);
 }
 
@@ -213,8 +214,8 @@ void frmPhyExam::companyPick(const QString& text)
     CodeSearch* search = Globals::objCodeSearch;
     if (!search || !search->SearchListing(text, 3))
         return;
-    ui->txtCode->setText(search->CompanyRecord.ResultCode);
-    ui->txtCompany->setText(search->CompanyRecord.CompanyName);
+    showStoredText(ui->txtCode, search->CompanyRecord.ResultCode);
+    showStoredText(ui->txtCompany, search->CompanyRecord.CompanyName);
 }
 
 void frmPhyExam::cmdCompany_Click()

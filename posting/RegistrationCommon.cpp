@@ -76,7 +76,7 @@ void fillMedicalExaminer(const RegistrationBoxes& b, const QString& idNum)
     const Recordset rs = Globals::objCurrentUser->sqlconnection().call(QStringLiteral("Bravik..spBrv_GetDoctorName"), {idNum});
     if (rs.isEmpty())
         return;
-    b.txtDoctorID->setText(rs.text(QStringLiteral("DoctorId")));
+    showStoredText(b.txtDoctorID, rs.text(QStringLiteral("DoctorId")));
     showStoredText(b.txtExaminer, rs.text(QStringLiteral("Doctor")));
 }
 
@@ -86,7 +86,7 @@ void pickExaminer(const RegistrationBoxes& b)
     if (!search.SearchListing(QString(), 1))
         return;
     const CodeSearch::Doctor& d = search.DoctorRecord;
-    b.txtDoctorID->setText(d.ResultCode.trimmed());
+    showStoredText(b.txtDoctorID, d.ResultCode.trimmed());
     showStoredText(b.txtExaminer, d.LastName.trimmed() + QStringLiteral(", ") + d.FirstName.trimmed() + QLatin1Char(' ')
                                        + d.MiddleName.trimmed());
 }
@@ -104,7 +104,7 @@ void pickAccount(const RegistrationBoxes& b)
         MsgBox(QStringLiteral("Invalid Account Code..."), MsgIcon::Critical);
         return;
     }
-    b.txtCode->setText(co.AccountNumber);
+    showStoredText(b.txtCode, co.AccountNumber);
     showStoredText(b.txtCompany, co.CompanyName);
 }
 

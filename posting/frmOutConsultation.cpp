@@ -11,6 +11,7 @@
 #include "platform/ui/ValidateOnLeave.h"
 #include "platform/user/CurrentUser.h"
 #include "posting/RegistrationCommon.h"
+#include "platform/ui/StoredText.h"
 
 frmOutConsultation::frmOutConsultation(QWidget* parent)
     : Window(parent)
@@ -91,8 +92,8 @@ void frmOutConsultation::cmdPhysician_Click()
     if (!search.SearchListing(QString(), 1))
         return;
     const CodeSearch::Doctor& d = search.DoctorRecord;
-    txtCode->setText(d.ResultCode.trimmed());
-    txtPhysician->setText(d.LastName.trimmed() + QStringLiteral(", ") + d.FirstName.trimmed() + QLatin1Char(' ')
+    showStoredText(txtCode, d.ResultCode.trimmed());
+    showStoredText(txtPhysician, d.LastName.trimmed() + QStringLiteral(", ") + d.FirstName.trimmed() + QLatin1Char(' ')
                           + d.MiddleName.trimmed());
 }
 

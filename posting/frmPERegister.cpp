@@ -174,7 +174,7 @@ void frmPERegister::packageLookUp()
     if (!help.Help_FindItem(code, QString()))
         return;
     const QString itemCode = help.ItemCode, itemDescription = help.ItemDescription;
-    txtPackageCode->setText(itemCode);
+    showStoredText(txtPackageCode, itemCode);
     showStoredText(txtPackageName, itemDescription);
     m_lookedUpCode = itemCode.trimmed();
     m_setAside = {};
@@ -193,7 +193,7 @@ void frmPERegister::packageCodeEdited()
         return;
     const bool same = txtPackageCode->text().trimmed() == m_lookedUpCode;
     if (same && m_setAside.set) {
-        txtPackageName->setText(m_setAside.name);
+        showStoredText(txtPackageName, m_setAside.name);
         lblTotal->setText(m_setAside.total);
         grdDetails->setRows(int(m_setAside.lines.size()) + 1);
         for (int row = 1; row < grdDetails->Rows(); ++row)
@@ -262,7 +262,7 @@ void frmPERegister::Fill_Packages(const QString& strIDnum)
     const Recordset rs = db().call(QStringLiteral("Bravik..spBrv_GetPackage"), {strIDnum});
     if (rs.isEmpty())
         return;
-    txtPackageCode->setText(rs.text(QStringLiteral("PackageId")));
+    showStoredText(txtPackageCode, rs.text(QStringLiteral("PackageId")));
     showStoredText(txtPackageName, rs.text(QStringLiteral("Package")));
 }
 
@@ -405,11 +405,11 @@ void frmPERegister::cmdOther_Click()
     }
     frmOtherRequest other;
     other.ensureLoaded();
-    other.txtHospNo->setText(boxes.txtHospNo->text());
-    other.txtControlNo->setText(boxes.txtControlNo->text());
-    other.txtSname->setText(boxes.txtSname->text());
-    other.txtFname->setText(boxes.txtFname->text());
-    other.txtMname->setText(boxes.txtMname->text());
+    showStoredText(other.txtHospNo, boxes.txtHospNo->text());
+    showStoredText(other.txtControlNo, boxes.txtControlNo->text());
+    showStoredText(other.txtSname, boxes.txtSname->text());
+    showStoredText(other.txtFname, boxes.txtFname->text());
+    showStoredText(other.txtMname, boxes.txtMname->text());
     other.RequestingDoctor = boxes.txtDoctorID->text().trimmed();
     showModal(&other);
 }

@@ -9,6 +9,7 @@
 #include "platform/ui/OptionGroup.h"
 #include "platform/ui/ValidateOnLeave.h"
 #include "platform/user/CurrentUser.h"
+#include "platform/ui/StoredText.h"
 
 #include <QRadioButton>
 
@@ -81,7 +82,7 @@ void frmPERegisterEditing::FillDetails(const QString& strIDnum)
         boxes.optCase->setValue(option);
     else if (!m_storedCaseType.isEmpty())
         boxes.optCase->clear();   // a case type of its own is kept as it is
-    boxes.txtControlNo->setText(control);
+    showStoredText(boxes.txtControlNo, control);
 }
 
 void frmPERegisterEditing::cmdExaminer_Click()

@@ -212,12 +212,12 @@ void frmPostCharge::choosePatient()
     const int row = grdPatient->Row();
     if (row < 1)
         return;
-    txtSname->setText(grdPatient->TextMatrix(row, 1));
-    txtFname->setText(grdPatient->TextMatrix(row, 2));
-    txtMname->setText(grdPatient->TextMatrix(row, 3));
-    txtContNo->setText(grdPatient->TextMatrix(row, 4));
-    txtHospNo->setText(grdPatient->TextMatrix(row, 5));
-    txtIDNum->setText(grdPatient->TextMatrix(row, 6));
+    showStoredText(txtSname, grdPatient->TextMatrix(row, 1));
+    showStoredText(txtFname, grdPatient->TextMatrix(row, 2));
+    showStoredText(txtMname, grdPatient->TextMatrix(row, 3));
+    showStoredText(txtContNo, grdPatient->TextMatrix(row, 4));
+    showStoredText(txtHospNo, grdPatient->TextMatrix(row, 5));
+    showStoredText(txtIDNum, grdPatient->TextMatrix(row, 6));
     const QString sex = grdPatient->TextMatrix(row, 7);
     txtSex->setText(sex == QLatin1String("M") ? QStringLiteral("MALE") : sex == QLatin1String("F") ? QStringLiteral("FEMALE") : QString());
     FillDoctors(txtIDNum->text());
@@ -232,9 +232,9 @@ void frmPostCharge::FillDoctors(const QString& strIDnum)
             box->clear();
         return;
     }
-    txtDoctorCode->setText(rs.text(QStringLiteral("RequestDoctor")));
+    showStoredText(txtDoctorCode, rs.text(QStringLiteral("RequestDoctor")));
     showStoredText(txtDoctorName, rs.text(QStringLiteral("DoctorName")));
-    txtAccountCode->setText(rs.text(QStringLiteral("AccountNum")));
+    showStoredText(txtAccountCode, rs.text(QStringLiteral("AccountNum")));
     showStoredText(txtCompany, rs.text(QStringLiteral("Company")));
 }
 
@@ -244,8 +244,8 @@ void frmPostCharge::cmdExaminer_Click()
     if (!search.SearchListing(QString(), 1))
         return;
     const CodeSearch::Doctor& d = search.DoctorRecord;
-    txtDoctorCode->setText(d.ResultCode.trimmed());
-    txtDoctorName->setText(d.LastName.trimmed() + QStringLiteral(", ") + d.FirstName.trimmed() + QLatin1Char(' ')
+    showStoredText(txtDoctorCode, d.ResultCode.trimmed());
+    showStoredText(txtDoctorName, d.LastName.trimmed() + QStringLiteral(", ") + d.FirstName.trimmed() + QLatin1Char(' ')
                            + d.MiddleName.trimmed());
 }
 

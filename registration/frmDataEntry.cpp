@@ -192,8 +192,8 @@ void frmDataEntry::cmdTown_Click()
     CodeSearch& search = *Globals::objCodeSearch;
     if (!search.SearchListing(QString(), 0))
         return;
-    txtZipcode->setText(search.AddressRecord.ResultCode);
-    txtTown->setText(search.AddressRecord.Town + QStringLiteral(", ") + search.AddressRecord.Province);
+    showStoredText(txtZipcode, search.AddressRecord.ResultCode);
+    showStoredText(txtTown, search.AddressRecord.Town + QStringLiteral(", ") + search.AddressRecord.Province);
 }
 
 void frmDataEntry::cmdNation_Click()
@@ -201,8 +201,8 @@ void frmDataEntry::cmdNation_Click()
     CodeSearch& search = *Globals::objCodeSearch;
     if (!search.SearchListing(QString(), 7))
         return;
-    txtNationID->setText(search.NationalityRecord.ResultCode);
-    txtNation->setText(search.NationalityRecord.Nationality);
+    showStoredText(txtNationID, search.NationalityRecord.ResultCode);
+    showStoredText(txtNation, search.NationalityRecord.Nationality);
 }
 
 void frmDataEntry::cmdCompany_Click(const QString& searchText)
@@ -210,7 +210,7 @@ void frmDataEntry::cmdCompany_Click(const QString& searchText)
     CodeSearch& search = *Globals::objCodeSearch;
     if (!search.SearchListing(searchText, 3))
         return;
-    txtCode->setText(search.CompanyRecord.ResultCode);
+    showStoredText(txtCode, search.CompanyRecord.ResultCode);
     showStoredText(txtCompany, search.CompanyRecord.CompanyName);
 }
 

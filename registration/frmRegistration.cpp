@@ -337,11 +337,11 @@ bool frmRegistration::codedLookUp(Coded field, int index)
     }
     switch (field) {
     case Coded::ZipCode:
-        code->setText(search.AddressRecord.ResultCode);
-        name->setText(search.AddressRecord.Town.trimmed() + QStringLiteral(", ") + search.AddressRecord.Province);
+        showStoredText(code, search.AddressRecord.ResultCode);
+        showStoredText(name, search.AddressRecord.Town.trimmed() + QStringLiteral(", ") + search.AddressRecord.Province);
         break;
     case Coded::Account:
-        code->setText(search.CompanyRecord.AccountNumber);
+        showStoredText(code, search.CompanyRecord.AccountNumber);
         showStoredText(name, search.CompanyRecord.CompanyName);
         if (search.CompanyRecord.Class == QLatin1String("S")) {
             MsgBox(QStringLiteral("Invalid Account Code..."), MsgIcon::Critical);
@@ -355,11 +355,11 @@ bool frmRegistration::codedLookUp(Coded field, int index)
     case Coded::Service:
         if (!ModFunc::ValidateServiceForPatient(search.ServiceRecord.ResultCode, sexLetter(), txtAge->text()))
             return false;
-        code->setText(search.ServiceRecord.ResultCode);
+        showStoredText(code, search.ServiceRecord.ResultCode);
         showStoredText(name, search.ServiceRecord.Service);
         break;
     case Coded::Doctor:
-        code->setText(search.DoctorRecord.ResultCode);
+        showStoredText(code, search.DoctorRecord.ResultCode);
         showStoredText(name, search.DoctorRecord.LastName.trimmed() + QStringLiteral(", ") + search.DoctorRecord.FirstName);
         break;
     }
@@ -515,7 +515,7 @@ void frmRegistration::packageLookUp()
     help.SQLQuerySearch = {QStringLiteral("Build_file.dbo.Help_SearchAdmPackage"), {QStringLiteral("2"), typed, sex}};
     help.HelpCaption = QStringLiteral("List Of Packages ");
     if (help.Help_FindItem(typed, QString())) {
-        txtPackageCode->setText(help.ItemCode);
+        showStoredText(txtPackageCode, help.ItemCode);
         showStoredText(txtPackageName, help.ItemDescription);
     }
 }
@@ -609,8 +609,8 @@ void frmRegistration::onLoad()
         cmdCancel->setEnabled(true);
     } else {
         txtBloodType->setEnabled(true);
-        txtHospNum->setText(HospNum);
-        txtOPDNum->setText(AdmissionNumber);
+        showStoredText(txtHospNum, HospNum);
+        showStoredText(txtOPDNum, AdmissionNumber);
         cmdCancel->setEnabled(true);
         cmdSave->setText(QStringLiteral("&Register"));
         dtpAdmDate->setDate(Globals::dtmServerDate.date());
@@ -671,18 +671,18 @@ bool frmRegistration::loadVisit()
         return false;
     }
     const auto t = [&rs](const char* column) { return rs.text(QString::fromLatin1(column)); };
-    txtAccount[1]->setText(t("Company"));
-    txtAccount[0]->setText(t("AccountNum"));
-    txtRemarks->setText(t("Remarks"));
-    txtOPDNum->setText(t("IDNum"));
+    showStoredText(txtAccount[1], t("Company"));
+    showStoredText(txtAccount[0], t("AccountNum"));
+    showStoredText(txtRemarks, t("Remarks"));
+    showStoredText(txtOPDNum, t("IDNum"));
     for (int i = 0; i < 5; ++i) {
         m_services[i].reset();
         strServiceID[i] = rs.text(QStringLiteral("ServiceID%1").arg(i + 1));
     }
     for (int i = 0; i < 5; ++i) {
         const auto record = service(i);
-        txtService[2 * i]->setText(record->Code());
-        txtService[2 * i + 1]->setText(record->ServiceName());
+        showStoredText(txtService[2 * i], record->Code());
+        showStoredText(txtService[2 * i + 1], record->ServiceName());
         m_checkedCode.insert(txtService[2 * i], record->Code());
     }
     for (int i = 0; i < 2; ++i) {
@@ -691,28 +691,28 @@ bool frmRegistration::loadVisit()
     }
     for (int i = 0; i < 2; ++i) {
         const auto record = doctor(i);
-        txtDoctor[2 * i]->setText(record->Code());
+        showStoredText(txtDoctor[2 * i], record->Code());
         // No doctor: an empty name rather than a lone comma.
-        txtDoctor[2 * i + 1]->setText(record->Code().isEmpty() ? QString() : record->CompleteName());
+        showStoredText(txtDoctor[2 * i + 1], record->Code().isEmpty() ? QString() : record->CompleteName());
         m_checkedCode.insert(txtDoctor[2 * i], record->Code());
     }
-    txtWeight->setText(t("Weight"));
-    txtTemperature->setText(t("Temperature"));
-    txtBP->setText(t("BloodPressure"));
-    txtBloodType->setText(t("BloodType"));
-    txtRespRate->setText(t("RespiratoryRate"));
-    txtPulseRate->setText(t("PulseRate"));
+    showStoredText(txtWeight, t("Weight"));
+    showStoredText(txtTemperature, t("Temperature"));
+    showStoredText(txtBP, t("BloodPressure"));
+    showStoredText(txtBloodType, t("BloodType"));
+    showStoredText(txtRespRate, t("RespiratoryRate"));
+    showStoredText(txtPulseRate, t("PulseRate"));
     m_consType->setValue(t("Consultationtype") == QLatin1String("W") ? 1 : 0);
-    txtInformant[0]->setText(t("InformantName"));
-    txtInformant[1]->setText(t("InformantAddress"));
-    txtInformant[3]->setText(t("InformantRelation"));
-    txtInformant[2]->setText(t("InformantTelNum"));
-    txtGuarantor[0]->setText(t("GuarantorName"));
-    txtGuarantor[1]->setText(t("GuarantorAddress"));
-    txtGuarantor[4]->setText(t("GuarantorEmployerAddress"));
+    showStoredText(txtInformant[0], t("InformantName"));
+    showStoredText(txtInformant[1], t("InformantAddress"));
+    showStoredText(txtInformant[3], t("InformantRelation"));
+    showStoredText(txtInformant[2], t("InformantTelNum"));
+    showStoredText(txtGuarantor[0], t("GuarantorName"));
+    showStoredText(txtGuarantor[1], t("GuarantorAddress"));
+    showStoredText(txtGuarantor[4], t("GuarantorEmployerAddress"));
     // Each stored value goes back into the box it was saved from.
-    txtGuarantor[3]->setText(t("GuarantorEmployer"));
-    txtGuarantor[2]->setText(t("GuarantorTelnum"));
+    showStoredText(txtGuarantor[3], t("GuarantorEmployer"));
+    showStoredText(txtGuarantor[2], t("GuarantorTelnum"));
     dtpAdmDate->setDate(admitted.date());
     txtAdmTime->setTime(admitted.time());
     const QString plan = t("HospPlan");
@@ -730,7 +730,7 @@ bool frmRegistration::loadVisit()
         cmdRevoke->show();
     }
 
-    txtPackageCode->setText(t("PackageId"));
+    showStoredText(txtPackageCode, t("PackageId"));
     if (!txtPackageCode->text().trimmed().isEmpty())
         packageLookUp();
 
@@ -748,19 +748,19 @@ bool frmRegistration::LoadData()
         if (rs.isEmpty())
             return FormType.toUpper() != QLatin1String("EDIT");
         const auto t = [&rs](const char* column) { return rs.text(QString::fromLatin1(column)); };
-        txtLastName->setText(t("LastName"));
-        txtFirstName->setText(t("FirstName"));
-        txtMiddleName->setText(t("MiddleName"));
-        txtHospNum->setText(t("HospNum"));
-        txtHousestreet->setText(t("HouseStreet"));
-        txtBarangay->setText(t("Barangay"));
-        txtZipCodeName->setText(t("Province"));
-        txtZipcode->setText(t("ZipCode"));
+        showStoredText(txtLastName, t("LastName"));
+        showStoredText(txtFirstName, t("FirstName"));
+        showStoredText(txtMiddleName, t("MiddleName"));
+        showStoredText(txtHospNum, t("HospNum"));
+        showStoredText(txtHousestreet, t("HouseStreet"));
+        showStoredText(txtBarangay, t("Barangay"));
+        showStoredText(txtZipCodeName, t("Province"));
+        showStoredText(txtZipcode, t("ZipCode"));
         m_checkedCode.insert(txtZipcode, txtZipcode->text());
-        txtEmployer[0]->setText(t("Employer"));
-        txtEmployer[1]->setText(t("EmployerAddress"));
-        txtEmployer[2]->setText(t("EmployerTelNum"));
-        txtTelNum->setText(t("telnum"));
+        showStoredText(txtEmployer[0], t("Employer"));
+        showStoredText(txtEmployer[1], t("EmployerAddress"));
+        showStoredText(txtEmployer[2], t("EmployerTelNum"));
+        showStoredText(txtTelNum, t("telnum"));
         txtBirthDate->setText(ModFunc::DateText(rs.value(QStringLiteral("Birthdate"))));
         const QString age = t("Age").trimmed();
         txtAge->setText(age.isEmpty() ? QString::number(ModFunc::GetAgeInYears(txtBirthDate->Text())) : age);

@@ -16,9 +16,12 @@ inline const QString kDatePickerFormat = QStringLiteral("MM/dd/yyyy");
 // It always holds a date: date() is the whole, real date shown, else the
 // last one typed or chosen. A date typed over the one shown counts (and
 // dateChanged is emitted) once its eight digits are typed or the box is left,
-// not at each digit that happens to make a real date on the way. A box left with a date that is not whole or not real is refused
-// with a message when the focus moves on to a control that validates (see
-// ValidateOnLeave.h); a window that reads the date on Enter calls
+// not at each digit that happens to make a real date on the way. Digits typed
+// over the date shown never mix with it (see MaskedDateBox), so a box left
+// with fewer digits than a whole date, or with a date that is not real, holds
+// no date: it is refused with a message when the focus moves on to a control
+// that validates (see ValidateOnLeave.h), and the date it held stands until a
+// whole date is typed. A window that reads the date on Enter calls
 // validateControls first.
 class DatePicker : public QWidget {
     Q_OBJECT

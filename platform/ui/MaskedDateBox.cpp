@@ -83,15 +83,14 @@ bool MaskedDateBox::typeDigit(QChar digit)
         return true;
     }
     // No room after the cursor: what was typed since the last click or move
-    // is taken as a new date from the start, over the date the box held
-    // before it, unless it is a whole date already.
+    // is taken as a new date from the start, unless it is a whole date already.
     qsizetype digits = 0;
     for (QChar c : m_run)
         digits += c.isDigit() ? 1 : 0;
     if (digits >= 8)
         return false;
     const QString run = m_run + digit;
-    QLineEdit::setText(m_runBase);
+    QLineEdit::clear();
     setCursorPosition(0);
     m_run.clear();
     for (QChar c : run)
@@ -123,14 +122,18 @@ bool MaskedDateBox::typeKey(QChar key)
 {
     if (key.isDigit() && hasSelectedText()) {
         // Typing over a selection (all of it after coming in) starts a new
-        // run there; the digits go over the date shown, never blanking it.
-        const int start = selectionStart();
-        deselect();
+        // date there: the selected digits are blanked, so that the box shows
+        // only what is typed and a few digits never make a date out of the
+        // rest of the one shown.
+        const int start = selectionStart(), end = start + int(selectedText().size());
+        QString t = Text();
+        for (int i = start; i < end && i < kLength; ++i)
+            if (!isSlashPosition(i))
+                t[i] = QLatin1Char(' ');
+        QLineEdit::setText(t);
         setCursorPosition(start);
         m_run.clear();
     }
-    if (m_run.isEmpty())
-        m_runBase = Text();
     if (key.isDigit() && key.unicode() < 128)
         return typeDigit(key);
     if (key == QLatin1Char('/')) {

@@ -14,9 +14,13 @@ inline const QString kEmptyDateMask = QStringLiteral("  /  /    ");
 // Typing a whole date works from wherever the click lands:
 // - coming into the box (Tab, a click, a shortcut) selects all of it, so the
 //   first digit starts a new date from the month on;
-// - digits fill the next digit position from the cursor, over what was there:
-//   typing never blanks a date the box holds, so a box left after a few
-//   digits still holds a whole date (the rest of the one it showed);
+// - digits typed over a selection (all of it after coming in) blank what is
+//   selected and start a new date there: the box shows only what is typed,
+//   and a few digits never make a date out of the rest of the one shown (a
+//   box left half typed holds no date, and its date check refuses it: the
+//   window's own check for a birth date, the picker's for a date picker);
+// - with no selection, digits fill the next digit position from the cursor,
+//   over what was there (a click into the day, then "25", mends the day);
 // - a digit typed with no room left after the cursor takes the digits typed
 //   since the person last clicked or moved as a new date from the start (a
 //   click into the middle of a full box, then "11202026", gives 11/20/2026);
@@ -57,6 +61,5 @@ private:
     void putAt(int position, QChar c);
 
     QString m_run;              // digits and slashes typed since the last click or move
-    QString m_runBase;          // the text the box held when that run began
     bool m_selectOnRelease = false;
 };

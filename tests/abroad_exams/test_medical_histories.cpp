@@ -4,6 +4,7 @@
 // overwritten by the window's presets.
 #include "abroad_exams/frmMedHistOtherCountry.h"
 #include "abroad_exams/frmMedHistTaiwan.h"
+#include "platform/ui/StoredText.h"
 #include "client_exams/frmMedHistLisoma.h"
 #include "client_exams/frmMedHistPyrond.h"
 #include "tests/support/Controls.h"
@@ -101,7 +102,7 @@ const QHash<QString, Family>& families()
 // A stored history of H100: `unique` in `column`, the family's usual answer
 // in every other question (an unchosen kind of malaria is ""), and each
 // text its own words.
-void storeHistory(TestDb& db, const Family& family, const QString& column)
+void storeHistory(TestDb& db, const Family& family, const QString& column, const QString& textOf = QString())
 {
     QStringList columns{QStringLiteral("HospNum")};
     QVariantList values{QStringLiteral("H100")};
@@ -113,7 +114,7 @@ void storeHistory(TestDb& db, const Family& family, const QString& column)
     }
     for (const auto& [box, text] : family.texts) {
         columns << text;
-        values << text + QStringLiteral(" NOTE");
+        values << (textOf.isEmpty() ? text + QStringLiteral(" NOTE") : textOf);
     }
     QStringList marks;
     for (int i = 0; i < columns.size(); ++i)
@@ -190,6 +191,36 @@ private slots:
         for (int i = 0; i < columns.size(); ++i)
             saved << stored.text(i);
         QCOMPARE(saved, expected);
+    }
+
+    // A stored text longer than its box (written by another module, or
+    // before the box's limit): shown whole and saved back unchanged.
+    void storedTextsSavedBackWhole_data()
+    {
+        QTest::addColumn<QString>("family");
+        for (const char* name : {"Pyrond", "Taiwan", "other country"})
+            QTest::newRow(name) << QString::fromLatin1(name);
+    }
+    void storedTextsSavedBackWhole()
+    {
+        QFETCH(QString, family);
+        const Family& f = families().value(family);
+        const QString longText = QStringLiteral("ALLERGIC RHINITIS SINCE 2019, ON ANTIHISTAMINE DAILY");   // 52
+        WindowFixture fx;
+        storeHistory(fx.db, f, f.answers.first().column, longText);
+        std::unique_ptr<Window> w(openFor(f));
+        QVERIFY(fx.run<Window>(w.get(), [&](Window* h) {
+            for (const auto& [box, text] : f.texts) {
+                auto* line = child(h, box);
+                QVERIFY2(ownMaxLength(line) < longText.size() || ownMaxLength(line) == 32767, qPrintable(box));
+                QCOMPARE(line->text(), longText);
+            }
+            click(h, QStringLiteral("cmdSave"));
+            QVERIFY(!h->isVisible());
+        }));
+        for (const auto& [box, text] : f.texts)
+            QCOMPARE(fx.db.scalar(QStringLiteral("SELECT %1 FROM %2 WHERE HospNum = 'H100'").arg(text, f.table)),
+                     longText);
     }
 
     // A stored history that cannot be read: the person is told why and the

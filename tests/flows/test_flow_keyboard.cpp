@@ -1,8 +1,8 @@
 // A new user's keyboard habits on the demo database: a name pasted into the
 // patient search (by keys or the right-click menu) follows the box's rules
 // and finds the patients whose names carry Ñ; Tab never stops in a read-only
-// box; Tab into the Taiwan form's examination date and a few digits leave a
-// whole date there.
+// box; a stray digit typed over the Taiwan form's examination date is
+// refused and changes no date.
 #include "abroad_exams/AbroadWindows.h"
 #include "core/Globals.h"
 #include "core/RowTargets.h"
@@ -158,7 +158,7 @@ private slots:
         });
     }
 
-    void tabIntoTheExamDateKeepsAWholeDate()
+    void strayDigitInTheExamDateChangesNoDate()
     {
         const QStringList patient{"txtSname", "PEÑA", "txtFname", "MARICEL", "txtHospNo", "00024012",
                                   "txtIDNum", "0000150012B"};
@@ -170,11 +170,12 @@ private slots:
             QTest::keyClicks(passport, QStringLiteral("P1234567"));
             QTest::keyClick(passport, Qt::Key_Backtab);   // the date comes before the passport
             QCOMPARE(QApplication::focusWidget(), picker->lineEdit());
-            QTest::keyClicks(picker->lineEdit(), QStringLiteral("02"));
-            QCOMPARE(picker->text(), QStringLiteral("02/24/2026"));
+            QTest::keyClicks(picker->lineEdit(), QStringLiteral("0"));
+            QCOMPARE(picker->text(), QStringLiteral("0 /  /    "));
             QTest::keyClick(picker->lineEdit(), Qt::Key_Tab);
-            QCOMPARE(f->msgs.texts(), QStringList{});
-            QCOMPARE(picker->date(), QDate(2026, 2, 24));
+            QCOMPARE(f->msgs.texts(), QStringList{kInvalidDateMessage});
+            QCOMPARE(QApplication::focusWidget(), picker->lineEdit());
+            QCOMPARE(picker->date(), QDate(2026, 11, 24));
         });
     }
 };

@@ -10,6 +10,7 @@
 #include "platform/ui/ValidateOnLeave.h"
 #include "tests/registration/RegistrationFixture.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QLabel>
 #include <QTabBar>
@@ -104,6 +105,10 @@ private slots:
     void enterWalksTheWholeForm();
     void dateChecks_data();
     void dateChecks();
+    void storedTextsSavedBackWhole_data();
+    void storedTextsSavedBackWhole();
+    void birthDateTypedOverInPartIsRefused_data();
+    void birthDateTypedOverInPartIsRefused();
 
 private:
     std::unique_ptr<RegistrationFixture> m_fx;
@@ -885,6 +890,143 @@ void TestRegistration::dateChecks()
     } else {
         QCOMPARE(m_fx->msgs.texts(), QStringList{message});
     }
+}
+
+namespace {
+
+// Longer than the boxes take when typed: written by other modules of the
+// hospital that share the patient master.
+const QString kLongStreet = QStringLiteral("UNIT 1204 TOWER B, THE VELMORA RESIDENCES, 8750 PASEO DE ROXAS AVENUE");   // 70
+const QString kLongEmployer = QStringLiteral("DASTREL ELECTRONICS CORPORATION, PHILIPPINE BRANCH (CABUYAO)");   // 63
+const QString kLongPhone = QStringLiteral("(049) 531-2200 LOC 15");   // 21
+const QString kLongRemarks = QStringLiteral("ANNUAL P.E. WITH FOLLOW-UP OF THE CHEST X-RAY FINDINGS OF LAST YEAR");   // 68
+const QString kLongGuarantor = QStringLiteral("DASTREL ELECTRONICS CORPORATION HUMAN RESOURCES DEPT");   // 52
+
+QStringList masterRow(RegistrationFixture& fx, const QString& hospNum)
+{
+    const Recordset rs = fx.db.exec("SELECT HouseStreet, Employer, EmployerAddress, EmployerTelNum, TelNum "
+                                    "FROM Patient_Data..tbMaster WHERE HospNum = ?",
+                                    {hospNum});
+    QStringList row;
+    for (const char* c : {"HouseStreet", "Employer", "EmployerAddress", "EmployerTelNum", "TelNum"})
+        row << rs.text(QString::fromLatin1(c));
+    return row;
+}
+
+} // namespace
+
+void TestRegistration::storedTextsSavedBackWhole_data()
+{
+    QTest::addColumn<QString>("formType");   // "EDIT": today's visit updated; "New": a new visit
+    QTest::newRow("today's visit updated") << "EDIT";
+    QTest::newRow("new visit of the patient") << "New";
+}
+
+// A patient and a visit whose stored texts are longer than the boxes: opened
+// and saved unchanged, every character is written back, and the boxes take
+// their own limits again for the next patient.
+void TestRegistration::storedTextsSavedBackWhole()
+{
+    QFETCH(QString, formType);
+    m_fx->addPatient("00024001", "SANTOS", "PEDRO", "CRUZ");
+    m_fx->db.exec("UPDATE Patient_Data..tbMaster SET HouseStreet = ?, Employer = ?, EmployerAddress = ?, "
+                  "EmployerTelNum = ?, TelNum = ? WHERE HospNum = '00024001'",
+                  {kLongStreet, kLongEmployer, kLongStreet, kLongPhone, kLongPhone});
+    const bool edit = formType == QLatin1String("EDIT");
+    if (edit) {
+        m_fx->addVisit("0000150001B", "00024001", QDateTime::currentDateTime().addSecs(-60));
+        m_fx->db.exec("UPDATE Patient_Data..tbOutpatient SET Remarks = ?, GuarantorName = ?, InformantTelNum = ? "
+                      "WHERE IDNum = '0000150001B'",
+                      {kLongRemarks, kLongGuarantor, kLongPhone});
+    }
+    const QStringList master = masterRow(*m_fx, "00024001");
+    frmRegistration* w = prepare(formType, QStringLiteral("00024001"), edit ? QStringLiteral("0000150001B") : kTBG);
+    QVERIFY(w->SearchPatient());
+    bool ran = false;
+    m_fx->host.once(QStringLiteral("frmRegistration"), [&](QDialog*) {
+        ran = true;
+        QCOMPARE(w->txtHousestreet->text(), kLongStreet);
+        QCOMPARE(w->txtEmployer[0]->text(), kLongEmployer);
+        QCOMPARE(w->txtTelNum->text(), kLongPhone);
+        if (!edit)
+            w->txtPackageCode->setText(QStringLiteral("PE01"));
+        w->cmdSave->click();
+    });
+    showModal(w);
+    QVERIFY(ran);
+    QVERIFY2(m_fx->msgs.lastText().contains(QStringLiteral("was admitted as Hosp. # (00024001)")),
+             qPrintable(m_fx->msgs.lastText()));
+    QCOMPARE(masterRow(*m_fx, "00024001"), master);
+    if (edit) {
+        const Recordset visit = m_fx->db.exec("SELECT Remarks, GuarantorName, InformantTelNum FROM "
+                                              "Patient_Data..tbOutpatient WHERE IDNum = '0000150001B'");
+        QCOMPARE(visit.text(QStringLiteral("Remarks")), kLongRemarks);
+        QCOMPARE(visit.text(QStringLiteral("GuarantorName")), kLongGuarantor);
+        QCOMPARE(visit.text(QStringLiteral("InformantTelNum")), kLongPhone);
+    }
+
+    // A new patient next: the boxes are empty and take what a clerk types
+    // only up to their own limits.
+    w = prepare(QStringLiteral("NEW"), QStringLiteral("NEW"), kTBG);
+    ran = false;
+    m_fx->host.once(QStringLiteral("frmRegistration"), [&](QDialog*) {
+        ran = true;
+        QCOMPARE(w->txtHousestreet->text(), QString());
+        QCOMPARE(w->txtHousestreet->maxLength(), 50);
+        QCOMPARE(w->txtEmployer[0]->maxLength(), 50);
+        QCOMPARE(w->txtTelNum->maxLength(), 15);
+        QCOMPARE(w->txtRemarks->maxLength(), 60);
+        QCOMPARE(w->txtGuarantor[0]->maxLength(), 50);
+        w->txtTelNum->setFocus();
+        QTest::keyClicks(w->txtTelNum, kLongPhone);
+        QCOMPARE(w->txtTelNum->text(), kLongPhone.left(15));
+        m_fx->msgs.answer(MsgResult::OK);
+    });
+    showModal(w);
+    QVERIFY(ran);
+}
+
+void TestRegistration::birthDateTypedOverInPartIsRefused_data()
+{
+    QTest::addColumn<QString>("keys");
+    QTest::addColumn<QString>("shown");   // what the box shows before it is left
+    QTest::newRow("one stray digit") << "0" << "0 /  /    ";
+    QTest::newRow("month and day") << "0415" << "04/15/    ";
+    QTest::newRow("month and day with slashes") << "4/15/" << "04/15/    ";
+    QTest::newRow("seven digits") << "0415196" << "04/15/196 ";
+}
+
+// Tab into a stored birth date and a few digits: the box shows what was
+// typed, and leaving it is refused; the stored date is never changed by
+// digits mixed with the rest of it.
+void TestRegistration::birthDateTypedOverInPartIsRefused()
+{
+    QFETCH(QString, keys);
+    QFETCH(QString, shown);
+    m_fx->addPatient("00024001", "SANTOS", "PEDRO", "CRUZ", "M", QDate(1961, 3, 12));
+    frmRegistration* w = prepare(QStringLiteral("New"), QStringLiteral("00024001"), kTBG);
+    QVERIFY(w->SearchPatient());
+    bool ran = false;
+    m_fx->host.once(QStringLiteral("frmRegistration"), [&](QDialog* d) {
+        ran = true;
+        d->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(d));
+        QCOMPARE(w->txtBirthDate->Text(), QStringLiteral("03/12/1961"));
+        w->tabOPD->setCurrentIndex(0);
+        w->txtTelNum->setFocus(Qt::OtherFocusReason);
+        QTest::keyClick(w->txtTelNum, Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), w->txtBirthDate);
+        QTest::keyClicks(w->txtBirthDate, keys);
+        QCOMPARE(w->txtBirthDate->Text(), shown);
+        QTest::keyClick(w->txtBirthDate, Qt::Key_Tab);
+        QCOMPARE(m_fx->msgs.texts(), QStringList{"Invalid date..."});
+        QCOMPARE(QApplication::focusWidget(), w->txtBirthDate);
+        m_fx->msgs.answer(MsgResult::OK);
+        w->cmdCancel->click();
+    });
+    showModal(w);
+    QVERIFY(ran);
+    QCOMPARE(m_fx->scalar("SELECT COUNT(*) FROM Patient_Data..tbOutpatient"), QStringLiteral("0"));
 }
 
 QTEST_MAIN(TestRegistration)

@@ -81,11 +81,13 @@ void TestDatePicker::typing_data()
     QTest::newRow("second click into the day, whole date") << full << "focused" << 4 << "11202026" << "11/20/2026";
     QTest::newRow("second click into the year, whole date") << full << "focused" << 7 << "11/20/2026" << "11/20/2026";
     QTest::newRow("second click at the end, new date") << full << "focused" << 10 << "01022024" << "01/02/2024";
-    // A few digits go over the date shown; the rest of it stays whole.
-    QTest::newRow("tab in, month only") << full << "tab" << -1 << "02" << "02/14/2023";
-    QTest::newRow("click in, month and day") << full << "click" << 4 << "1120" << "11/20/2023";
-    QTest::newRow("second click at the end, part of a new date") << full << "focused" << 10 << "0102" << "01/02/2023";
-    QTest::newRow("second click into the day, run restarts over the old date") << full << "focused" << 4 << "112020" << "11/20/2023";
+    // A few digits typed over the date shown: only they show, never mixed
+    // with the rest of the old date.
+    QTest::newRow("tab in, one digit") << full << "tab" << -1 << "0" << "0 /  /    ";
+    QTest::newRow("tab in, month only") << full << "tab" << -1 << "02" << "02/  /    ";
+    QTest::newRow("click in, month and day") << full << "click" << 4 << "1120" << "11/20/    ";
+    QTest::newRow("second click at the end, part of a new date") << full << "focused" << 10 << "0102" << "01/02/    ";
+    QTest::newRow("second click into the day, run restarts as a new date") << full << "focused" << 4 << "112020" << "11/20/20  ";
     QTest::newRow("second click before the day, day mended") << full << "focused" << 3 << "25" << "07/25/2023";
     QTest::newRow("second click before the year, year mended") << full << "focused" << 6 << "2024" << "07/14/2024";
     QTest::newRow("one-digit month and day") << full << "tab" << -1 << "1/5/2026" << "01/05/2026";
@@ -166,6 +168,13 @@ void TestDatePicker::dateThatCannotStandIsRefusedOnLeaving_data()
     QTest::addColumn<QString>("keys");
     QTest::addColumn<bool>("refused");
     QTest::newRow("half a date") << true << "11202" << true;
+    // Typed over the date shown, fewer digits than a whole date: refused,
+    // never a date made of the typed digits and the rest of the old one.
+    QTest::newRow("one stray digit over the date") << false << "0" << true;
+    QTest::newRow("month typed over the date") << false << "04" << true;
+    QTest::newRow("month and day typed over the date") << false << "0415" << true;
+    QTest::newRow("month and day with a slash") << false << "4/15" << true;
+    QTest::newRow("seven digits over the date") << false << "0415202" << true;
     QTest::newRow("no such month") << false << "13012026" << true;
     QTest::newRow("no such day") << false << "02302026" << true;
     QTest::newRow("a real date") << false << "02282026" << false;

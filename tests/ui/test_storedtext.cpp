@@ -46,6 +46,67 @@ private slots:
         QCOMPARE(box.text(), QStringLiteral("1234"));
     }
 
+    // The raised limit lasts only while the stored text is shown: once the
+    // box's text fits its own limit again, typing is held to that limit.
+    void raisedLimitEnds_data()
+    {
+        QTest::addColumn<QString>("then");   // what happens after a 13-character stored text was shown
+        QTest::addColumn<int>("limit");      // the limit afterwards
+        QTest::addColumn<QString>("typed");  // typed at the end of the box afterwards
+        QTest::addColumn<QString>("text");   // what the box then holds
+        QTest::newRow("the window clears the box") << "clear" << 6 << "1234567890" << "123456";
+        QTest::newRow("another record, a short value") << "short" << 6 << "7890" << "120/78";
+        QTest::newRow("another record, a long value") << "long" << 7 << "12" << "1234567";
+        QTest::newRow("the person replaces the text") << "replace" << 6 << "7890" << "AB7890";
+        QTest::newRow("the person edits within the text") << "edit" << 13 << "XYZ" << "HT 5FT 1IN XY";
+        QTest::newRow("untouched") << "none" << 13 << "X" << "HT 5FT 1IN CM";
+    }
+    void raisedLimitEnds()
+    {
+        QFETCH(QString, then);
+        QFETCH(int, limit);
+        QFETCH(QString, typed);
+        QFETCH(QString, text);
+        QLineEdit box;
+        box.setMaxLength(6);
+        showStoredText(&box, QStringLiteral("HT 5FT 1IN CM"));
+        QCOMPARE(box.text(), QStringLiteral("HT 5FT 1IN CM"));
+        if (then == QLatin1String("clear")) {
+            box.clear();
+        } else if (then == QLatin1String("short")) {
+            showStoredText(&box, QStringLiteral("120/"));
+        } else if (then == QLatin1String("long")) {
+            showStoredText(&box, QStringLiteral("1234567"));
+        } else if (then == QLatin1String("replace")) {
+            box.selectAll();
+            QTest::keyClicks(&box, QStringLiteral("AB"));
+        } else if (then == QLatin1String("edit")) {
+            box.end(false);
+            QTest::keyClick(&box, Qt::Key_Backspace);
+            QTest::keyClick(&box, Qt::Key_Backspace);
+        }
+        QCOMPARE(box.maxLength(), limit);
+        QCOMPARE(ownMaxLength(&box), 6);
+        box.end(false);
+        QTest::keyClicks(&box, typed);
+        QCOMPARE(box.text(), text);
+    }
+
+    // A multi-line box with a limit for typing shows a longer stored text
+    // whole, and holds to its limit again once the text fits it.
+    void multiLineLimit()
+    {
+        QPlainTextEdit memo;
+        limitTypedText(&memo, 10);
+        showStoredText(&memo, QStringLiteral("a stored remark of 27 chars"));
+        QCOMPARE(memo.toPlainText(), QStringLiteral("a stored remark of 27 chars"));
+        memo.clear();
+        QCOMPARE(typedTextLimit(&memo), 10);
+        memo.setFocus();
+        QTest::keyClicks(&memo, QStringLiteral("typed past the limit"));
+        QCOMPARE(memo.toPlainText(), QStringLiteral("typed past"));
+    }
+
     void multiLineBoxAndMissingBox()
     {
         QWidget window;
