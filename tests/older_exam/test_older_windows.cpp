@@ -251,9 +251,10 @@ void TestOlderWindows::boxesTrimmedOrAsTyped()
 void TestOlderWindows::maximumLengths()
 {
     frmPhyExam form;
+    // The blood pressure takes 7 characters, so that a reading such as 160/100 is kept whole.
     const QList<QPair<const char*, int>> limits{{"txtSkinFind", 15}, {"txtOthers", 15}, {"txtRem", 30},
                                                 {"txtUFarOD", 3}, {"txtCHearAS", 3}, {"txtLowerL8", 1},
-                                                {"txtHt", 8}, {"txtWt", 5}, {"txtBP", 6}, {"txtPulse", 6},
+                                                {"txtHt", 8}, {"txtWt", 5}, {"txtBP", 7}, {"txtPulse", 6},
                                                 {"txtResp", 6}, {"txtIDNum", 15}, {"txtSname", 30}};
     for (const auto& [name, max] : limits)
         QVERIFY2(form.box(name)->maxLength() == max, name);
