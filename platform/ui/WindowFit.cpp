@@ -1,7 +1,10 @@
 #include "platform/ui/WindowFit.h"
 
+#include <QAbstractScrollArea>
 #include <QLayout>
 #include <QScreen>
+#include <QScrollBar>
+#include <QVariant>
 #include <QWidget>
 
 void growWindow(QWidget* top)
@@ -33,4 +36,20 @@ void growWindow(QWidget* top)
         frame.moveTop(qMax(frame.top(), free.top()));
         top->move(frame.topLeft());
     }
+}
+
+void keepFromScrollingSideways(QAbstractScrollArea* list)
+{
+    if (!list || list->property("keptFromScrollingSideways").toBool())
+        return;
+    list->setProperty("keptFromScrollingSideways", true);
+    list->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    // The view sets the range again whenever its contents or size change;
+    // a range of nothing leaves it nowhere to scroll to.
+    QScrollBar* bar = list->horizontalScrollBar();
+    bar->setRange(0, 0);
+    QObject::connect(bar, &QScrollBar::rangeChanged, bar, [bar](int min, int max) {
+        if (min != 0 || max != 0)
+            bar->setRange(0, 0);
+    });
 }
