@@ -2,15 +2,43 @@
 
 #include <QAbstractScrollArea>
 #include <QLayout>
+#include <QListView>
+#include <QMetaObject>
+#include <QPointer>
 #include <QScreen>
 #include <QScrollBar>
 #include <QVariant>
 #include <QWidget>
 
+namespace {
+
+void growNow(QWidget* top);
+
+} // namespace
+
 void growWindow(QWidget* top)
 {
     if (!top || !top->isWindow() || !top->layout())
         return;
+    growNow(top);
+    // The layouts inside a shown window take in what changed when their
+    // requests are handled: look again then, once.
+    if (top->isVisible() && !top->property("growWindowQueued").toBool()) {
+        top->setProperty("growWindowQueued", true);
+        QPointer<QWidget> guarded(top);
+        QMetaObject::invokeMethod(top, [guarded] {
+            if (!guarded)
+                return;
+            guarded->setProperty("growWindowQueued", false);
+            growNow(guarded);
+        }, Qt::QueuedConnection);
+    }
+}
+
+namespace {
+
+void growNow(QWidget* top)
+{
     top->ensurePolished();   // measured with the fonts and style it is shown with
     top->layout()->invalidate();
     const QSize needed = top->layout()->totalMinimumSize();
@@ -38,12 +66,18 @@ void growWindow(QWidget* top)
     }
 }
 
+} // namespace
+
 void keepFromScrollingSideways(QAbstractScrollArea* list)
 {
     if (!list || list->property("keptFromScrollingSideways").toBool())
         return;
     list->setProperty("keptFromScrollingSideways", true);
     list->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    // A list box's entry simply ends at the edge, no "..." pointing at
+    // what lies beyond it.
+    if (auto* box = qobject_cast<QListView*>(list))
+        box->setTextElideMode(Qt::ElideNone);
     // The view sets the range again whenever its contents or size change;
     // a range of nothing leaves it nowhere to scroll to.
     QScrollBar* bar = list->horizontalScrollBar();

@@ -11,5 +11,5 @@ void growWindow(QWidget* window);
 // A list that never scrolls sideways: no sideways scroll bar, and neither a
 // key, the wheel nor a chosen entry can move its view sideways, so that what
 // lies beyond its right edge (blanks and the code behind them) stays out of
-// sight.
+// sight. A list box's entries end at its edge, without "...".
 void keepFromScrollingSideways(QAbstractScrollArea* list);

@@ -127,6 +127,27 @@ QStringList listsScrollingSideways(const QDialog* w)
     return names;
 }
 
+// The lists of the window that reach beyond the frame they stand in (or
+// the window itself), so that their right part is out of sight.
+QStringList listsBeyondTheirFrame(const QDialog* w)
+{
+    QStringList names;
+    for (const QAbstractItemView* list : w->findChildren<QAbstractItemView*>()) {
+        if (!list->isVisible())
+            continue;
+        for (const QWidget* up = list->parentWidget(); up; up = up->isWindow() ? nullptr : up->parentWidget()) {
+            const QRect inUp(list->mapTo(up, QPoint(0, 0)), list->size());
+            if (inUp.right() > up->rect().right() + 1) {
+                names << QStringLiteral("%1 (%2 of its %3 pixels beyond %4)")
+                             .arg(list->objectName()).arg(inUp.right() - up->rect().right()).arg(list->width())
+                             .arg(up->objectName());
+                break;
+            }
+        }
+    }
+    return names;
+}
+
 // The entries of the window's list boxes whose hidden part (the code
 // behind a run of blanks) is in sight.
 QStringList hiddenPartsInSight(const QDialog* w)
@@ -230,7 +251,7 @@ private slots:
             title = w->windowTitle();
             endsShown = boxesShowingTheirEnd(w);
             clipped = clippedColumns(w, room.width());
-            sideways = listsScrollingSideways(w);
+            sideways = listsScrollingSideways(w) + listsBeyondTheirFrame(w);
             hidden = hiddenPartsInSight(w);
             const QString folder = qEnvironmentVariable("VELMORA_WINDOW_SHOTS");
             if (!folder.isEmpty() && w->screen()) {
