@@ -1,8 +1,11 @@
 #include "platform/db/Recordset.h"
 #include "platform/ui/FlexGrid.h"
+#include "platform/ui/WindowFit.h"
 
 #include <QDialog>
 #include <QHeaderView>
+#include <QListWidget>
+#include <QWheelEvent>
 #include <QPainter>
 #include <QPixmap>
 #include <QPushButton>
@@ -51,6 +54,7 @@ private slots:
     void namesRow_data();
     void namesRow();
     void bindAfterShowAllColumnsSizesToEveryRow();
+    void listBoxKeepsPaddedCodeOutOfSight();
 };
 
 void TestFlexGrid::newGridHasHeadingRowAndFixedColumn()
@@ -486,6 +490,39 @@ void TestFlexGrid::showAllColumnsGrowsFixedWindow()
     QVERIFY2(qAbs(window.frameGeometry().center().x() - free.center().x()) <= 2,
              qPrintable(QStringLiteral("window at x %1, width %2, screen width %3")
                             .arg(window.frameGeometry().x()).arg(window.frameGeometry().width()).arg(free.width())));
+}
+
+// A list box whose entries hide a code behind a run of blanks (a
+// description, 150 blanks, the code) cannot be scrolled to show it: not by
+// a scroll bar, the keys, the wheel, nor by choosing the entry.
+void TestFlexGrid::listBoxKeepsPaddedCodeOutOfSight()
+{
+    QDialog window;
+    auto* list = new QListWidget(&window);
+    auto* layout = new QVBoxLayout(&window);
+    layout->addWidget(list);
+    window.resize(300, 200);
+    for (const char* description : {"CHEST X-RAY PA VIEW", "SKULL SERIES", "LUMBOSACRAL SPINE AP/LATERAL"})
+        list->addItem(QString::fromLatin1(description) + QString(150, QLatin1Char(' ')) + QStringLiteral("XR01"));
+    keepFromScrollingSideways(list);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    QApplication::processEvents();
+    QCOMPARE(list->horizontalScrollBar()->maximum(), 0);
+    QCOMPARE(list->horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
+    list->setFocus();
+    list->setCurrentRow(2);
+    list->scrollToItem(list->item(2), QAbstractItemView::EnsureVisible);
+    for (Qt::Key key : {Qt::Key_End, Qt::Key_Right, Qt::Key_Right})
+        QTest::keyClick(list, key);
+    QWheelEvent wheel(QPointF(50, 50), list->viewport()->mapToGlobal(QPointF(50, 50)), QPoint(), QPoint(-120, 0),
+                      Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+    QApplication::sendEvent(list->viewport(), &wheel);
+    list->resize(250, 200);   // the view sets its range again on a resize
+    QApplication::processEvents();
+    QCOMPARE(list->horizontalScrollBar()->value(), 0);
+    QCOMPARE(list->horizontalScrollBar()->maximum(), 0);
+    QCOMPARE(list->visualItemRect(list->item(2)).left(), 0);
 }
 
 QTEST_MAIN(TestFlexGrid)
