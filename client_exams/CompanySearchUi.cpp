@@ -62,7 +62,7 @@ void showList(FlexGrid* list, const Recordset& rs, const QString& heading)
     list->bind(rs);
     list->setFormatString(heading);
     list->fitColumnsToText();
-    list->showAllColumns(list->widthOnScreen());
+    list->showAllColumns();
     if (rs.isEmpty())
         list->setRows(1);
     list->setRow(rs.isEmpty() ? 0 : 1);

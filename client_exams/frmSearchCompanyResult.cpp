@@ -47,6 +47,9 @@ frmSearchCompanyResult::frmSearchCompanyResult(QWidget* parent)
     lblNumber = ui->lblNumber;
     grdPatient->setFormatString(kPatientHeading);
     grdResults->setFormatString(kResultHeading);
+    // Both lists size their columns to what they list, every bind again.
+    for (FlexGrid* list : {grdPatient, grdResults})
+        list->showAllColumns();
 
     CompanySearchUi::wireLastNameBox(txtLastName, grdPatient, [this] { cmdSearch_Click(); });
     connect(cmdSearch, &QPushButton::clicked, this, guarded([this] { cmdSearch_Click(); }));

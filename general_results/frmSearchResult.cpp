@@ -36,17 +36,8 @@ const QString frmSearchResult::kTaiwanHeading = QStringLiteral(
 
 namespace {
 
-// Widens the data columns of a bound grid so that every cell shows whole.
-// The width the patient and result lists are given; their columns share it.
+// The width the patient and result lists are given at the least.
 constexpr int kListWidth = 760;
-
-// Every column at least as wide as its text, all of them in view where the
-// list's width allows.
-void fitColumns(FlexGrid* grid)
-{
-    grid->fitColumnsToText();
-    grid->showAllColumns(kListWidth);
-}
 
 const QString kPatientHeading = QStringLiteral(
     "   |Last Name             |First Name            |Middle Name       |Control No.  |Hospital No. ");
@@ -224,7 +215,7 @@ void frmSearchResult::emptyResults(const QString& heading)
 {
     grdResults->bind(Recordset());
     grdResults->setFormatString(heading);
-    fitColumns(grdResults);
+    grdResults->showAllColumns(pctCompany);
     grdResults->setRows(2);
     grdResults->setRow(0);
 }
@@ -234,7 +225,7 @@ void frmSearchResult::showPatients(const Recordset& rs)
     const QSignalBlocker block(grdPatient);
     grdPatient->bind(rs);
     grdPatient->setFormatString(kPatientHeading);
-    fitColumns(grdPatient);
+    grdPatient->showAllColumns(pctCompany);
     grdPatient->setRow(0);
     // The patients found: data rows only.
     lblNumber->setText(QString::number(rs.recordCount()));
@@ -249,7 +240,7 @@ void frmSearchResult::showResults(const Recordset& rs, const ResultLoader& mode)
     for (int c = sections; c < grdResults->Cols(); ++c)
         heading += QLatin1Char('|') + grdResults->TextMatrix(0, c).leftJustified(14, QLatin1Char(' '));
     grdResults->setFormatString(heading);
-    fitColumns(grdResults);
+    grdResults->showAllColumns(pctCompany);
     if (rs.isEmpty())
         grdResults->setRows(2);
     grdResults->setRow(0);

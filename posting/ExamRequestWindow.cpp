@@ -4,6 +4,7 @@
 #include "core/ModFuncRoutines.h"
 #include "platform/db/Connection.h"
 #include "platform/ui/Failure.h"
+#include "platform/ui/WindowFit.h"
 #include "platform/user/CurrentUser.h"
 
 #include <QEvent>
@@ -76,6 +77,8 @@ void ExamRequestWindow::bindControls(double addedFontPoints)
     QFont font(QStringLiteral("Arial"));
     font.setPointSizeF(addedFontPoints);
     lstAddExams->setFont(font);
+    // The code behind an entry's blanks stays out of sight.
+    keepFromScrollingSideways(lstAddExams);
     for (int i = 0; i < kSections; ++i) {
         lblExam[i] = findChild<QLabel*>(QStringLiteral("lblExam_%1").arg(i));
         lblExam[i]->setObjectName(QStringLiteral("lblExam(%1)").arg(i));
@@ -83,6 +86,7 @@ void ExamRequestWindow::bindControls(double addedFontPoints)
         lstExams[i] = findChild<QListWidget*>(QStringLiteral("lstExams_%1").arg(i));
         lstExams[i]->setObjectName(QStringLiteral("lstExams(%1)").arg(i));
         lstExams[i]->setSortingEnabled(true);
+        keepFromScrollingSideways(lstExams[i]);
         connect(lstExams[i], &QListWidget::itemChanged, this,
                 guarded([this, i](QListWidgetItem* entry) { entryChanged(i, entry); }));
     }

@@ -67,6 +67,9 @@ frmPostCharge::frmPostCharge(QWidget* parent)
     txtTotal = ui->txtTotal;
     cmdSave = ui->cmdSave;
     cmdClose = ui->cmdClose;
+    // The patient list sizes its columns to what it lists, every bind again,
+    // beside the patient's information.
+    grdPatient->showAllColumns(ui->fraInfo);
 
     // The editing boxes of the charge grid, laid over its cells.
     // Tab in a box goes along the window's controls, never to another cell:

@@ -37,9 +37,6 @@ constexpr int kCompanyName = 2;
 constexpr int kCompanyAccount = 3;
 // The company list widens the left side up to this; the patient list keeps the rest.
 constexpr int kCompanyListWidth = 480;
-// The empty patient list shows its titles whole within this; a list of
-// found rows, a dozen columns, scrolls sideways.
-constexpr int kPatientListWidth = 820;
 
 // Civil status "1".."4" chooses option 0..3; anything else none.
 int civilStatusOption(const QString& code)
@@ -277,7 +274,9 @@ void frmSearcher::showEmptyList()
 {
     grdPatient->setRows(1);
     grdPatient->setFormatString(kEmptyListFormat);
-    grdPatient->showAllColumns(kPatientListWidth);
+    // Found rows are sized by the same rule when they are bound: names and
+    // numbers whole, the other columns cut where the screen has no room.
+    grdPatient->showAllColumns(pctCompany);
     grdPatient->setRows(2);
     for (int c = 0; c < grdPatient->Cols(); ++c)
         grdPatient->setTextMatrix(1, c, QString());

@@ -212,6 +212,22 @@ void addFrameLines(QTextFrame* frame, QAbstractTextDocumentLayout* layout, std::
     }
 }
 
+// What a cell draws above its content: its top padding (its own, else the
+// table's) and its top border (its own, else the table's grid line).
+double aboveContent(const QTextTable* table, const QTextTableCell& cell)
+{
+    const QTextTableFormat tableFormat = table->format();
+    const QTextTableCellFormat format = cell.format().toTableCellFormat();
+    const double padding = format.hasProperty(QTextFormat::TableCellTopPadding) ? format.topPadding()
+                                                                                : tableFormat.cellPadding();
+    double border = 0;
+    if (format.hasProperty(QTextFormat::TableCellTopBorder))
+        border = format.topBorder();
+    else if (tableFormat.border() > 0)
+        border = tableFormat.border();
+    return qMax(0.0, padding) + qMax(0.0, border);
+}
+
 } // namespace
 
 void ReportDocument::paginate()
@@ -234,23 +250,26 @@ void ReportDocument::paginate()
             continue;
         }
         const QRectF frameRect = layout->frameBoundingRect(frame);
-        places.primary.push_back(frameRect.top());
+        auto* table = qobject_cast<QTextTable*>(frame);
+        if (!table)
+            places.primary.push_back(frameRect.top());   // a table: the top of its first row, below
         const auto policy = frame->frameFormat().pageBreakPolicy();
         if (policy & QTextFormat::PageBreak_AlwaysBefore)
             places.forced.push_back(frameRect.top());
         if (policy & QTextFormat::PageBreak_AlwaysAfter)
             places.forced.push_back(frameRect.bottom());
-        auto* table = qobject_cast<QTextTable*>(frame);
         if (!table) {
             addFrameLines(frame, layout, places.secondary);
             continue;
         }
-        // Row r begins halfway between the content of row r - 1 and its own.
+        // A row begins at the top of its cells: above its content lie the
+        // cells' top padding and border (a total row's rule), which are the
+        // row's own and go to the page the row is printed on.
         const int rows = table->rows(), columns = table->columns();
         const int headings = qBound(0, table->format().headerRowCount(), rows - 1);
-        double previousBottom = frameRect.top();
+        double previousBottom = frameRect.top(), tableTop = frameRect.top();
         for (int r = 0; r < rows; ++r) {
-            double top = 1e300, bottom = -1e300;
+            double top = 1e300, bottom = -1e300, rowTop = 1e300;
             bool spanned = false;   // a cell from a row above reaches into this one
             for (int c = 0; c < columns; ++c) {
                 const QTextTableCell cell = table->cellAt(r, c);
@@ -262,11 +281,12 @@ void ReportDocument::paginate()
                 }
                 // The cell's content from its first line to its last; the lines
                 // after the first are the places to cut a row taller than a page.
+                double cellTop = 1e300;
                 bool first = true;
                 for (auto b = cell.begin(); !b.atEnd(); ++b) {
                     if (QTextFrame* nested = b.currentFrame()) {
                         const QRectF rect = layout->frameBoundingRect(nested);
-                        top = qMin(top, rect.top());
+                        cellTop = qMin(cellTop, rect.top());
                         bottom = qMax(bottom, rect.bottom());
                         addFrameLines(nested, layout, places.secondary);
                         first = false;
@@ -274,7 +294,7 @@ void ReportDocument::paginate()
                     }
                     const QTextBlock block = b.currentBlock();
                     const QRectF rect = layout->blockBoundingRect(block);
-                    top = qMin(top, rect.top());
+                    cellTop = qMin(cellTop, rect.top());
                     bottom = qMax(bottom, rect.bottom());
                     const QTextLayout* text = block.layout();
                     const int lines = text ? text->lineCount() : 0;
@@ -284,15 +304,24 @@ void ReportDocument::paginate()
                         places.secondary.push_back(rect.top() + text->lineAt(i).y());
                     first = false;
                 }
+                if (cellTop < 1e299) {
+                    top = qMin(top, cellTop);
+                    rowTop = qMin(rowTop, cellTop - aboveContent(table, cell));
+                }
             }
             if (top > bottom)
                 continue;   // every cell spans from above
-            const double boundary = r == 0 ? frameRect.top() : (previousBottom + top) / 2;
+            // Never above the content of the row before, never below its own.
+            rowTop = qBound(r == 0 ? qMin(frameRect.top(), rowTop) : previousBottom, rowTop, top);
+            if (r == 0) {
+                tableTop = rowTop;
+                places.primary.push_back(rowTop);
+            }
             // Heading rows stay together and with the first row below them.
             if (r > headings && !spanned)
-                places.primary.push_back(boundary);
+                places.primary.push_back(rowTop);
             if (r == headings && headings > 0)
-                m_tables << TableBand{frameRect.top(), boundary, frameRect.bottom()};
+                m_tables << TableBand{tableTop, rowTop, frameRect.bottom()};
             previousBottom = bottom;
         }
     }

@@ -6,6 +6,8 @@
 #include <QKeyEvent>
 #include <QLayout>
 #include <QMetaMethod>
+#include <QPointer>
+#include <QRegularExpression>
 #include <QScrollBar>
 #include <QStyle>
 #include <QStyledItemDelegate>
@@ -16,6 +18,9 @@ constexpr int kFixedColWidth = 15;
 constexpr int kDefaultColWidth = 64;
 constexpr int kTextMargin = 8;
 constexpr int kMaxBoundWidth = 400;
+// The narrowest a column of other values is cut to, its heading cut too,
+// where a list of many columns has no other room.
+constexpr int kNarrowestCut = 48;
 // An ordinary clinic screen's width, and the frame a window has on it.
 constexpr int kScreenWidth = 1366;
 constexpr int kWindowFrame = 8;
@@ -226,10 +231,34 @@ QRect FlexGrid::cellRect(int row, int col) const
     return QRect(origin.x() + x, origin.y() + rowViewportPosition(row - 1), width, rowHeight(row - 1));
 }
 
-int FlexGrid::textWidth(int col) const
+int FlexGrid::headingWidth(int col) const
 {
     const QFontMetrics heading(horizontalHeader()->font());
-    return qMax(sizeHintForColumn(col), heading.horizontalAdvance(TextMatrix(0, col).trimmed())) + kTextMargin;
+    return heading.horizontalAdvance(TextMatrix(0, col).trimmed()) + kTextMargin;
+}
+
+int FlexGrid::textWidth(int col) const
+{
+    // Every row counts, not only those in view: a long ID further down is
+    // as much the row's name as one at the top. The cell's own margins are
+    // those the style draws its text within.
+    const int margins = 2 * (style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, this) + 1);
+    const QFontMetrics cells(font());
+    int widest = 0;
+    for (int row = 0; row < rowCount(); ++row) {
+        const QTableWidgetItem* cell = item(row, col);
+        if (!cell)
+            continue;
+        const QString text = cell->text();
+        int width = 0;
+        if (!text.isEmpty())
+            width = cell->data(Qt::FontRole).isValid() ? QFontMetrics(cell->font()).horizontalAdvance(text)
+                                                        : cells.horizontalAdvance(text);
+        if (!cell->icon().isNull())
+            width += iconSize().width() + 4;
+        widest = qMax(widest, width + margins);
+    }
+    return qMax(widest + kTextMargin, headingWidth(col));
 }
 
 void FlexGrid::fitColumnsToText()
@@ -247,51 +276,158 @@ int FlexGrid::widthOfAllColumns() const
     return width;
 }
 
-int FlexGrid::widthOnScreen() const
+int FlexGrid::widthOnScreen(const QWidget* beside) const
 {
     int margins = 0;
     if (const QLayout* layout = window()->layout())
-        margins = layout->contentsMargins().left() + layout->contentsMargins().right();
-    return kScreenWidth - kWindowFrame - margins;
+        margins = layout->contentsMargins().left() + layout->contentsMargins().right()
+            + (beside ? qMax(0, layout->spacing()) : 0);
+    int besides = 0;
+    if (beside)
+        besides = qMax(qMax(beside->minimumWidth(), beside->minimumSizeHint().width()),
+                       qMax(beside->sizeHint().width(), beside->isVisible() ? beside->width() : 0));
+    return kScreenWidth - kWindowFrame - margins - besides;
+}
+
+bool FlexGrid::namesRow(const QString& heading)
+{
+    // The heading as words: "Hosp. No." -> "hosp no", "IDNum" -> "idnum".
+    QString words = heading.toLower();
+    words.replace(QRegularExpression(QStringLiteral("[^a-z0-9]+")), QStringLiteral(" "));
+    words = words.simplified();
+    static const QRegularExpression naming(QStringLiteral(
+        "^(?:"
+        "(?:last|first|middle|patient s?|patient|given|family|sur)? ?name"
+        "|id|id ?num(?:ber)?|id no"
+        "|(?:control|cont|ctrl) ?(?:no|num(?:ber)?)"
+        "|(?:hospital|hosp) ?(?:no|num(?:ber)?)"
+        ")$"));
+    return naming.match(words).hasMatch();
+}
+
+void FlexGrid::showAllColumns(const QWidget* beside)
+{
+    showAllColumns(widthOnScreen(beside));
+    m_limitOnScreen = true;
+    m_beside = beside;
 }
 
 void FlexGrid::showAllColumns(int widthLimit)
 {
-    const int excess = widthOfAllColumns() - widthLimit;
+    m_limitOnScreen = false;
+    m_widthLimit = widthLimit;
+    m_showsAllColumns = true;
+    keepFromScrollingSideways(this);
+    fitAllColumns();
+}
+
+void FlexGrid::fitAllColumns()
+{
+    const int cols = columnCount();
+    QList<int> width(cols, 0), whole(cols, 0), headingFloor(cols, 0), narrowest(cols, 0);
+    QList<bool> cuttable(cols, false);
+    for (int col = 1; col < cols; ++col) {
+        if (isColumnHidden(col))
+            continue;
+        const int text = textWidth(col);
+        const bool names = namesRow(TextMatrix(0, col));
+        whole[col] = names ? text : qMin(text, qMax(kWidestColumn, headingWidth(col)));
+        width[col] = qMax(whole[col], m_formatWidths.value(col, 0));
+        cuttable[col] = !names;
+        headingFloor[col] = qMin(whole[col], headingWidth(col));
+        narrowest[col] = qMin(whole[col], kNarrowestCut);
+    }
+    int fixed = 2 * frameWidth() + style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, this);
+    if (cols > 0 && !isColumnHidden(0))
+        fixed += columnWidth(0);
+    int total = fixed;
+    for (int col = 1; col < cols; ++col)
+        total += width[col];
+
+    int excess = total - m_widthLimit;
     if (excess > 0) {
-        QList<int> spare(columnCount(), 0);
+        // The room of the headings' blanks goes first, each column giving in
+        // proportion to its spare room; what rounding leaves over is taken
+        // from the first columns that still have some.
+        QList<int> spare(cols, 0);
         int totalSpare = 0;
-        for (int col = 1; col < columnCount(); ++col) {
-            if (!isColumnHidden(col))
-                spare[col] = qMax(0, columnWidth(col) - textWidth(col));
+        for (int col = 1; col < cols; ++col) {
+            spare[col] = width[col] - whole[col];
             totalSpare += spare[col];
         }
-        // Each column gives up its share of the excess; what rounding leaves
-        // over is taken from the first columns that still have room.
         const int given = qMin(excess, totalSpare);
         int left = given;
-        for (int col = 1; col < columnCount() && totalSpare > 0; ++col) {
+        for (int col = 1; col < cols && totalSpare > 0; ++col) {
             const int cut = int(qint64(spare[col]) * given / totalSpare);
             spare[col] -= cut;
+            width[col] -= cut;
             left -= cut;
-            setColumnWidth(col, columnWidth(col) - cut);
         }
-        for (int col = 1; col < columnCount() && left > 0; ++col) {
+        for (int col = 1; col < cols && left > 0; ++col) {
             const int cut = qMin(left, spare[col]);
+            width[col] -= cut;
             left -= cut;
-            setColumnWidth(col, columnWidth(col) - cut);
+        }
+        excess -= given;
+    }
+    // Then the widest columns that name no row, each down to the next widest,
+    // until the columns fit or none can give more: first their values, down
+    // to their headings; then, in a list of many columns, their headings too.
+    auto cutWidest = [&](const QList<int>& floor) {
+        while (excess > 0) {
+            int widest = -1;
+            for (int col = 1; col < cols; ++col)
+                if (cuttable[col] && width[col] > floor[col] && (widest < 0 || width[col] > width[widest]))
+                    widest = col;
+            if (widest < 0)
+                return;
+            int next = floor[widest];
+            for (int col = 1; col < cols; ++col)
+                if (col != widest && cuttable[col] && width[col] <= width[widest])
+                    next = qMax(next, width[col]);
+            const int cut = qMin(excess, qMax(1, width[widest] - next));
+            width[widest] -= cut;
+            excess -= cut;
+        }
+    };
+    cutWidest(headingFloor);
+    cutWidest(narrowest);
+    for (int col = 1; col < cols; ++col)
+        if (!isColumnHidden(col))
+            setColumnWidth(col, width[col]);
+    // As wide as the columns: nothing lies beyond the right edge. Every
+    // layout between the list and its window measures it afresh.
+    setMinimumWidth(widthOfAllColumns());
+    for (QWidget* w = parentWidget(); w; w = w->isWindow() ? nullptr : w->parentWidget()) {
+        if (w->layout())
+            w->layout()->invalidate();
+        if (!w->isWindow())
+            w->updateGeometry();
+    }
+    // A list sized to the screen that still makes its window wider than the
+    // screen gives up the difference.
+    if (m_limitOnScreen && window() != this && window()->layout() && !m_refitting) {
+        const int overflow = window()->layout()->totalMinimumSize().width() - (kScreenWidth - kWindowFrame);
+        if (overflow > 0) {
+            m_refitting = true;
+            const int limit = m_widthLimit;
+            m_widthLimit = qMin(limit, widthOfAllColumns()) - overflow;
+            fitAllColumns();
+            m_widthLimit = limit;
+            m_refitting = false;
+            return;
         }
     }
-    setMinimumWidth(qMin(widthOfAllColumns(), widthLimit));
-    m_showsAllColumns = true;
     growWindow(window());
 }
 
 void FlexGrid::showEvent(QShowEvent* event)
 {
     QTableWidget::showEvent(event);
+    if (m_limitOnScreen)
+        m_widthLimit = widthOnScreen(m_beside);
     if (m_showsAllColumns)
-        growWindow(window());
+        fitAllColumns();
 }
 
 void FlexGrid::setFormatString(const QString& format)
@@ -300,6 +436,7 @@ void FlexGrid::setFormatString(const QString& format)
     m_colAlign.clear();
     const QStringList sections = format.split(QLatin1Char('|'));
     setCols(int(sections.size()));
+    m_formatWidths = QList<int>(sections.size(), 0);
     const QFontMetrics metrics = horizontalHeader()->fontMetrics();
     for (int col = 0; col < sections.size(); ++col) {
         QString heading = sections.at(col);
@@ -316,7 +453,10 @@ void FlexGrid::setFormatString(const QString& format)
         setColAlignment(col, alignment);
         setTextMatrix(0, col, heading);
         setColumnWidth(col, metrics.horizontalAdvance(heading) + kTextMargin);
+        m_formatWidths[col] = columnWidth(col);
     }
+    if (m_showsAllColumns)
+        fitAllColumns();
 }
 
 void FlexGrid::setColAlignment(int col, Qt::Alignment alignment)
@@ -391,6 +531,7 @@ void FlexGrid::bind(const Recordset& result)
     setCurrentCell(-1, -1);
     setRowCount(0);
     m_format.clear();
+    m_formatWidths.clear();
     m_colAlign.clear();
     setColumnCount(int(names.size()) + 1);
     for (int col = 0; col < columnCount(); ++col) {
@@ -419,6 +560,8 @@ void FlexGrid::bind(const Recordset& result)
         resizeColumnToContents(col);
         setColumnWidth(col, qMin(columnWidth(col) + kTextMargin, kMaxBoundWidth));
     }
+    if (m_showsAllColumns)
+        fitAllColumns();
     selectFirstRow();
 }
 

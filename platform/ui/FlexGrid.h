@@ -1,6 +1,7 @@
 #pragma once
 #include <QHash>
 #include <QIcon>
+#include <QPointer>
 #include <QTableWidget>
 
 class Recordset;
@@ -60,17 +61,32 @@ public:
     // Widens every data column to its widest text (heading or cell), so that
     // nothing in it is cut off; a column already wide enough stays as it is.
     void fitColumnsToText();
-    // Shows every column at once, without a sideways scroll bar: the grid
-    // asks to be as wide as its shown columns with its frame and upright
-    // scroll bar (its minimum width), at most `widthLimit`, so that its
-    // window lays out around it. Where the columns need more than that, the
-    // columns wider than their text (a heading's blanks) give up that spare
-    // room, each in proportion to it; no column gets narrower than its text.
-    // Its window grows to make the room, around its centre.
+    // Shows every column at once and never scrolls sideways. Each column is
+    // as wide as its widest text (heading or cell, all rows), a column whose
+    // values name no row at most kWidestColumn; a heading's blanks make it
+    // wider where there is room. The grid asks to be as wide as its shown
+    // columns with its frame and upright scroll bar (its minimum width), at
+    // most `widthLimit`, so that its window lays out around it. Where the
+    // columns need more than that, the heading blanks give up their room
+    // first, each column in proportion to it; then the widest columns whose
+    // values name no row are cut (their text ends in "..."), down to their
+    // heading and, in a list of many columns, a heading too. A column that
+    // names the row (namesRow) is never cut.
+    // Its window grows to make the room, around its centre. From then on
+    // every bind and format string sizes the columns again by this rule.
     void showAllColumns(int widthLimit);
-    // The widest a list that spans its window's layout can be for the window,
-    // with its frame and margins, to fit an ordinary clinic screen.
-    int widthOnScreen() const;
+    // The same within what the screen leaves the list (widthOnScreen), with
+    // `beside` the panel laid out beside it, if any; measured again when the
+    // list is shown.
+    void showAllColumns(const QWidget* beside = nullptr);
+    // The widest the list can be for its window, with its frame, its margins
+    // and the panel `beside` it (if any), to fit an ordinary clinic screen.
+    int widthOnScreen(const QWidget* beside = nullptr) const;
+    // Whether a column under this heading holds what names its row: an ID or
+    // ID number, a control number, a hospital number, a person's name.
+    static bool namesRow(const QString& heading);
+    // The widest a column of other values gets of its own accord.
+    static constexpr int kWidestColumn = 400;
 
     // Cell colours (an invalid colour restores the default) and pictures.
     void setCellBackColor(int row, int col, const QColor& color);
@@ -116,13 +132,22 @@ private:
     QTableWidgetItem* cellItem(int row, int col) const;
     QTableWidgetItem* ensureCell(int row, int col);
     Qt::Alignment alignmentOf(int col) const;
-    // The width column `col` needs for its text, heading or cell, with a margin.
+    // The width column `col` needs for its text, heading or any cell, with a margin.
     int textWidth(int col) const;
+    // The width the heading's own text needs.
+    int headingWidth(int col) const;
+    // Sizes the columns by the rule of showAllColumns.
+    void fitAllColumns();
     // The shown columns' widths added up, with the frame and the upright scroll bar.
     int widthOfAllColumns() const;
     void selectFirstRow();
 
     QString m_format;
+    QList<int> m_formatWidths;   // the widths the format string gave, by column
     bool m_showsAllColumns = false;
+    int m_widthLimit = 0;
+    bool m_limitOnScreen = false;   // the limit is widthOnScreen(), measured again when shown
+    QPointer<const QWidget> m_beside;
+    bool m_refitting = false;
     QHash<int, Qt::Alignment> m_colAlign;
 };

@@ -1,13 +1,44 @@
 #include "platform/ui/WindowFit.h"
 
+#include <QAbstractScrollArea>
 #include <QLayout>
+#include <QListView>
+#include <QMetaObject>
+#include <QPointer>
 #include <QScreen>
+#include <QScrollBar>
+#include <QVariant>
 #include <QWidget>
+
+namespace {
+
+void growNow(QWidget* top);
+
+} // namespace
 
 void growWindow(QWidget* top)
 {
     if (!top || !top->isWindow() || !top->layout())
         return;
+    growNow(top);
+    // The layouts inside a shown window take in what changed when their
+    // requests are handled: look again then, once.
+    if (top->isVisible() && !top->property("growWindowQueued").toBool()) {
+        top->setProperty("growWindowQueued", true);
+        QPointer<QWidget> guarded(top);
+        QMetaObject::invokeMethod(top, [guarded] {
+            if (!guarded)
+                return;
+            guarded->setProperty("growWindowQueued", false);
+            growNow(guarded);
+        }, Qt::QueuedConnection);
+    }
+}
+
+namespace {
+
+void growNow(QWidget* top)
+{
     top->ensurePolished();   // measured with the fonts and style it is shown with
     top->layout()->invalidate();
     const QSize needed = top->layout()->totalMinimumSize();
@@ -33,4 +64,26 @@ void growWindow(QWidget* top)
         frame.moveTop(qMax(frame.top(), free.top()));
         top->move(frame.topLeft());
     }
+}
+
+} // namespace
+
+void keepFromScrollingSideways(QAbstractScrollArea* list)
+{
+    if (!list || list->property("keptFromScrollingSideways").toBool())
+        return;
+    list->setProperty("keptFromScrollingSideways", true);
+    list->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    // A list box's entry simply ends at the edge, no "..." pointing at
+    // what lies beyond it.
+    if (auto* box = qobject_cast<QListView*>(list))
+        box->setTextElideMode(Qt::ElideNone);
+    // The view sets the range again whenever its contents or size change;
+    // a range of nothing leaves it nowhere to scroll to.
+    QScrollBar* bar = list->horizontalScrollBar();
+    bar->setRange(0, 0);
+    QObject::connect(bar, &QScrollBar::rangeChanged, bar, [bar](int min, int max) {
+        if (min != 0 || max != 0)
+            bar->setRange(0, 0);
+    });
 }

@@ -21,6 +21,7 @@
 #include <QHeaderView>
 #include <QDir>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QScreen>
 #include <QScrollBar>
 #include <QtTest>
@@ -64,47 +65,111 @@ int textWidth(const FlexGrid* grid, int c)
     return needed + 6;
 }
 
-// The columns of the window's lists narrower than their text (heading or cells).
-QStringList clippedColumns(const QDialog* w)
+// Whether a column under this heading holds what names a row: an ID, a
+// control or hospital number, a name.
+bool namesRow(const QString& heading)
+{
+    static const QRegularExpression naming(
+        QStringLiteral("^(last ?name|first ?name|middle ?name|name|id ?num|id no\\.?|id|control no\\.?|"
+                       "hosp\\. no\\.|hospital no\\.?|hospnum|controlnum)$"),
+        QRegularExpression::CaseInsensitiveOption);
+    return naming.match(heading.trimmed()).hasMatch();
+}
+
+// The width the list's shown columns would take, each as wide as its text
+// (another value than a name at most 400), with the frame and scroll bar.
+int widthAsText(const FlexGrid* grid)
+{
+    int width = grid->width() - grid->viewport()->width();
+    for (int c = 0; c < grid->Cols(); ++c) {
+        if (grid->isColumnHidden(c) || grid->ColWidth(c) == 0)
+            continue;
+        width += c == 0 ? grid->ColWidth(c) : namesRow(grid->TextMatrix(0, c)) ? textWidth(grid, c)
+                                                                               : qMin(textWidth(grid, c), 400);
+    }
+    return width;
+}
+
+// The columns of the window's lists narrower than their text (heading or
+// cells): a column that names the row never; another only where the list's
+// columns, each as wide as its text, would not fit the screen (`room`: its
+// width less the window's frame) with the rest of the window beside them.
+QStringList clippedColumns(const QDialog* w, int room)
 {
     QStringList clipped;
     for (const FlexGrid* grid : w->findChildren<FlexGrid*>()) {
         if (!grid->isVisible())
             continue;
+        const bool fits = widthAsText(grid) + (w->width() - grid->width()) <= room;
         for (int c = 1; c < grid->Cols(); ++c) {
             if (grid->isColumnHidden(c) || grid->ColWidth(c) == 0)
                 continue;
+            const QString heading = grid->TextMatrix(0, c).trimmed();
             const int needed = textWidth(grid, c);
-            if (needed > grid->ColWidth(c))
+            if (needed > grid->ColWidth(c) && (fits || namesRow(heading)))
                 clipped << QStringLiteral("%1 column %2 \"%3\" (%4 < %5)")
-                               .arg(grid->objectName()).arg(c).arg(grid->TextMatrix(0, c).trimmed())
-                               .arg(grid->ColWidth(c)).arg(needed);
+                               .arg(grid->objectName()).arg(c).arg(heading).arg(grid->ColWidth(c)).arg(needed);
         }
     }
     return clipped;
 }
 
-// The lists of the window that scroll sideways although every column, as
-// wide as its text, would be in view at once on the screen (`room`: the
-// screen's width less the window's frame) with the rest of the window
-// beside it. A list with more columns than any screen shows (a patient list
-// of a dozen columns) scrolls, as a person expects.
-QStringList listsScrollingSideways(const QDialog* w, int room)
+// The lists of the window (grids and list boxes) that can be scrolled
+// sideways: none may, what does not fit is cut, never the name of a row.
+QStringList listsScrollingSideways(const QDialog* w)
 {
     QStringList names;
-    for (const FlexGrid* grid : w->findChildren<FlexGrid*>()) {
-        if (!grid->isVisible() || grid->horizontalScrollBar()->maximum() == 0)
+    for (const QAbstractItemView* list : w->findChildren<QAbstractItemView*>()) {
+        if (!list->isVisible() || list->horizontalScrollBar()->maximum() == 0)
             continue;
-        int columns = 0;
-        for (int c = 0; c < grid->Cols(); ++c)
-            if (!grid->isColumnHidden(c) && grid->ColWidth(c) > 0)
-                columns += c == 0 ? grid->ColWidth(c) : textWidth(grid, c);
-        const int besides = w->width() - grid->viewport()->width();
-        if (columns + besides <= room)
-            names << QStringLiteral("%1 (its columns need %2 of the %3 the screen leaves it)")
-                         .arg(grid->objectName()).arg(columns).arg(room - besides);
+        names << QStringLiteral("%1 (by %2 pixels)").arg(list->objectName()).arg(list->horizontalScrollBar()->maximum());
     }
     return names;
+}
+
+// The lists of the window that reach beyond the frame they stand in (or
+// the window itself), so that their right part is out of sight.
+QStringList listsBeyondTheirFrame(const QDialog* w)
+{
+    QStringList names;
+    for (const QAbstractItemView* list : w->findChildren<QAbstractItemView*>()) {
+        if (!list->isVisible())
+            continue;
+        for (const QWidget* up = list->parentWidget(); up; up = up->isWindow() ? nullptr : up->parentWidget()) {
+            const QRect inUp(list->mapTo(up, QPoint(0, 0)), list->size());
+            if (inUp.right() > up->rect().right() + 1) {
+                names << QStringLiteral("%1 (%2 of its %3 pixels beyond %4)")
+                             .arg(list->objectName()).arg(inUp.right() - up->rect().right()).arg(list->width())
+                             .arg(up->objectName());
+                break;
+            }
+        }
+    }
+    return names;
+}
+
+// The entries of the window's list boxes whose hidden part (the code
+// behind a run of blanks) is in sight.
+QStringList hiddenPartsInSight(const QDialog* w)
+{
+    static const QRegularExpression blanks(QStringLiteral(" {20,}"));
+    QStringList shown;
+    for (const QListWidget* list : w->findChildren<QListWidget*>()) {
+        if (!list->isVisible())
+            continue;
+        for (int i = 0; i < list->count(); ++i) {
+            const QString text = list->item(i)->text();
+            const QRegularExpressionMatch gap = blanks.match(text);
+            if (!gap.hasMatch())
+                continue;
+            const int hiddenFrom = list->fontMetrics().horizontalAdvance(text.left(gap.capturedEnd()));
+            if (hiddenFrom < list->viewport()->width()) {
+                shown << QStringLiteral("%1 \"%2\"").arg(list->objectName(), text.simplified());
+                break;
+            }
+        }
+    }
+    return shown;
 }
 
 QString shotName(const QString& label)
@@ -178,15 +243,16 @@ private slots:
         const QSize room = kFree - kFrame;
         QSize needed, shown;
         QString title;
-        QStringList endsShown, clipped, sideways;
+        QStringList endsShown, clipped, sideways, hidden;
         const RouteResult r = openRoute(route, [&](QDialog* w) {
             QApplication::processEvents();   // as the person sees it: its layout settled
             needed = neededSize(w);
             shown = w->isMaximized() ? QSize() : w->size();   // a maximised window is the screen's size
             title = w->windowTitle();
             endsShown = boxesShowingTheirEnd(w);
-            clipped = clippedColumns(w);
-            sideways = listsScrollingSideways(w, room.width());
+            clipped = clippedColumns(w, room.width());
+            sideways = listsScrollingSideways(w) + listsBeyondTheirFrame(w);
+            hidden = hiddenPartsInSight(w);
             const QString folder = qEnvironmentVariable("VELMORA_WINDOW_SHOTS");
             if (!folder.isEmpty() && w->screen()) {
                 QApplication::processEvents();
@@ -203,6 +269,7 @@ private slots:
                  qPrintable(QStringLiteral("\"%1\" opens at %2 x %3").arg(title).arg(shown.width()).arg(shown.height())));
         QVERIFY2(clipped.isEmpty(), qPrintable(QStringLiteral("\"%1\": %2").arg(title, clipped.join(", "))));
         QVERIFY2(sideways.isEmpty(), qPrintable(QStringLiteral("\"%1\" scrolls sideways: %2").arg(title, sideways.join(", "))));
+        QVERIFY2(hidden.isEmpty(), qPrintable(QStringLiteral("\"%1\" shows the hidden part of %2").arg(title, hidden.join(", "))));
         QVERIFY2(endsShown.isEmpty(), qPrintable(QStringLiteral("\"%1\" shows the end of %2").arg(title, endsShown.join(", "))));
     }
 };

@@ -3,6 +3,7 @@
 // database: the stored result laid out with the examinee, the findings and
 // the doctors' names.
 #include "tests/report/PrintedFormFixture.h"
+#include <QRegularExpression>
 #include <QtTest>
 
 namespace {
@@ -86,7 +87,7 @@ private slots:
                                      + person);
         QTest::newRow("Kelvadon") << "KVNForm" << "2" << "ID-K"
                                   << (QStringList{QStringLiteral("KELVADON'S"), QStringLiteral("MOLE ON LEFT CHEEK"),
-                                                  QStringLiteral("N ECZEMA ON HANDS"), QStringLiteral("MINIMAL PTB"),
+                                                  QStringLiteral("ECZEMA ON HANDS"), QStringLiteral("MINIMAL PTB"),
                                                   QStringLiteral("FOR SPUTUM EXAM"), QStringLiteral("REYES, ANA B")}
                                       + person);
         QTest::newRow("Lisoma front") << "LisomaForm" << "3" << "ID-L"
@@ -95,7 +96,7 @@ private slots:
                                           + person);
         QTest::newRow("Lisoma back") << "LisomaFormBackPart" << "3" << "ID-L"
                                      << (QStringList{QStringLiteral("HILAR DENSITIES"), QStringLiteral("AB"),
-                                                     QStringLiteral("FIT FOR WORK"), QStringLiteral("RECOMMENDATIONS : F"),
+                                                     QStringLiteral("FIT FOR WORK"), QStringLiteral("RECOMMENDATIONS : FIT"),
                                                      QStringLiteral("Seen with the company nurse."),
                                                      QStringLiteral("REYES, ANA B"), QStringLiteral("LIM, JOSEFINA C")}
                                          + person);
@@ -112,6 +113,73 @@ private slots:
         for (const QString& t : texts)
             QVERIFY2(text.contains(t), qPrintable(QStringLiteral("%1 missing from:\n%2").arg(t, text)));
         QVERIFY(!text.contains(QLatin1String("No stored result")));
+    }
+
+    // Every stored code prints as the option the examination window shows
+    // for it (a laboratory finding left empty as "Normal"), never as the
+    // code with a legend of codes beside it.
+    void codesPrintedAsTheirOptions_data()
+    {
+        QTest::addColumn<QString>("procedure");
+        QTest::addColumn<int>("count");
+        QTest::addColumn<QStringList>("values");   // "position=value", positions from 1
+        QTest::addColumn<QString>("report");
+        QTest::addColumn<QString>("code");
+        QTest::addColumn<QStringList>("printed");
+        const QString lisoma = QStringLiteral("Bravik..spBrv_SavePELisoma");
+        const QString kelvadon = QStringLiteral("Bravik..spBrv_SavePEVeskar");
+        QTest::newRow("Lisoma back, normal laboratory")
+            << lisoma << 113 << QStringList{"98=P", "103=2", "104=0", "105=0", "109=F"} << "LisomaFormBackPart" << "3"
+            << QStringList{"A. CHEST X-RAY\nPA\\W+Essentially Normal Chest", "B. COMPLETE BLOOD COUNT\nNormal *\n",
+                           "C. URINALYSIS\nNormal *\n", "D. STOOL EXAMINATION\nNormal *\n",
+                           "\\(VDRL\\)\nNon-Reactive\n", "ECG REPORT\nWithin Normal Limits\n", "evaluation \\)\nNA\n",
+                           "RECOMMENDATIONS : FIT"};
+        QTest::newRow("Lisoma back, findings")
+            << lisoma << 113
+            << QStringList{"98=L", "100=12.5", "101=5-8", "102=ASCARIS", "103=0", "104=1", "105=1", "109=U"}
+            << "LisomaFormBackPart" << "3"
+            << QStringList{"LORDOTIC VIEW\\W+Essentially Normal Chest", "Findings Hqb 12.5 gms\\.",
+                           "Findings pus cells 5-8 /hpf", "Positive ASCARIS /hpf", "\\(VDRL\\)\nReactive\n",
+                           "ECG REPORT\nSignificant Findings\n", "Adequately Adjusted Personality",
+                           "RECOMMENDATIONS : UNFIT"};
+        QTest::newRow("Lisoma back, not required, none chosen")
+            << lisoma << 113 << QStringList{"99=HILAR DENSITIES", "103=1"} << "LisomaFormBackPart" << "3"
+            << QStringList{"Significant Findings\\W+HILAR DENSITIES", "\\(VDRL\\)\nNot required\n", "RECOMMENDATIONS : PENDING"};
+        QTest::newRow("Lisoma front")
+            << lisoma << 113 << QStringList{"22=A", "27=D", "28=Y", "30=N", "31=DRY SCALP"} << "LisomaForm" << "3"
+            << QStringList{"Color Vision\nAdequate\n", "Power of Speech\nDefective\n", "\nSkin\nYes\n",
+                           "Head, Neck, Scalp\nNo\nDRY SCALP\n", "\nNormal\nFindings\n"};
+        QTest::newRow("Kelvadon, normal")
+            << kelvadon << 92 << QStringList{"23=A", "60=Y", "78=Y", "87=P"} << "KVNForm" << "2"
+            << QStringList{"Color Vision\nAdequate\n", "\nSkin\nYes\n", "Urinalysis\nYes\n", "\\WPA\n",
+                           "Essentially Normal Chest", "\nNormal\nFindings\n"};
+        QTest::newRow("Kelvadon, findings")
+            << kelvadon << 92 << QStringList{"23=D", "60=N", "61=ECZEMA", "87=L", "88=MINIMAL PTB"} << "KVNForm" << "2"
+            << QStringList{"Color Vision\nDefective\n", "\nSkin\nNo\nECZEMA\n", "LORDOTIC VIEW",
+                           "Significant Findings\\W+MINIMAL PTB"};
+    }
+    void codesPrintedAsTheirOptions()
+    {
+        QFETCH(QString, procedure);
+        QFETCH(int, count);
+        QFETCH(QStringList, values);
+        QFETCH(QString, report);
+        QFETCH(QString, code);
+        QFETCH(QStringList, printed);
+        QVariantList v = call(count, QStringLiteral("ID-X"));
+        for (const QString& pair : values) {
+            const int at = int(pair.indexOf(QLatin1Char('=')));
+            v[pair.left(at).toInt() - 1] = pair.mid(at + 1);
+        }
+        m_form.db->conn().call(procedure, v);
+        QVERIFY2(m_form.open(report, {code, QStringLiteral("ID-X")}), qPrintable(m_form.firstBoxText()));
+        const QString text = PrintedFormFixture::text();
+        for (const QString& pattern : printed)
+            QVERIFY2(text.contains(QRegularExpression(pattern)),
+                     qPrintable(QStringLiteral("\"%1\" not printed in:\n%2").arg(pattern, text)));
+        for (const char* legend : {"(0 reactive", "(P PA", "(A adequate", "(F fit", "(0 NA", "(0 within", "Y normal",
+                                   "(P PA, L lordotic)"})
+            QVERIFY2(!text.contains(QLatin1String(legend)), legend);
     }
 
     // An ID number without a stored result prints a plain notice.

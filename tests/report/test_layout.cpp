@@ -61,6 +61,7 @@ private slots:
     void rowTallerThanPageIsCutBetweenLines();
     void everyLinePrintedOnOnePage_data();
     void everyLinePrintedOnOnePage();
+    void rowRuleAndPaddingGoWithTheRow();
 
 private:
     QTemporaryDir m_out;
@@ -269,6 +270,10 @@ void TestLayout::everyLinePrintedOnOnePage_data()
     QTest::newRow("heading over a table")
         << "<h3>HEAD%1</h3><table width=\"100%\" cellspacing=\"0\"><tr><td>ROWA%1:</td><td>x</td></tr>"
            "<tr><td>ROWB%1:</td><td>y</td></tr></table>";
+    QTest::newRow("rows under a rule, padded")
+        << "<table width=\"100%\" cellspacing=\"0\" cellpadding=\"2\"><tr><td>ROWA%1</td><td>x</td></tr>"
+           "<tr><td style=\"border-top: 1px solid #808080; padding-top: 9px\">ROWB%1</td>"
+           "<td style=\"border-top: 1px solid #808080; padding-top: 9px\">y</td></tr></table>";
 }
 
 void TestLayout::everyLinePrintedOnOnePage()
@@ -298,6 +303,43 @@ void TestLayout::everyLinePrintedOnOnePage()
                 on << QString::number(p + 1);
         QVERIFY2(on.size() == 1, qPrintable(QStringLiteral("%1 printed on pages [%2]").arg(mark, on.join(", "))));
     }
+}
+
+// A row that does not fit at the foot of a page goes whole to the next one:
+// its rule (a total row's line above it) and its top padding are not left
+// behind, sliced, at the foot of the page before.
+void TestLayout::rowRuleAndPaddingGoWithTheRow()
+{
+    QString rows;
+    for (int i = 0; i < 400; ++i)
+        rows += QStringLiteral("<tr><td style=\"%3\">DAY %1</td><td style=\"%3\" align=\"right\">%2.00</td></tr>")
+                    .arg(i)
+                    .arg(1000 + i)
+                    .arg(QStringLiteral("border-top: 1px solid #808080; padding-top: 5px"));
+    const auto report = runBody(QStringLiteral("<table width=\"100%\" cellspacing=\"0\" cellpadding=\"2\">"
+                                               "<thead><tr><th>Day</th><th>Amount</th></tr></thead>%1</table>")
+                                    .arg(rows));
+    const ReportDocument* doc = report->document();
+    QVERIFY(doc->pageCount() >= 4);
+    QAbstractTextDocumentLayout* layout = doc->body().documentLayout();
+    int checked = 0;
+    for (QTextFrame* frame : doc->body().rootFrame()->childFrames()) {
+        auto* table = qobject_cast<QTextTable*>(frame);
+        if (!table)
+            continue;
+        for (int r = table->format().headerRowCount(); r < table->rows(); ++r) {
+            const QTextTableCell cell = table->cellAt(r, 0);
+            const QTextTableCellFormat format = cell.format().toTableCellFormat();
+            const double content = layout->blockBoundingRect(cell.firstCursorPosition().block()).top();
+            const double rule = content - format.topPadding() - format.topBorder();
+            const auto& span = doc->pages()[doc->pageAt(content)];
+            QVERIFY2(rule >= span.top - 0.01,
+                     qPrintable(QStringLiteral("row %1: its rule at %2 lies above its page, which starts at %3")
+                                    .arg(r).arg(rule).arg(span.top)));
+            ++checked;
+        }
+    }
+    QCOMPARE(checked, 400);
 }
 
 VELMORA_TEST_MAIN(TestLayout)

@@ -186,14 +186,15 @@ RouteAction then(const RouteAction& first, const RouteAction& second)
     };
 }
 
-// Searches names until the list shows someone (a result search: and that
-// patient's results).
+// Searches names until the list shows someone (a result search: someone
+// with results, and that patient's results).
 RouteAction listSome(const QString& box = QStringLiteral("txtLastName"), const QString& grid = QStringLiteral("grdPatient"))
 {
     return [=](QDialog* w, const RouteDriver&) {
         auto* list = named<FlexGrid>(w, grid);
         if (!list)
             return;
+        auto* results = named<FlexGrid>(w, QStringLiteral("grdResults"));
         for (const QString& start : kNameStarts) {
             if (!start.isEmpty()) {
                 if (auto* b = named<QLineEdit>(w, box)) {
@@ -202,11 +203,18 @@ RouteAction listSome(const QString& box = QStringLiteral("txtLastName"), const Q
                 }
                 clickButton(w, QStringLiteral("cmdSearch"));
             }
-            if (!filledRows(list).isEmpty())
-                break;
+            if (!results && !filledRows(list).isEmpty())
+                return;
+            if (!results)
+                continue;
+            for (int row : filledRows(list)) {
+                doubleClickRow(list, row, false);
+                if (filledRows(results).isEmpty())
+                    doubleClickRow(list, row);
+                if (!filledRows(results).isEmpty())
+                    return;
+            }
         }
-        if (auto* results = named<FlexGrid>(w, QStringLiteral("grdResults")); results && !filledRows(list).isEmpty())
-            doubleClickRow(list, filledRows(list).first(), false);
     };
 }
 

@@ -1,8 +1,11 @@
 #include "platform/db/Recordset.h"
 #include "platform/ui/FlexGrid.h"
+#include "platform/ui/WindowFit.h"
 
 #include <QDialog>
 #include <QHeaderView>
+#include <QListWidget>
+#include <QWheelEvent>
 #include <QPainter>
 #include <QPixmap>
 #include <QPushButton>
@@ -48,6 +51,10 @@ private slots:
     void showAllColumns_data();
     void showAllColumns();
     void showAllColumnsGrowsFixedWindow();
+    void namesRow_data();
+    void namesRow();
+    void bindAfterShowAllColumnsSizesToEveryRow();
+    void listBoxKeepsPaddedCodeOutOfSight();
 };
 
 void TestFlexGrid::newGridHasHeadingRowAndFixedColumn()
@@ -333,7 +340,7 @@ void TestFlexGrid::scrollingAndCellRect()
 namespace {
 
 // Titles with many blanks over short values, as the windows' format texts are.
-const QString kWideTitles = QStringLiteral("  |Code                    |Name                                        |Amount                  ");
+const QString kWideTitles = QStringLiteral("  |ID No.                  |Description                                 |Amount                  ");
 
 int shownColumnsWidth(const FlexGrid& grid)
 {
@@ -343,53 +350,124 @@ int shownColumnsWidth(const FlexGrid& grid)
     return width;
 }
 
+int advance(const FlexGrid& grid, const QString& text)
+{
+    return QFontMetrics(grid.font()).horizontalAdvance(text);
+}
+
 } // namespace
 
 void TestFlexGrid::showAllColumns_data()
 {
-    // The limit, as a share of what the titled columns take, and whether
-    // the list still has to scroll sideways (its text alone is wider).
+    // The limit, as a share of what the columns take whole; whether the
+    // description is cut ("..."); whether the list is wider than the limit
+    // (its IDs alone need more).
     QTest::addColumn<double>("share");
-    QTest::addColumn<bool>("scrolls");
-    QTest::newRow("room for every column as titled") << 1.5 << false;
-    QTest::newRow("the titles' blanks give up room") << 0.7 << false;
-    QTest::newRow("narrower than the text itself") << 0.1 << true;
+    QTest::addColumn<bool>("descriptionCut");
+    QTest::addColumn<bool>("widerThanLimit");
+    QTest::newRow("room for every column whole") << 1.2 << false << false;
+    QTest::newRow("the titles' blanks give up room") << 0.98 << false << false;
+    QTest::newRow("narrower than the text: the description is cut") << 0.8 << true << false;
+    QTest::newRow("narrower than the IDs themselves") << 0.1 << true << true;
 }
 
+// Every column shows whole where there is room; where there is not, the
+// values that name no row are cut, never the ID; and the list never
+// scrolls sideways.
 void TestFlexGrid::showAllColumns()
 {
     QFETCH(double, share);
-    QFETCH(bool, scrolls);
+    QFETCH(bool, descriptionCut);
+    QFETCH(bool, widerThanLimit);
     QDialog window;
     auto* grid = new FlexGrid(&window);
     auto* layout = new QVBoxLayout(&window);
     layout->addWidget(grid);
     grid->setFormatString(kWideTitles);
     grid->setRows(3);
-    grid->setTextMatrix(1, 1, QStringLiteral("LAB01"));
-    grid->setTextMatrix(1, 2, QStringLiteral("COMPLETE BLOOD COUNT"));
+    const QString id = QStringLiteral("0000150012B-2026");
+    const QString description = QStringLiteral("COMPLETE BLOOD COUNT WITH PLATELET COUNT");
+    grid->setTextMatrix(1, 1, id);
+    grid->setTextMatrix(1, 2, description);
     grid->setTextMatrix(2, 3, QStringLiteral("1,250.00"));
-    QList<int> titled, text;
-    for (int c = 1; c < grid->Cols(); ++c) {
+    QList<int> titled;
+    for (int c = 1; c < grid->Cols(); ++c)
         titled << grid->ColWidth(c);
-        text << QFontMetrics(grid->font()).horizontalAdvance(grid->TextMatrix(c == 3 ? 2 : 1, c));
-    }
-    const int limit = int(shownColumnsWidth(*grid) * share);
+    grid->showAllColumns(5000);
+    const int whole = grid->minimumWidth();
+    const int limit = int(whole * share);
     grid->showAllColumns(limit);
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
     QApplication::processEvents();
 
-    QVERIFY(grid->minimumWidth() <= limit);
+    QCOMPARE(grid->minimumWidth() > limit, widerThanLimit);
+    QVERIFY2(grid->ColWidth(1) > advance(*grid, id), "the ID is cut");
+    QCOMPARE(grid->ColWidth(2) <= advance(*grid, description), descriptionCut);
     for (int c = 1; c < grid->Cols(); ++c) {
-        QVERIFY2(grid->ColWidth(c) <= titled[c - 1], qPrintable(QString::number(c)));
-        QVERIFY2(grid->ColWidth(c) > text[c - 1], qPrintable(QString::number(c)));
         const int heading = grid->horizontalHeader()->fontMetrics().horizontalAdvance(grid->TextMatrix(0, c).trimmed());
-        QVERIFY2(grid->ColWidth(c) > heading, qPrintable(QString::number(c)));
+        if (!widerThanLimit)   // a list of many columns cuts headings too
+            QVERIFY2(grid->ColWidth(c) > heading, qPrintable(QString::number(c)));
     }
     if (share >= 1)
-        QCOMPARE(grid->ColWidth(2), titled[1]);
-    QCOMPARE(grid->horizontalScrollBar()->maximum() > 0, scrolls);
+        QCOMPARE(grid->ColWidth(3), titled[2]);
+    else
+        QVERIFY(grid->ColWidth(3) < titled[2]);
+    QCOMPARE(grid->horizontalScrollBar()->maximum(), 0);
+    // Neither the keys nor a chosen cell move the view sideways.
+    grid->setFocus();
+    grid->setRow(1);
+    grid->setCol(3);
+    QTest::keyClick(grid, Qt::Key_End);
+    QTest::keyClick(grid, Qt::Key_Right);
+    QCOMPARE(grid->horizontalScrollBar()->value(), 0);
+    QCOMPARE(grid->columnViewportPosition(1), grid->ColWidth(0));
+}
+
+// Which headings name a row: the value under them is never cut.
+void TestFlexGrid::namesRow_data()
+{
+    QTest::addColumn<QString>("heading");
+    QTest::addColumn<bool>("names");
+    for (const char* h : {"IDNum", "ID No.", "ID", "Control No.", "ControlNum", "Hosp. No.", "Hospital No.", "HospNum",
+                          "Lastname", "Last Name", "First Name", "Middlename", "Name", "   IDNum         "})
+        QTest::newRow(h) << QString::fromLatin1(h) << true;
+    for (const char* h : {"Examination Date", "Status", "Medical Examiner", "Company", "Address", "SSS/GSIS No.",
+                          "Account Code", "Remarks", ""})
+        QTest::newRow(*h ? h : "(blank)") << QString::fromLatin1(h) << false;
+}
+
+void TestFlexGrid::namesRow()
+{
+    QFETCH(QString, heading);
+    QFETCH(bool, names);
+    QCOMPARE(FlexGrid::namesRow(heading), names);
+}
+
+// A list that shows all its columns sizes them again at every bind, to
+// every row it lists (not only those in view): an ID far down is whole.
+void TestFlexGrid::bindAfterShowAllColumnsSizesToEveryRow()
+{
+    QDialog window;
+    auto* grid = new FlexGrid(&window);
+    auto* layout = new QVBoxLayout(&window);
+    layout->addWidget(grid);
+    grid->setMinimumHeight(120);
+    grid->setFormatString(QStringLiteral("   |IDNum   |Status   "));
+    grid->showAllColumns(900);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    QList<QVariantList> rows;
+    for (int i = 0; i < 300; ++i)
+        rows << QVariantList{QStringLiteral("%1").arg(i, 6, 10, QLatin1Char('0')), QStringLiteral("DONE")};
+    const QString longId = QStringLiteral("00001500120000-LONG");
+    rows[299][0] = longId;
+    grid->bind(Recordset({"IDNum", "Status"}, rows));
+    grid->setFormatString(QStringLiteral("   |IDNum   |Status   "));
+    QApplication::processEvents();
+    QVERIFY2(grid->ColWidth(1) > advance(*grid, longId),
+             qPrintable(QStringLiteral("%1 <= %2").arg(grid->ColWidth(1)).arg(advance(*grid, longId))));
+    QCOMPARE(grid->horizontalScrollBar()->maximum(), 0);
 }
 
 void TestFlexGrid::showAllColumnsGrowsFixedWindow()
@@ -412,6 +490,39 @@ void TestFlexGrid::showAllColumnsGrowsFixedWindow()
     QVERIFY2(qAbs(window.frameGeometry().center().x() - free.center().x()) <= 2,
              qPrintable(QStringLiteral("window at x %1, width %2, screen width %3")
                             .arg(window.frameGeometry().x()).arg(window.frameGeometry().width()).arg(free.width())));
+}
+
+// A list box whose entries hide a code behind a run of blanks (a
+// description, 150 blanks, the code) cannot be scrolled to show it: not by
+// a scroll bar, the keys, the wheel, nor by choosing the entry.
+void TestFlexGrid::listBoxKeepsPaddedCodeOutOfSight()
+{
+    QDialog window;
+    auto* list = new QListWidget(&window);
+    auto* layout = new QVBoxLayout(&window);
+    layout->addWidget(list);
+    window.resize(300, 200);
+    for (const char* description : {"CHEST X-RAY PA VIEW", "SKULL SERIES", "LUMBOSACRAL SPINE AP/LATERAL"})
+        list->addItem(QString::fromLatin1(description) + QString(150, QLatin1Char(' ')) + QStringLiteral("XR01"));
+    keepFromScrollingSideways(list);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    QApplication::processEvents();
+    QCOMPARE(list->horizontalScrollBar()->maximum(), 0);
+    QCOMPARE(list->horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
+    list->setFocus();
+    list->setCurrentRow(2);
+    list->scrollToItem(list->item(2), QAbstractItemView::EnsureVisible);
+    for (Qt::Key key : {Qt::Key_End, Qt::Key_Right, Qt::Key_Right})
+        QTest::keyClick(list, key);
+    QWheelEvent wheel(QPointF(50, 50), list->viewport()->mapToGlobal(QPointF(50, 50)), QPoint(), QPoint(-120, 0),
+                      Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+    QApplication::sendEvent(list->viewport(), &wheel);
+    list->resize(250, 200);   // the view sets its range again on a resize
+    QApplication::processEvents();
+    QCOMPARE(list->horizontalScrollBar()->value(), 0);
+    QCOMPARE(list->horizontalScrollBar()->maximum(), 0);
+    QCOMPARE(list->visualItemRect(list->item(2)).left(), 0);
 }
 
 QTEST_MAIN(TestFlexGrid)
