@@ -306,7 +306,7 @@ bool frmPEOtherCountry::findSideProcedures()
     Connection& conn = Globals::currentConnection();
     try {
         for (const QString& procedure : sideProcedures())
-            if (!conn.hasProcedure(procedure))
+            if (!conn.hasObject(procedure))
                 m_missingSide << procedure;
     } catch (const DbError& e) {
         showError(e.message());

@@ -35,11 +35,12 @@ public:
     virtual void rollbackTrans() = 0;
     virtual bool inTransaction() const = 0;
 
-    // Whether the database has the stored procedure `name` (named as for
-    // callProc). The embedded database's procedures are the program's own, so
-    // it has every one; a hospital server may lack one that was added to the
-    // program after the server was set up.
-    virtual bool hasProcedure(const QString& /*name*/) { return true; }
+    // Whether the database has the stored procedure or table `name` (named as
+    // for callProc, or as a statement names a table). The embedded database's
+    // procedures and tables are the program's own, so it has every one; a
+    // hospital server may lack one that was added to the program after the
+    // server was set up.
+    virtual bool hasObject(const QString& /*name*/) { return true; }
 
     // "embedded" or "odbc"
     virtual QString backend() const = 0;

@@ -120,7 +120,7 @@ ProcResult OdbcConnection::callProc(const QString& name, const QVariantList& val
     return result;
 }
 
-bool OdbcConnection::hasProcedure(const QString& name)
+bool OdbcConnection::hasObject(const QString& name)
 {
     // OBJECT_ID resolves "Bravik..name", "Bravik.dbo.name" and a bare name in
     // the connection's database as EXEC does; NULL when there is none.

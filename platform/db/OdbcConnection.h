@@ -18,7 +18,7 @@ public:
     void rollbackTrans() override;
     bool inTransaction() const override { return m_inTrans; }
     // Asks the server for the object of that name (OBJECT_ID, the name bound).
-    bool hasProcedure(const QString& name) override;
+    bool hasObject(const QString& name) override;
     QString backend() const override { return QStringLiteral("odbc"); }
 
 private:

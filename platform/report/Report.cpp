@@ -402,7 +402,10 @@ void ReportRun::State::readQuery()
     const ReportQueryDef& q = t.queries[query];
     Recordset rs;
     try {
-        if (q.procedureTable >= 0) {
+        if (q.ifPresentTable >= 0 && !conn.hasObject(report.m_locations[q.ifPresentTable])) {
+            // A table the program keeps beside a hospital's own, which this
+            // server lacks: the query gives no rows.
+        } else if (q.procedureTable >= 0) {
             QVariantList args;
             for (int index : q.procedureArgs)
                 args << report.boundValue(index, 0);

@@ -101,6 +101,7 @@ private:
         QString sql;
         QString procedure;
         QStringList args;
+        QString ifPresent;
     };
     void readQuery(ReportTemplate& t, QList<QueryNames>& names);
     void resolveQuery(ReportTemplate& t, int index, const QueryNames& names) const;
@@ -214,11 +215,12 @@ void TemplateReader::readParameters(ReportTemplate& t)
 
 void TemplateReader::readQuery(ReportTemplate& t, QList<QueryNames>& names)
 {
-    checkAttributes({"name", "procedure"});
+    checkAttributes({"name", "procedure", "if-present"});
     ReportQueryDef q;
     QueryNames n;
     q.name = requiredName("name");
     n.procedure = attribute("procedure").trimmed();
+    n.ifPresent = attribute("if-present").trimmed();
     bool hasSql = false;
     while (m_xml.readNextStartElement()) {
         const QString element = m_xml.name().toString();
@@ -253,6 +255,8 @@ void TemplateReader::readQuery(ReportTemplate& t, QList<QueryNames>& names)
         failTemplate(QStringLiteral("the query %1 has no <sql> text").arg(q.name));
     if (n.procedure.isEmpty() && !n.args.isEmpty())
         failTemplate(QStringLiteral("the query %1 has <arg> elements but no procedure").arg(q.name));
+    if (!n.ifPresent.isEmpty() && !q.sums.isEmpty())
+        failTemplate(QStringLiteral("the query %1 totals columns, which a query that may not run cannot give").arg(q.name));
     if (t.queryIndex(q.name) >= 0)
         failTemplate(QStringLiteral("the query %1 is listed twice").arg(q.name));
     t.queries << q;
@@ -262,6 +266,12 @@ void TemplateReader::readQuery(ReportTemplate& t, QList<QueryNames>& names)
 void TemplateReader::resolveQuery(ReportTemplate& t, int index, const QueryNames& names) const
 {
     ReportQueryDef& q = t.queries[index];
+    if (!names.ifPresent.isEmpty()) {
+        q.ifPresentTable = t.tableIndex(names.ifPresent);
+        if (q.ifPresentTable < 0)
+            failTemplate(QStringLiteral("the query %1 runs if %2 is present, which is not among the report's tables")
+                             .arg(q.name, names.ifPresent));
+    }
     if (names.procedure.isEmpty()) {
         q.sql = splitSql(t, q.name, names.sql);
         return;

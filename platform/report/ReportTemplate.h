@@ -61,6 +61,7 @@ struct ReportQueryDef {
     QList<int> procedureArgs;    // parameter indexes, in call order
     QHash<QString, ValueFormat> formats;   // column name (lower case) -> format
     QStringList sums;            // columns totalled over the whole query
+    int ifPresentTable = -1;     // the query runs only where the database has this table; elsewhere no rows
 };
 
 // The report's one group level: the rows of a query gathered by a column.

@@ -471,7 +471,7 @@ private slots:
         f.db.exec("INSERT INTO Bravik..tbBravikOtherCountryExtra (IDNum, Item, Value) VALUES ('OC1', 'Audiometry1', '25 dB')");
         FaultyConnection& server = f.faults();
         for (const QString& procedure : lacking)
-            server.lackProcedure(procedure);
+            server.lackObject(procedure);
         const bool kept = lacking.isEmpty();
         const QStringList opening = kept ? QStringList() : QStringList{told};
         f.host.on("frmExamOtherCountry", [](QDialog* w) { click(w, "cmdOK"); });
@@ -769,11 +769,30 @@ private slots:
     }
 
     // Save and Print stores the row and prints it under the same key: an ID
-    // number typed with blanks is stored and printed trimmed.
+    // number typed with blanks is stored and printed trimmed. On a server
+    // without the side procedures and their table the form prints without
+    // the side values.
+    void printUsesTheStoredKey_data()
+    {
+        QTest::addColumn<bool>("sideKept");
+        QTest::newRow("side values kept") << true;
+        QTest::newRow("server without the side values") << false;
+    }
     void printUsesTheStoredKey()
     {
+        QFETCH(bool, sideKept);
         WindowFixture f;
         seed(f.db);
+        QStringList told;
+        if (!sideKept) {
+            for (const char* name : {"Bravik..spBrv_SaveOtherCountryExtra", "Bravik..spBrv_ViewOtherCountryExtra",
+                                     "Bravik.dbo.tbBravikOtherCountryExtra"})
+                f.faults().lackObject(QString::fromLatin1(name));
+            told << "The database server has no procedures Bravik..spBrv_SaveOtherCountryExtra and "
+                    "Bravik..spBrv_ViewOtherCountryExtra, so the audiometry, power of speech and body-area "
+                    "remarks of this examination cannot be kept there. Their boxes are disabled; the rest "
+                    "of the examination is saved as usual.";
+        }
         Globals::strHospitalName = "VELMORA GENERAL HOSPITAL";
         f.host.on("frmExamOtherCountry", [](QDialog* w) {
             type(w, "txtRecommendations", "FIT TO WORK ABROAD");
@@ -788,15 +807,17 @@ private slots:
         frmPEOtherCountry exam;
         writeRequest(exam, " OC7 ");
         QVERIFY(f.run<frmPEOtherCountry>(&exam, [&](frmPEOtherCountry* w) {
-            type(w, "txtUAudio", "25 dB");
+            if (sideKept)
+                type(w, "txtUAudio", "25 dB");
             click(w, "cmdNext");
             click(w, "cmdPrint");
         }));
-        QCOMPARE(f.msgs.texts(), QStringList());   // no success message
+        QCOMPARE(f.msgs.texts(), told);   // no success message
         QCOMPARE(caption, QString("Report Generation"));
         QCOMPARE(f.db.scalar("SELECT IDNum FROM Bravik..tbBravikOtherCountryResult"), QString("OC7"));
-        for (const char* text : {"OC7", "DELA CRUZ, MARIA LOPEZ", "FIT TO WORK ABROAD", "25 dB", "VILLANUEVA, RAMON SANTOS"})
+        for (const char* text : {"OC7", "DELA CRUZ, MARIA LOPEZ", "FIT TO WORK ABROAD", "VILLANUEVA, RAMON SANTOS"})
             QVERIFY2(printed.contains(QLatin1String(text)), qPrintable(QStringLiteral("%1 missing from:\n%2").arg(text, printed)));
+        QCOMPARE(printed.contains(QLatin1String("25 dB")), sideKept);
         QVERIFY(!printed.contains(QLatin1String("No stored result")));
     }
 

@@ -100,7 +100,7 @@ private slots:
     // Whether the server has a procedure: one query with the name bound, the
     // server's answer read as it comes (the SQLite driver has no OBJECT_ID, so
     // the server's answer is stood in for).
-    void hasProcedureAsksTheServer_data()
+    void hasObjectAsksTheServer_data()
     {
         QTest::addColumn<QVariant>("answer");
         QTest::addColumn<bool>("has");
@@ -108,7 +108,7 @@ private slots:
         QTest::newRow("found, as text") << QVariant("1") << true;
         QTest::newRow("not found") << QVariant(0) << false;
     }
-    void hasProcedureAsksTheServer()
+    void hasObjectAsksTheServer()
     {
         QFETCH(QVariant, answer);
         QFETCH(bool, has);
@@ -126,7 +126,7 @@ private slots:
         } server(QStringLiteral("DRIVER=SQLite3;Database=%1").arg(dir.filePath("server.db")));
         server.answer = answer;
         const QString name = "Bravik..spBrv_X'; DROP TABLE tbMenu; --";
-        QCOMPARE(server.hasProcedure(name), has);
+        QCOMPARE(server.hasObject(name), has);
         QCOMPARE(server.statements.size(), 1);
         QVERIFY2(server.statements[0].contains("OBJECT_ID(?)"), qPrintable(server.statements[0]));
         QVERIFY(!server.statements[0].contains("spBrv_X"));

@@ -76,6 +76,13 @@ void TestTemplate::refusesFaultyTemplates_data()
     QTest::newRow("query without sql") << wrap(QString(kLinesTables) + "<query name=\"q\"/>" + body) << "has no <sql>";
     QTest::newRow("procedure that is no table")
         << wrap(QString(kLinesTables) + "<query name=\"q\" procedure=\"spNope\"/>" + body) << "calls spNope";
+    QTest::newRow("runs if an unlisted table is present")
+        << wrap(QString(kLinesTables) + "<query name=\"q\" if-present=\"tbNope\"><sql>SELECT 1 FROM {tbLines}</sql></query>" + body)
+        << "runs if tbNope is present";
+    QTest::newRow("totals of a query that may not run")
+        << wrap(QString(kLinesTables) + "<query name=\"q\" if-present=\"tbLines\"><sql>SELECT a FROM {tbLines}</sql>"
+                "<sum column=\"a\"/></query>" + body)
+        << "a query that may not run cannot give";
     QTest::newRow("unescaped value") << wrap("<body><![CDATA[<p>{{{Name}}}</p>]]></body>") << "without escaping";
     QTest::newRow("ampersand value") << wrap("<body><![CDATA[<p>{{& Name}}</p>]]></body>") << "without escaping";
     QTest::newRow("unclosed section") << wrap("<body><![CDATA[{{#lines}}<p>x</p>]]></body>") << "tag error";

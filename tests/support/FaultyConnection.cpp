@@ -30,7 +30,7 @@ void FaultyConnection::failCommit(const QString& message)
     m_commitMessage = message;
 }
 
-void FaultyConnection::lackProcedure(const QString& name)
+void FaultyConnection::lackObject(const QString& name)
 {
     m_lacking << name;
 }
@@ -40,9 +40,9 @@ bool FaultyConnection::lacks(const QString& name) const
     return m_lacking.contains(name, Qt::CaseInsensitive);
 }
 
-bool FaultyConnection::hasProcedure(const QString& name)
+bool FaultyConnection::hasObject(const QString& name)
 {
-    return !lacks(name) && m_inner->hasProcedure(name);
+    return !lacks(name) && m_inner->hasObject(name);
 }
 
 void FaultyConnection::reset()
@@ -70,6 +70,9 @@ Recordset FaultyConnection::execute(const QString& sql, const QVariantList& para
         fail(m_statementMessage);
     if (!m_whereText.isEmpty() && sql.contains(m_whereText, Qt::CaseInsensitive))
         fail(m_whereMessage);
+    for (const QString& name : m_lacking)
+        if (sql.contains(name, Qt::CaseInsensitive))
+            fail(QStringLiteral("Invalid object name '%1'.").arg(name));
     return m_inner->execute(sql, params);
 }
 

@@ -29,9 +29,10 @@ public:
     void failWhere(const QString& text, const QString& message);
     // Commits fail with `message` (the writes are then rolled back by the caller).
     void failCommit(const QString& message);
-    // The database lacks procedure `name`, as a hospital server without it
-    // would: hasProcedure() says so and a call of it fails as the server's does.
-    void lackProcedure(const QString& name);
+    // The database lacks the procedure or table `name`, as a hospital server
+    // without it would: hasObject() says so, and a call of it or a statement
+    // naming it fails as the server's does.
+    void lackObject(const QString& name);
     // No more faults; the counts start again.
     void reset();
 
@@ -64,7 +65,7 @@ public:
     void rollbackTrans() override;
     bool inTransaction() const override;
     QString backend() const override;
-    bool hasProcedure(const QString& name) override;
+    bool hasObject(const QString& name) override;
 
 private:
     bool lacks(const QString& name) const;
