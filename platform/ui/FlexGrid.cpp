@@ -297,10 +297,12 @@ bool FlexGrid::namesRow(const QString& heading)
     words = words.simplified();
     static const QRegularExpression naming(QStringLiteral(
         "^(?:"
-        "(?:last|first|middle|patient s?|patient|given|family|sur)? ?name"
+        "(?:last|first|middle|patient ?s?|given|family|sur)? ?name"
         "|id|id ?num(?:ber)?|id no"
         "|(?:control|cont|ctrl) ?(?:no|num(?:ber)?)"
         "|(?:hospital|hosp) ?(?:no|num(?:ber)?)"
+        "|adm|(?:adm|admission|opd|case|trans|transaction|ref|reference) ?(?:no|num(?:ber)?)"
+        "|(?:charge ?)?slip(?: ?(?:no|num(?:ber)?))?|chargeslip(?: ?(?:no|num(?:ber)?))?"
         ")$"));
     return naming.match(words).hasMatch();
 }

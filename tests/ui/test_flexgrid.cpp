@@ -430,10 +430,11 @@ void TestFlexGrid::namesRow_data()
     QTest::addColumn<QString>("heading");
     QTest::addColumn<bool>("names");
     for (const char* h : {"IDNum", "ID No.", "ID", "Control No.", "ControlNum", "Hosp. No.", "Hospital No.", "HospNum",
-                          "Lastname", "Last Name", "First Name", "Middlename", "Name", "   IDNum         "})
+                          "Lastname", "Last Name", "First Name", "Middlename", "Name", "   IDNum         ",
+                          "Admission No.", "Adm #", " Patients Name ", "Chargeslip", "Trans. No.", "Ref. No."})
         QTest::newRow(h) << QString::fromLatin1(h) << true;
     for (const char* h : {"Examination Date", "Status", "Medical Examiner", "Company", "Address", "SSS/GSIS No.",
-                          "Account Code", "Remarks", ""})
+                          "Account Code", "Remarks", "Transaction Date", "Admission Date", "Package", ""})
         QTest::newRow(*h ? h : "(blank)") << QString::fromLatin1(h) << false;
 }
 
