@@ -10,13 +10,7 @@ constexpr int kUpperNTilde = 209;   // Ñ
 
 int UpperCaseKey(int key)
 {
-    const QChar c = fromCp1252(key);
-    if (c.isNull())
-        return key;
-    // Only a one-character upper-case form that the code page holds counts:
-    // the micro sign's (Greek Mu) is not in it, and sharp s has none.
-    const int upper = toCp1252(c.toUpper());
-    return upper < 0 ? key : upper;
+    return upperCaseCp1252(key);
 }
 
 void FilterNameKey(int& key)

@@ -1,6 +1,8 @@
 #include "platform/codesearch/frmCodeSearchList.h"
 
+#include "platform/ui/Cp1252.h"
 #include "platform/ui/Failure.h"
+#include "platform/ui/KeyFilter.h"
 
 #include <QDialogButtonBox>
 #include <QHBoxLayout>
@@ -80,6 +82,8 @@ frmCodeSearchList::frmCodeSearchList(const QString& caption, const QStringList& 
         grdList->horizontalHeader()->setSectionResizeMode(2, QHeaderView::Stretch);
 
     txtSearch->installEventFilter(this);
+    // A search box: typed letters turn to upper case.
+    installKeyFilter(txtSearch, upperCaseCp1252);
     connect(txtSearch, &QLineEdit::textChanged, this, guarded([this] { txtSearch_Change(); }));
     connect(grdList, &FlexGrid::gridDoubleClicked, this, guarded([this](int row, int) {
         if (row >= 1) {

@@ -57,3 +57,14 @@ QString decodeCp1252(const QByteArray& bytes)
         out.append(fromCp1252(static_cast<unsigned char>(b)));
     return out;
 }
+
+int upperCaseCp1252(int code)
+{
+    const QChar c = fromCp1252(code);
+    if (c.isNull())
+        return code;
+    // Only a one-character upper-case form that the code page holds counts:
+    // the micro sign's (Greek Mu) is not in it, and sharp s has none.
+    const int upper = toCp1252(c.toUpper());
+    return upper < 0 ? code : upper;
+}

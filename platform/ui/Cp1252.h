@@ -14,6 +14,9 @@
 int toCp1252(QChar ch);
 // The character of a code 0..255; a null QChar for any other number.
 QChar fromCp1252(int code);
+// The code of the upper-case form of the character of `code`; characters
+// without one the code page holds (control codes included) keep their code.
+int upperCaseCp1252(int code);
 
 // Whole texts. A character the code page lacks becomes '?' and clears *ok.
 QByteArray encodeCp1252(const QString& text, bool* ok = nullptr);

@@ -324,8 +324,8 @@ private slots:
             QCOMPARE(currentCode(w), QString("2"));   // the last, not past it
             QCOMPARE(w->focusWidget(), w->txtSearch);
             // Typing goes on in the box; the arrows move in the narrowed list.
-            QTest::keyClicks(w->txtSearch, "e");
-            QCOMPARE(w->txtSearch->text(), QString("e"));
+            QTest::keyClicks(w->txtSearch, "e");   // a search box upper-cases what is typed
+            QCOMPARE(w->txtSearch->text(), QString("E"));
             QCOMPARE(shownCodes(w), (QStringList{"1", "4", "3", "2"}));
             QTest::keyClicks(w->txtSearch, "r");   // "er": GENERAL MEDICINE, SURGERY
             QCOMPARE(shownCodes(w), (QStringList{"1", "2"}));
