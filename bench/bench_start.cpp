@@ -11,6 +11,7 @@
 // Then, in this process: what opening the database costs (the files opened
 // and checked, the schema and the cipher check of every start).
 #include "app/Startup.h"
+#include "bench/bare/StartPhases.h"
 #include "core/MainBackground.h"
 #include "core/frmVelmora.h"
 #include "hisdb/HisDb.h"
@@ -28,38 +29,6 @@
 #include <unistd.h>
 
 namespace {
-
-// In a child: the milliseconds since main() began at each step of the start.
-QElapsedTimer& sinceMain()
-{
-    static QElapsedTimer t;
-    return t;
-}
-
-void phase(const char* name)
-{
-    std::printf("phase %s %.1f\n", name, double(sinceMain().nsecsElapsed()) / 1e6);
-}
-
-// In a child: says "shown" at the first paint of the window named `name`, and ends.
-class FirstPaint : public QObject {
-public:
-    explicit FirstPaint(const char* name) : m_name(name) {}
-    bool eventFilter(QObject* o, QEvent* e) override
-    {
-        if (e->type() == QEvent::Paint && o->isWidgetType() && static_cast<QWidget*>(o)->isWindow()
-            && (o->objectName() == QLatin1String(m_name) || std::strcmp(o->metaObject()->className(), m_name) == 0)) {
-            phase("shown");
-            std::fputs("shown\n", stdout);
-            std::fflush(stdout);
-            std::_Exit(0);
-        }
-        return false;
-    }
-
-private:
-    const char* m_name;
-};
 
 int programChild(int argc, char** argv)
 {

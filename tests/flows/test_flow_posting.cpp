@@ -146,6 +146,24 @@ class FlowPostingTest : public QObject {
         QVERIFY(searched);
     }
 
+    // The latest demo registration whose package (`condition` on `v`) is not
+    // posted yet becomes the one the test works on; its row (IDNum, HospNum,
+    // LastName, PackageID) is returned, empty when there is none.
+    Recordset takeWaitingRegistration(const char* condition)
+    {
+        const Recordset r = db->exec(
+            QStringLiteral("SELECT v.IDNum, v.HospNum, m.LastName, v.PackageID FROM Patient_Data..tbOutpatient v "
+                           "JOIN Patient_Data..tbMaster m ON m.HospNum = v.HospNum WHERE %1 AND NOT EXISTS "
+                           "(SELECT 1 FROM Bravik..tbBravikRequest q WHERE q.IDNum = v.IDNum) "
+                           "ORDER BY v.AdmDate DESC LIMIT 1").arg(QLatin1String(condition)));
+        if (!r.isEmpty()) {
+            idNum = r.text(0);
+            hospNum = r.text(1);
+            lastName = r.text(2);
+        }
+        return r;
+    }
+
 private slots:
     void init()
     {
@@ -161,14 +179,7 @@ private slots:
         registerPostingWindows();
         registerPatientSearchWindows();
         // The demo registration of today that waits for the custom package.
-        const Recordset r = db->exec(
-            "SELECT v.IDNum, v.HospNum, m.LastName FROM Patient_Data..tbOutpatient v JOIN Patient_Data..tbMaster m "
-            "ON m.HospNum = v.HospNum WHERE v.PackageID = '67' AND NOT EXISTS "
-            "(SELECT 1 FROM Bravik..tbBravikRequest q WHERE q.IDNum = v.IDNum) ORDER BY v.AdmDate DESC LIMIT 1");
-        QVERIFY(!r.isEmpty());
-        idNum = r.text(0);
-        hospNum = r.text(1);
-        lastName = r.text(2);
+        QVERIFY(!takeWaitingRegistration("v.PackageID = '67'").isEmpty());
     }
 
     void cleanup()
@@ -330,16 +341,9 @@ private slots:
     // would keep the package from ever being posted.
     void aPackageWithAFreeLineIsPosted()
     {
-        const Recordset r = db->exec(
-            "SELECT v.IDNum, v.HospNum, m.LastName, v.PackageID FROM Patient_Data..tbOutpatient v "
-            "JOIN Patient_Data..tbMaster m ON m.HospNum = v.HospNum "
-            "WHERE v.PackageID <> '67' AND (SELECT COUNT(*) FROM Build_file..tbCoPackageDetail d WHERE d.PackageID = v.PackageID) > 1 "
-            "AND NOT EXISTS (SELECT 1 FROM Bravik..tbBravikRequest q WHERE q.IDNum = v.IDNum) "
-            "ORDER BY v.AdmDate DESC LIMIT 1");
+        const Recordset r = takeWaitingRegistration(
+            "v.PackageID <> '67' AND (SELECT COUNT(*) FROM Build_file..tbCoPackageDetail d WHERE d.PackageID = v.PackageID) > 1");
         QVERIFY(!r.isEmpty());
-        idNum = r.text(0);
-        hospNum = r.text(1);
-        lastName = r.text(2);
         const QString package = r.text(3);
         db->exec("UPDATE Build_file..tbCoPackageDetail SET Amount = 0 WHERE rowid = "
                  "(SELECT MIN(rowid) FROM Build_file..tbCoPackageDetail WHERE PackageID = ?)",

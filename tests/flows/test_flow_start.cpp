@@ -35,10 +35,11 @@ private slots:
         Globals::reset();
     }
 
-    // First of the tests, so that nothing before it has registered them:
-    // the procedures are there once the program is set up, and the start
-    // (its opening thread among it) adds none.
-    void registriesAreFilledBeforeTheStart()
+    // First of the tests, so that nothing before it has registered the
+    // procedures: they are there once the program is set up, and the start
+    // (its opening thread among it) adds none. An abandoned login builds
+    // nothing of the main window.
+    void abandonedLoginBuildsNoMainWindow()
     {
         const QStringList before = ProcedureRegistry::instance().names();
         QVERIFY(before.contains(ProcedureRegistry::normalise(QStringLiteral("Build_file..Help_SearchExams"))));
@@ -49,10 +50,15 @@ private slots:
         MsgQueue msgs;
         ScriptedHost host;
         host.on("frmLogin", [](QDialog* d) { QTest::keyClick(d, Qt::Key_Escape); });
+
         QVERIFY(!startProgram());
         QCOMPARE(host.opened(), QStringList{"frmLogin"});
         QCOMPARE(ProcedureRegistry::instance().names(), before);
         QCOMPARE(entry(), registered);
+        QVERIFY(msgs.texts().isEmpty());
+        QVERIFY(!frmVelmora::instance());
+        QVERIFY(!objCurrentUser);
+        QVERIFY(strHospitalName.isEmpty());
     }
 
     void loginComesBeforeTheMainWindow()
@@ -91,21 +97,6 @@ private slots:
         w.reset();
         QVERIFY(!objCurrentUser);
         QVERIFY(!objCodeSearch);
-    }
-
-    void abandonedLoginBuildsNoMainWindow()
-    {
-        TempHome home;
-        MsgQueue msgs;
-        ScriptedHost host;
-        host.on("frmLogin", [](QDialog* d) { QTest::keyClick(d, Qt::Key_Escape); });
-
-        QVERIFY(!startProgram());
-        QCOMPARE(host.opened(), QStringList{"frmLogin"});
-        QVERIFY(msgs.texts().isEmpty());
-        QVERIFY(!frmVelmora::instance());
-        QVERIFY(!objCurrentUser);
-        QVERIFY(strHospitalName.isEmpty());
     }
 };
 
