@@ -455,7 +455,6 @@ private slots:
         QFETCH(QString, message);
         TempHome home;
         QVERIFY(startOnce().connected);
-        QVERIFY(!QSettings(home.ini(), QSettings::IniFormat).contains("Database/Folder"));
         if (then == "named")
             QSettings(home.ini(), QSettings::IniFormat).setValue("Database/Folder", home.embeddedFolder());
         QTemporaryDir copy;
@@ -490,6 +489,8 @@ private slots:
             const QString expected = message.arg(QDir::toNativeSeparators(shown), QDir::toNativeSeparators(copyIni));
             QVERIFY2(s.messages.value(0).startsWith(expected), qPrintable(s.messages.value(0)));
         }
+        // The first start's settings named no folder.
+        QCOMPARE(QSettings(home.ini(), QSettings::IniFormat).contains("Database/Folder"), then == "named");
     }
 
     // A relative folder would put the database wherever the program was
