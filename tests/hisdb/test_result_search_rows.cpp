@@ -6,10 +6,10 @@
 // wildcards and the escape character, and whose patients have several
 // results and requests of the same date.
 #include "platform/db/ProcedureRegistry.h"
+#include "tests/support/StatementPlans.h"
 #include "tests/support/TestDb.h"
 #include <QRegularExpression>
 #include <QtTest>
-#include <sqlite3.h>
 
 namespace {
 
@@ -79,48 +79,24 @@ QStringList rowTexts(const Recordset& rs)
     return out;
 }
 
-// The statements that SQLite prepares while it is installed.
-class StatementLog {
-public:
-    explicit StatementLog(sqlite3* db) : m_db(db) { sqlite3_trace_v2(db, SQLITE_TRACE_STMT, &StatementLog::trace, this); }
-    ~StatementLog() { sqlite3_trace_v2(m_db, 0, nullptr, nullptr); }
-    QStringList statements;
-
-private:
-    static int trace(unsigned, void* self, void* stmt, void*)
-    {
-        static_cast<StatementLog*>(self)->statements << QString::fromUtf8(sqlite3_sql(static_cast<sqlite3_stmt*>(stmt)));
-        return 0;
-    }
-    sqlite3* m_db;
-};
-
 // The lines of a statement's plan that read more than the search finds: a
 // whole table or index, or a subquery run for each row found that does not
 // go straight to that row's patient (by hospital or ID number).
 QStringList wideReads(TestDb& db, const QString& sql)
 {
-    static const QRegularExpression scan(QStringLiteral("^SCAN (?!CONSTANT ROW)(?!\\()(?!\\S*sqlite_master)"));
+    static const QRegularExpression scan(QStringLiteral("^SCAN (?!CONSTANT ROW)(?!\\()"));
     static const QRegularExpression perPatient(QStringLiteral("^SEARCH .* \\((HospNum|IDNum)=\\?"));
-    QHash<int, std::pair<int, QString>> lines;   // id: parent, detail
+    QHash<int, PlanLine> lines;
     QStringList out;
-    // The statement as SQLite prepared it, its values left unbound.
-    sqlite3_stmt* plan = nullptr;
-    const QByteArray text = QStringLiteral("EXPLAIN QUERY PLAN %1").arg(sql).toUtf8();
-    if (sqlite3_prepare_v2(db.conn().handle(), text.constData(), -1, &plan, nullptr) != SQLITE_OK)
-        return {QString::fromUtf8(sqlite3_errmsg(db.conn().handle()))};
-    while (sqlite3_step(plan) == SQLITE_ROW) {
-        const int id = sqlite3_column_int(plan, 0), parent = sqlite3_column_int(plan, 1);
-        const QString detail = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(plan, 3)));
-        lines.insert(id, {parent, detail});
+    for (const PlanLine& line : queryPlan(db.conn().handle(), sql)) {
+        lines.insert(line.id, line);
         bool perRow = false;
-        for (int up = parent; up != 0 && lines.contains(up); up = lines.value(up).first)
-            perRow = perRow || lines.value(up).second.startsWith(QLatin1String("CORRELATED"));
-        if (scan.match(detail).hasMatch() ||
-            (perRow && detail.startsWith(QLatin1String("SEARCH")) && !perPatient.match(detail).hasMatch()))
-            out << detail;
+        for (int up = line.parent; up != 0 && lines.contains(up); up = lines.value(up).parent)
+            perRow = perRow || lines.value(up).detail.startsWith(QLatin1String("CORRELATED"));
+        if (scan.match(line.detail).hasMatch() ||
+            (perRow && line.detail.startsWith(QLatin1String("SEARCH")) && !perPatient.match(line.detail).hasMatch()))
+            out << line.detail;
     }
-    sqlite3_finalize(plan);
     return out;
 }
 
@@ -337,9 +313,9 @@ void TestResultSearchRows::sameRowsAsBefore()
     Recordset found;
     QStringList statements;
     {
-        StatementLog log(db->conn().handle());
+        const StatementLog log(db->conn().handle());
         found = db->conn().call(procedure, QVariantList(args.begin(), args.end()));
-        statements = log.statements;
+        statements = log.queries();
     }
     QCOMPARE(found.columns(), expected.columns());
     QCOMPARE(rowTexts(found), rowTexts(expected));
