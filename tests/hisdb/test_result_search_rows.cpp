@@ -6,7 +6,7 @@
 // wildcards and the escape character, and whose patients have several
 // results and requests of the same date.
 #include "platform/db/ProcedureRegistry.h"
-#include "tests/support/StatementPlans.h"
+#include "tests/support/QueryChecks.h"
 #include "tests/support/TestDb.h"
 #include <QRegularExpression>
 #include <QtTest>
@@ -64,20 +64,6 @@ const QString kOtherCountryReference = QStringLiteral(
     "WHERE m.LastName LIKE ? ESCAPE '\\' AND EXISTS (SELECT 1 FROM "
     "Bravik..tbBravikOtherCountryResult o WHERE o.HospNum = m.HospNum) "
     "ORDER BY m.LastName, m.FirstName, m.MiddleName, m.HospNum");
-
-// Every row as "column=value|..." (Null as <null>), in order.
-QStringList rowTexts(const Recordset& rs)
-{
-    QStringList out;
-    for (const QVariantList& row : rs.rows()) {
-        QStringList cells;
-        for (int c = 0; c < rs.columnCount(); ++c)
-            cells << rs.columnName(c) + QLatin1Char('=') +
-                         (row.at(c).isNull() ? QStringLiteral("<null>") : row.at(c).toString());
-        out << cells.join(QLatin1Char('|'));
-    }
-    return out;
-}
 
 // The lines of a statement's plan that read more than the search finds: a
 // whole table or index, or a subquery run for each row found that does not

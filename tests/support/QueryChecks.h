@@ -1,4 +1,7 @@
 #pragma once
+// What a test checks of the queries a call runs: the statements SQLite
+// prepared, their plans, and the rows they gave.
+#include "platform/db/Recordset.h"
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -36,3 +39,7 @@ struct PlanLine {
 // The plan SQLite makes for `sql` on `db`, its values left unbound. A
 // statement SQLite refuses gives one line with SQLite's message.
 QList<PlanLine> queryPlan(sqlite3* db, const QString& sql);
+
+// Every row as "Column=value|Column=value|..." (Null as <null>), in order:
+// two record sets with equal texts hold the same rows in the same order.
+QStringList rowTexts(const Recordset& rs);

@@ -1,4 +1,4 @@
-#include "tests/support/StatementPlans.h"
+#include "tests/support/QueryChecks.h"
 #include <sqlite3.h>
 
 StatementLog::StatementLog(sqlite3* db)
@@ -43,4 +43,17 @@ QList<PlanLine> queryPlan(sqlite3* db, const QString& sql)
                       QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(plan, 3)))});
     sqlite3_finalize(plan);
     return lines;
+}
+
+QStringList rowTexts(const Recordset& rs)
+{
+    QStringList out;
+    for (const QVariantList& row : rs.rows()) {
+        QStringList cells;
+        for (int c = 0; c < rs.columnCount(); ++c)
+            cells << rs.columnName(c) + QLatin1Char('=') +
+                         (row.at(c).isNull() ? QStringLiteral("<null>") : row.at(c).toString());
+        out << cells.join(QLatin1Char('|'));
+    }
+    return out;
 }
