@@ -91,9 +91,9 @@ void seed(TestDb& db)
         const QString n = QStringLiteral("%1").arg(i, 2, 10, QLatin1Char('0'));
         db.exec("INSERT INTO Patient_Data..tbMaster (HospNum, LastName, FirstName, MiddleName, Sex, AccountNum) VALUES (?, ?, ?, ?, ?, ?)",
                 {p.hosp, QString::fromUtf8(p.last), p.first, p.middle, i % 2 ? "M" : "F", i % 3 ? "C2" : ""});
-        // Namesakes H01 and H15 were posted at the same minute; H13 and H14 too.
-        const int minute = i == 15 ? 1 : i == 14 ? 13 : i;
-        const QString when = QStringLiteral("2026-12-%1 08:%2:00").arg(10 + i % 4).arg(minute, 2, 10, QLatin1Char('0'));
+        // Namesakes H01 and H15 were posted at the same moment; H13 and H14 too.
+        const int at = i == 15 ? 1 : i == 14 ? 13 : i;
+        const QString when = QStringLiteral("2026-12-%1 08:%2:00").arg(10 + at % 4).arg(at, 2, 10, QLatin1Char('0'));
         const QString status = i % 5 == 0 ? QStringLiteral("C") : QString();
         const QVariant stored = i == 7 ? QVariant() : QVariant(status);   // one request keeps a Null status
         const QString account = i % 3 == 0 ? QStringLiteral("") : i % 4 == 0 ? QStringLiteral("M9") : QStringLiteral("C2");
