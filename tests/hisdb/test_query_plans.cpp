@@ -24,7 +24,7 @@ namespace {
 // The tables that grow with the hospital: patients, visits, requests,
 // charges, bills, the stored results and histories, and the records that
 // the posting keeps per visit.
-const QStringList& growingTables()
+const QStringList& growingTableNames()
 {
     static const QStringList tables = QStringLiteral(
         "tbMaster tbOutpatient tbBravikRequest tbBravikCharges tbOPDBill tbConsultation tbLogBook tbRequestRecord "
@@ -32,9 +32,25 @@ const QStringList& growingTables()
         "tbPEPyrond tbMedHistPyrond tbPEDastrel tbPEKelvadon tbPELisoma tbMedHistLisoma "
         "tbBravikTaiwanResult tbBravikOtherCountryResult tbBravikOtherCountryExtra tbBravikTaiwanMedHistory "
         "tbBravikOtherMedHistory")
-                                          .toLower()
                                           .split(QLatin1Char(' '));
     return tables;
+}
+
+// The same in lower case, as names are compared.
+const QStringList& growingTables()
+{
+    static const QStringList tables = [] {
+        QStringList lower;
+        for (const QString& t : growingTableNames())
+            lower << t.toLower();
+        return lower;
+    }();
+    return tables;
+}
+
+QString tableName(const QString& lower)
+{
+    return growingTableNames().value(growingTables().indexOf(lower), lower);
 }
 
 struct Statement {
@@ -115,8 +131,8 @@ public:
             // A table without an alias is named with its database ("Bravik.tbRequestRecord").
             const QString name = m.captured(2).section(QLatin1Char('.'), -1).toLower();
             const QString table = names.value(name, name);
-            if (whole && scanned.contains(table) && !found.contains(table))
-                found << table;
+            if (whole && scanned.contains(table) && !found.contains(tableName(table)))
+                found << tableName(table);
         }
         return found;
     }
@@ -544,7 +560,7 @@ private slots:
         QTest::addColumn<QVariantList>("params");
         QTest::addColumn<QStringList>("expected");
         QTest::newRow("name contains") << "SELECT * FROM Patient_Data..tbMaster m WHERE m.LastName LIKE ?" << QVariantList{"%A%"}
-                                       << QStringList{"tbmaster"};
+                                       << QStringList{"tbMaster"};
         QTest::newRow("hospital number") << "SELECT * FROM Patient_Data..tbMaster m WHERE m.HospNum = ?" << QVariantList{"1"}
                                          << QStringList{};
         QTest::newRow("nothing to search") << "SELECT * FROM Patient_Data..tbMaster m WHERE 0" << QVariantList{} << QStringList{};
@@ -554,12 +570,12 @@ private slots:
         QTest::newRow("condition inside EXISTS")
             << "SELECT m.HospNum FROM Patient_Data..tbMaster m WHERE EXISTS (SELECT 1 FROM Bravik..tbBravikRequest r"
                " WHERE r.HospNum = m.HospNum AND r.ControlNum = ?)"
-            << QVariantList{"1"} << QStringList{"tbmaster"};
+            << QVariantList{"1"} << QStringList{"tbMaster"};
         QTest::newRow("OR of columns") << "SELECT * FROM Bravik..tbBravikRequest r WHERE ? = '' OR r.LastName LIKE ? OR r.IDNum = ?"
-                                       << QVariantList{"A", "A%", "A"} << QStringList{"tbbravikrequest"};
+                                       << QVariantList{"A", "A%", "A"} << QStringList{"tbBravikRequest"};
         QTest::newRow("inner scan of a materialized search")
             << "WITH m AS MATERIALIZED (SELECT * FROM Patient_Data..tbMaster m WHERE m.Sex = ? LIMIT 5) SELECT * FROM m"
-            << QVariantList{"M"} << QStringList{"tbmaster"};
+            << QVariantList{"M"} << QStringList{"tbMaster"};
     }
     void judgeSeesWholeReads()
     {
