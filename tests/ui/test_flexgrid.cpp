@@ -167,8 +167,8 @@ void TestFlexGrid::bindShowsResultFromColumnOne()
     QCOMPARE(grid.TextMatrix(2, 2), QString());   // Null
     QCOMPARE(grid.TextMatrix(2, 3), QStringLiteral("12.5"));
     QCOMPARE(grid.TextMatrix(3, 2), QStringLiteral("Physical exam"));
-    QCOMPARE(int(grid.item(0, 3)->textAlignment() & Qt::AlignHorizontal_Mask), int(Qt::AlignRight));
-    QCOMPARE(int(grid.item(0, 2)->textAlignment() & Qt::AlignHorizontal_Mask), int(Qt::AlignLeft));
+    QCOMPARE(int(grid.cellAlignment(1, 3)), int(Qt::AlignRight));
+    QCOMPARE(int(grid.cellAlignment(1, 2)), int(Qt::AlignLeft));
     QCOMPARE(grid.Row(), 1);
     QCOMPARE(grid.Col(), 1);
 
@@ -199,13 +199,13 @@ void TestFlexGrid::bindDropsFormatStringUntilSetAgain()
     grid.bind(Recordset({"RevenueID", "ItemCode", "ItemDescription", "Amount"}, {{"LAB", "L1", "CBC", "150.00"}}));
     QCOMPARE(grid.formatString(), QString());
     QCOMPARE(grid.TextMatrix(0, 1), QStringLiteral("RevenueID"));
-    QCOMPARE(int(grid.item(0, 4)->textAlignment() & Qt::AlignHorizontal_Mask), int(Qt::AlignLeft));
+    QCOMPARE(int(grid.cellAlignment(1, 4)), int(Qt::AlignLeft));
 
     grid.setFormatString(format);
     QCOMPARE(grid.TextMatrix(0, 1), QStringLiteral("Revenue Center "));
     QCOMPARE(grid.TextMatrix(0, 4), QStringLiteral("Amount    "));
     QCOMPARE(grid.TextMatrix(1, 3), QStringLiteral("CBC"));   // the rows stay
-    QCOMPARE(int(grid.item(0, 4)->textAlignment() & Qt::AlignHorizontal_Mask), int(Qt::AlignRight));
+    QCOMPARE(int(grid.cellAlignment(1, 4)), int(Qt::AlignRight));
 }
 
 void TestFlexGrid::cellEventsLeaveThenEnter()
