@@ -194,6 +194,8 @@ void FlexGrid::setRows(int rows)
     setRowCount(qMax(rows, 1) - 1);
     // Rows taken away take their bound values with them: added again, they are empty.
     m_boundRows = qMin(m_boundRows, rowCount());
+    if (m_boundRows == 0)
+        m_bound = Recordset();
     if (currentRow() < 0)
         selectFirstRow();
 }
@@ -725,7 +727,8 @@ void FlexGrid::selectFirstRow()
 
 void FlexGrid::Clear()
 {
-    m_boundRows = 0;
+    m_bound = Recordset();
+    m_boundRows = m_boundCols = 0;
     m_boundWidths.clear();
     for (int row = 0; row < Rows(); ++row) {
         for (int col = 0; col < Cols(); ++col) {
@@ -758,15 +761,18 @@ void FlexGrid::keyboardSearch(const QString& search)
     } else {
         m_typed += search;
     }
-    if (m_typed.size() > 1 && m_typed.count(m_typed.back()) == m_typed.size())
+    // The same letter again and again goes through the rows it starts.
+    const bool sameLetter = m_typed.size() > 1 && m_typed.count(m_typed.back()) == m_typed.size();
+    if (sameLetter)
         nextRow = true;
+    const QString wanted = sameLetter ? QString(m_typed.front()) : m_typed;
     const int col = current.isValid() ? current.column() : 0;
     int start = current.isValid() ? current.row() : 0;
     if (nextRow)
         start = start < rowCount() - 1 ? start + 1 : 0;
     for (int i = 0; i < rowCount(); ++i) {
         const int row = (start + i) % rowCount();
-        if (TextMatrix(row + 1, col).startsWith(m_typed, Qt::CaseInsensitive)) {
+        if (TextMatrix(row + 1, col).startsWith(wanted, Qt::CaseInsensitive)) {
             setCurrentIndex(model()->index(row, col));
             return;
         }
