@@ -7,8 +7,10 @@
 //   bench_longlist [--patients 42739] [--runs 3]
 //
 // For each run it reports, on one clock:
-// - the company's procedure alone (the same call the window makes, run just
-//   before), to tell the query from the list;
+// - the company's procedure alone (the same call the window makes), to tell
+//   the query from the list;
+// - its rows put in the patient list as the window puts them (bound, titled,
+//   sized), from the bind to the first frame;
 // - from the double-click to the first frame that shows the list;
 // - the longest time the program answered no event, from the double-click
 //   until the list is complete (the double-click itself included);
