@@ -22,6 +22,7 @@
 #include "core/Globals.h"
 #include "general_results/GeneralResultsWindows.h"
 #include "general_results/frmSearchResult.h"
+#include "bench/support/SearchDatabase.h"
 #include "platform/db/SqliteConnection.h"
 #include "platform/ui/FlexGrid.h"
 #include "tests/support/TestDb.h"
@@ -31,7 +32,6 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFrame>
-#include <QRandomGenerator>
 #include <QtTest>
 #include <algorithm>
 #include <cstdio>
@@ -43,88 +43,51 @@ namespace {
 const char* const kLargeAccount = "ACC-4270";
 const char* const kSmallAccount = "ACC-0012";
 
-void check(int rc, sqlite3* db, const char* what)
-{
-    if (rc != SQLITE_OK && rc != SQLITE_DONE && rc != SQLITE_ROW) {
-        std::fprintf(stderr, "%s: %s\n", what, sqlite3_errmsg(db));
-        std::exit(1);
-    }
-}
-
-void exec(sqlite3* db, const char* sql)
-{
-    check(sqlite3_exec(db, sql, nullptr, nullptr, nullptr), db, sql);
-}
-
-// A prepared statement run with text values.
-class Insert {
-public:
-    Insert(sqlite3* db, const char* sql) : m_db(db) { check(sqlite3_prepare_v2(db, sql, -1, &m_stmt, nullptr), db, sql); }
-    ~Insert() { sqlite3_finalize(m_stmt); }
-    void run(const QStringList& values)
-    {
-        QList<QByteArray> keep;
-        for (int i = 0; i < values.size(); ++i) {
-            keep << values[i].toUtf8();
-            sqlite3_bind_text(m_stmt, i + 1, keep.last().constData(), int(keep.last().size()), SQLITE_TRANSIENT);
-        }
-        check(sqlite3_step(m_stmt), m_db, "insert");
-        sqlite3_reset(m_stmt);
-    }
-
-private:
-    sqlite3* m_db;
-    sqlite3_stmt* m_stmt = nullptr;
-};
-
-// Names as a clinic's master holds them: a few common surnames, many rarer
-// ones, a few long compound ones.
-QString surname(QRandomGenerator& rng)
-{
-    static const char* const common[] = {"SANTOS", "REYES", "CRUZ", "BAUTISTA", "OCAMPO", "GARCIA", "MENDOZA",
-                                         "DELA CRUZ", "DEL ROSARIO", "PEÑA", "IBAÑEZ", "VILLANUEVA"};
-    static const char* const syllables[] = {"BA", "CA", "DA", "GA", "LA", "MA", "NA", "PA", "RA", "SA", "TA", "YA",
-                                            "BI", "DI", "LI", "MI", "NI", "RI", "SI", "TO", "LO", "NO", "CO", "GO"};
-    const int kind = rng.bounded(20);
-    if (kind < 5)
-        return QString::fromUtf8(common[rng.bounded(int(std::size(common)))]);
-    QString name;
-    const int parts = kind == 19 ? 6 : 2 + rng.bounded(3);
-    for (int i = 0; i < parts; ++i)
-        name += QString::fromLatin1(syllables[rng.bounded(int(std::size(syllables)))]);
-    if (kind == 19)
-        name = QStringLiteral("DE LOS ") + name;
-    return name + QStringLiteral("N");
-}
-
-// `patients` patients on the large company's account and 12 on the small one.
+// `patients` patients on the large company's account and 12 on the small
+// one, each with one request, made by the database itself. Names as a
+// clinic's master holds them: a quarter of common surnames, the rest of two
+// to four syllables, one in twenty long and compound; the choices follow
+// the patient's number, so that every run makes the same database.
 void generate(SqliteConnection& conn, int patients)
 {
+    const QString syllable = QStringLiteral("substr('BACADAGALAMANAPARASATAYABIDILIMINIRISITOLONOCOGO', 1 + 2 * ((i * %1 + %2) % 24), 2)");
+    QString rare;
+    for (int s = 0; s < 4; ++s)
+        rare += (s ? QStringLiteral(" || ") : QString()) +
+                (s < 2 ? syllable.arg(7 + s * 6).arg(s) : QStringLiteral("CASE WHEN (i * %1) % 3 >= %2 THEN %3 ELSE '' END").arg(11 + s).arg(s - 1).arg(syllable.arg(13 + s * 4).arg(s)));
+    const QString common = QStringLiteral(
+        "trim(substr('SANTOS     REYES      CRUZ       BAUTISTA   OCAMPO     GARCIA     MENDOZA    DELA CRUZ  "
+        "DEL ROSARIOPEÑA       IBAÑEZ     VILLANUEVA ', 1 + 11 * ((i * %1) % 12), 11))");
+    const QString surname = QStringLiteral("CASE WHEN (i * %1) % 20 < 5 THEN %2 WHEN (i * %1) % 20 = 19 THEN 'DE LOS ' || %3 || %3 || 'N' ELSE %3 || 'N' END");
+    const QString first = QStringLiteral(
+        "trim(substr('JUAN              PEDRO             JOHN PAUL         RICARDO           MARIA             "
+        "ANA               KRISTINE          MARIA CRISTINA JOYNIÑA              FERDINAND         ', 1 + 18 * ((i * 5) % 10), 18))");
+    // The patients, numbered: every statement below makes them again alike.
+    const QString patientsSql =
+        QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < %1), "
+                       "p AS (SELECT i, substr('0000000' || i, -8) AS HospNum, %2 AS LastName, %3 AS FirstName, "
+                       "%4 AS MiddleName, CASE WHEN i <= %5 THEN '%6' ELSE '%7' END AS AccountNum, "
+                       "datetime('2022-01-01 08:00', '+' || ((i * 389) % 1000) || ' days', "
+                       "'+' || ((i * 97) % 30000) || ' seconds') || '.000' AS TransDate FROM n) ")
+            .arg(QString::number(patients + 12), surname.arg(3).arg(common.arg(7)).arg(rare), first,
+                 surname.arg(11).arg(common.arg(5)).arg(rare), QString::number(patients),
+                 QString::fromLatin1(kLargeAccount), QString::fromLatin1(kSmallAccount));
     sqlite3* db = conn.handle();
-    exec(db, "BEGIN");
-    exec(db, "INSERT INTO Build_file.tbCoCompany (CompanyID, Company, Accountnum, Class, Status) VALUES "
-             "('C4270', 'ALLIED SEMICONDUCTOR ASSEMBLY', 'ACC-4270', 'C', 'A'), "
-             "('C0012', 'BAYVIEW FOODS', 'ACC-0012', 'C', 'A')");
-    static const char* const first[] = {"JUAN", "PEDRO", "MARK", "JOHN PAUL", "RICARDO", "MARIA", "ANA", "KRISTINE",
-                                        "JOCELYN", "MARIA CRISTINA JOY", "NIÑA", "FERDINAND"};
-    Insert master(db, "INSERT INTO Patient_Data.tbMaster (HospNum, LastName, FirstName, MiddleName, Sex, AccountNum) "
-                      "VALUES (?, ?, ?, ?, 'M', ?)");
-    Insert request(db, "INSERT INTO Bravik.tbBravikRequest (HospNum, IDNum, ControlNum, LastName, FirstName, MiddleName, "
-                       "AccountNum, CaseType, TransDate, Status) VALUES (?, ?, ?, ?, ?, ?, ?, 'P', ?, '')");
-    QRandomGenerator rng(42739);
-    const QDate start(2022, 1, 1);
-    for (int i = 1; i <= patients + 12; ++i) {
-        const QString hosp = QStringLiteral("%1").arg(i, 8, 10, QLatin1Char('0'));
-        const QString last = surname(rng), given = QString::fromUtf8(first[rng.bounded(int(std::size(first)))]),
-                      middle = surname(rng);
-        const QString account = QString::fromLatin1(i <= patients ? kLargeAccount : kSmallAccount);
-        master.run({hosp, last, given, middle, account});
-        const QDateTime when(start.addDays(rng.bounded(1000)), QTime(8, 0).addSecs(rng.bounded(30000)));
-        request.run({hosp, QStringLiteral("%1B").arg(i, 10, 10, QLatin1Char('0')),
-                     QStringLiteral("%1-%2").arg(when.date().year() % 100, 2, 10, QLatin1Char('0')).arg(i, 7, 10, QLatin1Char('0')),
-                     last, given, middle, account, when.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss.zzz"))});
-    }
-    exec(db, "COMMIT");
+    const auto run = [db](const QString& statement) {
+        searchdb::check(sqlite3_exec(db, statement.toUtf8().constData(), nullptr, nullptr, nullptr), db, "generate");
+    };
+    run(QStringLiteral("BEGIN"));
+    run(QStringLiteral("INSERT INTO Build_file.tbCoCompany (CompanyID, Company, Accountnum, Class, Status) VALUES "
+                       "('C4270', 'ALLIED SEMICONDUCTOR ASSEMBLY', '%1', 'C', 'A'), ('C0012', 'BAYVIEW FOODS', '%2', 'C', 'A')")
+            .arg(QString::fromLatin1(kLargeAccount), QString::fromLatin1(kSmallAccount)));
+    run(patientsSql + QStringLiteral("INSERT INTO Patient_Data.tbMaster (HospNum, LastName, FirstName, MiddleName, Sex, AccountNum) "
+                                     "SELECT HospNum, LastName, FirstName, MiddleName, 'M', AccountNum FROM p"));
+    run(patientsSql + QStringLiteral("INSERT INTO Bravik.tbBravikRequest (HospNum, IDNum, ControlNum, LastName, FirstName, "
+                                     "MiddleName, AccountNum, CaseType, TransDate, Status) "
+                                     "SELECT HospNum, substr('000000000' || i, -10) || 'B', "
+                                     "substr(TransDate, 3, 2) || '-' || substr('000000' || i, -7), LastName, FirstName, "
+                                     "MiddleName, AccountNum, 'P', TransDate, '' FROM p"));
+    run(QStringLiteral("COMMIT"));
 }
 
 // A line of /proc/self/status in kilobytes ("VmRSS", "VmHWM").

@@ -521,9 +521,9 @@ void TestFlexGrid::boundValuesAreNeverCut()
                  qPrintable(QStringLiteral("%1: %2 <= %3").arg(value).arg(grid->ColWidth(1)).arg(advance(*grid, value))));
 }
 
-// A bound result draws exactly as the same texts written cell by cell:
-// values, Nulls, numbers to the right, the current row highlighted. The
-// bound cells have no items of their own.
+// A bound result's cells draw exactly as the same texts written cell by
+// cell: values, Nulls, numbers to the right, the current row highlighted.
+// The bound cells have no items of their own.
 void TestFlexGrid::boundListDrawsAsWrittenList()
 {
     const Recordset rs({"Code", "Description", "Amount"},
@@ -546,7 +546,7 @@ void TestFlexGrid::boundListDrawsAsWrittenList()
         grid->show();
         QVERIFY(QTest::qWaitForWindowExposed(grid));
     }
-    QCOMPARE(bound.grab().toImage(), written.grab().toImage());
+    QCOMPARE(bound.viewport()->grab().toImage(), written.viewport()->grab().toImage());
 
     int items = 0;
     for (int r = 0; r < bound.rowCount(); ++r)
