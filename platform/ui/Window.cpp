@@ -1,6 +1,7 @@
 #include "platform/ui/Window.h"
 #include "platform/ui/Failure.h"
 #include "platform/ui/KeyFilter.h"
+#include "platform/ui/ReadOnlyLook.h"
 
 #include <QCloseEvent>
 #include <QKeyEvent>
@@ -111,6 +112,7 @@ void Window::setVisible(bool visible)
             if (button->window() == this)
                 button->setAutoDefault(false);
         installBoxRules(this);
+        showReadOnlyLook(this);
     }
     QDialog::setVisible(visible);
 }
