@@ -462,14 +462,19 @@ bool FlexGrid::namesRow(const QString& heading)
 
 void FlexGrid::showAllColumns(const QWidget* beside)
 {
-    showAllColumns(widthOnScreen(beside));
     m_limitOnScreen = true;
     m_beside = beside;
+    showAllColumnsWithin(widthOnScreen(beside));
 }
 
 void FlexGrid::showAllColumns(int widthLimit)
 {
     m_limitOnScreen = false;
+    showAllColumnsWithin(widthLimit);
+}
+
+void FlexGrid::showAllColumnsWithin(int widthLimit)
+{
     m_widthLimit = widthLimit;
     m_showsAllColumns = true;
     keepFromScrollingSideways(this);
@@ -551,22 +556,30 @@ void FlexGrid::fitAllColumns()
         if (!isColumnHidden(col))
             setColumnWidth(col, width[col]);
     // As wide as the columns: nothing lies beyond the right edge. Every
-    // layout between the list and its window measures it afresh.
+    // layout of the window and every panel measures afresh, this list and
+    // what changed beside it (a layout otherwise keeps what it measured until
+    // its window lays out again).
     setMinimumWidth(widthOfAllColumns());
-    for (QWidget* w = parentWidget(); w; w = w->isWindow() ? nullptr : w->parentWidget()) {
-        if (w->layout())
-            w->layout()->invalidate();
+    for (QWidget* w = parentWidget(); w; w = w->isWindow() ? nullptr : w->parentWidget())
         if (!w->isWindow())
             w->updateGeometry();
+    for (QLayout* layout : window()->findChildren<QLayout*>()) {
+        layout->invalidate();
+        if (QWidget* holder = layout->parentWidget(); holder && !holder->isWindow())
+            holder->updateGeometry();
     }
-    // A list sized to the screen that still makes its window wider than the
-    // screen gives up the difference.
+    // A list sized to the screen makes its window as wide as the screen at
+    // most: it gives up what makes the window wider. While it cuts a value it
+    // takes what the screen leaves beside the rest of the window at its least.
+    bool cuts = false;
+    for (int col = 1; col < cols; ++col)
+        cuts = cuts || (!isColumnHidden(col) && width[col] < whole[col]);
     if (m_limitOnScreen && window() != this && window()->layout() && !m_refitting) {
-        const int overflow = window()->layout()->totalMinimumSize().width() - (kScreenWidth - kWindowFrame);
-        if (overflow > 0) {
+        const int spare = (kScreenWidth - kWindowFrame) - window()->layout()->totalMinimumSize().width();
+        if (spare < 0 || (spare > 0 && cuts)) {
             m_refitting = true;
             const int limit = m_widthLimit;
-            m_widthLimit = qMin(limit, widthOfAllColumns()) - overflow;
+            m_widthLimit = (spare < 0 ? qMin(limit, widthOfAllColumns()) : widthOfAllColumns()) + spare;
             fitAllColumns();
             m_widthLimit = limit;
             m_refitting = false;

@@ -90,7 +90,9 @@ public:
     void showAllColumns(int widthLimit);
     // The same within what the screen leaves the list (widthOnScreen), with
     // `beside` the panel laid out beside it, if any; measured again when the
-    // list is shown.
+    // list is shown. The window is then as wide as the screen at most, and a
+    // list that cuts a value takes all the room the screen leaves beside the
+    // rest of its window at its least.
     void showAllColumns(const QWidget* beside = nullptr);
     // The widest the list can be for its window, with its frame, its margins
     // and the panel `beside` it (if any), to fit an ordinary clinic screen.
@@ -164,6 +166,8 @@ private:
     int boundTextWidth(int col) const;
     // The width the heading's own text needs.
     int headingWidth(int col) const;
+    // Sizes the columns by the rule of showAllColumns, from now on.
+    void showAllColumnsWithin(int widthLimit);
     // Sizes the columns by the rule of showAllColumns.
     void fitAllColumns();
     // The shown columns' widths added up, with the frame and the upright scroll bar.
