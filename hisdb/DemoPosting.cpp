@@ -7,6 +7,7 @@
 #include "platform/db/SqliteConnection.h"
 
 #include <QDateTime>
+#include <iterator>
 
 namespace hisdb {
 
@@ -19,6 +20,20 @@ struct Pending {
     const char* package;
     int minutes;   // after 07:30 today
 };
+
+// A pending registration's admission: at 07:30 plus its minutes, but never
+// later than now (a database made before that hour would list visits of the
+// future), keeping the registrations' order and staying within today.
+QDateTime pendingAdmission(const QDate& today, int minutes, int lastMinutes)
+{
+    const QDateTime now = QDateTime::currentDateTime();
+    QDateTime at(today, QTime(7, 30).addSecs(minutes * 60));
+    const QDateTime latest = now.addSecs(-(lastMinutes - minutes) * 60);
+    if (latest < at)
+        at = latest;
+    const QDateTime dayStart(today, QTime(0, 0));
+    return at < dayStart ? dayStart : at;
+}
 
 } // namespace
 
@@ -44,7 +59,7 @@ void createPostingDemoData(SqliteConnection& conn)
         conn.execute(QStringLiteral("INSERT INTO Patient_Data..tbOutpatient (IDNum, HospNum, AdmDate, AccountNum, Remarks, "
                                     "ServiceID1, DoctorID1, HospPlan, PatientType, PackageID, OPDStatus, UserID) "
                                     "VALUES (?, ?, ?, ?, ?, '6', ?, ?, 'O', ?, '', 'CLERK1')"),
-                     {idNum, QLatin1String(p.hospNum), QDateTime(today, QTime(7, 30).addSecs(p.minutes * 60)),
+                     {idNum, QLatin1String(p.hospNum), pendingAdmission(today, p.minutes, pending[std::size(pending) - 1].minutes),
                       QLatin1String(p.account), walkIn ? QStringLiteral("WALK-IN P.E.") : QStringLiteral("FOR PACKAGE POSTING"),
                       QLatin1String(p.doctor), walkIn ? QStringLiteral("P") : QStringLiteral("C"), QLatin1String(p.package)});
         conn.execute(QStringLiteral("UPDATE Patient_Data..tbMaster SET LastIDNum = ? WHERE HospNum = ?"),

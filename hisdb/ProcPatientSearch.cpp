@@ -175,8 +175,11 @@ ProcResult searchPatientNew(Connection& conn, const QVariantList& args)
     if (inPatient) {
         sql += QStringLiteral("SELECT ") +
                packageColumns(QStringLiteral("''"), QStringLiteral("IFNULL(a.AccountNum, '')"), QStringLiteral("a.IDNum")) +
-               QStringLiteral(" FROM m JOIN (SELECT HospNum, IDNum, MAX(AccountNum) AS AccountNum FROM Bravik..tbBravikCharges"
-                              "  WHERE IDNum NOT LIKE '%B' AND Status = '' GROUP BY HospNum, IDNum) a ON a.HospNum = m.HospNum"
+               // Only the charges of the patients found are read and grouped,
+               // through the charges' hospital-number index.
+               QStringLiteral(" FROM m JOIN (SELECT c.HospNum, c.IDNum, MAX(c.AccountNum) AS AccountNum FROM Bravik..tbBravikCharges c"
+                              "  WHERE c.HospNum IN (SELECT HospNum FROM m) AND c.IDNum NOT LIKE '%B' AND c.Status = ''"
+                              "  GROUP BY c.HospNum, c.IDNum) a ON a.HospNum = m.HospNum"
                               " WHERE 1");
         if (receivable)
             sql += QStringLiteral(" AND IFNULL(a.AccountNum, '') <> ''");

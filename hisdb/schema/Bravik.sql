@@ -79,6 +79,7 @@ CREATE TABLE IF NOT EXISTS tbBravikCharges (
 CREATE INDEX IF NOT EXISTS ixChargesRefNum ON tbBravikCharges (RefNum);
 CREATE INDEX IF NOT EXISTS ixChargesIDNum ON tbBravikCharges (IDNum);
 CREATE INDEX IF NOT EXISTS ixChargesTransDate ON tbBravikCharges (TransDate);
+CREATE INDEX IF NOT EXISTS ixChargesHospNum ON tbBravikCharges (HospNum, IDNum);
 
 -- The result inquiry's company list: the active requests of an account and
 -- their patients, read from the index alone.

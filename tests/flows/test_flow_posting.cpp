@@ -4,6 +4,7 @@
 // its examiner edited and the slip reprinted with the new name, and one
 // examination cancelled (the slip's count and total leave it out). Escape in
 // a cell of either charge grid never loses the typed lines.
+#include "tests/support/Controls.h"
 #include "core/Globals.h"
 #include "core/MenuCommands.h"
 #include "hisdb/HisDb.h"
@@ -108,10 +109,6 @@ void typeFecaLine(ScriptedHost& host, frmPostCharge* w, const QString& name, con
     QTest::keyClicks(w->txtAmount, "95");
 }
 
-void clickCell(FlexGrid* grid, int row, int col)
-{
-    QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, grid->visualItemRect(grid->item(row - 1, col)).center());
-}
 
 } // namespace
 
@@ -207,7 +204,7 @@ private slots:
             w->boxes.txtControlNo->setFocus();
             QTest::keyClicks(w->boxes.txtControlNo, "26-09001");
             QTest::keyClick(w->boxes.txtControlNo, Qt::Key_Return);
-            clickCell(w->grdDetails, 1, 1);
+            controls::clickCell(w->grdDetails, 1, 1);
             const struct { const char *centre, *item, *amount; } lines[] = {
                 {"LB", "CBC", "1 500"}, {"XR", "CXPA", nullptr}, {"LB", "URIN", "1,250.75"}};
             for (const auto& l : lines) {
@@ -304,7 +301,7 @@ private slots:
             auto* w = qobject_cast<frmPERegister*>(d);
             w->activateWindow();
             QVERIFY(QTest::qWaitForWindowActive(w));
-            clickCell(w->grdDetails, 1, 1);
+            controls::clickCell(w->grdDetails, 1, 1);
             QTest::keyClicks(w->txtEntry, "LB");
             QTest::keyClick(w->txtEntry, Qt::Key_Return);
             pickNext(host, "CBC");

@@ -418,35 +418,9 @@ const QList<ReportCase>& reports()
 const QStringList& knownOffenders()
 {
     static const QStringList list{
+        // A last name that contains the text cannot be sought in an ordered
+        // index: the search walks the name index until it has its 500 rows.
         "Bravik..spBrv_SearchPatient_New / last name contains",
-        "Bravik..spBrv_SearchPatient_New / in-patients by last name",
-        "Bravik..spBrv_SearchPatient_New / empty in-patients",
-        "Bravik..spBrv_SearchRequest / company",
-        "Bravik..spBrv_SearchRequest / Kelvadon",
-        "Bravik..spBrv_SearchRequest / work abroad",
-        "Bravik..spBrv_SearchRequestForCancellation / last name",
-        "Bravik..spBrv_SearchRequestForCancellation / control number",
-        "Bravik..spBrv_SearchRequestForCancellation / empty",
-        "Bravik..spBrv_SearchRequestCancellationPerExam / last name",
-        "Bravik..spBrv_SearchRequestCancellationPerExam / control number",
-        "Bravik..spBrv_SearchRequestCancellationPerExam / empty",
-        "Bravik..spBravik_ListofCharges / last name",
-        "Bravik..spBravik_ListofCharges / receivables by last name",
-        "Bravik..spBravik_ListofCharges / empty",
-        "Bravik..spBrvRequest / last name",
-        "Bravik..spBrvRequest / empty",
-        "Bravik..spBrv_SearchResult / last name",
-        "Bravik..spBrv_SearchResult / hospital number",
-        "Bravik..spBrv_SearchResult / control number",
-        "Bravik..spBrv_SearchResult / last and first name",
-        "Bravik..spBrv_SearchResult / company",
-        "Bravik..spBrv_SearchResult / Taiwan results",
-        "Bravik..spBrv_SearchCompanyResult / Dastrel patients",
-        "Bravik..spBrv_SearchCompanyResult / Kelvadon patients",
-        "Bravik..spBrv_SearchCompanyResult / Lisoma patients",
-        "Bravik..spBrv_SearchCompanyResult / other-country patients",
-        "Bravik..spBrv_SearchCompanyResult / other-country results",
-        "Patient_Data..sp_AOPD_MasterPatientSearch / empty",
     };
     return list;
 }

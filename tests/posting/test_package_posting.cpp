@@ -2,6 +2,7 @@
 // it, the posting's procedure calls and values, the all-or-nothing save and
 // its numbers, the checks of the boxes, and the charge-line editor of the
 // custom package.
+#include "tests/support/Controls.h"
 #include "core/RowTargets.h"
 #include "platform/db/ProcedureRegistry.h"
 #include "platform/ui/FlexGrid.h"
@@ -72,10 +73,6 @@ QStringList gridColumn(const FlexGrid* grid, int col)
     return out;
 }
 
-void clickCell(FlexGrid* grid, int row, int col)
-{
-    QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, grid->visualItemRect(grid->item(row - 1, col)).center());
-}
 
 // Types one line of the custom package by keys: centre, item (picked), amount;
 // the box stands over the centre of the line when it starts.
@@ -328,7 +325,7 @@ private slots:
         msgs.answer(MsgResult::No);
         openRegistration(Patient(), [&](frmPERegister* w) {
             if (package == "67") {
-                clickCell(w->grdDetails, 1, 1);
+                controls::clickCell(w->grdDetails, 1, 1);
                 typeCustomLine(f, w, "LB", "CBC", "150");
                 typeCustomLine(f, w, "LB", "URIN", "80");
             }
@@ -373,7 +370,7 @@ private slots:
         MsgQueue msgs;
         msgs.answer(MsgResult::No);
         openRegistration(Patient(), [&](frmPERegister* w) {
-            clickCell(w->grdDetails, 1, 1);
+            controls::clickCell(w->grdDetails, 1, 1);
             typeCustomLine(f, w, "LB", "CBC", typed);
             QCOMPARE(w->lblTotal->text(), total);
             w->boxes.cmdSave->click();
@@ -421,7 +418,7 @@ private slots:
         openRegistration(Patient(), [&](frmPERegister* w) {
             w->activateWindow();
             QVERIFY(QTest::qWaitForWindowActive(w));
-            clickCell(w->grdDetails, 1, 1);
+            controls::clickCell(w->grdDetails, 1, 1);
             if (lines)
                 typeCustomLine(f, w, "LB", "CBC", "150");
             QWidget* target = inCell ? static_cast<QWidget*>(w->txtEntry) : w->cmdSearch;
@@ -579,7 +576,7 @@ private slots:
             FlexGrid* g = w->grdDetails;
             QCOMPARE(w->txtPackageCode->text(), QString("67"));
             QCOMPARE(g->Rows(), 2);
-            clickCell(g, 1, 1);
+            controls::clickCell(g, 1, 1);
             QVERIFY(w->txtEntry->isVisible());
             QTest::keyClicks(w->txtEntry, "LB");
             QTest::keyClick(w->txtEntry, Qt::Key_Return);
@@ -629,7 +626,7 @@ private slots:
     {
         PostingFixture f;
         openRegistration(Patient(), [&](frmPERegister* w) {
-            clickCell(w->grdDetails, 2, 2);
+            controls::clickCell(w->grdDetails, 2, 2);
             QVERIFY(!w->txtEntry->isVisible());
         });
     }

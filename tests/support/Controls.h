@@ -10,6 +10,18 @@
 
 namespace controls {
 
+// A click in the middle of a list's cell (rows counted from 1, under the
+// heading row), found from the list's model so that a bound cell without an
+// item of its own is hit too.
+template <typename Grid>
+void clickCell(Grid* grid, int row, int col)
+{
+    const QRect cell = grid->visualRect(grid->model()->index(row - 1, col));
+    QVERIFY2(cell.isValid() && grid->viewport()->rect().contains(cell.center()), "the cell is not in view");
+    QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, cell.center());
+}
+
+
 // The named control of `w`; a missing control ends the test program.
 template <typename T = QLineEdit>
 T* child(QWidget* w, const QString& name)
