@@ -5,6 +5,7 @@
 // included, and a search with nothing typed lists nothing.
 #include "hisdb/Procedures.h"
 #include "platform/db/ProcedureRegistry.h"
+#include "tests/support/TapConnection.h"
 #include "tests/support/TestDb.h"
 
 #include <QLocale>
@@ -13,30 +14,6 @@
 
 namespace {
 
-// Runs a procedure body on the test database and keeps every statement it runs.
-class RecordingConnection : public Connection {
-public:
-    explicit RecordingConnection(Connection& inner) : m_inner(inner) {}
-    Recordset execute(const QString& sql, const QVariantList& params) override
-    {
-        statements << qMakePair(sql, params);
-        return m_inner.execute(sql, params);
-    }
-    ProcResult callProc(const QString& name, const QVariantList& values, int outputCount) override
-    {
-        return m_inner.callProc(name, values, outputCount);
-    }
-    void beginTrans() override { m_inner.beginTrans(); }
-    void commitTrans() override { m_inner.commitTrans(); }
-    void rollbackTrans() override { m_inner.rollbackTrans(); }
-    bool inTransaction() const override { return m_inner.inTransaction(); }
-    QString backend() const override { return m_inner.backend(); }
-
-    QList<QPair<QString, QVariantList>> statements;
-
-private:
-    Connection& m_inner;
-};
 
 // The rows of a result as texts, one line per row.
 QStringList lines(const Recordset& rs)
@@ -386,10 +363,10 @@ private slots:
         QFETCH(QStringList, args);
         const ProcedureFn* fn = ProcedureRegistry::instance().find(procedure);
         QVERIFY2(fn, qPrintable(procedure));
-        RecordingConnection recorder(db->conn());
+        TapConnection recorder(db->conn());
         (*fn)(recorder, values(args));
         QVERIFY(!recorder.statements.isEmpty());
-        for (const auto& [sql, params] : recorder.statements) {
+        for (const auto& [sql, params, rows] : recorder.statements) {
             const QStringList walks = wholeTableWalks(db->conn(), sql, params);
             QVERIFY2(walks.isEmpty(), qPrintable(walks.join("; ") + "\n  in: " + sql));
         }

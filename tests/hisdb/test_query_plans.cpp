@@ -9,6 +9,7 @@
 // The bytecode of the same statement tells which table a scanned name is
 // and whether the scan can run at all: "WHERE 0" (a search with nothing to
 // search by) plans a scan that never runs.
+#include "tests/support/TapConnection.h"
 #include "hisdb/HisDb.h"
 #include "platform/db/Dialect.h"
 #include "platform/db/ProcedureRegistry.h"
@@ -53,36 +54,7 @@ QString tableName(const QString& lower)
     return growingTableNames().value(growingTables().indexOf(lower), lower);
 }
 
-struct Statement {
-    QString sql;
-    QVariantList params;
-};
-
-// Runs procedure bodies on the real connection and keeps every statement,
-// those of procedures they call included.
-class RecordingConnection : public Connection {
-public:
-    explicit RecordingConnection(SqliteConnection& inner) : m_inner(inner) {}
-    Recordset execute(const QString& sql, const QVariantList& params) override
-    {
-        statements << Statement{sql, params};
-        return m_inner.execute(sql, params);
-    }
-    ProcResult callProc(const QString& name, const QVariantList& values, int) override
-    {
-        return ProcedureRegistry::instance().resolve(name, int(values.size())).fn(*this, values);
-    }
-    void beginTrans() override { m_inner.beginTrans(); }
-    void commitTrans() override { m_inner.commitTrans(); }
-    void rollbackTrans() override { m_inner.rollbackTrans(); }
-    bool inTransaction() const override { return m_inner.inTransaction(); }
-    QString backend() const override { return m_inner.backend(); }
-
-    QList<Statement> statements;
-
-private:
-    SqliteConnection& m_inner;
-};
+using Statement = TapConnection::Statement;
 
 // What the plans say about the statements of one connection's database.
 class PlanJudge {
@@ -557,7 +529,7 @@ private slots:
         QFETCH(QVariantList, params);
         QFETCH(QStringList, expected);
         PlanJudge judge(m_db->conn());
-        QCOMPARE(judge.wholeReads({sql, params}), expected);
+        QCOMPARE(judge.wholeReads({sql, params, {}}), expected);
     }
 
     // Every registered procedure is either searched below or named as no
@@ -597,7 +569,7 @@ private slots:
         QFETCH(QString, procedure);
         QFETCH(QVariantList, args);
         const Procedure& proc = ProcedureRegistry::instance().resolve(procedure, int(args.size()));
-        RecordingConnection rec(m_db->conn());
+        TapConnection rec(m_db->conn(), true);
         proc.fn(rec, args);
         judge(QString::fromLatin1(QTest::currentDataTag()), offences(rec.statements));
     }
@@ -618,7 +590,7 @@ private slots:
         QCOMPARE(report->parameterCount(), params.size());
         for (int i = 0; i < params.size(); ++i)
             report->setParameterValue(i, params[i]);
-        RecordingConnection rec(m_db->conn());
+        TapConnection rec(m_db->conn(), true);
         try {
             report->run(rec);
         } catch (const ReportError& e) {

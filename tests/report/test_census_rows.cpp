@@ -12,6 +12,7 @@
 // spellings, whichever its grouping met first (a hospital's server picks
 // either too). That column of that report is compared without case and
 // trailing blanks.
+#include "tests/support/TapConnection.h"
 #include "platform/report/Report.h"
 #include "tests/support/QueryChecks.h"
 #include "tests/support/TestDb.h"
@@ -24,32 +25,6 @@ QString templatePath(const QString& name)
     return QFINDTESTDATA(QStringLiteral("../../reports/%1.rpt").arg(name));
 }
 
-// A connection that hands every statement to the test database and keeps
-// each query's rows.
-class Tap : public Connection {
-public:
-    explicit Tap(SqliteConnection& db) : m_db(db) {}
-    QList<std::pair<QString, Recordset>> reads;
-
-    Recordset execute(const QString& sql, const QVariantList& params = {}) override
-    {
-        const Recordset rs = m_db.execute(sql, params);
-        reads.append({sql, rs});
-        return rs;
-    }
-    ProcResult callProc(const QString& name, const QVariantList& values = {}, int outputCount = 0) override
-    {
-        return m_db.callProc(name, values, outputCount);
-    }
-    void beginTrans() override { m_db.beginTrans(); }
-    void commitTrans() override { m_db.commitTrans(); }
-    void rollbackTrans() override { m_db.rollbackTrans(); }
-    bool inTransaction() const override { return m_db.inTransaction(); }
-    QString backend() const override { return m_db.backend(); }
-
-private:
-    SqliteConnection& m_db;
-};
 
 const QString kCensusReference = QStringLiteral(R"(
       SELECT x.Company, x.AccountNum,
@@ -224,7 +199,7 @@ void TestCensusRows::sameRowsAsBefore()
     const QStringList values{"HOSPITAL", "ADDRESS", begin, end};
     for (int i = 0; i < values.size(); ++i)
         r->setParameterValue(i, values[i]);
-    Tap tap(db->conn());
+    TapConnection tap(db->conn());
     QStringList queries;
     {
         const StatementLog log(db->conn().handle());
@@ -232,7 +207,7 @@ void TestCensusRows::sameRowsAsBefore()
         queries = log.queries();
     }
     Recordset census;
-    for (const auto& [sql, rows] : tap.reads)
+    for (const auto& [sql, params, rows] : tap.statements)
         if (sql.contains(QLatin1String("tbOutpatient")))
             census = rows;
     const QDate first = QDate::fromString(begin, QStringLiteral("MM/dd/yyyy"));
