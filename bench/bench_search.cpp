@@ -268,7 +268,7 @@ struct Case {
     QString straight;  // empty: the procedure's own statements, run straight
     std::function<QVariantList(const QStringList&)> straightValues;
     QList<QStringList> keys;
-    QString listSql;   // a pick list's query (no procedure)
+    QString listSql = QString();   // a pick list's query (no procedure)
 };
 
 QString upper(const QString& s)
