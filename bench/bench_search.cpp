@@ -202,6 +202,11 @@ QStringList scans(sqlite3* db, const Statement& s)
     for (auto it = with.globalMatch(sql); it.hasNext();)
         withNames.insert(it.next().captured(1));
 
+    // A statement whose condition is false by itself ("WHERE 0") reads nothing.
+    static const QRegularExpression never(QStringLiteral("\\bWHERE\\s+(?:0|0\\s*=\\s*1)(?:\\s|\\)|$)"),
+                                          QRegularExpression::CaseInsensitiveOption);
+    if (never.match(sql).hasMatch())
+        return {};
     const QByteArray text = (QStringLiteral("EXPLAIN QUERY PLAN ") + sql).toUtf8();
     sqlite3_stmt* st = nullptr;
     QStringList out;
@@ -211,18 +216,41 @@ QStringList scans(sqlite3* db, const Statement& s)
         const QByteArray v = s.second[i].toString().toUtf8();
         sqlite3_bind_text(st, i + 1, v.constData(), int(v.size()), SQLITE_TRANSIENT);
     }
-    while (sqlite3_step(st) == SQLITE_ROW) {
-        const QString detail = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, 3)));
-        if (!detail.startsWith(QLatin1String("SCAN ")))
+    struct Step {
+        int id, parent;
+        QString detail;
+    };
+    QList<Step> steps;
+    while (sqlite3_step(st) == SQLITE_ROW)
+        steps << Step{sqlite3_column_int(st, 0), sqlite3_column_int(st, 1),
+                      QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, 3)))};
+    sqlite3_finalize(st);
+    const auto parentOf = [&](int id) {
+        for (const Step& s : steps)
+            if (s.id == id)
+                return s.parent;
+        return 0;
+    };
+    for (const Step& step : steps) {
+        if (!step.detail.startsWith(QLatin1String("SCAN ")))
             continue;
-        const QString name = detail.mid(5).section(QLatin1Char(' '), 0, 0);
+        const QString name = step.detail.mid(5).section(QLatin1Char(' '), 0, 0);
         if (withNames.contains(name))
             continue;
+        // "SCAN m" outside the subquery named m reads the subquery's rows.
+        bool subquery = false;
+        for (const Step& s : steps) {
+            if (s.detail != QLatin1String("CO-ROUTINE ") + name && s.detail != QLatin1String("MATERIALIZE ") + name)
+                continue;
+            subquery = true;
+            for (int p = step.parent; p != 0; p = parentOf(p))
+                if (p == s.id)
+                    subquery = false;
+        }
         const QString t = alias.value(name);
-        if (kGrowing.contains(t))
-            out << QStringLiteral("%1 (%2)").arg(t, detail);
+        if (!subquery && kGrowing.contains(t))
+            out << QStringLiteral("%1 (%2)").arg(t, step.detail);
     }
-    sqlite3_finalize(st);
     return out;
 }
 
@@ -259,6 +287,9 @@ QList<QStringList> sample(SqliteConnection& conn, const QString& table, const QS
     }
     return out;
 }
+
+// The calls of a search with one key.
+constexpr int kRepeats = 20;
 
 struct Case {
     QString search;    // the window's search
@@ -531,7 +562,7 @@ int main(int argc, char** argv)
                 " JOIN %1 p ON p.HospNum = m.HospNum WHERE m.LastName >= ? AND m.LastName < ? AND p.LastName >= ? AND p.LastName < ?%2"
                 " AND p.IDNum = (SELECT q.IDNum FROM %1 q WHERE q.HospNum = m.HospNum%3 ORDER BY q.Transdate DESC, q.IDNum DESC LIMIT 1)"
                 " ORDER BY p.LastName, p.FirstName, p.MiddleName, p.HospNum")
-                                    .arg(c.table, company.arg("p"), company.arg("q"));
+                                    .arg(c.table, c.byCompany ? company.arg("p") : QString(), c.byCompany ? company.arg("q") : QString());
             const QString code = c.code;
             const bool byCompany = c.byCompany;
             const auto vals = [code](const QStringList& k) { return QVariantList{"0", code, k[0], ""}; };
@@ -644,7 +675,10 @@ int main(int argc, char** argv)
         int differ = 0, stopped = 0;
         QSet<QString> whole;
         double spent = 0;
-        for (int i = -2; i < int(c.keys.size()); ++i) {   // two untimed calls first
+        // A search with one key (the common surname, the empty text, a whole
+        // list) is called with it again and again.
+        const int calls = c.keys.size() == 1 ? kRepeats : int(c.keys.size());
+        for (int i = -2; i < calls; ++i) {   // two untimed calls first
             if (i >= 3 && spent > budget)
                 break;
             const QStringList& key = c.keys[(i + int(c.keys.size())) % c.keys.size()];
