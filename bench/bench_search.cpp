@@ -225,6 +225,11 @@ QStringList scans(sqlite3* db, const Statement& s)
         steps << Step{sqlite3_column_int(st, 0), sqlite3_column_int(st, 1),
                       QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, 3)))};
     sqlite3_finalize(st);
+    if (qEnvironmentVariableIsSet("BENCH_SEARCH_PLANS")) {
+        std::fprintf(stderr, "%s\n", qPrintable(sql));
+        for (const Step& s : steps)
+            std::fprintf(stderr, "  %d %d %s\n", s.id, s.parent, qPrintable(s.detail));
+    }
     const auto parentOf = [&](int id) {
         for (const Step& s : steps)
             if (s.id == id)
@@ -234,7 +239,7 @@ QStringList scans(sqlite3* db, const Statement& s)
     for (const Step& step : steps) {
         if (!step.detail.startsWith(QLatin1String("SCAN ")))
             continue;
-        const QString name = step.detail.mid(5).section(QLatin1Char(' '), 0, 0);
+        const QString name = step.detail.mid(5).section(QLatin1Char(' '), 0, 0).section(QLatin1Char('.'), -1);
         if (withNames.contains(name))
             continue;
         // "SCAN m" outside the subquery named m reads the subquery's rows.
