@@ -502,8 +502,10 @@ int main(int argc, char** argv)
              {}, {}, one});
         add({t, "empty", "Patient_Data..sp_AOPD_MasterPatientSearch", [](const QStringList& k) { return QVariantList{k[0], "", ""}; },
              {}, {}, empty});
-        add({QStringLiteral("Registration: last name check"), "last name", "Patient_Data..sp_Adm_ValidateLastName",
-             [](const QStringList& k) { return QVariantList{k[0]}; }, {}, {}, patients});
+        for (const auto& [what, keys] : {std::pair{QStringLiteral("last name"), patients}, std::pair{QStringLiteral("common surname"), one},
+                                         std::pair{QStringLiteral("empty"), empty}})
+            add({QStringLiteral("Registration: last name check"), what, "Patient_Data..sp_Adm_ValidateLastName",
+                 [](const QStringList& k) { return QVariantList{k[0]}; }, {}, {}, keys});
     }
 
     // ---- Inquiry/Update (general results) -------------------------------------
@@ -544,6 +546,10 @@ int main(int argc, char** argv)
              [](const QStringList& k) { return QVariantList{k[1], k[1]}; }, taiwans});
         add({QStringLiteral("Older examination search"), "last name", "Bravik..spBrvSearchPhyExam",
              [](const QStringList& k) { return QVariantList{"", k[0], "", "2"}; }, {}, {}, phyExams});
+        add({QStringLiteral("Older examination search"), "common surname", "Bravik..spBrvSearchPhyExam",
+             [](const QStringList& k) { return QVariantList{"", k[0], "", "2"}; }, {}, {}, one});
+        add({QStringLiteral("Older examination search"), "empty", "Bravik..spBrvSearchPhyExam",
+             [](const QStringList& k) { return QVariantList{"", k[0], "", "2"}; }, {}, {}, empty});
         add({QStringLiteral("Older examination search"), "hospital number", "Bravik..spBrvSearchPhyExam",
              [](const QStringList& k) { return QVariantList{k[1], "", "", "1"}; }, {}, {}, phyExams});
     }
@@ -626,6 +632,10 @@ int main(int argc, char** argv)
              [](const QStringList& k) { return QVariantList{k[0]}; },
              QStringLiteral("SELECT * FROM Bravik..tbRequestRecord WHERE LastName >= ? AND LastName < ? ORDER BY LastName, FirstName, RecordID"),
              [](const QStringList& k) { return QVariantList{k[0], upper(k[0])}; }, records});
+        add({QStringLiteral("Out-patient request record"), "common surname", "Bravik..spBrvRequest",
+             [](const QStringList& k) { return QVariantList{k[0]}; },
+             QStringLiteral("SELECT * FROM Bravik..tbRequestRecord WHERE LastName >= ? AND LastName < ? ORDER BY LastName, FirstName, RecordID"),
+             [](const QStringList& k) { return QVariantList{k[0], upper(k[0])}; }, one});
         add({QStringLiteral("Out-patient request record"), "empty", "Bravik..spBrvRequest",
              [](const QStringList& k) { return QVariantList{k[0]}; }, {}, {}, empty});
         add({QStringLiteral("Post Package: charge check"), "admission number", "Bravik..spBrv_CheckIFCharge",
