@@ -699,25 +699,37 @@ int main(int argc, char** argv)
             const QStringList& key = c.keys[(i + int(c.keys.size())) % c.keys.size()];
             const bool programFirst = (i & 1) == 0;
             QList<Statement> statements;
-            if (i < 0 || replay) {
+            if (i == -2 || replay) {
                 // The statements the call runs: for the plans (first call) and
                 // for the straight run of a procedure that is its own straight form.
                 if (fn) {
                     RecordingConnection rec(conn);
+                    QElapsedTimer t;
                     watchdog.start();
+                    t.start();
                     try {
                         (*fn)(rec, c.values(key));
                     } catch (const std::exception&) {
                     }
-                    watchdog.stop();
+                    const bool fired = watchdog.stop();
                     statements = rec.statements;
+                    if (i == -2) {
+                        for (const Statement& s : statements)
+                            for (const QString& w : scans(db, s))
+                                whole << w;
+                    }
+                    if (fired) {
+                        // Not worth calling again: it is timed as the limit.
+                        ++stopped;
+                        times << t.nsecsElapsed() / 1e6;
+                        break;
+                    }
+                    // A slow search is not warmed up twice.
+                    if (i == -2 && t.elapsed() > 2000)
+                        i = -1;
                 } else {
                     statements << qMakePair(c.listSql, QVariantList());
                 }
-                if (i == -2)
-                    for (const Statement& s : statements)
-                        for (const QString& w : scans(db, s))
-                            whole << w;
             }
             int programRows = -1, straightRows = -1;
             double programMs = 0, straightMs = 0;
@@ -754,7 +766,7 @@ int main(int argc, char** argv)
                 runStraightOnce();
                 runProgram();
             }
-            if (i < 0)
+            if (i < 0 && !stopped)
                 continue;
             spent += programMs;
             times << programMs;
