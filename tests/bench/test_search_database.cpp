@@ -5,7 +5,7 @@
 // clinic's: each request with its charge lines, each stored result on its
 // company's form and tied to its request, as the straight searches that the
 // benchmark compares with rely on.
-#include "bench/support/SearchDatabase.h"
+#include "bench/support/SearchCases.h"
 #include "hisdb/HisDb.h"
 #include "hisdb/Procedures.h"
 #include "platform/db/SqliteConnection.h"
@@ -132,6 +132,29 @@ private slots:
         QFETCH(double, high);
         const double value = database().execute(share).value(0).toDouble();
         QVERIFY2(value >= low && value <= high, qPrintable(QString::number(value)));
+    }
+
+    // The benchmark compares each search with its straight form: the two
+    // find the same rows, for every key the benchmark times.
+    void straightFormsFindTheProgramsRows()
+    {
+        SqliteConnection& conn = database();
+        int compared = 0;
+        for (const searchdb::SearchCase& c : searchdb::searchCases(conn, 8)) {
+            if (c.straight.isEmpty())
+                continue;
+            QVERIFY2(!c.keys.isEmpty(), qPrintable(c.search + ": " + c.key));
+            for (const QStringList& key : c.keys) {
+                const int program = conn.call(c.procedure, c.values(key)).recordCount();
+                const int straight = searchdb::runStraight(conn.handle(), c.straight, c.straightValues(key));
+                QVERIFY2(program == straight, qPrintable(QStringLiteral("%1: %2 (%3): the program finds %4 rows, the straight form %5")
+                                                             .arg(c.search, c.key, key.join(QLatin1Char('|')))
+                                                             .arg(program)
+                                                             .arg(straight)));
+                compared += program > 0;
+            }
+        }
+        QVERIFY(compared > 50);
     }
 
 private:
