@@ -140,7 +140,7 @@ private slots:
     {
         SqliteConnection& conn = database();
         int compared = 0;
-        for (const searchdb::SearchCase& c : searchdb::searchCases(conn, 8)) {
+        for (const searchdb::SearchCase& c : searchdb::searchCases(conn, 60)) {
             if (c.straight.isEmpty())
                 continue;
             QVERIFY2(!c.keys.isEmpty(), qPrintable(c.search + ": " + c.key));
