@@ -303,7 +303,8 @@ inline QList<SearchCase> searchCases(SqliteConnection& conn, int keyCount)
                                     {"Lisoma", kLisoma, "Bravik..tbPELisoma", "Transdate", false}};
         for (const Client& c : clients) {
             const QString t = c.name + QStringLiteral(" Result Inquiry");
-            const QString company = c.byCompany ? QStringLiteral(" AND %1.CompanyCode = ?") : QString();
+            // The company is checked on the rows found by hospital number ("+": not through the company index).
+            const QString company = c.byCompany ? QStringLiteral(" AND +%1.CompanyCode = ?") : QString();
             const QString sql = QStringLiteral(
                 "SELECT p.LastName, p.FirstName, p.MiddleName, p.ControlNum, p.HospNum FROM Patient_Data..tbMaster m"
                 " JOIN %1 p ON p.HospNum = m.HospNum WHERE m.LastName >= ? AND m.LastName < ? AND p.LastName >= ? AND p.LastName < ?%2"
