@@ -89,16 +89,9 @@ void fill(frmPELisoma& exam, const Recordset& rs)
     subWrite("txtBT", "BloodType");
     subWrite("txtOthers", "Others");
     subWrite("txtRemarks", "Remarks");
-    // A result saved without a recommendation reopens without one, so that
-    // saving it again keeps it that way.
-    if (is(rs, "Recomendation", "F"))
-        option("optRecommend")->setValue(0);
-    else if (is(rs, "Recomendation", "U"))
-        option("optRecommend")->setValue(1);
-    else if (text("Recomendation").isEmpty())
-        option("optRecommend")->clear();
-    else
-        option("optRecommend")->setValue(2);
+    // Anything but fit or unfit is pending: an empty or Null recommendation
+    // (stored by older saves) included, which a save stores back as "P".
+    option("optRecommend")->setValue(is(rs, "Recomendation", "F") ? 0 : is(rs, "Recomendation", "U") ? 1 : 2);
     subWrite("txtECode", "Examiner");
     subWrite("txtExaminer", "ExaminerName");
     subWrite("txtHCode", "DeptHead");

@@ -58,9 +58,9 @@ QStringList frmExamLisoma::saveValues() const
     v << coded(option(QStringLiteral("optPsycho")), {QStringLiteral("0"), QStringLiteral("1")});
     for (const char* name : {"txtBT", "txtOthers", "txtRemarks"})
         v << trimBlanks(box(QString::fromLatin1(name)));
-    // No recommendation chosen is stored as none, never as "pending".
-    v << coded(option(QStringLiteral("optRecommend")),
-               {QStringLiteral("F"), QStringLiteral("U"), QStringLiteral("P"), QString()});
+    // No recommendation chosen is stored as pending ("P"), which the other
+    // modules and the reports read as pending.
+    v << coded(option(QStringLiteral("optRecommend")), {QStringLiteral("F"), QStringLiteral("U"), QStringLiteral("P")});
     v << trimBlanks(box(QStringLiteral("txtECode")));
     v << trimBlanks(box(QStringLiteral("txtHCode")));
     v << trimBlanks(box(QStringLiteral("txtDetails")));

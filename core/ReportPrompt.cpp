@@ -74,9 +74,6 @@ void ReportPrompt::cmdOptions_Click(int index)
         unloadMe();
         return;
     }
-    // Enter reaches OK without leaving the date box: its date is checked first.
-    if (!validateControls(this))
-        return;
     okClicked();
 }
 

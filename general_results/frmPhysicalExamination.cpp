@@ -15,7 +15,6 @@
 #include "platform/ui/MsgBox.h"
 #include "platform/ui/OptionGroup.h"
 #include "platform/ui/StoredText.h"
-#include "platform/ui/ValidateOnLeave.h"
 #include "platform/user/CurrentUser.h"
 
 #include <QLineEdit>
@@ -161,10 +160,6 @@ void frmPhysicalExamination::SavePhysicalExamination()
 
 void frmPhysicalExamination::cmdSave_Click()
 {
-    // A date box left half-typed or impossible (through a shortcut key) is
-    // refused before anything is stored.
-    if (!validateControls(this))
-        return;
     SavePhysicalExamination();
     MsgBox(QStringLiteral("Data successfully saved."), MsgIcon::Information, MsgButtons::OK, QStringLiteral("Message"));
     unloadMe(QDialog::Accepted);
@@ -175,8 +170,6 @@ void frmPhysicalExamination::cmdSave_Click()
 // (the person is told why) the saved examination stays on screen.
 void frmPhysicalExamination::cmdPrint_Click()
 {
-    if (!validateControls(this))
-        return;
     SavePhysicalExamination();
     QString database = QStringLiteral("Bravik");
     if (!ModFunc::OpenReport(database, QStringLiteral("PhysicalExamForm"),

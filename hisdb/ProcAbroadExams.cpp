@@ -302,10 +302,11 @@ Recordset otherCountryPatients(Connection& conn, const QString&, const QString& 
                                        " WHERE q.HospNum = m.HospNum ORDER BY q.SavedAt DESC, q.IDNum DESC LIMIT 1) "
                                        "AS ControlNum, m.HospNum "
                                        "FROM Patient_Data..tbMaster m "
-                                       "WHERE m.LastName LIKE ? ESCAPE '\\' AND EXISTS (SELECT 1 FROM "
+                                       "WHERE %1 AND EXISTS (SELECT 1 FROM "
                                        "Bravik..tbBravikOtherCountryResult o WHERE o.HospNum = m.HospNum) "
-                                       "ORDER BY m.LastName, m.FirstName, m.MiddleName, m.HospNum"),
-                        {likeLiteral(lastName) + QLatin1Char('%')});
+                                       "ORDER BY m.LastName, m.FirstName, m.MiddleName, m.HospNum")
+                            .arg(beginsWith(QStringLiteral("m.LastName"))),
+                        prefixRange(lastName));
 }
 
 // One patient's stored other-country results, newest first: key, date,

@@ -21,12 +21,6 @@ bool given(const QString& s)
     return !t.isEmpty() && t != QLatin1String("-");
 }
 
-// A LIKE pattern for "begins with", the person's text matched literally.
-QString startsWith(const QString& s)
-{
-    return likeLiteral(trimBlanks(s)) + QLatin1Char('%');
-}
-
 ProcResult single(const Recordset& rs)
 {
     ProcResult r;
@@ -210,19 +204,31 @@ ProcResult viewResult(Connection& conn, const QVariantList& args)
 
 // The patients the result inquiry lists: patients with an examination request
 // (not cancelled), one row each, with the control number of their latest
-// request. `where` filters on r (tbBravikRequest) and m (tbMaster).
-Recordset patients(Connection& conn, const QString& where, const QVariantList& params)
+// request. A search starts from the index of what was typed: the patients
+// that `where` names on the master (m), each kept when a request of theirs
+// is active; or the active requests (r) that `where` names, and their
+// patients.
+enum class Found { onMaster, onRequests };
+
+Recordset patients(Connection& conn, Found found, const QString& where, const QVariantList& params)
 {
+    const QString active = QStringLiteral("COALESCE(r.Status, '') <> 'C'");
+    const QString chosen =
+        found == Found::onMaster
+            ? QStringLiteral("%1 AND EXISTS (SELECT 1 FROM Bravik..tbBravikRequest r WHERE r.HospNum = m.HospNum AND %2)")
+                  .arg(where, active)
+            : QStringLiteral("m.HospNum IN (SELECT r.HospNum FROM Bravik..tbBravikRequest r WHERE %1 AND %2)")
+                  .arg(where, active);
+    // The latest request: by date, and of two on the same date the first made.
     return conn.execute(
         QStringLiteral("SELECT m.LastName, m.FirstName, m.MiddleName,"
                        " (SELECT r2.ControlNum FROM Bravik..tbBravikRequest r2 WHERE r2.HospNum = m.HospNum"
-                       "  AND COALESCE(r2.Status, '') <> 'C' ORDER BY r2.TransDate DESC LIMIT 1) AS ControlNum,"
+                       "  AND COALESCE(r2.Status, '') <> 'C' ORDER BY r2.TransDate DESC, r2.RequestID LIMIT 1) AS ControlNum,"
                        " m.HospNum "
                        "FROM Patient_Data..tbMaster m "
-                       "WHERE EXISTS (SELECT 1 FROM Bravik..tbBravikRequest r WHERE r.HospNum = m.HospNum"
-                       "  AND COALESCE(r.Status, '') <> 'C' AND (%1)) "
+                       "WHERE %1 "
                        "ORDER BY m.LastName, m.FirstName, m.MiddleName, m.HospNum")
-            .arg(where),
+            .arg(chosen),
         params);
 }
 
@@ -272,46 +278,41 @@ ProcResult searchResult(Connection& conn, const QVariantList& args)
     const QString mode = trimBlanks(procArg(args, 0));
     const QString last = procArg(args, 1), first = procArg(args, 2), hosp = procArg(args, 3),
                   control = procArg(args, 4), account = procArg(args, 5);
-    const QString like = QStringLiteral(" LIKE ? ESCAPE '\\'");
+    // The conditions on the master of the names given, each a range of an index.
+    QStringList where;
+    QVariantList params;
+    const auto name = [&](const QString& column, const QString& text) {
+        if (!given(text))
+            return;
+        where << beginsWith(column);
+        params << prefixRange(trimBlanks(text));
+    };
     if (mode == QLatin1String("0")) {
-        QStringList where;
-        QVariantList params;
-        if (given(last)) {
-            where << QStringLiteral("m.LastName") + like;
-            params << startsWith(last);
-        }
+        name(QStringLiteral("m.LastName"), last);
         if (given(hosp)) {
             where << QStringLiteral("m.HospNum = ?");
             params << trimBlanks(hosp);
         }
         if (where.isEmpty())
             return single(noPatients());
-        return single(patients(conn, where.join(QStringLiteral(" AND ")), params));
+        return single(patients(conn, Found::onMaster, where.join(QStringLiteral(" AND ")), params));
     }
     if (mode == QLatin1String("1")) {
         if (!given(control))
             return single(noPatients());
-        return single(patients(conn, QStringLiteral("r.ControlNum = ?"), {trimBlanks(control)}));
+        return single(patients(conn, Found::onRequests, QStringLiteral("r.ControlNum = ?"), {trimBlanks(control)}));
     }
     if (mode == QLatin1String("2")) {
-        QStringList where;
-        QVariantList params;
-        if (given(last)) {
-            where << QStringLiteral("m.LastName") + like;
-            params << startsWith(last);
-        }
-        if (given(first)) {
-            where << QStringLiteral("m.FirstName") + like;
-            params << startsWith(first);
-        }
+        name(QStringLiteral("m.LastName"), last);
+        name(QStringLiteral("m.FirstName"), first);
         if (where.isEmpty())
             return single(noPatients());
-        return single(patients(conn, where.join(QStringLiteral(" AND ")), params));
+        return single(patients(conn, Found::onMaster, where.join(QStringLiteral(" AND ")), params));
     }
     if (mode == QLatin1String("3")) {
         if (!given(account))
             return single(noPatients());
-        return single(patients(conn, QStringLiteral("r.AccountNum = ?"), {trimBlanks(account)}));
+        return single(patients(conn, Found::onRequests, QStringLiteral("r.AccountNum = ?"), {trimBlanks(account)}));
     }
     const auto it = resultSearches().constFind(mode);
     if (it != resultSearches().constEnd())

@@ -45,6 +45,18 @@ QString likeLiteral(const QString& text)
     return t;
 }
 
+QString beginsWith(const QString& column)
+{
+    return QStringLiteral("%1 >= ? AND %1 < ?").arg(column);
+}
+
+QVariantList prefixRange(const QString& text)
+{
+    // Every text that begins with `text` sorts between it and the text
+    // followed by the highest character.
+    return {text, text + QChar(0xFFFF)};
+}
+
 QString doctorNameSql(const QString& alias)
 {
     return QStringLiteral("CASE WHEN %1.DoctorID IS NULL THEN '' ELSE TRIM(COALESCE(%1.LastName, '')) || ', ' || "
@@ -59,11 +71,11 @@ Recordset newestResultPatients(Connection& conn, const QString& table, const QSt
     QVariantList params;
     if (companyCode)
         params << *companyCode;
-    params << likeLiteral(lastName) + QLatin1Char('%');
+    params << prefixRange(lastName);
     return conn.execute(
         QStringLiteral("SELECT p.LastName, p.FirstName, p.MiddleName, p.ControlNum, p.HospNum "
                        "FROM %1 p "
-                       "WHERE %2p.LastName LIKE ? ESCAPE '\\' "
+                       "WHERE %2p.LastName >= ? AND p.LastName < ? "
                        "AND p.IDNum = (SELECT q.IDNum FROM %1 q WHERE q.HospNum = p.HospNum%3"
                        " ORDER BY q.Transdate DESC, q.IDNum DESC LIMIT 1) "
                        "ORDER BY p.LastName, p.FirstName, p.MiddleName, p.HospNum")

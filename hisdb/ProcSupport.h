@@ -22,6 +22,14 @@ void upsert(Connection& conn, const QString& table, const QString& keyColumn, co
 // pattern written with ESCAPE '\': the person's text is matched literally.
 QString likeLiteral(const QString& text);
 
+// "`column` begins with the text" as a range over the column's index: the
+// condition, with two places for the values that prefixRange() gives. Under
+// the text columns' collation (case ignored, trailing blanks ignored) it
+// holds for the same rows as LIKE 'text%' with the text taken literally, and
+// a search of a large table reads only the rows it finds.
+QString beginsWith(const QString& column);
+QVariantList prefixRange(const QString& text);
+
 // The SQL of a doctor's "LAST, FIRST MIDDLE" from the tbCoDoctor row joined
 // as `alias`; empty when no doctor was joined.
 QString doctorNameSql(const QString& alias);
@@ -30,7 +38,10 @@ QString doctorNameSql(const QString& alias);
 // `table`: the patients whose last name begins with `lastName` (matched
 // literally), one row each from their newest result (LastName, FirstName,
 // MiddleName, ControlNum, HospNum). With `companyCode` only that company's
-// results count; without it every stored result does.
+// results count; without it every stored result does. The table has an index
+// on its last name (after the company code when one is given) and one on
+// (HospNum[, CompanyCode], Transdate, IDNum) that finds a patient's newest
+// result at once.
 Recordset newestResultPatients(Connection& conn, const QString& table, const QString& lastName,
                                const QString* companyCode = nullptr);
 

@@ -67,6 +67,8 @@ CREATE TABLE IF NOT EXISTS tbBravikTaiwanResult (
     DeptHeadCode         TEXT,
     SavedAt              DATETIME
 );
+-- A patient's Taiwan results, newest first.
+CREATE INDEX IF NOT EXISTS ixTaiwanResultHospNum ON tbBravikTaiwanResult (HospNum, SavedAt, IDNum);
 
 -- Stored other-country pre-employment results, one row per examination ID
 -- number (stored trimmed), every value as sent.
@@ -206,6 +208,8 @@ CREATE TABLE IF NOT EXISTS tbBravikOtherCountryResult (
     ResultDate           TEXT,
     SavedAt              DATETIME
 );
+-- A patient's other-country results, newest first.
+CREATE INDEX IF NOT EXISTS ixOtherCountryResultHospNum ON tbBravikOtherCountryResult (HospNum, SavedAt, IDNum);
 
 -- Values of the other-country examination that its 133-value save does not
 -- carry (audiometry, power of speech, body-area remarks), one row per item of

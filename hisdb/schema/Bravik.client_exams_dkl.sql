@@ -114,6 +114,10 @@ CREATE TABLE IF NOT EXISTS tbPEDastrel (
     TB                 TEXT
 );
 CREATE INDEX IF NOT EXISTS ixPEDastrelHospNum ON tbPEDastrel (HospNum);
+-- The company result search: a company's patients by last name, and each
+-- one's newest result of that company.
+CREATE INDEX IF NOT EXISTS ixPEDastrelCompanyName ON tbPEDastrel (CompanyCode, LastName);
+CREATE INDEX IF NOT EXISTS ixPEDastrelNewest ON tbPEDastrel (HospNum, CompanyCode, Transdate, IDNum);
 
 -- The annual examination results of Kelvadon's employees, one row per
 -- examination ID number; the columns follow the values of spBrv_SavePEVeskar.
@@ -215,6 +219,10 @@ CREATE TABLE IF NOT EXISTS tbPEKelvadon (
     Transdate          DATETIME
 );
 CREATE INDEX IF NOT EXISTS ixPEKelvadonHospNum ON tbPEKelvadon (HospNum);
+-- The company result search: patients by last name, and each one's newest
+-- result.
+CREATE INDEX IF NOT EXISTS ixPEKelvadonName ON tbPEKelvadon (LastName);
+CREATE INDEX IF NOT EXISTS ixPEKelvadonNewest ON tbPEKelvadon (HospNum, Transdate, IDNum);
 
 -- The annual examination results of Lisoma's employees, one row per
 -- examination ID number; the columns follow the values of spBrv_SavePELisoma.
@@ -336,6 +344,10 @@ CREATE TABLE IF NOT EXISTS tbPELisoma (
     Transdate          DATETIME
 );
 CREATE INDEX IF NOT EXISTS ixPELisomaHospNum ON tbPELisoma (HospNum);
+-- The company result search: patients by last name, and each one's newest
+-- result.
+CREATE INDEX IF NOT EXISTS ixPELisomaName ON tbPELisoma (LastName);
+CREATE INDEX IF NOT EXISTS ixPELisomaNewest ON tbPELisoma (HospNum, Transdate, IDNum);
 
 -- The medical history Lisoma's examinees answer, one row per hospital number
 -- (stored trimmed); each item "Y" or "N".

@@ -74,3 +74,7 @@ CREATE TABLE IF NOT EXISTS tbBravikCharges (
 CREATE INDEX IF NOT EXISTS ixChargesRefNum ON tbBravikCharges (RefNum);
 CREATE INDEX IF NOT EXISTS ixChargesIDNum ON tbBravikCharges (IDNum);
 CREATE INDEX IF NOT EXISTS ixChargesTransDate ON tbBravikCharges (TransDate);
+
+-- The result inquiry's company list: the active requests of an account and
+-- their patients, read from the index alone.
+CREATE INDEX IF NOT EXISTS ixRequestAccountPatient ON tbBravikRequest (AccountNum, HospNum, Status);

@@ -59,57 +59,102 @@ int mssqlCollate(void*, int n1, const void* p1, int n2, const void* p2)
 
 // LIKE as the server's case-insensitive collation has it: every letter
 // matches its other case, Ñ and ñ, É and é as well as A and a (SQLite's own
-// LIKE folds only A to Z). "%" is any run of characters, "_" any one
-// character, and the ESCAPE character makes the one after it literal.
-constexpr char32_t kAnyRun = 0xFFFFFFFF, kAnyOne = 0xFFFFFFFE;
+// LIKE folds only A to Z). In all else it is SQLite's LIKE: "%" is any run of
+// characters, "_" any one character; the ESCAPE character, compared as
+// given, makes the one after it literal, an escape that ends the pattern
+// matches nothing, and an escape of "%" or "_" leaves that one no wildcard;
+// text is read up to its first zero byte, and bytes that are not UTF-8 are
+// read as SQLite reads them.
 
-// The next character of UTF-8 text; a stray byte counts as itself.
-char32_t nextUtf8(const unsigned char*& p, const unsigned char* end)
+// The next character of zero-ended UTF-8 text, as SQLite reads it: a lead
+// byte takes every continuation byte after it, and an overlong form, a
+// surrogate or U+FFFE/U+FFFF reads as U+FFFD; a stray continuation byte is
+// itself. 0 at the end.
+char32_t nextUtf8(const unsigned char*& p)
 {
-    const unsigned char c = *p++;
-    if (c < 0x80)
+    static const unsigned char leadBits[64] = {
+        0x00, 0x01, 0x02, 0x03, 0x04, 0x05, 0x06, 0x07, 0x08, 0x09, 0x0a, 0x0b, 0x0c, 0x0d, 0x0e, 0x0f,
+        0x10, 0x11, 0x12, 0x13, 0x14, 0x15, 0x16, 0x17, 0x18, 0x19, 0x1a, 0x1b, 0x1c, 0x1d, 0x1e, 0x1f,
+        0x00, 0x01, 0x02, 0x03, 0x04, 0x05, 0x06, 0x07, 0x08, 0x09, 0x0a, 0x0b, 0x0c, 0x0d, 0x0e, 0x0f,
+        0x00, 0x01, 0x02, 0x03, 0x04, 0x05, 0x06, 0x07, 0x00, 0x01, 0x02, 0x03, 0x00, 0x01, 0x00, 0x00};
+    uint32_t c = *p;
+    if (c == 0)
+        return 0;
+    ++p;
+    if (c < 0xC0)
         return c;
-    int extra = c >= 0xF0 ? 3 : c >= 0xE0 ? 2 : c >= 0xC0 ? 1 : 0;
-    char32_t cp = extra == 3 ? (c & 0x07) : extra == 2 ? (c & 0x0F) : (c & 0x1F);
-    if (extra == 0)
-        return c;
-    for (; extra > 0 && p < end && (*p & 0xC0) == 0x80; --extra)
-        cp = (cp << 6) | (*p++ & 0x3F);
-    return cp;
+    c = leadBits[c - 0xC0];
+    while ((*p & 0xC0) == 0x80)
+        c = (c << 6) + (0x3F & *p++);
+    if (c < 0x80 || (c & 0xFFFFF800) == 0xD800 || (c & 0xFFFFFFFE) == 0xFFFE)
+        c = 0xFFFD;
+    return c;
 }
 
 char32_t foldCase(char32_t c)
 {
     if (c < 0x80)
         return (c >= 'A' && c <= 'Z') ? c + 32 : c;
-    return QChar::toCaseFolded(c);
+    return c <= 0x10FFFF ? QChar::toCaseFolded(c) : c;
 }
 
 // The folded characters of a text, into `out`.
-void foldedText(sqlite3_value* v, std::vector<char32_t>& out)
+void foldedText(const unsigned char* p, std::vector<char32_t>& out)
 {
-    const auto* p = sqlite3_value_text(v);
-    const auto* end = p + sqlite3_value_bytes(v);
     out.clear();
-    while (p < end)
-        out.push_back(foldCase(nextUtf8(p, end)));
+    while (const char32_t c = nextUtf8(p))
+        out.push_back(foldCase(c));
 }
 
-// A pattern compiled once for every row of a statement: folded literals and
-// the two wildcards.
+// A pattern compiled once for the rows of a statement that share it and its
+// escape: folded literals and the two wildcards.
 struct LikePattern {
-    std::vector<char32_t> tokens;
+    enum Kind : unsigned char { Literal, AnyOne, AnyRun };
+    struct Token {
+        Kind kind;
+        char32_t ch;   // folded, for a literal
+    };
+    std::vector<Token> tokens;
+    bool hasEscape = false;
+    char32_t escape = 0;
+    bool matchesNothing = false;   // an escape ends the pattern
 };
 
-bool likeMatches(const std::vector<char32_t>& pat, const std::vector<char32_t>& text)
+LikePattern compileLike(const unsigned char* p, bool hasEscape, char32_t escape)
+{
+    LikePattern compiled;
+    compiled.hasEscape = hasEscape;
+    compiled.escape = escape;
+    auto& tokens = compiled.tokens;
+    while (const char32_t c = nextUtf8(p)) {
+        if (hasEscape && c == escape) {
+            const char32_t literal = nextUtf8(p);
+            if (literal == 0) {
+                compiled.matchesNothing = true;
+                break;
+            }
+            tokens.push_back({LikePattern::Literal, foldCase(literal)});
+        } else if (c == '%') {
+            if (tokens.empty() || tokens.back().kind != LikePattern::AnyRun)
+                tokens.push_back({LikePattern::AnyRun, 0});
+        } else if (c == '_') {
+            tokens.push_back({LikePattern::AnyOne, 0});
+        } else {
+            tokens.push_back({LikePattern::Literal, foldCase(c)});
+        }
+    }
+    return compiled;
+}
+
+bool likeMatches(const std::vector<LikePattern::Token>& pat, const std::vector<char32_t>& text)
 {
     // The classic wildcard walk: on a mismatch, the last "%" takes one more character.
     size_t p = 0, t = 0, starP = size_t(-1), starT = 0;
     while (t < text.size()) {
-        if (p < pat.size() && pat[p] == kAnyRun) {
+        if (p < pat.size() && pat[p].kind == LikePattern::AnyRun) {
             starP = p++;
             starT = t;
-        } else if (p < pat.size() && (pat[p] == kAnyOne || pat[p] == text[t])) {
+        } else if (p < pat.size() && (pat[p].kind == LikePattern::AnyOne || pat[p].ch == text[t])) {
             ++p;
             ++t;
         } else if (starP != size_t(-1)) {
@@ -119,60 +164,52 @@ bool likeMatches(const std::vector<char32_t>& pat, const std::vector<char32_t>& 
             return false;
         }
     }
-    while (p < pat.size() && pat[p] == kAnyRun)
+    while (p < pat.size() && pat[p].kind == LikePattern::AnyRun)
         ++p;
     return p == pat.size();
 }
 
 void serverLike(sqlite3_context* ctx, int argc, sqlite3_value** argv)
 {
-    for (int i = 0; i < argc; ++i)
-        if (sqlite3_value_type(argv[i]) == SQLITE_NULL) {
-            sqlite3_result_null(ctx);
-            return;
-        }
-    // As SQLite's own LIKE: a pattern longer than the limit is refused.
+    // The checks in SQLite's order: the pattern's length, the escape, then Null.
     if (sqlite3_value_bytes(argv[0]) > sqlite3_limit(sqlite3_context_db_handle(ctx), SQLITE_LIMIT_LIKE_PATTERN_LENGTH, -1)) {
         sqlite3_result_error(ctx, "LIKE or GLOB pattern too complex", -1);
         return;
     }
-    LikePattern compiled;
-    const auto* pattern = static_cast<const LikePattern*>(sqlite3_get_auxdata(ctx, 0));
-    if (!pattern) {
-        char32_t escape = 0;
-        bool hasEscape = false;
-        if (argc == 3) {
-            std::vector<char32_t> e;
-            foldedText(argv[2], e);
-            if (e.size() != 1) {
-                sqlite3_result_error(ctx, "ESCAPE expression must be a single character", -1);
-                return;
-            }
-            escape = e[0];
-            hasEscape = true;
+    char32_t escape = 0;
+    if (argc == 3) {
+        const unsigned char* e = sqlite3_value_text(argv[2]);
+        if (!e)
+            return;   // Null
+        escape = nextUtf8(e);
+        if (escape == 0 || nextUtf8(e) != 0) {
+            sqlite3_result_error(ctx, "ESCAPE expression must be a single character", -1);
+            return;
         }
-        std::vector<char32_t> raw;
-        foldedText(argv[0], raw);
-        for (size_t i = 0; i < raw.size(); ++i) {
-            if (hasEscape && raw[i] == escape) {
-                // The character after the escape is literal; a trailing escape stands for itself.
-                compiled.tokens.push_back(++i < raw.size() ? raw[i] : escape);
-            } else if (raw[i] == '%') {
-                if (compiled.tokens.empty() || compiled.tokens.back() != kAnyRun)
-                    compiled.tokens.push_back(kAnyRun);
-            } else if (raw[i] == '_') {
-                compiled.tokens.push_back(kAnyOne);
-            } else {
-                compiled.tokens.push_back(raw[i]);
-            }
-        }
-        pattern = &compiled;
-        // Kept for the next rows while the pattern stays the same (a bound value).
-        sqlite3_set_auxdata(ctx, 0, new LikePattern(compiled), [](void* p) { delete static_cast<LikePattern*>(p); });
     }
-    thread_local std::vector<char32_t> text;
-    foldedText(argv[1], text);
-    sqlite3_result_int(ctx, likeMatches(pattern->tokens, text) ? 1 : 0);
+    const unsigned char* patternText = sqlite3_value_text(argv[0]);
+    const unsigned char* text = sqlite3_value_text(argv[1]);
+    if (!patternText || !text)
+        return;   // Null
+    const bool hasEscape = argc == 3;
+    // Kept with the pattern for the next rows while it stays the same (a
+    // bound value); made again when the escape differs from row to row.
+    const auto* pattern = static_cast<const LikePattern*>(sqlite3_get_auxdata(ctx, 0));
+    std::unique_ptr<LikePattern> made;
+    if (!pattern || pattern->hasEscape != hasEscape || pattern->escape != escape) {
+        made = std::make_unique<LikePattern>(compileLike(patternText, hasEscape, escape));
+        pattern = made.get();
+    }
+    bool matches = false;
+    if (!pattern->matchesNothing) {
+        thread_local std::vector<char32_t> folded;
+        foldedText(text, folded);
+        matches = likeMatches(pattern->tokens, folded);
+    }
+    sqlite3_result_int(ctx, matches ? 1 : 0);
+    // Last: SQLite may free the pattern at once.
+    if (made)
+        sqlite3_set_auxdata(ctx, 0, made.release(), [](void* p) { delete static_cast<LikePattern*>(p); });
 }
 
 const QRegularExpression& isoDateTime()
@@ -470,9 +507,32 @@ QString readOnlyFolder(const QString& folder, const QString& detail = QString())
         .arg(nativeFolder(folder), detail.isEmpty() ? QString() : QStringLiteral(" (%1)").arg(detail));
 }
 
+bool accessible(const QString& path, int mode)
+{
+    return ::faccessat(AT_FDCWD, QFile::encodeName(path).constData(), mode, AT_EACCESS) == 0;   // as the program runs, not as it was started
+}
+
 bool writable(const QString& path)
 {
-    return ::faccessat(AT_FDCWD, QFile::encodeName(path).constData(), W_OK, AT_EACCESS) == 0;   // as the program runs, not as it was started
+    return accessible(path, W_OK);
+}
+
+// What keeps one of the files (`path`, in `folder`) from being opened at
+// all, or "" when nothing of the kind does: a folder in its place, or
+// permissions that do not let this user account read it.
+QString unopenableFile(const QString& path, const QString& folder, const QString& detail = QString())
+{
+    const QFileInfo info(path);
+    const QString words = detail.isEmpty() ? QString() : QStringLiteral(" (%1)").arg(detail);
+    if (info.isDir())
+        return QStringLiteral("%1 is a folder%2, where Velmora keeps a database file of that name. Move that folder "
+                              "away and restore the file from a backup (folder %3).")
+            .arg(info.fileName(), words, nativeFolder(folder));
+    if (info.exists() && !accessible(path, R_OK))
+        return QStringLiteral("%1 cannot be read%2: its permissions do not let your user account read it. Give your "
+                              "user account permission to read and write the file (folder %3).")
+            .arg(info.fileName(), words, nativeFolder(folder));
+    return {};
 }
 
 // Thrown by a statement that would write while a procedure runs its first,
@@ -575,6 +635,9 @@ SqliteConnection::SqliteConnection(const QString& folder)
     for (const QString& name : databaseNames())
         files << QDir(folder).filePath(fileName(name));
     for (const QString& f : files) {
+        const QString unopenable = unopenableFile(f, folder);
+        if (!unopenable.isEmpty())
+            throw DbError(unopenable, SQLITE_CANTOPEN);
         if (!createPrivateFile(f)) {
             if (errno == EACCES || errno == EROFS || errno == EPERM)
                 throw DbError(readOnlyFolder(folder), SQLITE_READONLY);
@@ -823,6 +886,11 @@ QString SqliteConnection::storageFailure(int rc, const QString& message)
             .arg(folder, message);
     if (!writable(m_folder))
         return readOnlyFolder(m_folder, message);
+    for (const QString& name : databaseNames()) {
+        const QString unopenable = unopenableFile(QDir(m_folder).filePath(fileName(name)), m_folder, message);
+        if (!unopenable.isEmpty())
+            return unopenable;
+    }
     for (const QString& name : databaseNames())
         if (!writable(QDir(m_folder).filePath(fileName(name))) || sqlite3_db_readonly(m_db, name.toUtf8().constData()) == 1)
             return QStringLiteral("%1 is read-only (%2): Velmora could not save to it. Give your user account write "

@@ -1,6 +1,7 @@
 #include "platform/ui/KeyFilter.h"
 #include "platform/ui/Cp1252.h"
 #include "platform/ui/MsgBox.h"
+#include "platform/ui/StoredText.h"
 
 #include "platform/ui/DatePicker.h"
 #include "platform/ui/Window.h"
@@ -320,9 +321,13 @@ QString KeyFilter::insertPasted(QLineEdit* box, QString text, int at)
     }
     if (kept.isEmpty())
         return kept;
-    // A paste replaces the selection; a drop goes in beside it.
+    // A paste replaces the selection; a drop goes in beside it. The box's
+    // own limit holds, as for typing: a stored text shown whole past it
+    // leaves the raised limit only to edits within that text.
     const int replaced = at < 0 ? int(box->selectedText().size()) : 0;
-    const int room = box->maxLength() - int(box->text().size()) + replaced;
+    const int staying = int(box->text().size()) - replaced;
+    const int own = ownMaxLength(box);
+    const int room = (staying > own ? box->maxLength() : own) - staying;
     if (kept.size() > room) {
         QApplication::beep();
         MsgBox(pasteTooLongMessage(int(kept.size()), room), MsgIcon::Exclamation);

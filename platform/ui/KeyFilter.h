@@ -26,7 +26,9 @@ void installKeyFilter(QWidget* box, KeyRoutine routine);
 // pasted character through the routine as if typed (control codes aside:
 // line breaks and tabs inside the text become blanks, at its ends they are
 // dropped), so that pasted text follows the box's own rules. A paste longer
-// than the room left in any line edit is refused with a message, never cut.
+// than the room left in any line edit is refused with a message, never cut;
+// the room is counted against the box's own limit, also while a longer
+// stored text is shown (showStoredText), unless the paste edits within it.
 // The context menu's Paste takes the same way as the keys (the menu is
 // otherwise Qt's own), and text dropped on the box goes in the same way at the
 // drop point: a drop refused, or one whose text the rules changed, leaves a

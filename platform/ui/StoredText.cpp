@@ -3,6 +3,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QTextCursor>
+#include <QTextDocument>
 
 namespace {
 
@@ -12,6 +13,8 @@ const char* const kOwnLimit = "storedTextOwnLimit";
 const char* const kWatched = "storedTextWatched";
 // The limit a multi-line box holds to now (it has none of its own).
 const char* const kPlainLimit = "typedTextLimit";
+// Set while showStoredText puts a stored text into a multi-line box.
+const char* const kShowing = "storedTextShowing";
 
 // The own limit once a text fits it again, else -1 (the raise goes on).
 int ownLimitIfFits(QObject* box, qsizetype length)
@@ -44,6 +47,21 @@ void holdToLimit(QPlainTextEdit* box)
         return;
     box->setPlainText(text.left(limit));
     box->moveCursor(QTextCursor::End);
+}
+
+// Text came into a multi-line box: a paste (more than one character) is
+// held to the box's own limit unless it edits within a longer stored text
+// that stays past that limit, as typing is.
+void pastedIn(QPlainTextEdit* box, int added)
+{
+    const QVariant own = box->property(kOwnLimit);
+    if (added <= 1 || !own.isValid() || box->property(kShowing).toBool())
+        return;
+    const qsizetype staying = box->document()->characterCount() - 1 - added;
+    if (staying <= own.toInt()) {
+        box->setProperty(kOwnLimit, QVariant());
+        box->setProperty(kPlainLimit, own);
+    }
 }
 
 } // namespace
@@ -95,7 +113,9 @@ void showStoredText(QPlainTextEdit* box, const QString& text)
             box->setProperty(kPlainLimit, int(text.size()));
         }
     }
+    box->setProperty(kShowing, true);
     box->setPlainText(text);
+    box->setProperty(kShowing, QVariant());
     if (limit > 0)
         holdToLimit(box);   // a text that fits gives the own limit back
 }
@@ -106,6 +126,9 @@ void limitTypedText(QPlainTextEdit* box, int limit)
     box->setProperty(kPlainLimit, limit);
     if (!box->property(kWatched).toBool()) {
         box->setProperty(kWatched, true);
+        // Before the text's change is seen: a paste may end the raise first.
+        QObject::connect(box->document(), &QTextDocument::contentsChange, box,
+                         [box](int, int, int added) { pastedIn(box, added); });
         QObject::connect(box, &QPlainTextEdit::textChanged, box, [box] { holdToLimit(box); });
     }
 }

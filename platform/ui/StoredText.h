@@ -19,7 +19,7 @@ class QWidget;
 void showStoredText(QLineEdit* box, const QString& text);
 
 // The same for a multi-line box; one given a limit by limitTypedText keeps it
-// the same way.
+// the same way. A paste there is held to the own limit as in a line box.
 void showStoredText(QPlainTextEdit* box, const QString& text);
 
 // Gives a multi-line box a length limit for what is typed or pasted into it:

@@ -1,4 +1,5 @@
 #include "platform/ui/Window.h"
+#include "platform/ui/CommandKeys.h"
 #include "platform/ui/Failure.h"
 #include "platform/ui/KeyFilter.h"
 
@@ -8,9 +9,25 @@
 #include <QPointer>
 #include <QPushButton>
 
+namespace {
+
+// The button Enter presses, as Qt's dialogs find it.
+QPushButton* defaultButtonOf(const QDialog* window)
+{
+    const QList<QPushButton*> buttons = window->findChildren<QPushButton*>();
+    for (QPushButton* button : buttons)
+        if (button->isDefault() && button->isVisible() && button->window() == window)
+            return button;
+    return nullptr;
+}
+
+} // namespace
+
 Window::Window(QWidget* parent)
     : QDialog(parent)
 {
+    // A command given from the keyboard leaves the box being typed in first.
+    installCommandKeys();
 }
 
 void Window::ensureLoaded()
@@ -126,8 +143,7 @@ void Window::keyPressEvent(QKeyEvent* event)
             unloadMe(QDialog::Rejected);
             break;
         case EscapeKey::PressesButton:
-            if (m_escapeButton && m_escapeButton->isEnabled())
-                m_escapeButton->click();
+            pressFromKeyboard(m_escapeButton);
             break;
         }
         return;
@@ -139,6 +155,12 @@ void Window::keyPressEvent(QKeyEvent* event)
         if (button && button->window() == this && !button->isDefault()) {
             if (button->isEnabled())
                 button->click();
+            return;
+        }
+        // The default button, pressed as a click would press it: the box
+        // being typed in is left (and checked) first.
+        if (QPushButton* def = defaultButtonOf(this)) {
+            pressFromKeyboard(def);
             return;
         }
     }

@@ -67,8 +67,11 @@ bool createPrivateFile(const QString& path)
 
 // The settings text of a first start, written aside readable by its owner
 // only and moved into place whole: the file is never readable by others,
-// and a start killed while writing it leaves no half-written file.
-bool writeFirstSettings(const QString& path, const QString& folder, const QString& key, int startByte)
+// and a start killed while writing it leaves no half-written file. It names
+// no database folder: the folder follows the user's data folder (a copied
+// home, or another XDG_DATA_HOME, uses its own files) unless the person
+// names one.
+bool writeFirstSettings(const QString& path, const QString& key, int startByte)
 {
     const QString aside = path + QStringLiteral(".new");
     if (!createPrivateFile(aside))
@@ -76,7 +79,6 @@ bool writeFirstSettings(const QString& path, const QString& folder, const QStrin
     {
         QSettings ini(aside, QSettings::IniFormat);
         ini.setValue(QStringLiteral("Database/Backend"), QStringLiteral("embedded"));
-        ini.setValue(QStringLiteral("Database/Folder"), folder);
         ini.setValue(QStringLiteral("Cipher/Key"), key);
         ini.setValue(QStringLiteral("Cipher/StartByte"), startByte);
         ini.sync();
@@ -298,7 +300,7 @@ UserComponentSettings UserComponentSettings::loadOrCreate(std::unique_ptr<QLockF
                 key += QChar(char16_t(u'A' + QRandomGenerator::system()->bounded(26)));
             // A key that is not kept would make the passwords of a new database unusable next time.
             if (!createPrivateFile(creatingMark(folder)) || !syncFolder(folder)
-                || !writeFirstSettings(path, folder, key, 16 + QRandomGenerator::system()->bounded(240))) {
+                || !writeFirstSettings(path, key, 16 + QRandomGenerator::system()->bounded(240))) {
                 s.problem = QStringLiteral("The settings file %1 cannot be written.").arg(nativePath);
                 return s;
             }
@@ -320,7 +322,8 @@ UserComponentSettings UserComponentSettings::loadOrCreate(std::unique_ptr<QLockF
     }
     s.backend = ini.value(QStringLiteral("Database/Backend"), QStringLiteral("embedded")).toString().trimmed().toLower();
     s.folder = ini.value(QStringLiteral("Database/Folder")).toString().trimmed();
-    if (s.folder.isEmpty())
+    s.folderNamed = !s.folder.isEmpty();
+    if (!s.folderNamed)
         s.folder = defaultDataFolder();
     // A relative folder would be taken from wherever the program was started.
     if (QDir::isRelativePath(s.folder) && s.backend != QLatin1String("odbc")) {
@@ -450,18 +453,25 @@ std::shared_ptr<Connection> CurrentUser::openEmbedded(const QString& folder, std
 {
     // Settings without their database: a lost or moved folder is never
     // replaced by a new, empty database.
-    const QString nativeFolder = QDir::toNativeSeparators(folder);
     const QString nativeIni = QDir::toNativeSeparators(UserComponentSettings::iniPath());
+    // The folder and where it comes from: the settings file, or the user's
+    // data folder when the file names none.
+    const QString namedFolder = m_settings.folderNamed
+        ? QStringLiteral("%1, named in %2,").arg(QDir::toNativeSeparators(folder), nativeIni)
+        : QStringLiteral("%1 (the user's data folder: %2 names no Folder)").arg(QDir::toNativeSeparators(folder), nativeIni);
+    const QString correct = m_settings.folderNamed
+        ? QStringLiteral("correct the Folder setting")
+        : QStringLiteral("name the folder that holds Velmora's database files as Folder= in the "
+                         "[Database] section of %1").arg(nativeIni);
     if (!lock) {
         const QString problem = folderProblem(folder);
         if (problem == QLatin1String("is missing"))
-            throw PlainFailure{QStringLiteral("The database folder %1, named in %2, is missing. Restore the folder "
-                                              "from a backup, or correct the Folder setting.")
-                                   .arg(nativeFolder, nativeIni)};
+            throw PlainFailure{QStringLiteral("The database folder %1 is missing. Restore the folder from a backup, "
+                                              "or %2.")
+                                   .arg(namedFolder, correct)};
         if (!problem.isEmpty())
-            throw PlainFailure{QStringLiteral("The database folder %1, named in %2, %3. Correct the Folder setting: "
-                                              "it names the folder that holds Velmora's database files.")
-                                   .arg(nativeFolder, nativeIni, problem)};
+            throw PlainFailure{QStringLiteral("The database folder %1 %2. Restore the folder from a backup, or %3.")
+                                   .arg(namedFolder, problem, correct)};
         lock = lockFolder(folder);
     }
     // A new database is made completely or not at all: the mark stays in the
@@ -469,9 +479,9 @@ std::shared_ptr<Connection> CurrentUser::openEmbedded(const QString& folder, std
     // was killed while making it) is removed and made again.
     const bool created = QFileInfo::exists(creatingMark(folder));
     if (!created && SqliteConnection::missingDatabases(folder).size() == SqliteConnection::databaseNames().size())
-        throw PlainFailure{QStringLiteral("The database folder %1, named in %2, holds none of Velmora's database "
-                                          "files. Restore them from a backup, or correct the Folder setting.")
-                               .arg(nativeFolder, nativeIni)};
+        throw PlainFailure{QStringLiteral("The database folder %1 holds none of Velmora's database files. Restore "
+                                          "them from a backup, or %2.")
+                               .arg(namedFolder, correct)};
     if (created)
         SqliteConnection::removeFiles(folder);
     auto conn = std::make_shared<SqliteConnection>(folder);
@@ -482,7 +492,7 @@ std::shared_ptr<Connection> CurrentUser::openEmbedded(const QString& folder, std
             throw PlainFailure{QStringLiteral("The settings in %1 do not belong to the database in %2: its passwords "
                                               "were enciphered with another cipher key or starting byte, so every "
                                               "password would be refused. %3")
-                                   .arg(nativeIni, nativeFolder, restoreAdvice())};
+                                   .arg(nativeIni, QDir::toNativeSeparators(folder), restoreAdvice())};
     } catch (...) {
         // A half-made new database would never get its demo data: remove it
         // so that the next start makes it again.

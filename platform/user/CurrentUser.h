@@ -18,14 +18,17 @@ class SqliteConnection;
 // already holds a database, no file is made (a new key would refuse every
 // password) and the person is told to restore the file. A first start is one
 // with neither the file nor a database: with the file kept, a missing folder
-// (or one without the files) is named and nothing is made. The folder must
-// be a full path.
+// (or one without the files) is named and nothing is made. The file made by
+// a first start names no folder: the embedded database is then the one in
+// the user's data folder of each start. A folder the file names must be a
+// full path.
 // The file may hold the ODBC password, so it is readable by its owner only,
 // also while it is written, and nothing read from it is ever logged or shown
 // except the folder.
 struct UserComponentSettings {
     QString backend = QStringLiteral("embedded");
     QString folder;             // embedded database folder
+    bool folderNamed = false;   // named by the file, not the user's data folder
     QString connectionString;   // ODBC
     QString cipherKey;
     int cipherStartByte = 0;

@@ -188,7 +188,7 @@ private slots:
             expected << "Y" << "";
         for (int i = 0; i < 32; ++i)
             expected << "";
-        expected << "P" << "" << "" << "" << "" << "2" << "0" << "0" << "" << "" << "" << "" << "D001" << ""
+        expected << "P" << "" << "" << "" << "" << "2" << "0" << "0" << "" << "" << "" << "P" << "D001" << ""
                  << "" << "03/07/2026";
         QCOMPARE(v, expected);
         frmExamLisoma* sub = exam.examForm();
@@ -260,7 +260,7 @@ private slots:
         QTest::newRow("fit") << "optRecommend" << 0 << 109 << "F";
         QTest::newRow("unfit") << "optRecommend" << 1 << 109 << "U";
         QTest::newRow("pending") << "optRecommend" << 2 << 109 << "P";
-        QTest::newRow("no recommendation") << "optRecommend" << -1 << 109 << "";
+        QTest::newRow("no recommendation") << "optRecommend" << -1 << 109 << "P";
     }
     void optionCodes()
     {
@@ -281,8 +281,9 @@ private slots:
     }
 
     // Saved, reopened from the company result search and saved again
-    // unchanged: every stored value is the same, the details and "no
-    // recommendation" included.
+    // unchanged: every stored value is the same, the details included; a
+    // result saved without a recommendation is stored, listed and reopened
+    // as pending.
     void saveReopenSaveRoundTrip_data()
     {
         QTest::addColumn<bool>("recommend");
@@ -325,7 +326,7 @@ private slots:
         const QStringList first = storedLisoma(f.db, "ID100");
         QVERIFY(!first.isEmpty());
         QVERIFY(first.contains("Details=Seen twice.\nRefer to ENT."));
-        QVERIFY(first.contains(recommend ? "Recomendation=U" : "Recomendation="));
+        QVERIFY(first.contains(recommend ? "Recomendation=U" : "Recomendation=P"));
 
         Globals::strMenuMode = "LisomaResult";
         Globals::strCompanyCode = "LISO";
@@ -338,7 +339,7 @@ private slots:
         search.grdPatient_DblClick();
         QCOMPARE(search.grdResults->TextMatrix(1, 1), QString("ID100"));
         QCOMPARE(search.grdResults->TextMatrix(1, 2), QString("03/07/2026"));
-        QCOMPARE(search.grdResults->TextMatrix(1, 3), QString(recommend ? "UNFIT" : ""));
+        QCOMPARE(search.grdResults->TextMatrix(1, 3), QString(recommend ? "UNFIT" : "PENDING"));
         QCOMPARE(search.grdResults->TextMatrix(1, 4), QString("VILLANUEVA, RAMON SANTOS"));
         search.grdResults->setRow(1);
         bool reopened = false;
@@ -348,7 +349,7 @@ private slots:
             QCOMPARE(exam->admissionNumber(), QString("ID100"));
             QCOMPARE(exam->examForm()->box("txtDetails"), QString("Seen twice.\nRefer to ENT."));
             QCOMPARE(exam->examForm()->box("txtDeptHead"), QString("OCAMPO, TERESITA "));
-            QCOMPARE(exam->examForm()->option("optRecommend")->value(), recommend ? 1 : -1);
+            QCOMPARE(exam->examForm()->option("optRecommend")->value(), recommend ? 1 : 2);
             QCOMPARE(exam->dtExamDate->date(), kExamDate);
             if (longTexts) {
                 QCOMPARE(exam->box("txtBP"), own("BP"));
@@ -412,8 +413,8 @@ private slots:
         QTest::newRow("unfit") << "Recomendation" << QVariant("U") << "optRecommend" << "1" << "U";
         QTest::newRow("pending") << "Recomendation" << QVariant("P") << "optRecommend" << "2" << "P";
         QTest::newRow("lower-case f") << "Recomendation" << QVariant("f") << "optRecommend" << "2" << "P";
-        QTest::newRow("no recommendation") << "Recomendation" << QVariant("") << "optRecommend" << "-1" << "";
-        QTest::newRow("recommendation null") << "Recomendation" << null << "optRecommend" << "-1" << "";
+        QTest::newRow("no recommendation") << "Recomendation" << QVariant("") << "optRecommend" << "2" << "P";
+        QTest::newRow("recommendation null") << "Recomendation" << null << "optRecommend" << "2" << "P";
         QTest::newRow("details") << "Details" << QVariant("Line one\nline two") << "txtDetails" << "Line one\nline two"
                                  << "Line one\nline two";
         QTest::newRow("details null") << "Details" << null << "txtDetails" << "" << "";
@@ -823,7 +824,7 @@ private slots:
         QCOMPARE(f.msgs.texts(), QStringList{"Data successfully saved."});
         const QStringList first = storedLisoma(f.db, "L100");
         for (const char* value : {"CompanyCode=LISO", "Height=158 CM", "Skin=N", "SkinFinding=DRY SKIN", "UpperR1=x",
-                                  "Remarks=FOR REVIEW", "Details=Seen at the plant clinic.", "Recomendation="})
+                                  "Remarks=FOR REVIEW", "Details=Seen at the plant clinic.", "Recomendation=P"})
             QVERIFY2(first.contains(value), value);
 
         int reopened = 0;

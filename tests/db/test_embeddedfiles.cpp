@@ -4,6 +4,7 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <QtTest>
+#include <memory>
 #include <sqlite3.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -228,6 +229,55 @@ private slots:
         // Writable again: it opens and saves.
         SqliteConnection c(folder);
         c.execute("INSERT INTO Bravik..tbKept VALUES ('B2')");
+    }
+
+    // What keeps a file from being opened at all is named as it is, with
+    // the folder once: a folder in the place of a database file (left as it
+    // is), or a file whose permissions do not let its owner read it.
+    void unopenableFileIsNamed_data()
+    {
+        QTest::addColumn<QString>("what");
+        QTest::addColumn<QString>("message");
+        QTest::addColumn<QString>("advice");
+        QTest::newRow("a folder as billing.db") << "folder"
+            << "billing.db is a folder, where Velmora keeps a database file of that name." << "restore the file from a backup";
+        QTest::newRow("billing.db that no one may read") << "mode 000"
+            << "billing.db cannot be read: its permissions do not let your user account read it."
+            << "permission to read and write the file";
+    }
+    void unopenableFileIsNamed()
+    {
+        QFETCH(QString, what);
+        QFETCH(QString, message);
+        QFETCH(QString, advice);
+        QTemporaryDir own;
+        const QString folder = makeDatabase(own.path());
+        const QString file = QDir(folder).filePath("billing.db");
+        std::unique_ptr<Unprivileged> nobody;
+        if (what == "folder") {
+            QVERIFY(QFile::remove(file));
+            QVERIFY(QDir().mkdir(file));
+            setMode(file, 0755);
+        } else {
+            nobody = std::make_unique<Unprivileged>(own.path());
+            if (!nobody->ok())
+                QSKIP("cannot leave the administrator's rights, who may read any file");
+            setMode(file, 0);
+        }
+        const QString got = errorOf([&] { SqliteConnection c(folder); });
+        QVERIFY2(got.startsWith(message), qPrintable(got));
+        QVERIFY2(got.contains(advice), qPrintable(got));
+        QCOMPARE(got.count(QDir::toNativeSeparators(folder)), 1);
+        for (const char* wrong : {"read-only", "disk"})
+            QVERIFY2(!got.contains(wrong), qPrintable(got));
+        if (what == "folder") {
+            QCOMPARE(modeOf(file), 0755);
+            return;
+        }
+        // The advice followed: it opens and saves.
+        setMode(file, 0600);
+        SqliteConnection c(folder);
+        c.execute("INSERT INTO billing..tbKept VALUES ('C2')");
     }
 
     // What stops the files from being opened or saved to is told with the

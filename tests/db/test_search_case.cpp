@@ -7,6 +7,42 @@
 #include "tests/support/TestDb.h"
 
 #include <QtTest>
+#include <sqlite3.h>
+
+namespace {
+
+// Runs `sql` with its texts bound byte for byte (a null one as Null) on a
+// raw handle: "1", "0", "null" or "error: " and SQLite's words, per row.
+QStringList answers(sqlite3* db, const char* sql, const QList<QByteArray>& texts)
+{
+    sqlite3_stmt* st = nullptr;
+    if (sqlite3_prepare_v2(db, sql, -1, &st, nullptr) != SQLITE_OK)
+        return {QStringLiteral("prepare: ") + QString::fromUtf8(sqlite3_errmsg(db))};
+    for (int i = 0; i < texts.size(); ++i) {
+        if (texts[i].isNull())
+            sqlite3_bind_null(st, i + 1);
+        else
+            sqlite3_bind_text(st, i + 1, texts[i].constData(), int(texts[i].size()), SQLITE_TRANSIENT);
+    }
+    QStringList out;
+    int rc;
+    while ((rc = sqlite3_step(st)) == SQLITE_ROW)
+        out << (sqlite3_column_type(st, 0) == SQLITE_NULL ? QStringLiteral("null")
+                                                          : QString::number(sqlite3_column_int(st, 0)));
+    if (rc != SQLITE_DONE)
+        out << QStringLiteral("error: ") + QString::fromUtf8(sqlite3_errmsg(db));
+    sqlite3_finalize(st);
+    return out;
+}
+
+// A plain SQLite handle, with SQLite's own LIKE.
+struct PlainSqlite {
+    sqlite3* db = nullptr;
+    PlainSqlite() { sqlite3_open(":memory:", &db); }
+    ~PlainSqlite() { sqlite3_close(db); }
+};
+
+} // namespace
 
 class SearchCaseTest : public QObject {
     Q_OBJECT
@@ -53,6 +89,88 @@ private slots:
         // NOT LIKE is its opposite.
         const QString negated = QString(sql).replace(QStringLiteral(" LIKE "), QStringLiteral(" NOT LIKE "));
         QCOMPARE(db.exec(negated, values).value(0).toInt(), matches ? 0 : 1);
+    }
+
+    // Byte for byte as SQLite's own LIKE wherever case plays no part:
+    // bytes that are not UTF-8, zero bytes, and every use of ESCAPE. Where
+    // a letter beyond A to Z meets its other case, the folded answer.
+    void likeAgreesWithSqlite_data()
+    {
+        QTest::addColumn<QByteArray>("text");
+        QTest::addColumn<QByteArray>("pattern");
+        QTest::addColumn<QVariant>("escape");   // none: no ESCAPE; a null text: a Null escape
+        QTest::addColumn<QString>("folded");      // "": SQLite's answer
+        const QVariant none;
+        const QByteArray noText;
+        const QByteArray overlongPercent("\xC0\xA5");
+        QTest::newRow("an overlong % is no wildcard") << QByteArray("ABC") << overlongPercent << none << "";
+        QTest::newRow("an overlong % after a letter") << QByteArray("A%") << QByteArray("a\xC0\xA5") << none << "";
+        QTest::newRow("an overlong % is the replacement character") << QByteArray("\xC3") << overlongPercent << none << "";
+        QTest::newRow("an overlong A is no letter") << QByteArray("a") << QByteArray("\xC1\x81") << none << "";
+        QTest::newRow("an encoded surrogate") << QByteArray("\xED\xA0\x80") << QByteArray("\xEF\xBF\xBD") << none << "";
+        QTest::newRow("a stray continuation byte is one character") << QByteArray("a\x80" "b") << QByteArray("A_B") << none << "";
+        QTest::newRow("a lead byte takes every continuation byte") << QByteArray("\xC3\xA9\xA9") << QByteArray("_") << none << "";
+        QTest::newRow("so the text is one character") << QByteArray("\xC3\xA9\xA9") << QByteArray("__") << none << "";
+        QTest::newRow("a zero byte ends the text") << QByteArray("ab\0cd", 5) << QByteArray("AB") << none << "";
+        QTest::newRow("a zero byte ends the pattern") << QByteArray("ab") << QByteArray("AB\0zz", 5) << none << "";
+        QTest::newRow("a run and single characters") << QByteArray("ab") << QByteArray("%_%_") << none << "";
+        QTest::newRow("too few for the single characters") << QByteArray("a") << QByteArray("%_%_") << none << "";
+        QTest::newRow("a letter escape is taken as given") << QByteArray("abc") << QByteArray("A%") << QVariant(QByteArray("a")) << "";
+        QTest::newRow("the escape in the other case is a letter") << QByteArray("ab") << QByteArray("a%") << QVariant(QByteArray("A")) << "";
+        QTest::newRow("an escaped letter, either case") << QByteArray("a") << QByteArray("\\A") << QVariant(QByteArray("\\")) << "";
+        QTest::newRow("an escape ends the pattern") << QByteArray("ab\\") << QByteArray("ab\\") << QVariant(QByteArray("\\")) << "";
+        QTest::newRow("an escape ends the pattern after a run") << QByteArray("x\\") << QByteArray("%\\") << QVariant(QByteArray("\\")) << "";
+        QTest::newRow("an escaped underscore after a run") << QByteArray("ab_") << QByteArray("%\\_") << QVariant(QByteArray("\\")) << "";
+        QTest::newRow("an escaped underscore is no wildcard") << QByteArray("abc") << QByteArray("%\\_") << QVariant(QByteArray("\\")) << "";
+        QTest::newRow("% as the escape: %% is a percent") << QByteArray("a%") << QByteArray("a%%") << QVariant(QByteArray("%")) << "";
+        QTest::newRow("% as the escape is no wildcard") << QByteArray("ab") << QByteArray("a%%") << QVariant(QByteArray("%")) << "";
+        QTest::newRow("% as the escape ends the pattern") << QByteArray("a%") << QByteArray("a%") << QVariant(QByteArray("%")) << "";
+        QTest::newRow("_ as the escape") << QByteArray("a_") << QByteArray("a__") << QVariant(QByteArray("_")) << "";
+        QTest::newRow("_ as the escape is no wildcard") << QByteArray("ab") << QByteArray("a__") << QVariant(QByteArray("_")) << "";
+        QTest::newRow("an overlong % as the escape") << QByteArray("%") << QByteArray("\xC0\xA5%") << QVariant(overlongPercent) << "";
+        QTest::newRow("an overlong % as the escape is one character") << QByteArray("x") << QByteArray("\xC0\xA5%") << QVariant(overlongPercent) << "";
+        QTest::newRow("a two-character escape") << QByteArray("a") << QByteArray("a") << QVariant(QByteArray("ab")) << "";
+        QTest::newRow("an empty escape") << QByteArray("a") << QByteArray("a") << QVariant(QByteArray("")) << "";
+        QTest::newRow("a Null escape") << QByteArray("a") << QByteArray("a") << QVariant(QByteArray()) << "";
+        QTest::newRow("a Null text") << noText << QByteArray("a") << none << "";
+        QTest::newRow("a Null pattern") << QByteArray("a") << noText << none << "";
+        // Letters beyond A to Z: folded.
+        QTest::newRow("Ñ and ñ") << QByteArray("PE\xC3\x91" "A") << QByteArray("pe\xC3\xB1" "a") << none << "1";
+        QTest::newRow("é after a run finds É") << QByteArray("\xC3\x89LAN") << QByteArray("%\xC3\xA9%") << none << "1";
+        QTest::newRow("an escape é is taken as given") << QByteArray("\xC3\xA9x") << QByteArray("\xC3\x89%") << QVariant(QByteArray("\xC3\xA9")) << "1";
+        QTest::newRow("an escaped É finds é") << QByteArray("\xC3\xA9") << QByteArray("!\xC3\x89") << QVariant(QByteArray("!")) << "1";
+    }
+    void likeAgreesWithSqlite()
+    {
+        QFETCH(QByteArray, text);
+        QFETCH(QByteArray, pattern);
+        QFETCH(QVariant, escape);
+        QFETCH(QString, folded);
+        const char* sql = escape.isValid() ? "SELECT ?1 LIKE ?2 ESCAPE ?3" : "SELECT ?1 LIKE ?2";
+        QList<QByteArray> values{text, pattern};
+        if (escape.isValid())
+            values << escape.toByteArray();
+        TestDb db;
+        const QStringList ours = answers(db.conn().handle(), sql, values);
+        if (folded.isEmpty()) {
+            PlainSqlite plain;
+            QCOMPARE(ours, answers(plain.db, sql, values));
+        } else {
+            QCOMPARE(ours, QStringList{folded});
+        }
+    }
+
+    // The escape may change from row to row under one pattern: each row
+    // takes its own.
+    void likeTakesEachRowsEscape()
+    {
+        const char* sql = "SELECT t LIKE ?1 ESCAPE e FROM (SELECT 'a%' AS t, '!' AS e UNION ALL SELECT 'a%', '#' "
+                          "UNION ALL SELECT 'a!x', '#' UNION ALL SELECT 'a!x', '!' UNION ALL SELECT 'a!', 'x')";
+        TestDb db;
+        PlainSqlite plain;
+        const QStringList ours = answers(db.conn().handle(), sql, {QByteArray("A!%")});
+        QCOMPARE(ours, (QStringList{"1", "0", "1", "0", "1"}));
+        QCOMPARE(ours, answers(plain.db, sql, {QByteArray("A!%")}));
     }
 
     void likeOfNullIsNull()

@@ -1,6 +1,7 @@
 #include "platform/ui/Cp1252.h"
 #include "platform/ui/KeyFilter.h"
 #include "platform/ui/MaskedDateBox.h"
+#include "platform/ui/StoredText.h"
 #include "platform/ui/Window.h"
 #include "tests/support/MsgQueue.h"
 
@@ -144,6 +145,8 @@ private slots:
     void routineMaySwallowEnterBeforeMoving();
     void pasteFollowsTheBoxRules_data();
     void pasteFollowsTheBoxRules();
+    void pasteOverAStoredTextKeepsTheBoxLimit_data();
+    void pasteOverAStoredTextKeepsTheBoxLimit();
     void dropTellsTheSourceWhatHappened_data();
     void dropTellsTheSourceWhatHappened();
     void contextMenuStaysQtsOwn_data();
@@ -463,6 +466,66 @@ void TestKeyFilter::pasteFollowsTheBoxRules()
     QCOMPARE(edited.isEmpty(), text == start);
     for (int key : seen)
         QVERIFY2(key >= 32, "a pasted control code reached the routine as a key");
+}
+
+// A stored text longer than the box is shown whole; what a paste puts in
+// its place is held to the box's own limit, as typing is, while a paste
+// that edits within the stored text may keep its length.
+void TestKeyFilter::pasteOverAStoredTextKeepsTheBoxLimit_data()
+{
+    QTest::addColumn<QString>("means");
+    QTest::addColumn<int>("from");         // the selection replaced (a drop: where it lands)
+    QTest::addColumn<int>("length");
+    QTest::addColumn<QString>("clip");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QStringList>("messages");
+    const QString stored = QStringLiteral("HT 5FT 1IN CM");   // 13 characters in a box of 6
+    const QStringList none;
+    for (const char* means : {"Ctrl+V", "menu"}) {
+        const QString m = QString::fromLatin1(means);
+        auto row = [&m](const char* name) -> QTestData& {
+            return QTest::newRow(qPrintable(m + QStringLiteral(": ") + QLatin1String(name))) << m;
+        };
+        row("the whole text replaced, as long as the stored one") << 0 << 13 << "ABCDEFGHIJKLM" << stored
+            << QStringList{pasteTooLongMessage(13, 6)};
+        row("the whole text replaced, longer than the box") << 0 << 13 << "ABCDEFG" << stored
+            << QStringList{pasteTooLongMessage(7, 6)};
+        row("the whole text replaced, within the box") << 0 << 13 << "ABCDEF" << "ABCDEF" << none;
+        row("an edit within the stored text") << 11 << 2 << "IN" << "HT 5FT 1IN IN" << none;
+        row("an edit that lengthens the stored text") << 11 << 2 << "INS" << stored
+            << QStringList{pasteTooLongMessage(3, 2)};
+        row("most of it replaced, the rest fits the box") << 2 << 11 << "ABCD" << "HTABCD" << none;
+        row("most of it replaced, longer than the box") << 2 << 11 << "ABCDE" << stored
+            << QStringList{pasteTooLongMessage(5, 4)};
+    }
+    QTest::newRow("drop: nothing replaced") << "drop" << 13 << 0 << "A" << stored
+                                           << QStringList{pasteTooLongMessage(1, 0)};
+}
+
+void TestKeyFilter::pasteOverAStoredTextKeepsTheBoxLimit()
+{
+    QFETCH(QString, means);
+    QFETCH(int, from);
+    QFETCH(int, length);
+    QFETCH(QString, clip);
+    QFETCH(QString, text);
+    QFETCH(QStringList, messages);
+    MsgQueue msgs;
+    Window window;
+    auto* layout = new QVBoxLayout(&window);
+    auto* box = new QLineEdit(&window);
+    layout->addWidget(box);
+    box->setMaxLength(6);
+    showStoredText(box, QStringLiteral("HT 5FT 1IN CM"));
+    window.show();
+    box->setFocus();
+    if (length > 0)
+        box->setSelection(from, length);
+    putIn(box, means, clip);
+    QCOMPARE(box->text(), text);
+    QCOMPARE(msgs.texts(), messages);
+    // Once the text fits the box, its own limit is back for typing.
+    QCOMPARE(box->maxLength(), text.size() <= 6 ? 6 : 13);
 }
 
 void TestKeyFilter::dropTellsTheSourceWhatHappened_data()

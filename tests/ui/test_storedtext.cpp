@@ -2,6 +2,8 @@
 // its beginning in view; the limit still holds for what a person types.
 #include "platform/ui/StoredText.h"
 
+#include <QApplication>
+#include <QClipboard>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QtTest>
@@ -105,6 +107,39 @@ private slots:
         memo.setFocus();
         QTest::keyClicks(&memo, QStringLiteral("typed past the limit"));
         QCOMPARE(memo.toPlainText(), QStringLiteral("typed past"));
+    }
+
+    // A paste into a multi-line box showing a longer stored text: what
+    // takes the stored text's place is cut to the box's own limit, as
+    // typing is; a paste within the stored text keeps its length.
+    void multiLinePasteKeepsTheLimit_data()
+    {
+        QTest::addColumn<int>("from");   // the selection the paste replaces
+        QTest::addColumn<int>("length");
+        QTest::addColumn<QString>("clip");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("the whole text, by a longer one") << 0 << 27 << "pasted over the whole stored remark"
+                                                         << "pasted ove";
+        QTest::newRow("the whole text, by one as long") << 0 << 27 << "another remark of 27 chars." << "another re";
+        QTest::newRow("the whole text, by one that fits") << 0 << 27 << "fits" << "fits";
+        QTest::newRow("a word within the stored text") << 9 << 6 << "REMARK" << "a stored REMARK of 27 chars";
+    }
+    void multiLinePasteKeepsTheLimit()
+    {
+        QFETCH(int, from);
+        QFETCH(int, length);
+        QFETCH(QString, clip);
+        QFETCH(QString, text);
+        QPlainTextEdit memo;
+        limitTypedText(&memo, 10);
+        showStoredText(&memo, QStringLiteral("a stored remark of 27 chars"));
+        QTextCursor selection = memo.textCursor();
+        selection.setPosition(from);
+        selection.setPosition(from + length, QTextCursor::KeepAnchor);
+        memo.setTextCursor(selection);
+        QApplication::clipboard()->setText(clip);
+        QTest::keyClick(&memo, Qt::Key_V, Qt::ControlModifier);
+        QCOMPARE(memo.toPlainText(), text);
     }
 
     void multiLineBoxAndMissingBox()

@@ -362,10 +362,18 @@ private slots:
             QTest::addRow("%s.db emptied", qPrintable(db)) << "empty " + db << cannot + db + ".db is empty";
         QTest::newRow("billing.db copied over Bravik.db") << "copy billing Bravik" << cannot + "Bravik.db is a copy of billing.db";
         QTest::newRow("another program's file as STATION.db") << "foreign STATION" << cannot + "STATION.db is not one of Velmora's database files";
-        QTest::newRow("data folder gone") << "no folder" << "The database folder %1, named in %2, is missing.";
-        QTest::newRow("the six files gone") << "no files" << "The database folder %1, named in %2, holds none of Velmora's database files.";
-        QTest::newRow("a plain file where the folder was") << "file folder"
-                                                           << "The database folder %1, named in %2, is a file, not a folder.";
+        QTest::newRow("a folder as billing.db") << "dir billing" << cannot + "billing.db is a folder, where Velmora keeps";
+        // The user's data folder, which the settings of a first start do not name.
+        const QString dataFolder = "The database folder %1 (the user's data folder: %2 names no Folder)";
+        QTest::newRow("data folder gone") << "no folder" << dataFolder + " is missing.";
+        QTest::newRow("the six files gone") << "no files" << dataFolder + " holds none of Velmora's database files.";
+        QTest::newRow("a plain file where the folder was") << "file folder" << dataFolder + " is a file, not a folder.";
+        // A folder that the settings name.
+        QTest::newRow("named data folder gone") << "named no folder" << "The database folder %1, named in %2, is missing.";
+        QTest::newRow("named folder without the six files") << "named no files"
+                                                             << "The database folder %1, named in %2, holds none of Velmora's database files.";
+        QTest::newRow("a plain file where the named folder was") << "named file folder"
+                                                                 << "The database folder %1, named in %2, is a file, not a folder.";
     }
     void startTakesOnlyItsOwnFiles()
     {
@@ -374,8 +382,16 @@ private slots:
         TempHome home;
         QVERIFY(startOnce().connected);
         const QDir folder(home.embeddedFolder());
-        const QStringList words = damage.split(' ');
-        if (words[0] == "empty") {
+        QStringList words = damage.split(' ');
+        if (words[0] == "named") {
+            QSettings ini(home.ini(), QSettings::IniFormat);
+            ini.setValue("Database/Folder", folder.path());
+            words.removeFirst();
+        }
+        if (words[0] == "dir") {
+            QVERIFY(QFile::remove(folder.filePath(words[1] + ".db")));
+            QVERIFY(folder.mkdir(words[1] + ".db"));
+        } else if (words[0] == "empty") {
             QFile f(folder.filePath(words[1] + ".db"));
             QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
         } else if (words[0] == "copy") {
@@ -412,6 +428,69 @@ private slots:
             : message;
         QVERIFY2(s.messages.first().startsWith(expected), qPrintable(s.messages.first()));
         QCOMPARE(treeOf(home.root()), before);
+    }
+
+    // The settings of a first start name no folder: a copy of the home
+    // starts on its own files, whatever became of the first home's, and a
+    // start with another data folder looks in that folder only. Settings
+    // that name a folder keep it.
+    void copiedHomeUsesItsOwnFiles_data()
+    {
+        QTest::addColumn<QString>("then");
+        QTest::addColumn<bool>("connected");
+        QTest::addColumn<QString>("message");   // %1: the folder of the copy
+        QTest::newRow("the first home's files gone") << "first gone" << true << "";
+        QTest::newRow("the copy's files gone") << "copy gone" << false
+            << "The database folder %1 (the user's data folder: %2 names no Folder) holds none of Velmora's database files.";
+        QTest::newRow("another data folder, empty") << "other data" << false
+            << "The database folder %1 (the user's data folder: %2 names no Folder) is missing.";
+        // The copy's settings name the first home's folder, whose files are gone.
+        QTest::newRow("settings that name the first home's folder") << "named" << false
+            << "The database folder %1, named in %2, holds none of Velmora's database files.";
+    }
+    void copiedHomeUsesItsOwnFiles()
+    {
+        QFETCH(QString, then);
+        QFETCH(bool, connected);
+        QFETCH(QString, message);
+        TempHome home;
+        QVERIFY(startOnce().connected);
+        if (then == "named")
+            QSettings(home.ini(), QSettings::IniFormat).setValue("Database/Folder", home.embeddedFolder());
+        QTemporaryDir copy;
+        QDirIterator it(home.root(), QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
+        while (it.hasNext()) {
+            const QFileInfo f(it.next());
+            const QString to = QDir(copy.path()).filePath(QDir(home.root()).relativeFilePath(f.filePath()));
+            QVERIFY(f.isDir() ? QDir().mkpath(to) : QFile::copy(f.filePath(), to));
+        }
+        const QString copyFolder = QDir(copy.path()).filePath("data/velmora");
+        const QString firstFolder = home.embeddedFolder();
+        if (then == "first gone" || then == "named")
+            for (const QString& name : filesIn(firstFolder))
+                if (name.endsWith(".db"))
+                    QVERIFY(QFile::remove(QDir(firstFolder).filePath(name)));
+        if (then == "copy gone")
+            for (const QString& name : filesIn(copyFolder))
+                if (name.endsWith(".db"))
+                    QVERIFY(QFile::remove(QDir(copyFolder).filePath(name)));
+        setChildHome(copy.path());
+        if (then == "other data")
+            qputenv("XDG_DATA_HOME", QDir(copy.path()).filePath("other").toUtf8());
+        const QString usedFolder = UserComponentSettings::defaultDataFolder();
+        const QString copyIni = UserComponentSettings::iniPath();
+        const Start s = startOnce();
+        setChildHome(home.root());
+        QCOMPARE(s.connected, connected);
+        if (connected) {
+            QVERIFY2(s.messages.isEmpty(), qPrintable(s.messages.join('\n')));
+        } else {
+            const QString shown = then == "named" ? firstFolder : usedFolder;
+            const QString expected = message.arg(QDir::toNativeSeparators(shown), QDir::toNativeSeparators(copyIni));
+            QVERIFY2(s.messages.value(0).startsWith(expected), qPrintable(s.messages.value(0)));
+        }
+        // The first start's settings named no folder.
+        QCOMPARE(QSettings(home.ini(), QSettings::IniFormat).contains("Database/Folder"), then == "named");
     }
 
     // A relative folder would put the database wherever the program was

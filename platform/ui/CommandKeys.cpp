@@ -1,0 +1,66 @@
+#include "platform/ui/CommandKeys.h"
+#include "platform/ui/ValidateOnLeave.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QPointer>
+#include <QPushButton>
+#include <QShortcutEvent>
+
+namespace {
+
+// Sees a push button's access key before the button does: the button's own
+// handling clicks it a moment later without moving the focus.
+class CommandKeyFilter : public QObject {
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject* obj, QEvent* event) override
+    {
+        if (event->type() != QEvent::Shortcut)
+            return false;
+        auto* button = qobject_cast<QPushButton*>(obj);
+        // A key shared by several buttons only moves the focus among them.
+        if (!button || static_cast<QShortcutEvent*>(event)->isAmbiguous())
+            return false;
+        // Refused: the key is used up, the command does not run.
+        return !takeFocusForCommand(button);
+    }
+};
+
+} // namespace
+
+bool takeFocusForCommand(QAbstractButton* button)
+{
+    if (!button || button->hasFocus() || !causesValidation(button) || !(button->focusPolicy() & Qt::ClickFocus))
+        return true;
+    // The pending check runs first and tells for certain whether the box
+    // refused; the focus then moves on as a click moves it, so whatever a box
+    // does when it is left (a date taken over, an amount put into its cell)
+    // is done before the command reads it.
+    if (!validateControls(button->window()))
+        return false;
+    button->setFocus(Qt::ShortcutFocusReason);
+    return true;
+}
+
+bool pressFromKeyboard(QAbstractButton* button)
+{
+    QPointer<QAbstractButton> guard(button);
+    if (!button || !button->isEnabled() || !takeFocusForCommand(button))
+        return false;
+    if (!guard || !guard->isEnabled())
+        return false;
+    guard->click();
+    return true;
+}
+
+void installCommandKeys()
+{
+    static QPointer<CommandKeyFilter> filter;
+    if (filter || !qApp)
+        return;
+    filter = new CommandKeyFilter(qApp);
+    qApp->installEventFilter(filter);
+}

@@ -1,0 +1,208 @@
+// Commands given from the keyboard do first what a click does: a button's
+// Alt key, Enter on the default button and Escape on the cancel button move
+// the focus out of the box being typed in, so its check runs; a refused box
+// keeps the focus and the command does not run.
+#include "platform/ui/CommandKeys.h"
+#include "platform/ui/DatePicker.h"
+#include "platform/ui/MaskedDateBox.h"
+#include "platform/ui/ValidateOnLeave.h"
+#include "platform/ui/Window.h"
+#include "tests/support/MsgQueue.h"
+
+#include <QLineEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+#include <QtTest>
+
+namespace {
+
+// An entry window: a date, "&Save" (the default button) and "&Print", which
+// validate, "..." and "&Cancel" (Escape), which do not. Each command notes
+// the date it read.
+class EntryWindow : public Window {
+public:
+    DatePicker* dtpExamDate = nullptr;
+    QLineEdit* txtRemarks = nullptr;
+    QPushButton* cmdSave = nullptr;
+    QPushButton* cmdPrint = nullptr;
+    QPushButton* cmdSearch = nullptr;
+    QPushButton* cmdCancel = nullptr;
+    QStringList commands;   // "cmdSave 07/14/2023", in order
+
+    EntryWindow()
+    {
+        auto* layout = new QVBoxLayout(this);
+        dtpExamDate = makeDatePicker(QStringLiteral("dtpExamDate"), this);
+        dtpExamDate->setDate(QDate(2023, 7, 14));
+        txtRemarks = new QLineEdit(this);
+        layout->addWidget(dtpExamDate);
+        layout->addWidget(txtRemarks);
+        cmdSave = addButton(QStringLiteral("cmdSave"), QStringLiteral("&Save"));
+        cmdPrint = addButton(QStringLiteral("cmdPrint"), QStringLiteral("&Print"));
+        cmdSearch = addButton(QStringLiteral("cmdSearch"), QStringLiteral("..."));
+        cmdCancel = addButton(QStringLiteral("cmdCancel"), QStringLiteral("&Cancel"));
+        setCausesValidation(cmdSearch, false);
+        setCausesValidation(cmdCancel, false);
+        cmdSave->setDefault(true);
+        setEscapeButton(cmdCancel);
+    }
+
+private:
+    QPushButton* addButton(const QString& name, const QString& caption)
+    {
+        auto* button = new QPushButton(caption, this);
+        button->setObjectName(name);
+        layout()->addWidget(button);
+        connect(button, &QPushButton::clicked, this, [this, name] {
+            commands << name + QLatin1Char(' ') + dtpExamDate->date().toString(kDatePickerFormat);
+        });
+        return button;
+    }
+};
+
+struct Key {
+    Qt::Key key;
+    Qt::KeyboardModifiers modifiers;
+};
+
+Key keyNamed(const QString& name)
+{
+    if (name == QLatin1String("Enter"))
+        return {Qt::Key_Return, Qt::NoModifier};
+    if (name == QLatin1String("Escape"))
+        return {Qt::Key_Escape, Qt::NoModifier};
+    // "Alt+S"
+    return {Qt::Key(name.back().unicode()), Qt::AltModifier};
+}
+
+bool anyButtonDown(const EntryWindow& w)
+{
+    for (const QPushButton* b : w.findChildren<QPushButton*>())
+        if (b->isDown())
+            return true;
+    return false;
+}
+
+} // namespace
+
+class TestCommandKeys : public QObject {
+    Q_OBJECT
+private slots:
+    void keyboardCommandLeavesTheBoxFirst_data();
+    void keyboardCommandLeavesTheBoxFirst();
+    void pendingCheckOfABoxLeftEarlierRuns();
+    void pressFromKeyboardLeavesTheBoxFirst();
+};
+
+void TestCommandKeys::keyboardCommandLeavesTheBoxFirst_data()
+{
+    QTest::addColumn<QString>("typed");     // typed into the date box
+    QTest::addColumn<QString>("key");
+    QTest::addColumn<QString>("command");   // the command that runs, with the date it read ("" none)
+    QTest::addColumn<QString>("focus");     // where the focus is afterwards
+    QTest::addColumn<bool>("told");         // the date message shown
+
+    // refused: nothing runs, the box keeps the focus and what was typed
+    QTest::newRow("Alt+S, one digit short") << "0415202" << "Alt+S" << "" << "txtDate" << true;
+    QTest::newRow("Alt+S, a stray digit") << "0" << "Alt+S" << "" << "txtDate" << true;
+    QTest::newRow("Alt+P, no such day") << "02302012" << "Alt+P" << "" << "txtDate" << true;
+    QTest::newRow("Enter on the default button, one digit short") << "0415202" << "Enter" << "" << "txtDate" << true;
+    // accepted: the command runs from its button and reads the date shown
+    QTest::newRow("Alt+S, a whole date") << "04152026" << "Alt+S" << "cmdSave 04/15/2026" << "cmdSave" << false;
+    QTest::newRow("Alt+P, a whole date") << "04152026" << "Alt+P" << "cmdPrint 04/15/2026" << "cmdPrint" << false;
+    QTest::newRow("Enter, a whole date") << "04152026" << "Enter" << "cmdSave 04/15/2026" << "cmdSave" << false;
+    // buttons that do not validate stay usable and leave the focus alone
+    QTest::newRow("Alt+C, one digit short") << "0415202" << "Alt+C" << "cmdCancel 07/14/2023" << "txtDate" << false;
+    QTest::newRow("Escape, one digit short") << "0415202" << "Escape" << "cmdCancel 07/14/2023" << "txtDate" << false;
+}
+
+void TestCommandKeys::keyboardCommandLeavesTheBoxFirst()
+{
+    QFETCH(QString, typed);
+    QFETCH(QString, key);
+    QFETCH(QString, command);
+    QFETCH(QString, focus);
+    QFETCH(bool, told);
+    EntryWindow w;
+    w.show();
+    w.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&w));
+    MsgQueue msgs;
+    w.dtpExamDate->setFocus();
+    QTest::keyClicks(w.dtpExamDate->lineEdit(), typed);
+    const QString shown = w.dtpExamDate->text();
+    const Key k = keyNamed(key);
+    QTest::keyClick(QApplication::focusWidget(), k.key, k.modifiers);
+
+    if (command.isEmpty()) {
+        QVERIFY2(!anyButtonDown(w), "a button is on its way to being clicked");
+        QCOMPARE(w.commands, QStringList{});
+    } else {
+        QTRY_COMPARE(w.commands, QStringList{command});
+    }
+    QCOMPARE(msgs.texts(), told ? QStringList{kInvalidDateMessage} : QStringList{});
+    QVERIFY(QApplication::focusWidget());
+    QCOMPARE(QApplication::focusWidget()->objectName(), focus);
+    QCOMPARE(w.dtpExamDate->text(), shown);
+    QVERIFY(w.isVisible());
+}
+
+// A date left half typed for a button that does not validate ("...") is
+// still checked when a command is given by its Alt key afterwards.
+void TestCommandKeys::pendingCheckOfABoxLeftEarlierRuns()
+{
+    EntryWindow w;
+    w.show();
+    w.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&w));
+    MsgQueue msgs;
+    w.dtpExamDate->setFocus();
+    QTest::keyClicks(w.dtpExamDate->lineEdit(), QStringLiteral("0415"));
+    w.cmdSearch->setFocus();
+    QCOMPARE(msgs.count(), 0);
+    QTest::keyClick(w.cmdSearch, Qt::Key_S, Qt::AltModifier);
+    QVERIFY(!w.cmdSave->isDown());
+    QCOMPARE(w.commands, QStringList{});
+    QCOMPARE(msgs.texts(), QStringList{kInvalidDateMessage});
+    QCOMPARE(QApplication::focusWidget(), w.dtpExamDate->lineEdit());
+
+    // mended, the same key saves the date shown
+    QTest::keyClicks(w.dtpExamDate->lineEdit(), QStringLiteral("04152026"));
+    QTest::keyClick(w.dtpExamDate->lineEdit(), Qt::Key_S, Qt::AltModifier);
+    QTRY_COMPARE(w.commands, QStringList{"cmdSave 04/15/2026"});
+    QCOMPARE(QApplication::focusWidget(), w.cmdSave);
+    QCOMPARE(msgs.count(), 1);
+}
+
+// The routine itself, for keys a window handles on its own: a disabled
+// button is not pressed; a refused box stops the press; otherwise the button
+// takes the focus and is clicked once.
+void TestCommandKeys::pressFromKeyboardLeavesTheBoxFirst()
+{
+    EntryWindow w;
+    w.show();
+    w.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&w));
+    MsgQueue msgs;
+    w.dtpExamDate->setFocus();
+    QTest::keyClicks(w.dtpExamDate->lineEdit(), QStringLiteral("0"));
+
+    w.cmdPrint->setEnabled(false);
+    QVERIFY(!pressFromKeyboard(w.cmdPrint));
+    QCOMPARE(msgs.count(), 0);
+    w.cmdPrint->setEnabled(true);
+
+    QVERIFY(!pressFromKeyboard(w.cmdPrint));
+    QCOMPARE(msgs.texts(), QStringList{kInvalidDateMessage});
+    QCOMPARE(QApplication::focusWidget(), w.dtpExamDate->lineEdit());
+    QCOMPARE(w.commands, QStringList{});
+
+    QTest::keyClicks(w.dtpExamDate->lineEdit(), QStringLiteral("12312025"));
+    QVERIFY(pressFromKeyboard(w.cmdPrint));
+    QCOMPARE(w.commands, QStringList{"cmdPrint 12/31/2025"});
+    QCOMPARE(QApplication::focusWidget(), w.cmdPrint);
+    QCOMPARE(msgs.count(), 1);
+}
+
+QTEST_MAIN(TestCommandKeys)
+#include "test_commandkeys.moc"
