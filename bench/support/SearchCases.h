@@ -273,13 +273,11 @@ inline QList<SearchCase> searchCases(SqliteConnection& conn, int keyCount)
              [](const QStringList& k) { return QVariantList{k[0], k[0]}; }, accountKeys});
         add({QStringLiteral("Inquiry/Update result list"), "general results of a patient", p,
              [](const QStringList& k) { return QVariantList{"4", "", "", k[1], "", ""}; }, {}, {}, generals});
-        // The Taiwan results of a patient, read through the patient's requests.
         add({QStringLiteral("Taiwan Inquiry result list"), "Taiwan results of a patient", p,
              [](const QStringList& k) { return QVariantList{"8", "", "", k[1], "", ""}; },
              QStringLiteral("SELECT t.IDNum, t.ExamDate, t.Remarks, t.ExaminerCode, t.DeptHeadCode FROM Bravik..tbBravikTaiwanResult t"
-                            " WHERE t.IDNum IN (SELECT IDNum FROM Bravik..tbBravikRequest WHERE HospNum = ?) AND t.HospNum = ?"
-                            " ORDER BY t.SavedAt DESC, t.IDNum DESC"),
-             [](const QStringList& k) { return QVariantList{k[1], k[1]}; }, taiwans});
+                            " WHERE t.HospNum = ? ORDER BY t.SavedAt DESC, t.IDNum DESC"),
+             [](const QStringList& k) { return QVariantList{k[1]}; }, taiwans});
         add({QStringLiteral("Older examination search"), "last name", "Bravik..spBrvSearchPhyExam",
              [](const QStringList& k) { return QVariantList{"", k[0], "", "2"}; }, {}, {}, phyExams});
         add({QStringLiteral("Older examination search"), "common surname", "Bravik..spBrvSearchPhyExam",
@@ -327,12 +325,9 @@ inline QList<SearchCase> searchCases(SqliteConnection& conn, int keyCount)
             add({t + QStringLiteral(" result list"), "results of a patient", p,
                  [code](const QStringList& k) { return QVariantList{"1", code, "", k[1]}; }, {}, {}, resultKeys});
         }
-        // The other-country results have no hospital-number index of their
-        // own: straight, a patient's are read through the patient's requests.
         const QString t = QStringLiteral("Other Country Result Inquiry");
         const QString code = kAbroad;
-        const QString ofPatient = QStringLiteral(
-            "o.IDNum IN (SELECT IDNum FROM Bravik..tbBravikRequest WHERE HospNum = %1) AND o.HospNum = %1");
+        const QString ofPatient = QStringLiteral("o.HospNum = %1");
         const QString sql = QStringLiteral(
             "SELECT m.LastName, m.FirstName, m.MiddleName, (SELECT o.ControlNum FROM Bravik..tbBravikOtherCountryResult o WHERE %1"
             " ORDER BY o.SavedAt DESC, o.IDNum DESC LIMIT 1), m.HospNum FROM Patient_Data..tbMaster m"
@@ -349,7 +344,7 @@ inline QList<SearchCase> searchCases(SqliteConnection& conn, int keyCount)
              QStringLiteral("SELECT o.IDNum, o.ResultDate, COALESCE(o.Recommendations, ''), COALESCE(o.Examiner, ''),"
                             " COALESCE(o.DeptHead, '') FROM Bravik..tbBravikOtherCountryResult o WHERE ") +
                  ofPatient.arg("?") + QStringLiteral(" ORDER BY o.SavedAt DESC, o.IDNum DESC"),
-             [](const QStringList& k) { return QVariantList{k[1], k[1]}; }, others});
+             [](const QStringList& k) { return QVariantList{k[1]}; }, others});
 
         // The client-company result entry: the company's pending requests,
         // then those of a last name.
