@@ -17,7 +17,7 @@
 //
 // --keep writes the database into FOLDER and keeps it; --db times an existing
 // database made by an earlier --keep (no generation). --budget bounds the
-// seconds of program time spent on one search (at least three calls are
+// seconds of program time spent on one search (at least one call is
 // timed); --limit stops a single call after that many seconds.
 #include "bench/support/SearchCases.h"
 #include "hisdb/HisDb.h"
@@ -313,7 +313,7 @@ int main(int argc, char** argv)
         // list) is called with it again and again.
         const int calls = c.keys.size() == 1 ? searchdb::kRepeats : int(c.keys.size());
         for (int i = -2; i < calls; ++i) {   // two untimed calls first
-            if (i >= 3 && spent > budget)
+            if (i >= 1 && spent > budget)
                 break;
             const QStringList& key = c.keys[(i + int(c.keys.size())) % c.keys.size()];
             const bool programFirst = (i & 1) == 0;
