@@ -1,4 +1,5 @@
 #include "hisdb/CivilStatus.h"
+#include "hisdb/IndexRange.h"
 #include "hisdb/ProcSupport.h"
 #include "hisdb/Procedures.h"
 #include "platform/db/Connection.h"
@@ -33,13 +34,6 @@ bool given(const QString& s)
     return !s.isEmpty() && s != QLatin1String("-");
 }
 
-// The upper bound of the texts that begin with `prefix` under the server-like
-// collation (case ignored): the prefix followed by the highest character.
-QString upperBound(const QString& prefix)
-{
-    return prefix + QChar(0xFFFF);
-}
-
 // A condition on the patient master (alias m) with its values.
 struct Filter {
     QString where;
@@ -51,8 +45,9 @@ void addPrefix(Filter& f, const QString& column, const QString& prefix)
 {
     if (!f.where.isEmpty())
         f.where += QStringLiteral(" AND ");
-    f.where += QStringLiteral("%1 >= ? AND %1 < ?").arg(column);
-    f.params << prefix << upperBound(prefix);
+    const IndexCondition c = beginsWith(column, prefix);
+    f.where += c.sql;
+    f.params << c.params;
 }
 
 // Patients by key type. `controlClause` is the condition that names the
@@ -67,7 +62,7 @@ Filter patientFilter(const QString& key, const QString& last, const QString& fir
             return f;
         }
         f.where = controlClause;
-        f.params << control << upperBound(control);
+        f.params << control << rangeEnd(control);
         return f;
     }
     if (key == QLatin1String("5")) {
@@ -197,7 +192,7 @@ ProcResult searchPatientNew(Connection& conn, const QVariantList& args)
         if (key == QLatin1String("1")) {
             sql += QStringLiteral(" AND v.IDNum IN (SELECT IDNum FROM Bravik..tbBravikRequest"
                                   " WHERE ControlNum >= ? AND ControlNum < ? AND IFNULL(Status, '') = '')");
-            params << control << upperBound(control);
+            params << control << rangeEnd(control);
         } else if (!receivable) {
             sql += QStringLiteral(" UNION ALL SELECT ") +
                    packageColumns(QStringLiteral("''"), QStringLiteral("IFNULL(m.AccountNum, '')"), QStringLiteral("'WALKIN'")) +
@@ -280,8 +275,9 @@ ProcResult searchRequest(Connection& conn, const QVariantList& args)
         params << company << company;
     }
     if (mode == QLatin1String("4") && given(last)) {
-        sql += QStringLiteral(" AND m.LastName >= ? AND m.LastName < ?");
-        params << last << upperBound(last);
+        const IndexCondition name = beginsWith(QStringLiteral("m.LastName"), last);
+        sql += QStringLiteral(" AND ") + name.sql;
+        params << name.params;
     }
     return single(conn.execute(sql + kRequestOrder + QStringLiteral(" LIMIT %1").arg(kMaxCompanyRows), params));
 }

@@ -3,6 +3,7 @@
 // package request writes, edits and cancellations, additional charges, the
 // consultation and the log book of out-patient requests, and the request
 // record with the patient's data.
+#include "hisdb/IndexRange.h"
 #include "hisdb/Procedures.h"
 #include "platform/db/Connection.h"
 #include "platform/db/ProcedureRegistry.h"
@@ -152,14 +153,16 @@ ProcResult totalPackageAmount(Connection& conn, const QVariantList& args)
 // on an active package request or a consultation. An empty number is held by nobody.
 ProcResult duplicateControlNo(Connection& conn, const QVariantList& args)
 {
+    if (arg(args, 0).isEmpty())
+        return single(Recordset({QStringLiteral("HospNum"), QStringLiteral("LastName"), QStringLiteral("FirstName")}, {}));
     return single(conn.execute(
         QStringLiteral("SELECT HospNum, LastName, FirstName FROM ("
                        " SELECT HospNum, LastName, FirstName, TransDate FROM Bravik..tbBravikRequest"
                        "  WHERE ControlNum = ? AND COALESCE(Status, '') = ''"
                        " UNION ALL"
                        " SELECT HospNum, LastName, FirstName, TransDate FROM Bravik..tbConsultation WHERE ControlNum = ?)"
-                       " WHERE ? <> '' ORDER BY TransDate"),
-        {arg(args, 0), arg(args, 0), arg(args, 0)}));
+                       " ORDER BY TransDate"),
+        {arg(args, 0), arg(args, 0)}));
 }
 
 // The name of an item as it is charged: the examination item of the revenue
@@ -237,28 +240,43 @@ ProcResult saveEditedRegistration(Connection& conn, const QVariantList& args)
     return none();
 }
 
-// Whether the general examination result of a registration has been stored.
-bool hasResult(Connection& conn, const QString& id)
-{
-    return !conn.execute(QStringLiteral("SELECT 1 FROM Bravik..tbPhysicalExamination WHERE IDNum = ? LIMIT 1"), {id}).isEmpty();
-}
-
-QString statusText(Connection& conn, const QString& status, const QString& id)
+// The status text of a listed request or charge line: "CANCELLED", or
+// "WITH RESULT" once the registration's general examination result is stored.
+QString statusText(const QString& status, bool hasResult)
 {
     if (status.trimmed() == QLatin1String("C"))
         return QStringLiteral("CANCELLED");
-    return hasResult(conn, id) ? QStringLiteral("WITH RESULT") : QString();
+    return hasResult ? QStringLiteral("WITH RESULT") : QString();
 }
 
-// A search text finds requests by the patient's last name (its beginning),
-// or exactly by ID number, hospital number, control number or charge slip.
-// An empty text finds them all.
-const char* const kRequestMatch =
-    "(? = '' OR r.LastName LIKE ? || '%' OR r.IDNum = ? OR r.HospNum = ? OR r.ControlNum = ? OR r.RefNum = ?)";
-
-QVariantList matchValues(const QString& text)
+// Whether the registration of `idColumn` has its general examination result stored.
+QString hasResult(const QString& idColumn)
 {
-    return {text, text, text, text, text, text};
+    return QStringLiteral("EXISTS (SELECT 1 FROM Bravik..tbPhysicalExamination x WHERE x.IDNum = %1)").arg(idColumn);
+}
+
+// The requests that a search text finds: those whose patient's last name
+// begins with the text (its "%" and "_" standing for any letters), and those
+// whose ID number, hospital number, control number or charge slip is the
+// text. Each way is a seek of its own index, and the requests found are the
+// union of the five. Nothing typed finds nothing.
+struct RequestMatch {
+    QString requestIds;   // a statement giving the RequestID of each request found
+    QVariantList params;
+};
+
+RequestMatch requestsMatching(const QString& text)
+{
+    RequestMatch match;
+    const IndexCondition name = likePrefix(QStringLiteral("LastName"), text);
+    QStringList seeks{QStringLiteral("SELECT RequestID FROM Bravik..tbBravikRequest WHERE ") + name.sql};
+    match.params << name.params;
+    for (const char* column : {"IDNum", "HospNum", "ControlNum", "RefNum"}) {
+        seeks << QStringLiteral("SELECT RequestID FROM Bravik..tbBravikRequest WHERE %1 = ?").arg(QLatin1String(column));
+        match.params << text;
+    }
+    match.requestIds = seeks.join(QStringLiteral(" UNION "));
+    return match;
 }
 
 const QStringList& cancellationColumns(bool perExam)
@@ -273,15 +291,15 @@ const QStringList& cancellationColumns(bool perExam)
 }
 
 // The cancellation list from rows of ID number, last, first and middle name,
-// item, description, charge slip, amount, status and date.
-Recordset cancellationList(Connection& conn, const Recordset& rs, bool perExam)
+// item, description, charge slip, amount, status, date and whether the
+// registration has its result.
+Recordset cancellationList(const Recordset& rs, bool perExam)
 {
     Rows rows;
     for (const QVariantList& r : rs.rows()) {
-        const QString id = Recordset::toText(r[0]);
-        rows << QVariantList{id, personName(r[1].toString(), r[2].toString(), r[3].toString()), Recordset::toText(r[4]),
-                             Recordset::toText(r[5]), Recordset::toText(r[6]), money(r[7].toDouble()),
-                             statusText(conn, r[8].toString(), id), listDateTime(r[9])};
+        rows << QVariantList{Recordset::toText(r[0]), personName(r[1].toString(), r[2].toString(), r[3].toString()),
+                             Recordset::toText(r[4]), Recordset::toText(r[5]), Recordset::toText(r[6]),
+                             money(r[7].toDouble()), statusText(r[8].toString(), r[10].toBool()), listDateTime(r[9])};
     }
     return Recordset(cancellationColumns(perExam), rows);
 }
@@ -290,30 +308,43 @@ Recordset cancellationList(Connection& conn, const Recordset& rs, bool perExam)
 ProcResult searchForCancellation(Connection& conn, const QVariantList& args)
 {
     const QString text = arg(args, 0);
+    if (text.isEmpty())
+        return single(Recordset(cancellationColumns(false), {}));
+    const RequestMatch match = requestsMatching(text);
     const Recordset rs = conn.execute(
         QStringLiteral("SELECT r.IDNum, r.LastName, r.FirstName, r.MiddleName, r.PackageID, p.Description, r.RefNum, "
                        " COALESCE((SELECT SUM(c.Amount) FROM Bravik..tbBravikCharges c WHERE c.RefNum = r.RefNum AND c.IDNum = r.IDNum"
-                       "   AND COALESCE(c.Status, '') = COALESCE(r.Status, '')), 0), COALESCE(r.Status, ''), r.TransDate "
+                       "   AND COALESCE(c.Status, '') = COALESCE(r.Status, '')), 0), COALESCE(r.Status, ''), r.TransDate, %2 "
                        "FROM Bravik..tbBravikRequest r LEFT JOIN Build_file..tbCoPackage p ON p.PackageID = r.PackageID "
-                       "WHERE %1 ORDER BY r.TransDate DESC, r.RequestID DESC").arg(QLatin1String(kRequestMatch)),
-        matchValues(text));
-    return single(cancellationList(conn, rs, false));
+                       "WHERE r.RequestID IN (%1) ORDER BY r.TransDate DESC, r.RequestID DESC")
+            .arg(match.requestIds, hasResult(QStringLiteral("r.IDNum"))),
+        match.params);
+    return single(cancellationList(rs, false));
 }
 
 // spBrv_SearchRequestCancellationPerExam (search text): the charge lines of
 // the requests found, and the additional charges of their registrations.
+// The name of a registration is the greatest of its requests' names; among
+// names that differ only in case or trailing blanks, the one of the active
+// request, then of the first posted, as the request index lists them.
 ProcResult searchForCancellationPerExam(Connection& conn, const QVariantList& args)
 {
     const QString text = arg(args, 0);
+    if (text.isEmpty())
+        return single(Recordset(cancellationColumns(true), {}));
+    const RequestMatch match = requestsMatching(text);
     const Recordset rs = conn.execute(
         QStringLiteral("SELECT c.IDNum, m.LastName, m.FirstName, m.MiddleName, c.ItemID, c.Description, c.RefNum, c.Amount, "
-                       " COALESCE(c.Status, ''), c.TransDate "
-                       "FROM Bravik..tbBravikCharges c "
-                       "JOIN (SELECT IDNum, MAX(LastName) AS LastName, MAX(FirstName) AS FirstName, MAX(MiddleName) AS MiddleName "
-                       "      FROM Bravik..tbBravikRequest r WHERE %1 GROUP BY IDNum) m ON m.IDNum = c.IDNum "
-                       "ORDER BY c.TransDate DESC, c.RefNum DESC, c.LineID").arg(QLatin1String(kRequestMatch)),
-        matchValues(text));
-    return single(cancellationList(conn, rs, true));
+                       " COALESCE(c.Status, ''), c.TransDate, %2 "
+                       "FROM (SELECT IDNum, MAX(LastName) AS LastName, MAX(FirstName) AS FirstName, MAX(MiddleName) AS MiddleName "
+                       "      FROM (SELECT IDNum, LastName, FirstName, MiddleName FROM Bravik..tbBravikRequest WHERE RequestID IN (%1)"
+                       "            ORDER BY IDNum, Status, ControlNum, RequestID)"
+                       "      GROUP BY IDNum) m "
+                       "CROSS JOIN Bravik..tbBravikCharges c ON c.IDNum = m.IDNum "
+                       "ORDER BY c.TransDate DESC, c.RefNum DESC, c.LineID")
+            .arg(match.requestIds, hasResult(QStringLiteral("c.IDNum"))),
+        match.params);
+    return single(cancellationList(rs, true));
 }
 
 // spBrv_CancelRequest (charge slip, ID number, user): the request and every
@@ -366,12 +397,15 @@ ProcResult listRevenueCenters(Connection& conn, const QVariantList&)
 }
 
 // spBravik_ListofCharges (last name, receivable): the registrations with an
-// active package request whose last name begins with the text; with "1"
-// only those charged to a company account (the company's receivables).
+// active package request whose last name begins with the text (its "%" and
+// "_" standing for any letters); with "1" only those charged to a company
+// account (the company's receivables). Nothing typed lists nothing.
 ProcResult listOfCharges(Connection& conn, const QVariantList& args)
 {
-    const QString name = arg(args, 0);
+    const IndexCondition name = likePrefix(QStringLiteral("r.LastName"), arg(args, 0));
     const bool receivable = arg(args, 1) == QLatin1String("1");
+    QVariantList params = name.params;
+    params << (receivable ? QStringLiteral("1") : QStringLiteral("0"));
     return single(conn.execute(
         QStringLiteral("SELECT r.LastName, r.FirstName, r.MiddleName, r.ControlNum, r.HospNum, r.IDNum, "
                        " COALESCE(m.Sex, '') AS Sex, COALESCE(co.Company, '') AS Company, r.PackageID AS Package, "
@@ -379,10 +413,10 @@ ProcResult listOfCharges(Connection& conn, const QVariantList& args)
                        "FROM Bravik..tbBravikRequest r "
                        "LEFT JOIN Patient_Data..tbMaster m ON m.HospNum = r.HospNum "
                        "LEFT JOIN Build_file..tbCoCompany co ON co.Accountnum = r.AccountNum "
-                       "WHERE COALESCE(r.Status, '') = '' AND r.LastName LIKE ? || '%' "
+                       "WHERE COALESCE(r.Status, '') = '' AND %1 "
                        " AND (? = '0' OR COALESCE(r.AccountNum, '') <> '') "
-                       "ORDER BY r.LastName, r.FirstName, r.MiddleName, r.TransDate DESC"),
-        {name, receivable ? QStringLiteral("1") : QStringLiteral("0")}));
+                       "ORDER BY r.LastName, r.FirstName, r.MiddleName, r.TransDate DESC").arg(name.sql),
+        params));
 }
 
 // spBrv_GetRequestingDoctor (ID number): the doctor and account of the
@@ -440,12 +474,15 @@ const char* const kRecordColumns[32] = {
     "CompanyCode", "RequestNum", "OPDNum", "OPDDate", "TransNum", "Transdate", "RequestDoctor", "ReqStatus", "RecStatus",
     "RefNum", "ItemCode", "ItemDesc"};
 
-// spBrvRequest (last name): the records whose last name begins with the text.
+// spBrvRequest (last name): the records whose last name begins with the
+// text as sent (its "%" and "_" standing for any letters). Nothing sent
+// lists nothing.
 ProcResult requestList(Connection& conn, const QVariantList& args)
 {
+    const IndexCondition name = likePrefix(QStringLiteral("LastName"), procArg(args, 0));
     return single(conn.execute(
-        QStringLiteral("SELECT * FROM Bravik..tbRequestRecord WHERE LastName LIKE ? || '%' ORDER BY LastName, FirstName, RecordID"),
-        {procArg(args, 0)}));
+        QStringLiteral("SELECT * FROM Bravik..tbRequestRecord WHERE %1 ORDER BY LastName, FirstName, RecordID").arg(name.sql),
+        name.params));
 }
 
 // spBrvSearchRecord (hospital number): the patient's latest record.
@@ -482,9 +519,12 @@ void registerPostingFunctions(SqliteConnection& conn)
         const QDateTime day = args.value(0).toDateTime();
         if (!day.isValid())
             return QVariant();
+        // The day's range of the date index, then the day itself.
+        const QString date = day.date().toString(Qt::ISODate);
         const Recordset rs = conn.execute(
-            QStringLiteral("SELECT MAX(ControlNum) FROM Bravik..tbBravikRequest WHERE substr(TransDate, 1, 10) = ?"),
-            {day.date().toString(Qt::ISODate)});
+            QStringLiteral("SELECT MAX(ControlNum) FROM Bravik..tbBravikRequest "
+                           "WHERE TransDate >= ? AND TransDate < ? AND substr(TransDate, 1, 10) = ?"),
+            {date, day.date().addDays(1).toString(Qt::ISODate), date});
         return rs.isEmpty() ? QVariant() : rs.value(0);
     });
 }

@@ -3,6 +3,7 @@
 // numbers, the service and doctor names, the hospital bill of a visit, and
 // the new-patient record of the package database.
 #include "hisdb/CivilStatus.h"
+#include "hisdb/IndexRange.h"
 #include "hisdb/Numbering.h"
 #include "hisdb/Procedures.h"
 #include "platform/db/Connection.h"
@@ -65,14 +66,6 @@ QVariant dateValue(const QString& text, const QString& what)
     return dt;
 }
 
-// The typed start of a name as a range of the name index: every text that
-// begins with `prefix` (without regard to case) lies at or after `prefix` and
-// before `prefix` followed by the highest character.
-QString prefixEnd(const QString& prefix)
-{
-    return prefix + QChar(0xFFFF);
-}
-
 // The columns both index searches give; column 3 is the hospital number.
 const char* const kIndexColumns =
     "m.LastName AS \"Last Name\", m.FirstName AS \"First Name\", m.MiddleName AS \"Middle Name\", "
@@ -85,7 +78,8 @@ const char* const kIndexColumns =
 
 // sp_AOPD_MasterPatientSearch (last name, first name, middle name): the
 // patients whose names begin with the typed texts (an empty text matches
-// every name), in the order of their names.
+// every name), in the order of their names; each typed start is a range of
+// its name's index. With no name typed at all it lists nobody.
 ProcResult masterPatientSearch(Connection& conn, const QVariantList& args)
 {
     const QString last = procArg(args, 0).trimmed();
@@ -94,15 +88,19 @@ ProcResult masterPatientSearch(Connection& conn, const QVariantList& args)
     QString sql = QStringLiteral("SELECT ") + QLatin1String(kIndexColumns) +
                   QStringLiteral("FROM Patient_Data..tbMaster m WHERE 1 = 1");
     QVariantList params;
+    const auto add = [&](const IndexCondition& c) {
+        sql += QStringLiteral(" AND ") + c.sql;
+        params << c.params;
+    };
     const auto addPrefix = [&](const char* column, const QString& value) {
-        if (value.isEmpty())
-            return;
-        sql += QStringLiteral(" AND m.%1 >= ? AND m.%1 < ?").arg(QLatin1String(column));
-        params << value << prefixEnd(value);
+        if (!value.isEmpty())
+            add(beginsWith(QStringLiteral("m.") + QLatin1String(column), value));
     };
     addPrefix("LastName", last);
     addPrefix("FirstName", first);
     addPrefix("MiddleName", middle);
+    if (last.isEmpty() && first.isEmpty() && middle.isEmpty())
+        add(nothingOf(QStringLiteral("m.LastName")));
     sql += QStringLiteral(" ORDER BY m.LastName, m.FirstName, m.MiddleName LIMIT %1").arg(kMaxIndexRows);
     return single(conn.execute(sql, params));
 }

@@ -47,6 +47,11 @@ CREATE INDEX IF NOT EXISTS ixRequestHospNum ON tbBravikRequest (HospNum);
 CREATE INDEX IF NOT EXISTS ixRequestControlNum ON tbBravikRequest (ControlNum);
 CREATE INDEX IF NOT EXISTS ixRequestRefNum ON tbBravikRequest (RefNum);
 CREATE INDEX IF NOT EXISTS ixRequestTransDate ON tbBravikRequest (TransDate);
+-- The searches by the last name on the request, and by the company's account
+-- or the work-abroad case type.
+CREATE INDEX IF NOT EXISTS ixRequestLastName ON tbBravikRequest (LastName);
+CREATE INDEX IF NOT EXISTS ixRequestAccount ON tbBravikRequest (AccountNum);
+CREATE INDEX IF NOT EXISTS ixRequestCaseType ON tbBravikRequest (CaseType);
 
 -- Charge lines: one row per posted charge (package line or additional charge).
 -- A posting's lines share RequestNum and RefNum; the charge slip is printed by

@@ -56,6 +56,8 @@ CREATE INDEX IF NOT EXISTS ixMasterName ON tbMaster (LastName, FirstName, Middle
 -- The patient search by first name alone and the company searches.
 CREATE INDEX IF NOT EXISTS ixMasterFirstName ON tbMaster (FirstName);
 CREATE INDEX IF NOT EXISTS ixMasterAccount ON tbMaster (AccountNum);
+-- The out-patient index searched by middle name alone.
+CREATE INDEX IF NOT EXISTS ixMasterMiddleName ON tbMaster (MiddleName);
 
 -- Out-patient visits: one row per visit, keyed by the OPD number with its "B".
 -- OPDStatus "R" revoked, "" active. PatientType "N" new, "O" old patient.

@@ -205,11 +205,26 @@ private slots:
         MsgQueue msgs;
         msgs.answer(MsgResult::No);
         openCancellation([&](frmRequestCancellation* w) {
+            QTest::keyClicks(w->txtSearch, "DELA CRUZ");
             w->cmdSearch->click();
             w->cmdCancel->click();
         });
         QCOMPARE(msgs.texts(), QStringList{"Do you want to cancel this request? "});
         QCOMPARE(statuses(f.db, "tbBravikRequest"), QString(",C"));
+    }
+
+    // A stray Enter in the empty search box lists nothing, in either mode.
+    void aStrayEnterListsNothing()
+    {
+        PostingFixture f;
+        seed(f.db);
+        openCancellation([&](frmRequestCancellation* w) {
+            for (QRadioButton* mode : {w->optPerPack, w->optPerExam}) {
+                mode->click();
+                QTest::keyClick(w->txtSearch, Qt::Key_Return);
+                QCOMPARE(w->grdDetails->Rows(), 1);
+            }
+        });
     }
 
     void anEmptyListSendsNothing_data()

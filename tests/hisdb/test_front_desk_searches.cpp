@@ -1,0 +1,400 @@
+// The searches of the front desk and of posting on the embedded database:
+// each finds its rows through an index, lists exactly the rows (in the same
+// order) that the plain LIKE and OR statements of the earlier program gave,
+// letter case, Ñ and accents, trailing blanks and the LIKE wildcards
+// included, and a search with nothing typed lists nothing.
+#include "hisdb/Procedures.h"
+#include "platform/db/ProcedureRegistry.h"
+#include "tests/support/TestDb.h"
+
+#include <QLocale>
+#include <QRegularExpression>
+#include <QtTest>
+
+namespace {
+
+// Runs a procedure body on the test database and keeps every statement it runs.
+class RecordingConnection : public Connection {
+public:
+    explicit RecordingConnection(Connection& inner) : m_inner(inner) {}
+    Recordset execute(const QString& sql, const QVariantList& params) override
+    {
+        statements << qMakePair(sql, params);
+        return m_inner.execute(sql, params);
+    }
+    ProcResult callProc(const QString& name, const QVariantList& values, int outputCount) override
+    {
+        return m_inner.callProc(name, values, outputCount);
+    }
+    void beginTrans() override { m_inner.beginTrans(); }
+    void commitTrans() override { m_inner.commitTrans(); }
+    void rollbackTrans() override { m_inner.rollbackTrans(); }
+    bool inTransaction() const override { return m_inner.inTransaction(); }
+    QString backend() const override { return m_inner.backend(); }
+
+    QList<QPair<QString, QVariantList>> statements;
+
+private:
+    Connection& m_inner;
+};
+
+// The rows of a result as texts, one line per row.
+QStringList lines(const Recordset& rs)
+{
+    QStringList out;
+    for (const QVariantList& row : rs.rows()) {
+        QStringList cells;
+        for (const QVariant& v : row)
+            cells << (v.isNull() ? QStringLiteral("<null>") : Recordset::toText(v));
+        out << cells.join(QLatin1Char('|'));
+    }
+    return out;
+}
+
+QVariantList values(const QStringList& texts)
+{
+    QVariantList out;
+    for (const QString& t : texts)
+        out << t;
+    return out;
+}
+
+// Patients whose names differ only in case, accents, trailing blanks, or
+// hold the LIKE wildcards; two of them are namesakes.
+struct Patient {
+    const char* hosp;
+    const char* last;
+    const char* first;
+    const char* middle;
+};
+const Patient kPatients[] = {
+    {"H01", "PEÑA", "JUAN", "CRUZ"},   {"H02", "peña", "ANA", ""},     {"H03", "Peña ", "JOSE", "M"},
+    {"H04", "PEÑAFLOR", "LIZA", ""},   {"H05", "PENA", "MARK", ""},    {"H06", "ÉCIJA", "RITA", ""},
+    {"H07", "ecija", "ROSA", ""},      {"H08", "ECIJA", "NOEL", ""},   {"H09", "O'NEIL", "SEAN", ""},
+    {"H10", "DE_LA CRUZ", "PEDRO", ""}, {"H11", "DEXLA", "TOMAS", ""}, {"H12", "100% CRUZ", "LITO", ""},
+    {"H13", "SANTOS", "MARIA", ""},    {"H14", "santos ", "MARIA", ""}, {"H15", "PEÑA", "JUAN", "CRUZ"},
+};
+
+void seed(TestDb& db)
+{
+    db.exec("INSERT INTO Build_file..tbCoPackage (PackageID, Description, Sex, Status) VALUES ('PE01', 'PRE-EMPLOYMENT', '', 'A')");
+    db.exec("INSERT INTO Build_file..tbCoCompany (CompanyID, Company, Accountnum, Class, Status) VALUES "
+            "('ACME', 'ACME MINING', 'C2', '', 'A'), ('M9', 'KELVADON', 'M9', '', 'A')");
+    // H01's registration had a package posted before, since cancelled, with
+    // the name typed in other letters then.
+    db.exec("INSERT INTO Bravik..tbBravikRequest (HospNum, IDNum, ControlNum, LastName, FirstName, MiddleName, AccountNum, "
+            "PackageID, RefNum, TransDate, Status) VALUES "
+            "('H01', 'I01B', 'C-00', 'Peña', 'Juan', 'Cruz', 'C2', 'PE01', 'R000', '2026-12-01 07:00:00', 'C')");
+    int i = 0;
+    for (const Patient& p : kPatients) {
+        ++i;
+        const QString n = QStringLiteral("%1").arg(i, 2, 10, QLatin1Char('0'));
+        db.exec("INSERT INTO Patient_Data..tbMaster (HospNum, LastName, FirstName, MiddleName, Sex, AccountNum) VALUES (?, ?, ?, ?, ?, ?)",
+                {p.hosp, QString::fromUtf8(p.last), p.first, p.middle, i % 2 ? "M" : "F", i % 3 ? "C2" : ""});
+        // Namesakes H01 and H15 were posted at the same moment; H13 and H14 too.
+        const int at = i == 15 ? 1 : i == 14 ? 13 : i;
+        const QString when = QStringLiteral("2026-12-%1 08:%2:00").arg(10 + at % 4).arg(at, 2, 10, QLatin1Char('0'));
+        const QString status = i % 5 == 0 ? QStringLiteral("C") : QString();
+        const QVariant stored = i == 7 ? QVariant() : QVariant(status);   // one request keeps a Null status
+        const QString account = i % 3 == 0 ? QStringLiteral("") : i % 4 == 0 ? QStringLiteral("M9") : QStringLiteral("C2");
+        // The request of H05 carries, as its control number, a text that is also a name.
+        const QString control = i == 5 ? QStringLiteral("peña") : QStringLiteral("C-") + n;
+        db.exec("INSERT INTO Bravik..tbBravikRequest (HospNum, IDNum, ControlNum, LastName, FirstName, MiddleName, AccountNum, "
+                "DoctorID, CaseType, PackageID, Category, RefNum, RequestNum, TransDate, UserID, Status) "
+                "VALUES (?, ?, ?, ?, ?, ?, ?, 'D001', ?, 'PE01', 'PE01', ?, ?, ?, 'CLERK1', ?)",
+                {p.hosp, QStringLiteral("I%1B").arg(n), control, QString::fromUtf8(p.last), p.first, p.middle, account,
+                 i % 6 == 0 ? "O" : "P", QStringLiteral("R0") + n, QStringLiteral("Q0") + n, when, stored});
+        for (const auto& [revenue, item, amount] : {std::tuple{"LB", "CBC", 100 + i}, std::tuple{"XR", "CXPA", 1200 + i}})
+            db.exec("INSERT INTO Bravik..tbBravikCharges (HospNum, IDNum, RequestNum, RefNum, RevenueID, ItemID, Description, "
+                    "Amount, DoctorID, AccountNum, PackageID, UserID, TransDate, Status) "
+                    "VALUES (?, ?, ?, ?, ?, ?, ?, ?, 'D001', ?, 'PE01', 'CLERK1', ?, ?)",
+                    {p.hosp, QStringLiteral("I%1B").arg(n), QStringLiteral("Q0") + n, QStringLiteral("R0") + n, revenue, item,
+                     QStringLiteral("%1 ITEM").arg(item), amount, account, when, status});
+        db.exec("INSERT INTO Bravik..tbRequestRecord (HospNum, IDNum, LastName, FirstName, MiddleName) VALUES (?, ?, ?, ?, ?)",
+                {p.hosp, QStringLiteral("I%1B").arg(n), QString::fromUtf8(p.last), p.first, p.middle});
+    }
+    // An additional charge of H01's registration, on a charge slip of its own.
+    db.exec("INSERT INTO Bravik..tbBravikCharges (HospNum, IDNum, RefNum, RevenueID, ItemID, Description, Amount, TransDate, Status) "
+            "VALUES ('H01', 'I01B', 'R900', 'HS', 'ECG', '12-LEAD ECG', 350, '2026-12-20 09:30:00', '')");
+    // The examination result of H06's registration is stored.
+    db.exec("INSERT INTO Bravik..tbPhysicalExamination (HospNum, IDNum, LastName) VALUES ('H06', 'I06B', 'ÉCIJA')");
+}
+
+// Texts typed into a search box: names in every spelling, beginnings,
+// wildcards inside the text, and numbers of each kind.
+const QStringList kTexts{"PEÑA", "peña", "Peña", "pe", "P", "ÉCIJA", "écija", "ecija", "E", "O'N", "DE_", "DE_L", "DEX",
+                         "D_X", "100%", "100", "SANTOS", "santos ", "  Santos", "ZZZ", "I05B", "i05b", "H07", "C-09",
+                         "c-09", "R010", "R900", "Peña%Z"};
+
+// The statements of the earlier program, kept word for word as the reference.
+const char* const kOldCancellation =
+    "SELECT r.IDNum, r.LastName, r.FirstName, r.MiddleName, r.PackageID, p.Description, r.RefNum, "
+    " COALESCE((SELECT SUM(c.Amount) FROM Bravik..tbBravikCharges c WHERE c.RefNum = r.RefNum AND c.IDNum = r.IDNum"
+    "   AND COALESCE(c.Status, '') = COALESCE(r.Status, '')), 0), COALESCE(r.Status, ''), r.TransDate "
+    "FROM Bravik..tbBravikRequest r LEFT JOIN Build_file..tbCoPackage p ON p.PackageID = r.PackageID "
+    "WHERE (? = '' OR r.LastName LIKE ? || '%' OR r.IDNum = ? OR r.HospNum = ? OR r.ControlNum = ? OR r.RefNum = ?) "
+    "ORDER BY r.TransDate DESC, r.RequestID DESC";
+const char* const kOldCancellationPerExam =
+    "SELECT c.IDNum, m.LastName, m.FirstName, m.MiddleName, c.ItemID, c.Description, c.RefNum, c.Amount, "
+    " COALESCE(c.Status, ''), c.TransDate "
+    "FROM Bravik..tbBravikCharges c "
+    "JOIN (SELECT IDNum, MAX(LastName) AS LastName, MAX(FirstName) AS FirstName, MAX(MiddleName) AS MiddleName "
+    "      FROM Bravik..tbBravikRequest r "
+    "      WHERE (? = '' OR r.LastName LIKE ? || '%' OR r.IDNum = ? OR r.HospNum = ? OR r.ControlNum = ? OR r.RefNum = ?)"
+    "      GROUP BY IDNum) m ON m.IDNum = c.IDNum "
+    "ORDER BY c.TransDate DESC, c.RefNum DESC, c.LineID";
+const char* const kOldListOfCharges =
+    "SELECT r.LastName, r.FirstName, r.MiddleName, r.ControlNum, r.HospNum, r.IDNum, "
+    " COALESCE(m.Sex, '') AS Sex, COALESCE(co.Company, '') AS Company, r.PackageID AS Package, "
+    " r.TransDate AS [Date Posted] "
+    "FROM Bravik..tbBravikRequest r "
+    "LEFT JOIN Patient_Data..tbMaster m ON m.HospNum = r.HospNum "
+    "LEFT JOIN Build_file..tbCoCompany co ON co.Accountnum = r.AccountNum "
+    "WHERE COALESCE(r.Status, '') = '' AND r.LastName LIKE ? || '%' "
+    " AND (? = '0' OR COALESCE(r.AccountNum, '') <> '') "
+    "ORDER BY r.LastName, r.FirstName, r.MiddleName, r.TransDate DESC";
+const char* const kOldRequestRecords =
+    "SELECT * FROM Bravik..tbRequestRecord WHERE LastName LIKE ? || '%' ORDER BY LastName, FirstName, RecordID";
+const char* const kOldLastControlNum =
+    "SELECT MAX(ControlNum) FROM Bravik..tbBravikRequest WHERE substr(TransDate, 1, 10) = ?";
+
+// A cancellation list as the window shows it, from rows of the reference
+// statements: "LAST, FIRST MIDDLE", the amount with two decimals, the status
+// text and the date and time of the list.
+QStringList cancellationLines(TestDb& db, const Recordset& rs)
+{
+    QLocale money(QLocale::English, QLocale::UnitedStates);
+    money.setNumberOptions(QLocale::DefaultNumberOptions);
+    QStringList out;
+    for (const QVariantList& r : rs.rows()) {
+        const QString id = Recordset::toText(r[0]);
+        const QString given = (r[2].toString().trimmed() + QLatin1Char(' ') + r[3].toString().trimmed()).trimmed();
+        const QString last = r[1].toString().trimmed();
+        const QString name = last.isEmpty() ? given : given.isEmpty() ? last : last + QStringLiteral(", ") + given;
+        QString status;
+        if (r[8].toString().trimmed() == QLatin1String("C"))
+            status = QStringLiteral("CANCELLED");
+        else if (!db.exec("SELECT 1 FROM Bravik..tbPhysicalExamination WHERE IDNum = ? LIMIT 1", {id}).isEmpty())
+            status = QStringLiteral("WITH RESULT");
+        const QDateTime when = r[9].toDateTime();
+        out << QStringList{id, name, Recordset::toText(r[4]), Recordset::toText(r[5]), Recordset::toText(r[6]),
+                           money.toString(r[7].toDouble(), 'f', 2), status,
+                           when.isValid() ? QLocale::c().toString(when, QStringLiteral("MM/dd/yyyy hh:mm AP")) : QString()}
+                   .join(QLatin1Char('|'));
+    }
+    return out;
+}
+
+// The tables that grow with the hospital: a search may seek them through an
+// index but never walk them whole.
+const QStringList kGrowingTables{"tbMaster", "tbOutpatient", "tbBravikRequest", "tbBravikCharges", "tbConsultation",
+                                 "tbLogBook", "tbRequestRecord", "tbPhysicalExamination", "tbOPDBill"};
+
+// The plan lines of `sql` that walk a growing table (by its name or by an
+// alias the statement gives it), with or without an index.
+QStringList wholeTableWalks(Connection& conn, const QString& sql, const QVariantList& params)
+{
+    QStringList names = kGrowingTables;
+    for (const QString& table : kGrowingTables) {
+        static const QString alias = QStringLiteral("\\.%1\\s+(?:AS\\s+)?(\\w+)");
+        QRegularExpressionMatchIterator it =
+            QRegularExpression(alias.arg(table), QRegularExpression::CaseInsensitiveOption).globalMatch(sql);
+        while (it.hasNext()) {
+            const QString a = it.next().captured(1);
+            static const QStringList keywords{"WHERE", "JOIN", "LEFT", "ON", "GROUP", "ORDER", "UNION", "INNER", "LIMIT"};
+            if (!keywords.contains(a.toUpper()))
+                names << a;
+        }
+    }
+    QStringList walks;
+    const Recordset plan = conn.execute(QStringLiteral("EXPLAIN QUERY PLAN ") + sql, params);
+    // A subquery's own rows, already bounded by its index search, may be read
+    // whole: a bare scan of a name the statement materialises is of those rows.
+    QStringList subqueries;
+    for (const QVariantList& row : plan.rows()) {
+        const QStringList words = row.value(3).toString().split(QLatin1Char(' '));
+        if (words.size() == 2 && (words[0] == QLatin1String("MATERIALIZE") || words[0] == QLatin1String("CO-ROUTINE")))
+            subqueries << words[1];
+    }
+    for (const QVariantList& row : plan.rows()) {
+        const QString detail = row.value(3).toString();
+        const QStringList words = detail.split(QLatin1Char(' '));
+        if (words.size() < 2 || words[0] != QLatin1String("SCAN") || !names.contains(words[1]))
+            continue;
+        if (words.size() == 2 && subqueries.contains(words[1]))
+            continue;
+        walks << detail;
+    }
+    return walks;
+}
+
+} // namespace
+
+class FrontDeskSearchesTest : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<TestDb> db;
+
+    QStringList call(const QString& procedure, const QStringList& args)
+    {
+        return lines(db->conn().call(procedure, values(args)));
+    }
+
+private slots:
+    void initTestCase()
+    {
+        db = std::make_unique<TestDb>();
+        seed(*db);
+    }
+    void cleanupTestCase() { db.reset(); }
+
+    // Each search lists the rows of the earlier statement, in its order, for
+    // every spelling of a name and every kind of number.
+    void theRowsAreThoseOfTheEarlierStatements_data()
+    {
+        QTest::addColumn<QString>("text");
+        for (const QString& t : kTexts)
+            QTest::newRow(qPrintable(t)) << t;
+    }
+    void theRowsAreThoseOfTheEarlierStatements()
+    {
+        QFETCH(QString, text);
+        const QString trimmed = text.trimmed();
+        const QVariantList match{trimmed, trimmed, trimmed, trimmed, trimmed, trimmed};
+
+        const QStringList packages = cancellationLines(*db, db->exec(kOldCancellation, match));
+        QCOMPARE(call("Bravik..spBrv_SearchRequestForCancellation", {text}), packages);
+        const QStringList exams = cancellationLines(*db, db->exec(kOldCancellationPerExam, match));
+        QCOMPARE(call("Bravik..spBrv_SearchRequestCancellationPerExam", {text}), exams);
+        for (const QString receivable : {"0", "1"})
+            QCOMPARE(call("Bravik..spBravik_ListofCharges", {text, receivable}),
+                     lines(db->exec(kOldListOfCharges, {trimmed, receivable})));
+        // The request record's list takes its text as it is sent.
+        QCOMPARE(call("Bravik..spBrvRequest", {text}), lines(db->exec(kOldRequestRecords, {text})));
+    }
+
+    // The fixture shows what it is meant to: names found in every spelling,
+    // wildcards that still act as wildcards, and one row found by two ways.
+    void theFixtureHoldsTheCasesThatMatter()
+    {
+        const auto count = [&](const QString& text) { return call("Bravik..spBrv_SearchRequestForCancellation", {text}).size(); };
+        QCOMPARE(count("peña"), 7);   // PEÑA thrice, peña, Peña , PEÑAFLOR, and control number peña
+        QCOMPARE(count("PEÑA"), count("peña"));
+        QCOMPARE(count("ÉCIJA"), 1);   // ecija and ECIJA are other names
+        QCOMPARE(count("D_X"), 1);     // "_" stands for any one letter: DEXLA
+        QCOMPARE(count("DE_"), 2);     // DE_LA CRUZ and DEXLA
+        QCOMPARE(count("Peña%Z"), 0);
+        QCOMPARE(count("100%"), 1);
+        QCOMPARE(call("Bravik..spBrvRequest", {"Peña "}).size(), 1);   // only the name stored with its blank
+        QCOMPARE(call("Bravik..spBrv_SearchRequestForCancellation", {"I06B"}).value(0).section('|', 6, 6), QString("WITH RESULT"));
+    }
+
+    // Nothing typed, or only blanks, or only wildcards before any letter:
+    // the searches list nothing instead of every request.
+    void aSearchWithNothingTypedListsNothing_data()
+    {
+        QTest::addColumn<QString>("procedure");
+        QTest::addColumn<QStringList>("args");
+        for (const QString text : {"", "   ", "%", "_", "%EÑA", "_EÑA"}) {
+            const QString t = QStringLiteral(" [%1]").arg(text);
+            QTest::newRow(qPrintable("cancellation" + t)) << "Bravik..spBrv_SearchRequestForCancellation" << QStringList{text};
+            QTest::newRow(qPrintable("cancellation per exam" + t))
+                << "Bravik..spBrv_SearchRequestCancellationPerExam" << QStringList{text};
+            QTest::newRow(qPrintable("additional charges" + t)) << "Bravik..spBravik_ListofCharges" << QStringList{text, "0"};
+            QTest::newRow(qPrintable("receivables" + t)) << "Bravik..spBravik_ListofCharges" << QStringList{text, "1"};
+            QTest::newRow(qPrintable("request records" + t)) << "Bravik..spBrvRequest" << QStringList{text};
+        }
+        QTest::newRow("out-patient index, no name") << "Patient_Data..sp_AOPD_MasterPatientSearch" << QStringList{"", "", ""};
+    }
+    void aSearchWithNothingTypedListsNothing()
+    {
+        QFETCH(QString, procedure);
+        QFETCH(QStringList, args);
+        const Recordset rs = db->conn().call(procedure, values(args));
+        QCOMPARE(rs.recordCount(), 0);
+        QVERIFY2(!rs.columns().isEmpty(), "the empty list keeps its columns");
+    }
+
+    // The highest control number of a day's requests, as the earlier
+    // statement found it, whatever the time of the postings.
+    void theLastControlNumberOfADay()
+    {
+        TestDb day;
+        seed(day);
+        day.exec("INSERT INTO Bravik..tbBravikRequest (HospNum, IDNum, ControlNum, LastName, RefNum, TransDate, Status) VALUES "
+                 "('H01', 'I90B', 'C-99', 'PEÑA', 'R990', '2026-12-24 23:59:59.999', ''),"
+                 "('H01', 'I91B', 'C-98', 'PEÑA', 'R991', '2026-12-25 00:00:00', '')");
+        for (const QString date : {"2026-12-10", "2026-12-11", "2026-12-13", "2026-12-24", "2026-12-25", "2026-12-26"}) {
+            const QVariant old = day.exec(kOldLastControlNum, {date}).value(0);
+            const QDateTime afternoon(QDate::fromString(date, Qt::ISODate), QTime(15, 0));
+            const QVariant now = day.exec("SELECT Bravik..fn_GetLastControlNum(?)", {afternoon}).value(0);
+            QCOMPARE(now.isNull(), old.isNull());
+            QCOMPARE(Recordset::toText(now), Recordset::toText(old));
+        }
+    }
+
+    // Every statement of every search seeks the growing tables through an
+    // index: none walks the master, the visits, the requests, the charges or
+    // the results whole.
+    void everySearchSeeksThroughAnIndex_data()
+    {
+        QTest::addColumn<QString>("procedure");
+        QTest::addColumn<QStringList>("args");
+        const auto add = [](const char* name, const char* procedure, const QStringList& args) {
+            QTest::newRow(name) << procedure << args;
+        };
+        add("cancellation, name", "Bravik..spBrv_SearchRequestForCancellation", {"PEÑA"});
+        add("cancellation, wildcard", "Bravik..spBrv_SearchRequestForCancellation", {"DE_L"});
+        add("cancellation per exam", "Bravik..spBrv_SearchRequestCancellationPerExam", {"PEÑA"});
+        add("additional charges", "Bravik..spBravik_ListofCharges", {"PEÑA", "0"});
+        add("receivables", "Bravik..spBravik_ListofCharges", {"SAN", "1"});
+        add("request records", "Bravik..spBrvRequest", {"PEÑA"});
+        add("request record of a patient", "Bravik..spBrvSearchRecord", {"H01"});
+        add("duplicate control number", "Bravik..spBrv_DuplicateControlNo", {"C-01"});
+        add("examiner of a registration", "Bravik..spBrv_GetDoctorName", {"I01B"});
+        add("package of a registration", "Bravik..spBrv_GetPackage", {"I01B"});
+        add("requesting doctor", "Bravik..spBrv_GetRequestingDoctor", {"I01B"});
+        add("package lines", "Bravik..spBrv_SearchPackageDetails", {"PE01"});
+        add("package total", "Bravik..getTotalPAckageAmount", {"PE01"});
+        add("already charged", "Bravik..spBrv_CheckIFCharge", {"I01B"});
+        add("package search, last name", "Bravik..spBrv_SearchPatient_New", {"0", "PEÑA", "", "-", "-", "O", "0"});
+        add("package search, names", "Bravik..spBrv_SearchPatient_New", {"2", "PE", "JUAN", "-", "-", "O", "1"});
+        add("package search, hospital number", "Bravik..spBrv_SearchPatient_New", {"0", "-", "", "H01", "-", "O", "0"});
+        add("package search, control number", "Bravik..spBrv_SearchPatient_New", {"1", "-", "", "-", "C-0", "O", "0"});
+        add("package search, in-patients", "Bravik..spBrv_SearchPatient_New", {"0", "PEÑA", "", "-", "-", "I", "1"});
+        add("package search, company", "Bravik..spBrv_SearchByCompany", {"C2"});
+        add("result entry search, name", "Bravik..spBrv_SearchRequestForResult", {"0", "PEÑA", "", "-", "-", ""});
+        add("result entry search, control number", "Bravik..spBrv_SearchRequestForResult", {"1", "-", "", "-", "C-0", ""});
+        add("result entry search, company", "Bravik..spBrv_SearchRequest", {"3", "", "", "", "", "C2"});
+        add("result entry search, company code", "Bravik..spBrv_SearchRequest", {"3", "", "", "", "", "ACME"});
+        add("result entry search, company and name", "Bravik..spBrv_SearchRequest", {"4", "SAN", "", "", "", "C2"});
+        add("result entry search, work abroad", "Bravik..spBrv_SearchRequest", {"3", "", "", "", "", "Other"});
+        add("out-patient search, name", "Bravik..spBrv_SearchOutPatient", {"0", "PEÑA", "", "-", ""});
+        add("out-patient search, first name", "Bravik..spBrv_SearchOutPatient", {"2", "", "MARIA", "-", ""});
+        add("out-patient search, company", "Bravik..spBrv_SearchOutPatient", {"2", "", "", "", "C2"});
+        add("out-patient index, last name", "Patient_Data..sp_AOPD_MasterPatientSearch", {"PEÑA", "", ""});
+        add("out-patient index, first name", "Patient_Data..sp_AOPD_MasterPatientSearch", {"", "MARIA", ""});
+        add("out-patient index, middle name", "Patient_Data..sp_AOPD_MasterPatientSearch", {"", "", "CRUZ"});
+        add("out-patient index, hospital number", "Patient_Data..sp_AOPD_MasterPatientSearch_ByHospNum", {"H01"});
+        add("visit of today", "Patient_Data..sp_aopd_Check_if_admitted_today", {"H01", "12/14/2026"});
+        add("known last name", "Patient_Data..sp_Adm_ValidateLastName", {"PEÑA"});
+        add("hospital bill", "billing..sp_OPD_ComputeHospitalBill", {"I01B"});
+    }
+    void everySearchSeeksThroughAnIndex()
+    {
+        QFETCH(QString, procedure);
+        QFETCH(QStringList, args);
+        const ProcedureFn* fn = ProcedureRegistry::instance().find(procedure);
+        QVERIFY2(fn, qPrintable(procedure));
+        RecordingConnection recorder(db->conn());
+        (*fn)(recorder, values(args));
+        QVERIFY(!recorder.statements.isEmpty());
+        for (const auto& [sql, params] : recorder.statements) {
+            const QStringList walks = wholeTableWalks(db->conn(), sql, params);
+            QVERIFY2(walks.isEmpty(), qPrintable(walks.join("; ") + "\n  in: " + sql));
+        }
+    }
+};
+
+QTEST_MAIN(FrontDeskSearchesTest)
+#include "test_front_desk_searches.moc"
