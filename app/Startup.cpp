@@ -22,7 +22,7 @@ void registerProgram()
     hisdb::registerProcedures();
     CurrentUser::setEmbeddedPreparer([](SqliteConnection& conn, bool created,
                                         const std::function<QString(const QString&)>& encipher) {
-        hisdb::ensureSchema(conn);
+        hisdb::ensureSchema(conn, &CurrentUser::announceSchemaUpgrade);
         if (created)
             hisdb::createDemoData(conn, encipher);
     });

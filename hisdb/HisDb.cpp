@@ -65,21 +65,30 @@ QString schemaScript(const QString& database)
     return placedScript(QString::fromUtf8(schemaFiles(database)), database);
 }
 
-void ensureSchema(SqliteConnection& conn)
+void ensureSchema(SqliteConnection& conn, const std::function<void()>& upgrading)
 {
     // Only the files whose schema version differs from their script's run it:
     // a start on an unchanged database reads six numbers. The files are the
     // database's own (the connection refuses any other), so tables added by
     // a newer version go only into them.
     QList<std::pair<QString, QString>> changed;
+    bool earlier = false;   // a file made by an earlier version (a new file has version 0)
     for (const QString& db : SqliteConnection::databaseNames()) {
         const QByteArray files = schemaFiles(db);
         const int version = schemaVersion(files);
-        if (conn.execute(QStringLiteral("PRAGMA %1.user_version").arg(db)).value(0).toInt() != version)
+        const int stored = conn.execute(QStringLiteral("PRAGMA %1.user_version").arg(db)).value(0).toInt();
+        if (stored != version) {
             changed.append({db, placedScript(QString::fromUtf8(files), db) + QStringLiteral("\nPRAGMA %1.user_version = %2;\n").arg(db).arg(version)});
+            earlier = earlier || stored != 0;
+        }
     }
+    // Building the indexes of a large database takes a while: the caller
+    // says so before it starts.
+    if (earlier && upgrading)
+        upgrading();
     // One transaction: the schema is made whole or not at all, with one
-    // synced commit instead of one per table.
+    // synced commit instead of one per table. A start killed in the middle
+    // leaves the files as they were, and the next start runs it again.
     if (!changed.isEmpty())
         inTransaction(conn, [&] {
             for (const auto& [db, script] : changed)

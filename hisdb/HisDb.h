@@ -14,8 +14,11 @@ using Encipher = std::function<QString(const QString& plain)>;
 // Registers every stored procedure of the embedded database (once per process).
 void registerProcedures();
 
-// Creates whatever tables are missing and registers the SQL functions on the connection.
-void ensureSchema(SqliteConnection& conn);
+// Creates whatever tables and indexes are missing and registers the SQL
+// functions on the connection. `upgrading`, when given, is called first when
+// a database made by an earlier version of the schema is about to be brought
+// up to date (which builds its new indexes); it is not called for new files.
+void ensureSchema(SqliteConnection& conn, const std::function<void()>& upgrading = {});
 
 // Writes the demo data of a new database; passwords are enciphered with `encipher`.
 void createDemoData(SqliteConnection& conn, const Encipher& encipher);

@@ -114,11 +114,6 @@ frmSearcher::frmSearcher(QWidget* parent)
     bar.setColor(QPalette::WindowText, bar.color(QPalette::HighlightedText));
     lblBack->setPalette(bar);
     pctCompany->raise();
-    // The panel keeps its room while hidden: the left side is as wide as the
-    // company list, whether or not it is shown.
-    QSizePolicy panel = pctCompany->sizePolicy();
-    panel.setRetainSizeWhenHidden(true);
-    pctCompany->setSizePolicy(panel);
     grdCompany->setColumnHidden(0, true);
     showEmptyList();
     setFixedSize(size());
@@ -157,7 +152,7 @@ frmSearcher::~frmSearcher()
 
 void frmSearcher::onLoad()
 {
-    pctCompany->hide();
+    showCompanyPanel(false);
     grdCompany->bind(db().execute(QStringLiteral("SELECT CompanyID AS Code, Company, Accountnum "
                                                  "FROM BUILD_FILE..tbCoCompany WHERE Status = 'A' ORDER BY Company")));
     grdCompany->setColumnHidden(0, true);
@@ -275,11 +270,29 @@ void frmSearcher::showEmptyList()
     grdPatient->setRows(1);
     grdPatient->setFormatString(kEmptyListFormat);
     // Found rows are sized by the same rule when they are bound: names and
-    // numbers whole, the other columns cut where the screen has no room.
-    grdPatient->showAllColumns(pctCompany);
+    // numbers whole, the other columns cut where the screen has no room
+    // beside the search panel.
+    grdPatient->showAllColumns(ui->pctMenu);
     grdPatient->setRows(2);
     for (int c = 0; c < grdPatient->Cols(); ++c)
         grdPatient->setTextMatrix(1, c, QString());
+}
+
+void frmSearcher::showCompanyPanel(bool shown)
+{
+    // The search panel is as wide as what it shows (the company list is the
+    // widest); the patient list has the rest of the window. The panel takes
+    // its room before it shows, so that the window keeps its width.
+    if (!shown)
+        pctCompany->hide();
+    QSizePolicy panel = pctCompany->sizePolicy();
+    panel.setRetainSizeWhenHidden(shown);
+    pctCompany->setSizePolicy(panel);
+    grdPatient->showAllColumns(ui->pctMenu);
+    if (shown) {
+        pctCompany->show();
+        pctCompany->raise();
+    }
 }
 
 void frmSearcher::jumpToCompany(QChar letter)
@@ -327,15 +340,14 @@ bool frmSearcher::eventFilter(QObject* watched, QEvent* event)
             return true;
     } else if (event->type() == QEvent::MouseButtonRelease) {
         if (watched == lblGo) {
-            pctCompany->show();
-            pctCompany->raise();
+            showCompanyPanel(true);
             txtLastName->setText(QStringLiteral("-"));
             txtHospNo->setText(QStringLiteral("-"));
             txtControlNo->setText(QStringLiteral("-"));
             return true;
         }
         if (watched == lblBack) {
-            pctCompany->hide();
+            showCompanyPanel(false);
             return true;
         }
     }

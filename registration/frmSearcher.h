@@ -74,6 +74,8 @@ private:
     void companySearch();
     void showRows(const Recordset& rows);
     void showEmptyList();
+    // Shows or hides the company panel over the link; the patient list takes the room left.
+    void showCompanyPanel(bool shown);
     void jumpToCompany(QChar letter);
     void openCurrentRow();
 

@@ -2,6 +2,7 @@
 #include "platform/db/Recordset.h"
 #include "platform/ui/WindowFit.h"
 
+#include <QApplication>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLayout>
@@ -11,6 +12,9 @@
 #include <QScrollBar>
 #include <QStyle>
 #include <QStyledItemDelegate>
+#include <algorithm>
+#include <array>
+#include <cmath>
 
 namespace {
 
@@ -40,6 +44,69 @@ protected:
     }
 };
 
+// The widest of many texts in one font, without laying out every one of
+// them: each text's width is first estimated as the sum of its characters'
+// own widths (read once per character), and only the texts whose estimate
+// comes near the widest estimate are measured as drawn. Kerning moves a text
+// by a pixel or so, well within that margin; where more texts come near
+// than are measured, the widest estimate of those left over counts too, so
+// that the result is never narrower than a text. Texts with characters
+// beyond the Latin alphabets (other scripts, combining marks) are measured
+// as drawn.
+class WidestText {
+public:
+    // `text(i)` gives text i of `count`; an empty text counts for nothing.
+    template <typename TextAt>
+    static int of(const QFont& font, int count, TextAt text)
+    {
+        const QFontMetrics exact(font);
+        const QFontMetricsF metrics(font);
+        std::array<float, 0x250> advances;   // Latin letters, digits and signs
+        advances.fill(-1);
+        QList<float> estimates(count, 0);
+        float widestEstimate = 0;
+        int widest = 0;
+        for (int i = 0; i < count; ++i) {
+            const QString s = text(i);
+            float estimate = 0;
+            for (const QChar c : s) {
+                if (c.unicode() >= advances.size()) {
+                    widest = std::max(widest, exact.horizontalAdvance(s));
+                    estimate = 0;
+                    break;
+                }
+                float& advance = advances[c.unicode()];
+                if (advance < 0)
+                    advance = float(metrics.horizontalAdvance(c));
+                estimate += advance;
+            }
+            estimates[i] = estimate;
+            widestEstimate = std::max(widestEstimate, estimate);
+        }
+        if (widestEstimate <= 0)
+            return widest;
+        const float near = widestEstimate - (kNearPixels + widestEstimate * kNearShare);
+        QList<int> candidates;
+        for (int i = 0; i < count; ++i)
+            if (estimates[i] >= near)
+                candidates << i;
+        const auto wider = [&estimates](int a, int b) { return estimates[a] > estimates[b]; };
+        if (candidates.size() > kMeasured) {
+            std::nth_element(candidates.begin(), candidates.begin() + kMeasured, candidates.end(), wider);
+            widest = std::max(widest, int(std::ceil(estimates[candidates[kMeasured]])));
+            candidates.resize(kMeasured);
+        }
+        for (const int i : candidates)
+            widest = std::max(widest, exact.horizontalAdvance(text(i)));
+        return widest;
+    }
+
+private:
+    static constexpr float kNearPixels = 6;
+    static constexpr float kNearShare = 0.05f;
+    static constexpr qsizetype kMeasured = 64;
+};
+
 bool isNumber(const QVariant& v)
 {
     switch (v.typeId()) {
@@ -59,6 +126,23 @@ bool isNumber(const QVariant& v)
 
 } // namespace
 
+// Draws and sizes a bound cell with the value of the bound result where the
+// cell has no text or alignment of its own.
+class FlexCellDelegate : public QStyledItemDelegate {
+public:
+    explicit FlexCellDelegate(FlexGrid* grid) : QStyledItemDelegate(grid), m_grid(grid) {}
+
+protected:
+    void initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const override
+    {
+        QStyledItemDelegate::initStyleOption(option, index);
+        m_grid->styleBoundCell(option, index.row() + 1, index.column());
+    }
+
+private:
+    FlexGrid* m_grid;
+};
+
 FlexGrid::FlexGrid(QWidget* parent)
     : QTableWidget(parent)
 {
@@ -77,6 +161,7 @@ FlexGrid::FlexGrid(QWidget* parent)
     horizontalHeader()->setStretchLastSection(false);
     horizontalHeader()->setDefaultSectionSize(kDefaultColWidth);
     horizontalHeader()->setMinimumSectionSize(4);
+    setItemDelegate(new FlexCellDelegate(this));
     setItemDelegateForColumn(0, new FixedColumnDelegate(this));
 
     // Every column gets a blank heading item as it is made (without one the
@@ -107,6 +192,10 @@ int FlexGrid::Rows() const
 void FlexGrid::setRows(int rows)
 {
     setRowCount(qMax(rows, 1) - 1);
+    // Rows taken away take their bound values with them: added again, they are empty.
+    m_boundRows = qMin(m_boundRows, rowCount());
+    if (m_boundRows == 0)
+        m_bound = Recordset();
     if (currentRow() < 0)
         selectFirstRow();
 }
@@ -120,6 +209,7 @@ void FlexGrid::setCols(int cols)
 {
     const int before = columnCount();
     setColumnCount(qMax(cols, 1));
+    m_boundCols = qMin(m_boundCols, columnCount() - 1);
     if (before == 0)
         setColumnWidth(0, kFixedColWidth);
 }
@@ -139,7 +229,7 @@ QTableWidgetItem* FlexGrid::ensureCell(int row, int col)
         return existing;
     auto* cell = new QTableWidgetItem;
     cell->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable);
-    cell->setTextAlignment(alignmentOf(col) | Qt::AlignVCenter);
+    cell->setTextAlignment(cellAlignment(row, col) | Qt::AlignVCenter);
     if (row == 0)
         setHorizontalHeaderItem(col, cell);
     else
@@ -147,21 +237,56 @@ QTableWidgetItem* FlexGrid::ensureCell(int row, int col)
     return cell;
 }
 
-Qt::Alignment FlexGrid::alignmentOf(int col) const
+bool FlexGrid::isBound(int row, int col) const
 {
-    return m_colAlign.value(col, Qt::AlignLeft);
+    return row >= 1 && row <= m_boundRows && col >= 1 && col <= m_boundCols;
+}
+
+QVariant FlexGrid::boundValue(int row, int col) const
+{
+    return isBound(row, col) ? m_bound.cell(row - 1, col - 1) : QVariant();
+}
+
+Qt::Alignment FlexGrid::cellAlignment(int row, int col) const
+{
+    if (const QTableWidgetItem* cell = cellItem(row, col); cell && cell->data(Qt::TextAlignmentRole).isValid())
+        return Qt::Alignment(cell->textAlignment()) & Qt::AlignHorizontal_Mask;
+    if (const auto it = m_colAlign.constFind(col); it != m_colAlign.constEnd())
+        return *it;
+    return isBound(row, col) && isNumber(boundValue(row, col)) ? Qt::AlignRight : Qt::AlignLeft;
+}
+
+void FlexGrid::styleBoundCell(QStyleOptionViewItem* option, int row, int col) const
+{
+    if (!isBound(row, col))
+        return;
+    const QTableWidgetItem* cell = item(row - 1, col);
+    if (!cell || !cell->data(Qt::DisplayRole).isValid()) {
+        option->text = Recordset::toText(boundValue(row, col));
+        if (!option->text.isEmpty())
+            option->features |= QStyleOptionViewItem::HasDisplay;
+    }
+    if (!cell || !cell->data(Qt::TextAlignmentRole).isValid())
+        option->displayAlignment = cellAlignment(row, col) | Qt::AlignVCenter;
 }
 
 QString FlexGrid::TextMatrix(int row, int col) const
 {
     const QTableWidgetItem* cell = cellItem(row, col);
-    return cell ? cell->text() : QString();
+    if (cell && cell->data(Qt::DisplayRole).isValid())
+        return cell->text();
+    return isBound(row, col) ? Recordset::toText(boundValue(row, col)) : QString();
 }
 
 void FlexGrid::setTextMatrix(int row, int col, const QString& text)
 {
-    if (QTableWidgetItem* cell = ensureCell(row, col))
-        cell->setText(text);
+    QTableWidgetItem* cell = ensureCell(row, col);
+    if (!cell)
+        return;
+    cell->setText(text);
+    // The bound value under it no longer shows: measured again without it.
+    if (isBound(row, col) && col < m_boundWidths.size())
+        m_boundWidths[col] = -2;
 }
 
 int FlexGrid::Row() const
@@ -241,7 +366,8 @@ int FlexGrid::textWidth(int col) const
 {
     // Every row counts, not only those in view: a long ID further down is
     // as much the row's name as one at the top. The cell's own margins are
-    // those the style draws its text within.
+    // those the style draws its text within. Cells of the program's own are
+    // measured one by one, the bound values once per bind.
     const int margins = 2 * (style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, this) + 1);
     const QFontMetrics cells(font());
     int widest = 0;
@@ -249,7 +375,7 @@ int FlexGrid::textWidth(int col) const
         const QTableWidgetItem* cell = item(row, col);
         if (!cell)
             continue;
-        const QString text = cell->text();
+        const QString text = TextMatrix(row + 1, col);
         int width = 0;
         if (!text.isEmpty())
             width = cell->data(Qt::FontRole).isValid() ? QFontMetrics(cell->font()).horizontalAdvance(text)
@@ -258,7 +384,34 @@ int FlexGrid::textWidth(int col) const
             width += iconSize().width() + 4;
         widest = qMax(widest, width + margins);
     }
+    if (const int bound = boundTextWidth(col); bound >= 0)
+        widest = qMax(widest, bound + margins);
     return qMax(widest + kTextMargin, headingWidth(col));
+}
+
+int FlexGrid::boundTextWidth(int col) const
+{
+    if (col < 1 || col > m_boundCols || m_boundRows == 0)
+        return -1;
+    if (m_measuredFont != font()) {
+        m_boundWidths.clear();
+        m_measuredFont = font();
+    }
+    if (m_boundWidths.size() <= col)
+        m_boundWidths = QList<int>(m_boundCols + 1, -2);
+    int& width = m_boundWidths[col];
+    if (width == -2) {
+        // Cells with their own text show it, measured with the cell.
+        QList<int> rows;
+        for (int row = 1; row <= m_boundRows; ++row)
+            if (const QTableWidgetItem* cell = item(row - 1, col); !cell || !cell->data(Qt::DisplayRole).isValid())
+                rows << row - 1;
+        const QList<QVariantList>& values = m_bound.rows();
+        width = rows.isEmpty() ? -1 : WidestText::of(font(), int(rows.size()), [&](int i) {
+            return Recordset::toText(values.at(rows[i]).value(col - 1));
+        });
+    }
+    return width;
 }
 
 void FlexGrid::fitColumnsToText()
@@ -309,14 +462,19 @@ bool FlexGrid::namesRow(const QString& heading)
 
 void FlexGrid::showAllColumns(const QWidget* beside)
 {
-    showAllColumns(widthOnScreen(beside));
     m_limitOnScreen = true;
     m_beside = beside;
+    showAllColumnsWithin(widthOnScreen(beside));
 }
 
 void FlexGrid::showAllColumns(int widthLimit)
 {
     m_limitOnScreen = false;
+    showAllColumnsWithin(widthLimit);
+}
+
+void FlexGrid::showAllColumnsWithin(int widthLimit)
+{
     m_widthLimit = widthLimit;
     m_showsAllColumns = true;
     keepFromScrollingSideways(this);
@@ -398,22 +556,30 @@ void FlexGrid::fitAllColumns()
         if (!isColumnHidden(col))
             setColumnWidth(col, width[col]);
     // As wide as the columns: nothing lies beyond the right edge. Every
-    // layout between the list and its window measures it afresh.
+    // layout of the window and every panel measures afresh, this list and
+    // what changed beside it (a layout otherwise keeps what it measured until
+    // its window lays out again).
     setMinimumWidth(widthOfAllColumns());
-    for (QWidget* w = parentWidget(); w; w = w->isWindow() ? nullptr : w->parentWidget()) {
-        if (w->layout())
-            w->layout()->invalidate();
+    for (QWidget* w = parentWidget(); w; w = w->isWindow() ? nullptr : w->parentWidget())
         if (!w->isWindow())
             w->updateGeometry();
+    for (QLayout* layout : window()->findChildren<QLayout*>()) {
+        layout->invalidate();
+        if (QWidget* holder = layout->parentWidget(); holder && !holder->isWindow())
+            holder->updateGeometry();
     }
-    // A list sized to the screen that still makes its window wider than the
-    // screen gives up the difference.
+    // A list sized to the screen makes its window as wide as the screen at
+    // most: it gives up what makes the window wider. While it cuts a value it
+    // takes what the screen leaves beside the rest of the window at its least.
+    bool cuts = false;
+    for (int col = 1; col < cols; ++col)
+        cuts = cuts || (!isColumnHidden(col) && width[col] < whole[col]);
     if (m_limitOnScreen && window() != this && window()->layout() && !m_refitting) {
-        const int overflow = window()->layout()->totalMinimumSize().width() - (kScreenWidth - kWindowFrame);
-        if (overflow > 0) {
+        const int spare = (kScreenWidth - kWindowFrame) - window()->layout()->totalMinimumSize().width();
+        if (spare < 0 || (spare > 0 && cuts)) {
             m_refitting = true;
             const int limit = m_widthLimit;
-            m_widthLimit = qMin(limit, widthOfAllColumns()) - overflow;
+            m_widthLimit = (spare < 0 ? qMin(limit, widthOfAllColumns()) : widthOfAllColumns()) + spare;
             fitAllColumns();
             m_widthLimit = limit;
             m_refitting = false;
@@ -469,6 +635,7 @@ void FlexGrid::setColAlignment(int col, Qt::Alignment alignment)
     for (int row = 0; row < Rows(); ++row)
         if (QTableWidgetItem* cell = cellItem(row, col))
             cell->setTextAlignment(alignment | Qt::AlignVCenter);
+    viewport()->update();
 }
 
 void FlexGrid::setCellBackColor(int row, int col, const QColor& color)
@@ -528,10 +695,12 @@ QIcon FlexGrid::cellPicture(int row, int col) const
 void FlexGrid::bind(const Recordset& result)
 {
     const QStringList& names = result.columns();
-    const QList<QVariantList>& rows = result.rows();
 
     setCurrentCell(-1, -1);
     setRowCount(0);
+    m_bound = Recordset();
+    m_boundRows = m_boundCols = 0;
+    m_boundWidths.clear();
     m_format.clear();
     m_formatWidths.clear();
     m_colAlign.clear();
@@ -545,25 +714,21 @@ void FlexGrid::bind(const Recordset& result)
         heading->setForeground(QBrush());
     }
 
-    setRowCount(int(rows.size()));
-    for (int r = 0; r < rows.size(); ++r) {
-        const QVariantList& values = rows.at(r);
-        for (int c = 0; c < names.size(); ++c) {
-            const QVariant value = values.value(c);
-            auto* cell = new QTableWidgetItem(Recordset::toText(value));
-            cell->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable);
-            cell->setTextAlignment((isNumber(value) ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter);
-            setItem(r, c + 1, cell);
-        }
-    }
+    // The rows stay the result's: the grid shares them, one copy for both.
+    m_bound = result;
+    m_boundCols = int(names.size());
+    m_boundRows = result.recordCount();
+    setRowCount(m_boundRows);
 
     setColumnWidth(0, kFixedColWidth);
-    for (int col = 1; col < columnCount(); ++col) {
-        resizeColumnToContents(col);
-        setColumnWidth(col, qMin(columnWidth(col) + kTextMargin, kMaxBoundWidth));
-    }
-    if (m_showsAllColumns)
+    if (m_showsAllColumns) {
         fitAllColumns();
+    } else {
+        for (int col = 1; col < columnCount(); ++col) {
+            resizeColumnToContents(col);
+            setColumnWidth(col, qMin(columnWidth(col) + kTextMargin, kMaxBoundWidth));
+        }
+    }
     selectFirstRow();
 }
 
@@ -575,6 +740,9 @@ void FlexGrid::selectFirstRow()
 
 void FlexGrid::Clear()
 {
+    m_bound = Recordset();
+    m_boundRows = m_boundCols = 0;
+    m_boundWidths.clear();
     for (int row = 0; row < Rows(); ++row) {
         for (int col = 0; col < Cols(); ++col) {
             if (QTableWidgetItem* cell = cellItem(row, col)) {
@@ -583,6 +751,43 @@ void FlexGrid::Clear()
                 cell->setBackground(QBrush());
                 cell->setForeground(QBrush());
             }
+        }
+    }
+}
+
+void FlexGrid::keyboardSearch(const QString& search)
+{
+    // As an item view searches its items: letters typed within the
+    // keyboard interval add up; a new search, or the same letter again,
+    // starts from the row after the current one; the search wraps around.
+    if (rowCount() == 0 || columnCount() == 0)
+        return;
+    const QModelIndex current = currentIndex();
+    const bool timed = m_typedAt.isValid();
+    const qint64 elapsed = timed ? m_typedAt.restart() : 0;
+    if (!timed)
+        m_typedAt.start();
+    bool nextRow = false;
+    if (search.isEmpty() || !timed || elapsed > QApplication::keyboardInputInterval()) {
+        m_typed = search;
+        nextRow = current.isValid();
+    } else {
+        m_typed += search;
+    }
+    // The same letter again and again goes through the rows it starts.
+    const bool sameLetter = m_typed.size() > 1 && m_typed.count(m_typed.back()) == m_typed.size();
+    if (sameLetter)
+        nextRow = true;
+    const QString wanted = sameLetter ? QString(m_typed.front()) : m_typed;
+    const int col = current.isValid() ? current.column() : 0;
+    int start = current.isValid() ? current.row() : 0;
+    if (nextRow)
+        start = start < rowCount() - 1 ? start + 1 : 0;
+    for (int i = 0; i < rowCount(); ++i) {
+        const int row = (start + i) % rowCount();
+        if (TextMatrix(row + 1, col).startsWith(wanted, Qt::CaseInsensitive)) {
+            setCurrentIndex(model()->index(row, col));
+            return;
         }
     }
 }

@@ -1,10 +1,13 @@
 #pragma once
+#include "platform/db/Recordset.h"
+#include <QElapsedTimer>
+#include <QFont>
 #include <QHash>
 #include <QIcon>
 #include <QPointer>
 #include <QTableWidget>
 
-class Recordset;
+class QStyleOptionViewItem;
 
 // A read-only list grid numbered as a flex grid is:
 // - row 0 is the heading row, shown as the grid's header; data rows are 1..Rows()-1.
@@ -15,6 +18,13 @@ class Recordset;
 // - a click selects the whole row; Row()/Col() are the current cell.
 // QTableWidget's own calls (item(), currentRow(), cellClicked) keep Qt's
 // numbering, in which data row r is table row r - 1: prefer the calls here.
+//
+// A bound result (bind) is shown from the result's own rows, shared with it
+// and never copied: its cells have no QTableWidgetItem of their own, so that
+// a list of tens of thousands of rows costs little more than its result.
+// A cell gets an item only when the program gives it something of its own
+// (a text, a colour, a picture), which then shows over the bound value.
+// Read cells through TextMatrix: item() holds only what was set on a cell.
 class FlexGrid : public QTableWidget {
     Q_OBJECT
 public:
@@ -58,6 +68,9 @@ public:
     int ColWidth(int col) const { return columnWidth(col); }
     void setColWidth(int col, int width) { setColumnWidth(col, width); }
     void setColAlignment(int col, Qt::Alignment alignment);
+    // The horizontal alignment a cell's text is drawn with: its own, else
+    // its column's, else right for a bound number and left for the rest.
+    Qt::Alignment cellAlignment(int row, int col) const;
     // Widens every data column to its widest text (heading or cell), so that
     // nothing in it is cut off; a column already wide enough stays as it is.
     void fitColumnsToText();
@@ -77,7 +90,9 @@ public:
     void showAllColumns(int widthLimit);
     // The same within what the screen leaves the list (widthOnScreen), with
     // `beside` the panel laid out beside it, if any; measured again when the
-    // list is shown.
+    // list is shown. The window is then as wide as the screen at most, and a
+    // list that cuts a value takes all the room the screen leaves beside the
+    // rest of its window at its least.
     void showAllColumns(const QWidget* beside = nullptr);
     // The widest the list can be for its window, with its frame, its margins
     // and the panel `beside` it (if any), to fit an ordinary clinic screen.
@@ -103,11 +118,17 @@ public:
     // Numbers are right-aligned, other values left. A result without rows
     // leaves the heading row only. Any format string is dropped: set it again
     // afterwards to title the columns. Row 1 becomes current when there is one.
+    // The grid shares the result's rows (no copy is made) for as long as it
+    // shows them.
     void bind(const Recordset& result);
 
     // Empties every cell, headings included, with its colours and pictures;
     // the row and column counts stay.
     void Clear();
+
+    // Typing jumps to the next row whose cell in the current column starts
+    // with the letters typed in quick succession.
+    void keyboardSearch(const QString& search) override;
 
 signals:
     // The current cell changes (by a click, a key, or the program): first the
@@ -129,13 +150,24 @@ protected:
     void showEvent(QShowEvent* event) override;
 
 private:
+    friend class FlexCellDelegate;
+
     QTableWidgetItem* cellItem(int row, int col) const;
     QTableWidgetItem* ensureCell(int row, int col);
-    Qt::Alignment alignmentOf(int col) const;
+    // Whether the cell shows a value of the bound result, and that value.
+    bool isBound(int row, int col) const;
+    QVariant boundValue(int row, int col) const;
+    // The text and alignment of a bound cell without its own, for drawing.
+    void styleBoundCell(QStyleOptionViewItem* option, int row, int col) const;
     // The width column `col` needs for its text, heading or any cell, with a margin.
     int textWidth(int col) const;
+    // The widest text of the column's bound values that have no text of
+    // their own, measured once per bind (-1: no such value).
+    int boundTextWidth(int col) const;
     // The width the heading's own text needs.
     int headingWidth(int col) const;
+    // Sizes the columns by the rule of showAllColumns, from now on.
+    void showAllColumnsWithin(int widthLimit);
     // Sizes the columns by the rule of showAllColumns.
     void fitAllColumns();
     // The shown columns' widths added up, with the frame and the upright scroll bar.
@@ -150,4 +182,16 @@ private:
     QPointer<const QWidget> m_beside;
     bool m_refitting = false;
     QHash<int, Qt::Alignment> m_colAlign;
+
+    // The bound result, shown in data rows 1..m_boundRows and data columns
+    // 1..m_boundCols (fewer than the result's once rows or columns are taken away).
+    Recordset m_bound;
+    int m_boundRows = 0;
+    int m_boundCols = 0;
+    mutable QList<int> m_boundWidths;   // by column; -2: not measured yet
+    mutable QFont m_measuredFont;
+
+    // What was typed for keyboardSearch, and when.
+    QString m_typed;
+    QElapsedTimer m_typedAt;
 };

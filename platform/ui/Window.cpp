@@ -2,6 +2,7 @@
 #include "platform/ui/CommandKeys.h"
 #include "platform/ui/Failure.h"
 #include "platform/ui/KeyFilter.h"
+#include "platform/ui/ReadOnlyLook.h"
 
 #include <QCloseEvent>
 #include <QKeyEvent>
@@ -128,6 +129,7 @@ void Window::setVisible(bool visible)
             if (button->window() == this)
                 button->setAutoDefault(false);
         installBoxRules(this);
+        showReadOnlyLook(this);
     }
     QDialog::setVisible(visible);
 }

@@ -11,13 +11,18 @@
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
+#include <QCoreApplication>
 #include <QFileInfo>
+#include <QLabel>
 #include <QLockFile>
+#include <QProgressBar>
 #include <QRandomGenerator>
 #include <QRegularExpression>
 #include <QSettings>
 #include <QStandardPaths>
+#include <QVBoxLayout>
 #include <QWidget>
+#include <atomic>
 #include <cstdio>
 #include <future>
 #include <fcntl.h>
@@ -32,6 +37,45 @@ CurrentUser::EmbeddedPreparer& preparer()
 {
     static CurrentUser::EmbeddedPreparer p;
     return p;
+}
+
+// Set by the opening thread when it brings the database up to date.
+std::atomic<bool>& upgradeAnnounced()
+{
+    static std::atomic<bool> announced{false};
+    return announced;
+}
+
+// The small window that a start shows while it brings the database up to date.
+std::unique_ptr<QWidget> upgradeNote()
+{
+    auto note = std::make_unique<QWidget>(nullptr, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
+    note->setObjectName(QStringLiteral("schemaUpgradeNote"));
+    note->setWindowTitle(QStringLiteral("Velmora"));
+    note->setAttribute(Qt::WA_ShowWithoutActivating);
+    auto* layout = new QVBoxLayout(note.get());
+    layout->addWidget(new QLabel(QStringLiteral("Updating the database's indexes…"), note.get()));
+    auto* bar = new QProgressBar(note.get());
+    bar->setRange(0, 0);   // moves without a known end
+    layout->addWidget(bar);
+    return note;
+}
+
+// The opened database, once the opening thread is done. While it brings a
+// database of an earlier version up to date, the note says so and the
+// program keeps painting (input waits for the login window).
+std::shared_ptr<Connection> awaitOpening(std::future<std::shared_ptr<Connection>>& opening)
+{
+    std::unique_ptr<QWidget> note;
+    while (opening.wait_for(std::chrono::milliseconds(50)) != std::future_status::ready) {
+        if (!note && upgradeAnnounced()) {
+            note = upgradeNote();
+            note->show();
+        }
+        if (note)
+            QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    }
+    return opening.get();
 }
 
 
@@ -349,6 +393,11 @@ void CurrentUser::setEmbeddedPreparer(EmbeddedPreparer p)
     preparer() = std::move(p);
 }
 
+void CurrentUser::announceSchemaUpgrade()
+{
+    upgradeAnnounced() = true;
+}
+
 Connection& CurrentUser::sqlconnection()
 {
     if (!m_conn)
@@ -524,12 +573,13 @@ bool CurrentUser::openConnection(std::unique_ptr<QLockFile> firstStartLock, cons
             // the login window: the two are done at once. The future waits
             // for the thread also when `meanwhile` throws.
             const QString folder = s.folder.isEmpty() ? UserComponentSettings::defaultDataFolder() : s.folder;
+            upgradeAnnounced() = false;
             std::future<std::shared_ptr<Connection>> opening =
                 std::async(std::launch::async, [this, folder, lock = std::move(firstStartLock), &notices]() mutable {
                     return openEmbedded(folder, std::move(lock), notices);
                 });
             meanwhile();
-            m_conn = opening.get();
+            m_conn = awaitOpening(opening);
         } else {
             throw DbError(QStringLiteral("The database type \"%1\" in %2 is not known; use embedded or odbc.")
                               .arg(s.backend, iniPath));

@@ -92,6 +92,11 @@ public:
     using EmbeddedPreparer = std::function<void(SqliteConnection& conn, bool created,
                                                 const std::function<QString(const QString&)>& encipher)>;
     static void setEmbeddedPreparer(EmbeddedPreparer preparer);
+    // Called by the preparer, on the thread that opens the database, when it
+    // begins to bring a database of an earlier version up to date (which
+    // builds its new indexes and may take a while on a large database): until
+    // the database is open, a small window says what the start is doing.
+    static void announceSchemaUpgrade();
 
     // Checks an employee code and password against the password database;
     // on success the employee becomes the logged-in user. Throws DbError when

@@ -13,18 +13,24 @@
 #include "platform/ui/FlexGrid.h"
 #include "platform/ui/ModalHost.h"
 #include "tests/support/Controls.h"
+#include "tests/support/DrawnColour.h"
 #include "tests/support/MsgQueue.h"
 #include "tests/support/PdfText.h"
 #include "tests/support/Skips.h"
 
+#include <QAbstractSpinBox>
+#include <QComboBox>
 #include <QDialog>
 #include <QHeaderView>
 #include <QDir>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QPlainTextEdit>
 #include <QScreen>
 #include <QScrollBar>
+#include <QTextEdit>
 #include <QtTest>
+#include <optional>
 
 namespace {
 
@@ -114,6 +120,74 @@ QStringList clippedColumns(const QDialog* w, int room)
     return clipped;
 }
 
+// The width the panels beside `list` (not those holding it) have beyond
+// what their contents need: empty room the list could have had. Panels
+// stacked one above the other give up only what each of them can.
+int roomBeside(const QWidget* list)
+{
+    const QWidget* window = list->window();
+    struct Panel {
+        int left, right, spare;
+    };
+    QList<Panel> panels;
+    for (const QWidget* up = list; up != window; up = up->parentWidget()) {
+        const QRect band(up->mapTo(window, QPoint(0, 0)), up->size());
+        for (const QObject* child : up->parentWidget()->children()) {
+            const auto* other = qobject_cast<const QWidget*>(child);
+            if (!other || other == up || other->isWindow() || !other->isVisible() || !other->layout())
+                continue;
+            const QRect r(other->mapTo(window, QPoint(0, 0)), other->size());
+            if (r.top() < band.bottom() && r.bottom() > band.top() && (r.right() < band.left() || r.left() > band.right()))
+                panels.append({r.left(), r.right(), qMax(0, other->width() - other->minimumSizeHint().width())});
+        }
+    }
+    // Panels whose columns overlap stand in one column: it narrows by the least of theirs.
+    int spare = 0;
+    while (!panels.isEmpty()) {
+        Panel column = panels.takeFirst();
+        for (bool merged = true; merged;) {
+            merged = false;
+            for (int i = 0; i < panels.size(); ++i) {
+                if (panels[i].left <= column.right && panels[i].right >= column.left) {
+                    column = {qMin(column.left, panels[i].left), qMax(column.right, panels[i].right),
+                              qMin(column.spare, panels[i].spare)};
+                    panels.removeAt(i);
+                    merged = true;
+                    break;
+                }
+            }
+        }
+        spare += column.spare;
+    }
+    return spare;
+}
+
+// The lists of the window that cut a value (any column narrower than its
+// text) while the window leaves them room: the window could be wider on the
+// screen (`room`: its width less the window's frame), or a panel beside the
+// list is wider than what it holds. A list takes that room before it cuts.
+QStringList listsCuttingWithRoomLeft(const QDialog* w, int room)
+{
+    QStringList names;
+    for (const FlexGrid* grid : w->findChildren<FlexGrid*>()) {
+        if (!grid->isVisible())
+            continue;
+        QStringList cut;
+        for (int c = 1; c < grid->Cols(); ++c)
+            if (!grid->isColumnHidden(c) && grid->ColWidth(c) > 0 && textWidth(grid, c) > grid->ColWidth(c))
+                cut << grid->TextMatrix(0, c).trimmed();
+        if (cut.isEmpty())
+            continue;
+        const int wider = w->isMaximized() ? 0 : room - w->width();
+        const int beside = roomBeside(grid);
+        if (wider + beside > 4)
+            names << QStringLiteral("%1 cuts %2 while the window could be %3 pixels wider and the panels beside it "
+                                    "have %4 pixels to spare")
+                         .arg(grid->objectName(), cut.join(", ")).arg(wider).arg(beside);
+    }
+    return names;
+}
+
 // The lists of the window (grids and list boxes) that can be scrolled
 // sideways: none may, what does not fit is cut, never the name of a row.
 QStringList listsScrollingSideways(const QDialog* w)
@@ -128,13 +202,19 @@ QStringList listsScrollingSideways(const QDialog* w)
 }
 
 // The lists of the window that reach beyond the frame they stand in (or
-// the window itself), so that their right part is out of sight.
+// the window itself), or are squeezed narrower than their columns, so that
+// their right part is out of sight.
 QStringList listsBeyondTheirFrame(const QDialog* w)
 {
     QStringList names;
     for (const QAbstractItemView* list : w->findChildren<QAbstractItemView*>()) {
         if (!list->isVisible())
             continue;
+        if (list->width() < list->minimumWidth()) {
+            names << QStringLiteral("%1 (squeezed to %2 of its %3 pixels)")
+                         .arg(list->objectName()).arg(list->width()).arg(list->minimumWidth());
+            continue;
+        }
         for (const QWidget* up = list->parentWidget(); up; up = up->isWindow() ? nullptr : up->parentWidget()) {
             const QRect inUp(list->mapTo(up, QPoint(0, 0)), list->size());
             if (inUp.right() > up->rect().right() + 1) {
@@ -170,6 +250,45 @@ QStringList hiddenPartsInSight(const QDialog* w)
         }
     }
     return shown;
+}
+
+// Whether a box takes typing (false) or not (true); not a box at all, or
+// one drawn inside another control's frame: nothing.
+std::optional<bool> boxLocked(const QWidget* box)
+{
+    const QWidget* owner = box->parentWidget();
+    if (const auto* line = qobject_cast<const QLineEdit*>(box)) {
+        if (qobject_cast<const QAbstractSpinBox*>(owner) || qobject_cast<const QComboBox*>(owner))
+            return std::nullopt;
+        return line->isReadOnly();
+    }
+    if (const auto* plain = qobject_cast<const QPlainTextEdit*>(box))
+        return plain->isReadOnly();
+    if (const auto* rich = qobject_cast<const QTextEdit*>(box))
+        return rich->isReadOnly();
+    if (const auto* spin = qobject_cast<const QAbstractSpinBox*>(box))
+        return spin->isReadOnly();
+    return std::nullopt;
+}
+
+// The boxes in sight drawn against what they do: one that takes no typing
+// drawn as an editable box (its background not the face colour of what it
+// stands on, as a disabled box's is), or an editable one drawn as locked.
+QStringList boxesDrawnAgainstTheirState(const QDialog* w)
+{
+    QStringList names;
+    for (QWidget* box : w->findChildren<QWidget*>()) {
+        const std::optional<bool> locked = boxLocked(box);
+        if (!locked || !box->isVisible() || !box->isEnabled() || box->width() < 12 || box->height() < 12)
+            continue;
+        const QColor face = box->parentWidget()->palette().color(QPalette::Active, QPalette::Window);
+        const QColor drawn = drawnBackground(box);
+        if (*locked && drawn != face)
+            names << QStringLiteral("%1 (takes no typing, drawn %2)").arg(box->objectName(), drawn.name());
+        else if (!*locked && drawn == face)
+            names << QStringLiteral("%1 (takes typing, drawn as locked)").arg(box->objectName());
+    }
+    return names;
 }
 
 QString shotName(const QString& label)
@@ -243,7 +362,7 @@ private slots:
         const QSize room = kFree - kFrame;
         QSize needed, shown;
         QString title;
-        QStringList endsShown, clipped, sideways, hidden;
+        QStringList endsShown, clipped, sideways, hidden, misdrawn, roomLeft;
         const RouteResult r = openRoute(route, [&](QDialog* w) {
             QApplication::processEvents();   // as the person sees it: its layout settled
             needed = neededSize(w);
@@ -251,8 +370,10 @@ private slots:
             title = w->windowTitle();
             endsShown = boxesShowingTheirEnd(w);
             clipped = clippedColumns(w, room.width());
+            roomLeft = listsCuttingWithRoomLeft(w, room.width());
             sideways = listsScrollingSideways(w) + listsBeyondTheirFrame(w);
             hidden = hiddenPartsInSight(w);
+            misdrawn = boxesDrawnAgainstTheirState(w);
             const QString folder = qEnvironmentVariable("VELMORA_WINDOW_SHOTS");
             if (!folder.isEmpty() && w->screen()) {
                 QApplication::processEvents();
@@ -268,8 +389,10 @@ private slots:
         QVERIFY2(shown.width() <= room.width() && shown.height() <= room.height(),
                  qPrintable(QStringLiteral("\"%1\" opens at %2 x %3").arg(title).arg(shown.width()).arg(shown.height())));
         QVERIFY2(clipped.isEmpty(), qPrintable(QStringLiteral("\"%1\": %2").arg(title, clipped.join(", "))));
+        QVERIFY2(roomLeft.isEmpty(), qPrintable(QStringLiteral("\"%1\": %2").arg(title, roomLeft.join("; "))));
         QVERIFY2(sideways.isEmpty(), qPrintable(QStringLiteral("\"%1\" scrolls sideways: %2").arg(title, sideways.join(", "))));
         QVERIFY2(hidden.isEmpty(), qPrintable(QStringLiteral("\"%1\" shows the hidden part of %2").arg(title, hidden.join(", "))));
+        QVERIFY2(misdrawn.isEmpty(), qPrintable(QStringLiteral("\"%1\": %2").arg(title, misdrawn.join(", "))));
         QVERIFY2(endsShown.isEmpty(), qPrintable(QStringLiteral("\"%1\" shows the end of %2").arg(title, endsShown.join(", "))));
     }
 };

@@ -257,6 +257,8 @@ QList<WindowRoute> allWindowRoutes()
            << menu("Out-patient Consultation > patient", MenuId::OPConsult, "frmOutConsultation",
                    {{"frmSearcher", chooseRow()}})
            << menu("P.E. Result Entry", MenuId::AnnualPE, "frmSearcher", {}, listSome())
+           << menu("P.E. Result Entry > company list", MenuId::AnnualPE, "frmSearcher", {},
+                   then(listSome(), clickLabel("lblGo")))
            << menu("P.E. Result Entry > request", MenuId::AnnualPE, "frmPhysicalExamination", {{"frmSearcher", chooseRow()}})
            << menu("P.E. Result Entry > request > Result Entry", MenuId::AnnualPE, "frmResultEntry",
                    {{"frmSearcher", chooseRow()}, {"frmPhysicalExamination", click("cmdNext")}});

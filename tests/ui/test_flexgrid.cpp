@@ -14,6 +14,7 @@
 #include <QVBoxLayout>
 #include <QScreen>
 #include <QtTest>
+#include <algorithm>
 
 namespace {
 
@@ -54,6 +55,12 @@ private slots:
     void namesRow_data();
     void namesRow();
     void bindAfterShowAllColumnsSizesToEveryRow();
+    void boundValuesAreNeverCut_data();
+    void boundValuesAreNeverCut();
+    void boundListDrawsAsWrittenList();
+    void boundCellsUnderTheProgramsOwn();
+    void typingFindsBoundRows_data();
+    void typingFindsBoundRows();
     void listBoxKeepsPaddedCodeOutOfSight();
 };
 
@@ -167,8 +174,8 @@ void TestFlexGrid::bindShowsResultFromColumnOne()
     QCOMPARE(grid.TextMatrix(2, 2), QString());   // Null
     QCOMPARE(grid.TextMatrix(2, 3), QStringLiteral("12.5"));
     QCOMPARE(grid.TextMatrix(3, 2), QStringLiteral("Physical exam"));
-    QCOMPARE(int(grid.item(0, 3)->textAlignment() & Qt::AlignHorizontal_Mask), int(Qt::AlignRight));
-    QCOMPARE(int(grid.item(0, 2)->textAlignment() & Qt::AlignHorizontal_Mask), int(Qt::AlignLeft));
+    QCOMPARE(int(grid.cellAlignment(1, 3)), int(Qt::AlignRight));
+    QCOMPARE(int(grid.cellAlignment(1, 2)), int(Qt::AlignLeft));
     QCOMPARE(grid.Row(), 1);
     QCOMPARE(grid.Col(), 1);
 
@@ -199,13 +206,13 @@ void TestFlexGrid::bindDropsFormatStringUntilSetAgain()
     grid.bind(Recordset({"RevenueID", "ItemCode", "ItemDescription", "Amount"}, {{"LAB", "L1", "CBC", "150.00"}}));
     QCOMPARE(grid.formatString(), QString());
     QCOMPARE(grid.TextMatrix(0, 1), QStringLiteral("RevenueID"));
-    QCOMPARE(int(grid.item(0, 4)->textAlignment() & Qt::AlignHorizontal_Mask), int(Qt::AlignLeft));
+    QCOMPARE(int(grid.cellAlignment(1, 4)), int(Qt::AlignLeft));
 
     grid.setFormatString(format);
     QCOMPARE(grid.TextMatrix(0, 1), QStringLiteral("Revenue Center "));
     QCOMPARE(grid.TextMatrix(0, 4), QStringLiteral("Amount    "));
     QCOMPARE(grid.TextMatrix(1, 3), QStringLiteral("CBC"));   // the rows stay
-    QCOMPARE(int(grid.item(0, 4)->textAlignment() & Qt::AlignHorizontal_Mask), int(Qt::AlignRight));
+    QCOMPARE(int(grid.cellAlignment(1, 4)), int(Qt::AlignRight));
 }
 
 void TestFlexGrid::cellEventsLeaveThenEnter()
@@ -469,6 +476,167 @@ void TestFlexGrid::bindAfterShowAllColumnsSizesToEveryRow()
     QVERIFY2(grid->ColWidth(1) > advance(*grid, longId),
              qPrintable(QStringLiteral("%1 <= %2").arg(grid->ColWidth(1)).arg(advance(*grid, longId))));
     QCOMPARE(grid->horizontalScrollBar()->maximum(), 0);
+}
+
+// However many rows a result has and however alike their lengths, the
+// column of a value that names the row is as wide as the widest of them
+// as drawn, wherever it stands.
+void TestFlexGrid::boundValuesAreNeverCut_data()
+{
+    QTest::addColumn<QStringList>("values");
+    QStringList narrowThenWide(3000, QStringLiteral("IIIIIIIIIILLLL"));
+    narrowThenWide << QStringLiteral("WWWWWWWWWWMMMM");
+    QTest::newRow("one wide value after thousands as long") << narrowThenWide;
+    // Many values near the widest, more than are measured one by one.
+    QStringList near;
+    const QString letters = QStringLiteral("MWABCDEHKNOQRUV");
+    for (int i = 0; i < 400; ++i) {
+        QString value = letters;
+        std::rotate(value.begin(), value.begin() + i % letters.size(), value.end());
+        near << value + QString::number(i % 7);
+    }
+    QTest::newRow("hundreds near the widest") << near;
+    QTest::newRow("kerned pairs") << QStringList{"AVAVAVAVAVAV", "TOTOTOTOTOTO", "WAWAWAWAWAWA", "LTLTLTLTLTLT", "ABCDEFGHIJKL"};
+    QTest::newRow("accents and other scripts")
+        << QStringList{"PEÑA", "IBAÑEZ", QString::fromUtf8("NGUYE\u0302\u0303N THI"), QString::fromUtf8("\u9673\u5927\u6587\u9673\u5927\u6587"),
+                       QString::fromUtf8("\u05d3\u05d5\u05d3"), "SANTOS"};
+}
+
+void TestFlexGrid::boundValuesAreNeverCut()
+{
+    QFETCH(QStringList, values);
+    QDialog window;
+    auto* grid = new FlexGrid(&window);
+    auto* layout = new QVBoxLayout(&window);
+    layout->addWidget(grid);
+    grid->showAllColumns(5000);
+    QList<QVariantList> rows;
+    for (const QString& value : values)
+        rows << QVariantList{value, QStringLiteral("A")};
+    grid->bind(Recordset({"IDNum", "Status"}, rows));
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    for (const QString& value : values)
+        QVERIFY2(grid->ColWidth(1) > advance(*grid, value),
+                 qPrintable(QStringLiteral("%1: %2 <= %3").arg(value).arg(grid->ColWidth(1)).arg(advance(*grid, value))));
+}
+
+// A bound result's cells draw exactly as the same texts written cell by
+// cell: values, Nulls, numbers to the right, the current row highlighted.
+// The bound cells have no items of their own.
+void TestFlexGrid::boundListDrawsAsWrittenList()
+{
+    const Recordset rs({"Code", "Description", "Amount"},
+                       {{"LAB01", "CBC", 150.0}, {"XR02", QVariant(), 12.5}, {"PE03", "Physical exam", 0}, {"US04", "", 1250.75}});
+    FlexGrid bound, written;
+    bound.bind(rs);
+    written.setCols(4);
+    written.setRows(rs.recordCount() + 1);
+    for (int c = 0; c < rs.columnCount(); ++c)
+        written.setTextMatrix(0, c + 1, rs.columnName(c));
+    written.setColAlignment(3, Qt::AlignRight);
+    for (int r = 0; r < rs.recordCount(); ++r)
+        for (int c = 0; c < rs.columnCount(); ++c)
+            written.setTextMatrix(r + 1, c + 1, Recordset::toText(rs.cell(r, c)));
+    for (FlexGrid* grid : {&bound, &written}) {
+        grid->resize(420, 200);
+        for (int c = 0; c < grid->Cols(); ++c)
+            grid->setColWidth(c, c == 0 ? 15 : 110);
+        grid->setRow(2);
+        grid->show();
+        QVERIFY(QTest::qWaitForWindowExposed(grid));
+    }
+    QCOMPARE(bound.viewport()->grab().toImage(), written.viewport()->grab().toImage());
+
+    int items = 0;
+    for (int r = 0; r < bound.rowCount(); ++r)
+        for (int c = 0; c < bound.columnCount(); ++c)
+            items += bound.item(r, c) != nullptr;
+    QCOMPARE(items, 0);
+    for (int r = 1; r < bound.Rows(); ++r)
+        for (int c = 1; c < bound.Cols(); ++c)
+            QCOMPARE(bound.TextMatrix(r, c), written.TextMatrix(r, c));
+}
+
+// What the program writes, colours or pictures over a bound cell shows over
+// its value; rows and columns taken away take their values with them.
+void TestFlexGrid::boundCellsUnderTheProgramsOwn()
+{
+    FlexGrid grid;
+    grid.bind(chargeLines());
+    grid.setTextMatrix(1, 3, QStringLiteral("150.00"));
+    grid.setTextMatrix(2, 2, QStringLiteral("XRAY"));
+    grid.setTextMatrix(3, 1, QString());
+    QCOMPARE(grid.TextMatrix(1, 3), QStringLiteral("150.00"));
+    QCOMPARE(int(grid.cellAlignment(1, 3)), int(Qt::AlignRight));   // a number's cell keeps its place
+    QCOMPARE(grid.TextMatrix(2, 2), QStringLiteral("XRAY"));
+    QCOMPARE(grid.TextMatrix(3, 1), QString());
+    QCOMPARE(grid.TextMatrix(3, 2), QStringLiteral("Physical exam"));
+
+    grid.setCellBackColor(2, 3, Qt::yellow);
+    grid.setCellPicture(2, 1, solidIcon(Qt::green));
+    QCOMPARE(grid.TextMatrix(2, 3), QStringLiteral("12.5"));
+    QCOMPARE(int(grid.cellAlignment(2, 3)), int(Qt::AlignRight));
+    QCOMPARE(grid.TextMatrix(2, 1), QStringLiteral("XR02"));
+    QCOMPARE(grid.cellBackColor(2, 3), QColor(Qt::yellow));
+    grid.setColAlignment(3, Qt::AlignHCenter);
+    QCOMPARE(int(grid.cellAlignment(3, 3)), int(Qt::AlignHCenter));
+
+    grid.setRows(2);
+    grid.setRows(4);
+    QCOMPARE(grid.TextMatrix(1, 1), QStringLiteral("LAB01"));
+    QCOMPARE(grid.TextMatrix(2, 1), QString());
+    QCOMPARE(grid.TextMatrix(3, 2), QString());
+    grid.setCols(3);
+    grid.setCols(4);
+    QCOMPARE(grid.TextMatrix(1, 2), QStringLiteral("CBC"));
+    QCOMPARE(grid.TextMatrix(1, 3), QString());
+
+    grid.bind(chargeLines());
+    QCOMPARE(grid.TextMatrix(1, 3), QStringLiteral("150"));
+    QCOMPARE(grid.TextMatrix(2, 1), QStringLiteral("XR02"));
+    QCOMPARE(grid.cellBackColor(2, 3), QColor());
+    grid.Clear();
+    QCOMPARE(grid.Rows(), 4);
+    for (int r = 1; r < grid.Rows(); ++r)
+        for (int c = 1; c < grid.Cols(); ++c)
+            QCOMPARE(grid.TextMatrix(r, c), QString());
+}
+
+// Typing in a bound list goes to the next row whose cell in the current
+// column starts with what was typed, without regard to case, wrapping
+// around; the same letter again goes on to the next such row.
+void TestFlexGrid::typingFindsBoundRows_data()
+{
+    QTest::addColumn<int>("from");
+    QTest::addColumn<int>("col");
+    QTest::addColumn<QString>("keys");
+    QTest::addColumn<QList<int>>("rows");   // the current row after each key
+    QTest::newRow("first below") << 1 << 1 << "C" << QList<int>{4};
+    QTest::newRow("same letter goes on") << 1 << 1 << "SSSS" << QList<int>{2, 3, 5, 2};
+    QTest::newRow("without regard to case") << 2 << 1 << "S" << QList<int>{3};
+    QTest::newRow("wraps around") << 5 << 1 << "R" << QList<int>{1};
+    QTest::newRow("no such row") << 2 << 1 << "Z" << QList<int>{2};
+    QTest::newRow("current column") << 1 << 2 << "5" << QList<int>{5};
+}
+
+void TestFlexGrid::typingFindsBoundRows()
+{
+    QFETCH(int, from);
+    QFETCH(int, col);
+    QFETCH(QString, keys);
+    QFETCH(QList<int>, rows);
+    FlexGrid grid;
+    grid.bind(Recordset({"Name", "Code"}, {{"REYES", "1"}, {"SANTOS", "2"}, {"salazar", "3"}, {"CRUZ", "4"}, {"SY", "5"}}));
+    grid.setRow(from);
+    grid.setCol(col);
+    QList<int> seen;
+    for (const QChar key : keys) {
+        QTest::keyClick(&grid, key.toLatin1());
+        seen << grid.Row();
+    }
+    QCOMPARE(seen, rows);
+    QCOMPARE(grid.Col(), col);
 }
 
 void TestFlexGrid::showAllColumnsGrowsFixedWindow()

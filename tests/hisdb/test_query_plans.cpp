@@ -1,0 +1,661 @@
+// The shape of every search of the embedded database, timing nothing: each
+// registered procedure that takes a typed text or a list choice, and each
+// report query over a date range, is run over the demo database with its
+// statements recorded, and each statement's plan (EXPLAIN QUERY PLAN, with
+// its values bound) must find the rows of the tables that grow with the
+// hospital through an index. A table read whole is named with the
+// procedure, the statement and the plan lines.
+//
+// The bytecode of the same statement tells which table a scanned name is
+// and whether the scan can run at all: "WHERE 0" (a search with nothing to
+// search by) plans a scan that never runs.
+#include "hisdb/HisDb.h"
+#include "platform/db/Dialect.h"
+#include "platform/db/ProcedureRegistry.h"
+#include "platform/db/SqliteConnection.h"
+#include "platform/report/Report.h"
+#include "platform/report/ReportError.h"
+#include "tests/support/DemoDb.h"
+#include <QRegularExpression>
+#include <QtTest>
+
+namespace {
+
+// The tables that grow with the hospital: patients, visits, requests,
+// charges, bills, the stored results and histories, and the records that
+// the posting keeps per visit.
+const QStringList& growingTableNames()
+{
+    static const QStringList tables = QStringLiteral(
+        "tbMaster tbOutpatient tbBravikRequest tbBravikCharges tbOPDBill tbConsultation tbLogBook tbRequestRecord "
+        "tbPhysicalExamination tbPELabResults tbPhyExam tbBravikPEResult tbBravikMedHistory "
+        "tbPEPyrond tbMedHistPyrond tbPEDastrel tbPEKelvadon tbPELisoma tbMedHistLisoma "
+        "tbBravikTaiwanResult tbBravikOtherCountryResult tbBravikOtherCountryExtra tbBravikTaiwanMedHistory "
+        "tbBravikOtherMedHistory")
+                                          .split(QLatin1Char(' '));
+    return tables;
+}
+
+// The same in lower case, as names are compared.
+const QStringList& growingTables()
+{
+    static const QStringList tables = [] {
+        QStringList lower;
+        for (const QString& t : growingTableNames())
+            lower << t.toLower();
+        return lower;
+    }();
+    return tables;
+}
+
+QString tableName(const QString& lower)
+{
+    return growingTableNames().value(growingTables().indexOf(lower), lower);
+}
+
+struct Statement {
+    QString sql;
+    QVariantList params;
+};
+
+// Runs procedure bodies on the real connection and keeps every statement,
+// those of procedures they call included.
+class RecordingConnection : public Connection {
+public:
+    explicit RecordingConnection(SqliteConnection& inner) : m_inner(inner) {}
+    Recordset execute(const QString& sql, const QVariantList& params) override
+    {
+        statements << Statement{sql, params};
+        return m_inner.execute(sql, params);
+    }
+    ProcResult callProc(const QString& name, const QVariantList& values, int) override
+    {
+        return ProcedureRegistry::instance().resolve(name, int(values.size())).fn(*this, values);
+    }
+    void beginTrans() override { m_inner.beginTrans(); }
+    void commitTrans() override { m_inner.commitTrans(); }
+    void rollbackTrans() override { m_inner.rollbackTrans(); }
+    bool inTransaction() const override { return m_inner.inTransaction(); }
+    QString backend() const override { return m_inner.backend(); }
+
+    QList<Statement> statements;
+
+private:
+    SqliteConnection& m_inner;
+};
+
+// What the plans say about the statements of one connection's database.
+class PlanJudge {
+public:
+    explicit PlanJudge(SqliteConnection& conn) : m_conn(conn)
+    {
+        // The table of every b-tree (a table's or an index's), by database number and root page.
+        Recordset dbs = conn.execute(QStringLiteral("PRAGMA database_list"));
+        for (; !dbs.eof(); dbs.moveNext()) {
+            const int seq = dbs.value(0).toInt();
+            Recordset objects = conn.execute(
+                QStringLiteral("SELECT rootpage, tbl_name FROM \"%1\".sqlite_schema WHERE rootpage > 0").arg(dbs.text(1)));
+            for (; !objects.eof(); objects.moveNext())
+                m_tables.insert({seq, objects.value(0).toInt()}, objects.text(1).toLower());
+        }
+    }
+
+    // The plan lines, indented as a tree.
+    QStringList plan(const Statement& s)
+    {
+        QStringList lines;
+        QHash<int, int> depth;
+        Recordset rs = m_conn.execute(QStringLiteral("EXPLAIN QUERY PLAN ") + Dialect::toSqlite(s.sql), s.params);
+        for (; !rs.eof(); rs.moveNext()) {
+            const int d = depth.value(rs.value(1).toInt(), -1) + 1;
+            depth.insert(rs.value(0).toInt(), d);
+            lines << QString(d * 2, QLatin1Char(' ')) + rs.text(3);
+        }
+        return lines;
+    }
+
+    // The growing tables that the statement reads whole: a scan (or an
+    // automatic index, which is built by a scan) in its plan, of a name
+    // that is such a table, whose loop in the bytecode can be reached.
+    QStringList wholeReads(const Statement& s)
+    {
+        const QSet<QString> scanned = reachableScans(s);
+        const QHash<QString, QString> names = tableNames(s.sql);
+        static const QRegularExpression line(QStringLiteral("^(SCAN|SEARCH) (\\S+)(.*)$"));
+        QStringList found;
+        for (const QString& l : plan(s)) {
+            const auto m = line.match(l.trimmed());
+            if (!m.hasMatch())
+                continue;
+            const bool whole = m.captured(1) == QLatin1String("SCAN") || m.captured(3).contains(QLatin1String("AUTOMATIC"));
+            // A table without an alias is named with its database ("Bravik.tbRequestRecord").
+            const QString name = m.captured(2).section(QLatin1Char('.'), -1).toLower();
+            const QString table = names.value(name, name);
+            if (whole && scanned.contains(table) && !found.contains(tableName(table)))
+                found << tableName(table);
+        }
+        return found;
+    }
+
+private:
+    // Names a statement gives its tables: "Db..Table alias", "Db.dbo.Table AS alias", "Table".
+    static QHash<QString, QString> tableNames(const QString& sql)
+    {
+        static const QRegularExpression ref(
+            QStringLiteral("\\b\\w+\\s*\\.\\s*(?:dbo)?\\s*\\.\\s*(\\w+)(?:\\s+(?:AS\\s+)?(\\w+))?"),
+            QRegularExpression::CaseInsensitiveOption);
+        static const QStringList keywords = QStringLiteral(
+            "where join left inner cross on order group limit union having set values using natural outer")
+                                                .split(QLatin1Char(' '));
+        QHash<QString, QString> names;
+        for (auto it = ref.globalMatch(sql); it.hasNext();) {
+            const auto m = it.next();
+            const QString table = m.captured(1).toLower();
+            if (!growingTables().contains(table))
+                continue;
+            names.insert(table, table);
+            const QString alias = m.captured(2).toLower();
+            if (!alias.isEmpty() && !keywords.contains(alias))
+                names.insert(alias, table);
+        }
+        return names;
+    }
+
+    // The growing tables whose b-trees the bytecode walks from end to end
+    // (a Rewind or Last followed by a loop over the same cursor) at a place
+    // that the program can reach.
+    QSet<QString> reachableScans(const Statement& s)
+    {
+        struct Op {
+            QString code;
+            int p1, p2, p3;
+        };
+        QList<Op> ops;
+        Recordset rs = m_conn.execute(QStringLiteral("EXPLAIN ") + Dialect::toSqlite(s.sql), s.params);
+        for (; !rs.eof(); rs.moveNext())
+            ops << Op{rs.text(1), rs.value(2).toInt(), rs.value(3).toInt(), rs.value(4).toInt()};
+
+        static const QSet<QString> jumps{
+            "Once", "If", "IfNot", "IsNull", "NotNull", "IsType", "IfNullRow", "Eq", "Ne", "Lt", "Le", "Gt", "Ge",
+            "ElseEq", "MustBeInt", "SeekLT", "SeekLE", "SeekGE", "SeekGT", "SeekScan", "IfNotOpen", "IfNoHope",
+            "NoConflict", "NotFound", "Found", "SeekRowid", "NotExists", "Last", "Rewind", "Next", "Prev",
+            "SorterSort", "Sort", "SorterNext", "IdxLE", "IdxGT", "IdxLT", "IdxGE", "RowSetRead", "RowSetTest",
+            "Program", "FkIfZero", "IfPos", "IfNotZero", "DecrJumpZero", "IncrVacuum", "VFilter", "VNext",
+            "Filter", "IfSmaller", "IfSizeBetween", "IfEmpty", "Yield"};
+        QList<bool> reached(ops.size(), false);
+        QList<int> todo{0};
+        while (!todo.isEmpty()) {
+            const int i = todo.takeLast();
+            if (i < 0 || i >= ops.size() || reached[i])
+                continue;
+            reached[i] = true;
+            const Op& op = ops[i];
+            if (op.code == QLatin1String("Goto") || op.code == QLatin1String("Init"))
+                todo << op.p2;
+            else if (op.code == QLatin1String("Jump"))
+                todo << op.p1 << op.p2 << op.p3;
+            else if (op.code == QLatin1String("Gosub"))
+                todo << op.p2 << i + 1;
+            else if (op.code == QLatin1String("InitCoroutine"))
+                todo << (op.p2 > 0 ? op.p2 : i + 1) << op.p3;
+            else if (op.code == QLatin1String("Halt") || op.code == QLatin1String("Return") ||
+                     op.code == QLatin1String("EndCoroutine"))
+                ;
+            else {
+                todo << i + 1;
+                if (jumps.contains(op.code) && op.p2 > 0)
+                    todo << op.p2;
+            }
+        }
+
+        QHash<int, QString> cursorTable;
+        QSet<int> loops;
+        for (const Op& op : ops) {
+            if (op.code == QLatin1String("OpenRead") || op.code == QLatin1String("ReopenIdx") ||
+                op.code == QLatin1String("OpenWrite")) {
+                const QString table = m_tables.value({op.p3, op.p2});
+                if (growingTables().contains(table))
+                    cursorTable.insert(op.p1, table);
+            }
+            if (op.code == QLatin1String("Next") || op.code == QLatin1String("Prev"))
+                loops.insert(op.p1);
+        }
+        QSet<QString> scanned;
+        for (int i = 0; i < ops.size(); ++i)
+            if (reached[i] && (ops[i].code == QLatin1String("Rewind") || ops[i].code == QLatin1String("Last")) &&
+                cursorTable.contains(ops[i].p1) && loops.contains(ops[i].p1))
+                scanned.insert(cursorTable.value(ops[i].p1));
+        return scanned;
+    }
+
+    SqliteConnection& m_conn;
+    QHash<std::pair<int, int>, QString> m_tables;
+};
+
+// A search: the procedure, a name for the case, and its values; "{key}"
+// stands for a value of the demo database (see keys()).
+struct Search {
+    const char* procedure;
+    const char* name;
+    QStringList values;
+};
+
+// Every search procedure with the values its windows send: each mode, each
+// kind of search box, and the empty text.
+const QList<Search>& searches()
+{
+    static const QList<Search> list{
+        {"Bravik..spBrv_SearchPatient_New", "last name", {"0", "{last}", "", "-", "-", "O", "0"}},
+        {"Bravik..spBrv_SearchPatient_New", "last and first name", {"2", "{last}", "{first}", "-", "-", "O", "0"}},
+        {"Bravik..spBrv_SearchPatient_New", "hospital number", {"0", "-", "", "{hosp}", "-", "O", "0"}},
+        {"Bravik..spBrv_SearchPatient_New", "control number", {"1", "-", "", "-", "{control}", "O", "0"}},
+        {"Bravik..spBrv_SearchPatient_New", "last name contains", {"5", "{last}", "", "-", "-", "O", "0"}},
+        {"Bravik..spBrv_SearchPatient_New", "receivables by last name", {"0", "{last}", "", "-", "-", "O", "1"}},
+        {"Bravik..spBrv_SearchPatient_New", "in-patients by last name", {"0", "{last}", "", "-", "-", "I", "0"}},
+        {"Bravik..spBrv_SearchPatient_New", "empty", {"0", "", "", "-", "-", "O", "0"}},
+        {"Bravik..spBrv_SearchPatient_New", "empty in-patients", {"0", "", "", "-", "-", "I", "0"}},
+        {"Bravik..spBrv_SearchByCompany", "account", {"{account}"}},
+        {"Bravik..spBrv_SearchByCompany", "empty", {""}},
+        {"Bravik..spBrv_SearchRequestForResult", "last name", {"0", "{last}", "", "-", "-", ""}},
+        {"Bravik..spBrv_SearchRequestForResult", "hospital number", {"0", "-", "", "{hosp}", "-", ""}},
+        {"Bravik..spBrv_SearchRequestForResult", "control number", {"1", "-", "", "-", "{control}", ""}},
+        {"Bravik..spBrv_SearchRequestForResult", "empty", {"0", "", "", "-", "-", ""}},
+        {"Bravik..spBrv_SearchRequest", "company", {"3", "", "", "", "", "{company}"}},
+        {"Bravik..spBrv_SearchRequest", "company and last name", {"4", "{last}", "", "", "", "{company}"}},
+        {"Bravik..spBrv_SearchRequest", "Kelvadon", {"3", "", "", "", "", ""}},
+        {"Bravik..spBrv_SearchRequest", "work abroad", {"3", "", "", "", "", "Other"}},
+        {"Bravik..spBrv_SearchOutPatient", "last name", {"0", "{last}", "", "-", ""}},
+        {"Bravik..spBrv_SearchOutPatient", "last and first name", {"2", "{last}", "{first}", "-", ""}},
+        {"Bravik..spBrv_SearchOutPatient", "hospital number", {"0", "-", "", "{hosp}", ""}},
+        {"Bravik..spBrv_SearchOutPatient", "company", {"2", "-", "", "-", "{account}"}},
+        {"Bravik..spBrv_SearchOutPatient", "empty", {"0", "", "", "-", ""}},
+        {"Bravik..spBrv_CheckIFCharge", "ID number", {"{id}"}},
+        {"Bravik..spBrv_GetDoctorName", "ID number", {"{id}"}},
+        {"Bravik..spBrv_GetPackage", "ID number", {"{id}"}},
+        {"Bravik..spBrv_SearchPackageDetails", "package", {"{package}"}},
+        {"Bravik..getTotalPAckageAmount", "package", {"{package}"}},
+        {"Bravik..spBrv_DuplicateControlNo", "control number", {"{control}"}},
+        {"Bravik..spBrv_SearchRequestForCancellation", "last name", {"{last}"}},
+        {"Bravik..spBrv_SearchRequestForCancellation", "control number", {"{control}"}},
+        {"Bravik..spBrv_SearchRequestForCancellation", "empty", {""}},
+        {"Bravik..spBrv_SearchRequestCancellationPerExam", "last name", {"{last}"}},
+        {"Bravik..spBrv_SearchRequestCancellationPerExam", "control number", {"{control}"}},
+        {"Bravik..spBrv_SearchRequestCancellationPerExam", "empty", {""}},
+        {"Bravik..spBravik_ListofRevenueCenter", "list", {}},
+        {"Bravik..spBravik_ListofCharges", "last name", {"{last}", "0"}},
+        {"Bravik..spBravik_ListofCharges", "receivables by last name", {"{last}", "1"}},
+        {"Bravik..spBravik_ListofCharges", "empty", {"", "0"}},
+        {"Bravik..spBrv_GetRequestingDoctor", "ID number", {"{id}"}},
+        {"Bravik..spBrvRequest", "last name", {"{last}"}},
+        {"Bravik..spBrvRequest", "empty", {""}},
+        {"Bravik..spBrvSearchRecord", "hospital number", {"{hosp}"}},
+        {"Bravik..spBrv_ViewResult", "general", {"0", "{id}"}},
+        {"Bravik..spBrv_ViewResult", "Dastrel", {"1", "{id}"}},
+        {"Bravik..spBrv_ViewResult", "Kelvadon", {"2", "{id}"}},
+        {"Bravik..spBrv_ViewResult", "Lisoma", {"3", "{id}"}},
+        {"Bravik..spBrv_ViewResult", "Pyrond", {"4", "{id}"}},
+        {"Bravik..spBrv_ViewResult", "Taiwan", {"5", "{id}"}},
+        {"Bravik..spBrv_ViewResult", "other country", {"6", "{id}"}},
+        {"Bravik..spBrv_SearchResult", "last name", {"0", "{last}", "-", "-", "-", "-"}},
+        {"Bravik..spBrv_SearchResult", "hospital number", {"0", "-", "-", "{hosp}", "-", "-"}},
+        {"Bravik..spBrv_SearchResult", "control number", {"1", "-", "-", "-", "{control}", "-"}},
+        {"Bravik..spBrv_SearchResult", "last and first name", {"2", "{last}", "{first}", "-", "-", "-"}},
+        {"Bravik..spBrv_SearchResult", "company", {"3", "-", "-", "-", "-", "{account}"}},
+        {"Bravik..spBrv_SearchResult", "general results", {"4", "-", "-", "{hosp}", "-", "-"}},
+        {"Bravik..spBrv_SearchResult", "Taiwan results", {"8", "-", "-", "{hosp}", "-", "-"}},
+        {"Bravik..spBrv_SearchResult", "empty", {"0", "", "", "", "", ""}},
+        {"Bravik..spBrvSearchPhyExam", "hospital number", {"{hosp}", "", "", "1"}},
+        {"Bravik..spBrvSearchPhyExam", "hospital number and date", {"{hosp}", "", "{date}", "1"}},
+        {"Bravik..spBrvSearchPhyExam", "last name", {"", "{last}", "", "2"}},
+        {"Bravik..spBrvSearchPhyExam", "empty", {"", "", "", "2"}},
+        {"Bravik..spBrv_SearchCompanyResult", "Pyrond patients", {"0", "P19", "{last:tbPEPyrond}", ""}},
+        {"Bravik..spBrv_SearchCompanyResult", "Pyrond results", {"1", "P19", "", "{hosp:tbPEPyrond}"}},
+        {"Bravik..spBrv_SearchCompanyResult", "Dastrel patients", {"0", "C2", "{last:tbPEDastrel}", ""}},
+        {"Bravik..spBrv_SearchCompanyResult", "Dastrel results", {"1", "C2", "", "{hosp:tbPEDastrel}"}},
+        {"Bravik..spBrv_SearchCompanyResult", "Kelvadon patients", {"0", "M9", "{last:tbPEKelvadon}", ""}},
+        {"Bravik..spBrv_SearchCompanyResult", "Kelvadon results", {"1", "M9", "", "{hosp:tbPEKelvadon}"}},
+        {"Bravik..spBrv_SearchCompanyResult", "Lisoma patients", {"0", "{lisoma}", "{last:tbPELisoma}", ""}},
+        {"Bravik..spBrv_SearchCompanyResult", "Lisoma results", {"1", "{lisoma}", "", "{hosp:tbPELisoma}"}},
+        {"Bravik..spBrv_SearchCompanyResult", "other-country patients", {"0", "OTHE", "{last:tbBravikOtherCountryResult}", ""}},
+        {"Bravik..spBrv_SearchCompanyResult", "other-country results", {"1", "OTHE", "", "{hosp:tbBravikOtherCountryResult}"}},
+        {"Bravik..spBrv_SearchCompanyResult", "empty", {"0", "P19", "", ""}},
+        {"Bravik..spBrv_SearchMedicalHistory", "general", {"0", "{hosp}"}},
+        {"Bravik..spBrv_SearchMedicalHistory", "Lisoma", {"3", "{hosp}"}},
+        {"Bravik..spBrv_SearchMedicalHistory", "Pyrond", {"4", "{hosp}"}},
+        {"Bravik..spBrv_SearchMedicalHistory", "Taiwan", {"5", "{hosp}"}},
+        {"Bravik..spBrv_SearchMedicalHistory", "other country", {"6", "{hosp}"}},
+        {"Bravik..spBrv_SearchTaiwanRequest", "hospital number", {"{hosp}"}},
+        {"Bravik..spBrv_ViewOtherCountryExtra", "ID number", {"{id}"}},
+        {"Bravik..spBrv_SearchPatientsInfo", "hospital number", {"{hosp}"}},
+        {"Build_file..Help_SearchAdmPackage", "code", {"1", "{package}", "M"}},
+        {"Build_file..Help_SearchAdmPackage", "list", {"2", "", "M"}},
+        {"Build_file..Help_SearchRevenueCode", "code", {"7", "{revenue}"}},
+        {"Build_file..Help_SearchRevenueCode", "list", {"8", ""}},
+        {"Build_file..Help_SearchExams", "code", {"1", "{revenue}", "{item}"}},
+        {"Build_file..Help_SearchSection", "code", {"1", "{revenue}", "{item}"}},
+        {"Patient_Data..sp_Adm_ValidateLastName", "last name", {"{last}"}},
+        {"Patient_Data..sp_AOPD_MasterPatientSearch", "last name", {"{last}", "", ""}},
+        {"Patient_Data..sp_AOPD_MasterPatientSearch", "all three names", {"{last}", "{first}", "{middle}"}},
+        {"Patient_Data..sp_AOPD_MasterPatientSearch", "empty", {"", "", ""}},
+        {"Patient_Data..sp_AOPD_MasterPatientSearch_ByHospNum", "hospital number", {"{hosp}"}},
+        {"Patient_Data..sp_aopd_Check_if_admitted_today", "hospital number and day", {"{hosp}", "{date}"}},
+        {"Patient_Data..sp_aopd_Load_TbMaster", "hospital number", {"{hosp}"}},
+        {"Patient_Data..sp_Adm_LoadService", "code", {"{service}"}},
+        {"Patient_Data..sp_Adm_LoadDoctor", "code", {"{doctor}"}},
+        {"Bravik..spBrv_LoadOutPatient", "OPD number", {"{opd}"}},
+        {"billing..sp_OPD_ComputeHospitalBill", "OPD number", {"{opd}"}},
+        {"Bravik..Bravik_GetUserMenu", "employee", {"{employee}", "", "1"}},
+    };
+    return list;
+}
+
+// The procedures that search nothing, each with the reason.
+const QList<std::pair<const char*, const char*>>& notSearches()
+{
+    static const char* const write = "writes the record of the keys it is sent";
+    static const char* const number = "takes no value: hands out the next number";
+    static const QList<std::pair<const char*, const char*>> list{
+        {"Bravik..spBrv_SaveBillingChargesAndDepartmentsMaster", write},
+        {"Bravik..spBrv_SaveRequest_New", write},
+        {"Bravik..spBrv_SaveEditedRegistration", write},
+        {"Bravik..spBrv_CancelRequest", write},
+        {"Bravik..spBrv_CancelRequestPerExam", write},
+        {"Bravik..spBrv_SaveConsultation", write},
+        {"Bravik..spBrv_Save2LogBook", write},
+        {"Bravik..spBrvRequestSave", write},
+        {"Bravik..spBrv_SavePhysicalExamination", write},
+        {"Bravik..SavePELabResults", write},
+        {"Bravik..spBrv_SavePEPyrond", write},
+        {"Bravik..spBrv_SaveMedHistPyrond", write},
+        {"Bravik..spBrv_SavePEDastrel", write},
+        {"Bravik..spBrv_SavePEVeskar", write},
+        {"Bravik..spBrv_SavePELisoma", write},
+        {"Bravik..spBrv_SaveMedHistLisoma", write},
+        {"Bravik..spBrv_SavePETaiwan", write},
+        {"Bravik..spBrv_SavePEOtherCountry", write},
+        {"Bravik..spBrv_SaveOtherCountryExtra", write},
+        {"Bravik..spBrv_SaveMedHistTaiwan", write},
+        {"Bravik..spBrv_SaveMedHistOtherCountry", write},
+        {"Bravik..spBrv_SavePEResult", write},
+        {"Bravik..spBrv_SaveMedHistory", write},
+        {"Bravik..spBrv_NewRecord", write},
+        {"Bravik..Bravik_SaveUserRights", write},
+        {"Patient_Data..sp_Velmora_Update_TbMaster", write},
+        {"Patient_Data..sp_Velmora_Update_tbOutpatient", write},
+        {"Patient_Data..sp_Velmora_GetNewRefNum", number},
+        {"Patient_Data..sp_Velmora_GetNewRequestNum", number},
+        {"Patient_Data..sp_adm_GetNewHospNum", number},
+        {"Patient_Data..sp_aopd_GetNewOPDID", number},
+    };
+    return list;
+}
+
+// The report queries over a date range: the template and the values of its
+// parameters ("{date}" a day of the demo's requests).
+struct ReportCase {
+    const char* name;
+    const char* label;
+    QStringList values;
+};
+
+const QList<ReportCase>& reports()
+{
+    static const QList<ReportCase> list{
+        {"DailyTransactionReport", "day", {"{date}", "HOSPITAL", "ADDRESS"}},
+        {"DailyVelmoraRegistration", "days", {"{date}", "{date}"}},
+        {"ReportCensusPerCompany", "period", {"HOSPITAL", "ADDRESS", "{date}", "{date}"}},
+        {"ReportCensusPerCompanyALL", "period", {"HOSPITAL", "ADDRESS", "{date}", "{date}"}},
+        {"ReportCensusWalkIn", "period", {"HOSPITAL", "ADDRESS", "{date}", "{date}"}},
+        {"ReportDailyTransaction", "out-patients", {"HOSPITAL", "ADDRESS", "{date}", "{date}", "O"}},
+        {"ReportDailyTransaction", "in-patients", {"HOSPITAL", "ADDRESS", "{date}", "{date}", "I"}},
+    };
+    return list;
+}
+
+// Searches and report queries that read a growing table whole today. The
+// test fails for each until it is mended, and for each that no longer
+// does, so that the list stays true.
+const QStringList& knownOffenders()
+{
+    static const QStringList list{
+        "Bravik..spBrv_SearchPatient_New / last name contains",
+        "Bravik..spBrv_SearchPatient_New / in-patients by last name",
+        "Bravik..spBrv_SearchPatient_New / empty in-patients",
+        "Bravik..spBrv_SearchRequest / company",
+        "Bravik..spBrv_SearchRequest / Kelvadon",
+        "Bravik..spBrv_SearchRequest / work abroad",
+        "Bravik..spBrv_SearchRequestForCancellation / last name",
+        "Bravik..spBrv_SearchRequestForCancellation / control number",
+        "Bravik..spBrv_SearchRequestForCancellation / empty",
+        "Bravik..spBrv_SearchRequestCancellationPerExam / last name",
+        "Bravik..spBrv_SearchRequestCancellationPerExam / control number",
+        "Bravik..spBrv_SearchRequestCancellationPerExam / empty",
+        "Bravik..spBravik_ListofCharges / last name",
+        "Bravik..spBravik_ListofCharges / receivables by last name",
+        "Bravik..spBravik_ListofCharges / empty",
+        "Bravik..spBrvRequest / last name",
+        "Bravik..spBrvRequest / empty",
+        "Bravik..spBrv_SearchResult / last name",
+        "Bravik..spBrv_SearchResult / hospital number",
+        "Bravik..spBrv_SearchResult / control number",
+        "Bravik..spBrv_SearchResult / last and first name",
+        "Bravik..spBrv_SearchResult / company",
+        "Bravik..spBrv_SearchResult / Taiwan results",
+        "Bravik..spBrv_SearchCompanyResult / Dastrel patients",
+        "Bravik..spBrv_SearchCompanyResult / Kelvadon patients",
+        "Bravik..spBrv_SearchCompanyResult / Lisoma patients",
+        "Bravik..spBrv_SearchCompanyResult / other-country patients",
+        "Bravik..spBrv_SearchCompanyResult / other-country results",
+        "Patient_Data..sp_AOPD_MasterPatientSearch / empty",
+    };
+    return list;
+}
+
+} // namespace
+
+class TestQueryPlans : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<DemoDb> m_db;
+    QHash<QString, QString> m_keys;
+
+    QString first(const QString& sql)
+    {
+        return m_db->conn().execute(sql).text(0).trimmed();
+    }
+
+    // The values of the demo database that the searches find: a patient with
+    // a request and a stored general result, and the keys around them.
+    void readKeys()
+    {
+        const Recordset p = m_db->conn().execute(QStringLiteral(
+            "SELECT m.LastName, m.FirstName, m.MiddleName, m.HospNum, r.ControlNum, r.IDNum, r.PackageID, "
+            " strftime('%m/%d/%Y', r.TransDate), r.AccountNum "
+            "FROM Bravik..tbBravikRequest r JOIN Patient_Data..tbMaster m ON m.HospNum = r.HospNum "
+            "JOIN Bravik..tbPhysicalExamination p ON p.IDNum = r.IDNum "
+            "WHERE IFNULL(r.ControlNum, '') <> '' AND IFNULL(r.AccountNum, '') <> '' ORDER BY r.RequestID LIMIT 1"));
+        const QStringList names{"last", "first", "middle", "hosp", "control", "id", "package", "date", "account"};
+        for (int i = 0; i < names.size(); ++i)
+            m_keys.insert(names[i], p.text(i).trimmed());
+        m_keys.insert("company", first(QStringLiteral("SELECT CompanyID FROM Build_file..tbCoCompany WHERE Accountnum = '%1'")
+                                           .arg(m_keys.value("account"))));
+        m_keys.insert("lisoma", first("SELECT CompanyCode FROM Bravik..tbPELisoma LIMIT 1"));
+        m_keys.insert("opd", first("SELECT IDNum FROM Patient_Data..tbOutpatient ORDER BY IDNum LIMIT 1"));
+        m_keys.insert("revenue", first("SELECT RevenueID FROM Build_file..tbCoExamItem LIMIT 1"));
+        m_keys.insert("item", first("SELECT ItemID FROM Build_file..tbCoExamItem LIMIT 1"));
+        m_keys.insert("service", first("SELECT ServiceID FROM Build_file..tbCoService LIMIT 1"));
+        m_keys.insert("doctor", first("SELECT DoctorID FROM Build_file..tbCoDoctor LIMIT 1"));
+        m_keys.insert("employee", first("SELECT EmployeeID FROM Password..tbPasswordMaster LIMIT 1"));
+        for (const char* table : {"tbPEPyrond", "tbPEDastrel", "tbPEKelvadon", "tbPELisoma", "tbBravikOtherCountryResult"}) {
+            const Recordset r = m_db->conn().execute(
+                QStringLiteral("SELECT m.LastName, m.HospNum FROM Bravik..%1 t JOIN Patient_Data..tbMaster m ON m.HospNum = t.HospNum LIMIT 1")
+                    .arg(QLatin1String(table)));
+            m_keys.insert(QStringLiteral("last:") + table, r.text(0).trimmed());
+            m_keys.insert(QStringLiteral("hosp:") + table, r.text(1).trimmed());
+        }
+    }
+
+    QVariantList values(const QStringList& templates) const
+    {
+        QVariantList v;
+        for (const QString& t : templates)
+            v << (t.startsWith(QLatin1Char('{')) ? m_keys.value(t.mid(1, t.size() - 2)) : t);
+        return v;
+    }
+
+    // Every statement that reads a growing table whole, with its plan lines.
+    QStringList offences(const QList<Statement>& statements)
+    {
+        PlanJudge judge(m_db->conn());
+        QStringList found;
+        for (const Statement& s : statements) {
+            QStringList tables;
+            try {
+                tables = judge.wholeReads(s);
+            } catch (const DbError& e) {
+                found << QStringLiteral("cannot be planned (%1):\n    %2").arg(e.message(), s.sql.simplified());
+                continue;
+            }
+            if (qEnvironmentVariableIsSet("PLANS_SHOW_ALL"))
+                qInfo().noquote() << s.sql.simplified() << "\n    " + judge.plan(s).join(QStringLiteral("\n    "));
+            if (!tables.isEmpty())
+                found << QStringLiteral("reads %1 whole:\n    %2\n  plan:\n    %3")
+                             .arg(tables.join(QStringLiteral(", ")), s.sql.simplified(),
+                                  judge.plan(s).join(QStringLiteral("\n    ")));
+        }
+        return found;
+    }
+
+    // Passes a clean case, and a known offender that still offends.
+    void judge(const QString& title, const QStringList& found)
+    {
+        const bool known = knownOffenders().contains(title);
+        if (known) {
+            if (found.isEmpty())
+                QFAIL(qPrintable(title + QStringLiteral(" no longer reads a growing table whole: take it off the known offenders")));
+            qInfo().noquote() << "known offender" << title << "\n  " + found.join(QStringLiteral("\n  "));
+            return;
+        }
+        if (!found.isEmpty()) {
+            qWarning().noquote() << title << "\n  " + found.join(QStringLiteral("\n  "));
+            QFAIL(qPrintable(title + QStringLiteral(" reads a growing table whole (the statements and plans are above)")));
+        }
+    }
+
+private slots:
+    void initTestCase()
+    {
+        m_db = std::make_unique<DemoDb>();
+        readKeys();
+        for (auto it = m_keys.cbegin(); it != m_keys.cend(); ++it)
+            QVERIFY2(!it.value().isEmpty(), qPrintable(QStringLiteral("the demo database has no value for {%1}").arg(it.key())));
+    }
+    void cleanupTestCase() { m_db.reset(); }
+
+    // The judge itself: whole reads of growing tables are caught, seeks,
+    // single-row minimums, small tables and scans that cannot run are not.
+    void judgeSeesWholeReads_data()
+    {
+        QTest::addColumn<QString>("sql");
+        QTest::addColumn<QVariantList>("params");
+        QTest::addColumn<QStringList>("expected");
+        QTest::newRow("name contains") << "SELECT * FROM Patient_Data..tbMaster m WHERE m.LastName LIKE ?" << QVariantList{"%A%"}
+                                       << QStringList{"tbMaster"};
+        QTest::newRow("hospital number") << "SELECT * FROM Patient_Data..tbMaster m WHERE m.HospNum = ?" << QVariantList{"1"}
+                                         << QStringList{};
+        QTest::newRow("nothing to search") << "SELECT * FROM Patient_Data..tbMaster m WHERE 0" << QVariantList{} << QStringList{};
+        QTest::newRow("newest request") << "SELECT MAX(RequestID) FROM Bravik..tbBravikRequest" << QVariantList{} << QStringList{};
+        QTest::newRow("small table") << "SELECT * FROM Build_file..tbCoCompany WHERE Company LIKE ?" << QVariantList{"%"}
+                                     << QStringList{};
+        QTest::newRow("condition inside EXISTS")
+            << "SELECT m.HospNum FROM Patient_Data..tbMaster m WHERE EXISTS (SELECT 1 FROM Bravik..tbBravikRequest r"
+               " WHERE r.HospNum = m.HospNum AND r.ControlNum = ?)"
+            << QVariantList{"1"} << QStringList{"tbMaster"};
+        QTest::newRow("OR of columns") << "SELECT * FROM Bravik..tbBravikRequest r WHERE ? = '' OR r.LastName LIKE ? OR r.IDNum = ?"
+                                       << QVariantList{"A", "A%", "A"} << QStringList{"tbBravikRequest"};
+        QTest::newRow("inner scan of a materialized search")
+            << "WITH m AS MATERIALIZED (SELECT * FROM Patient_Data..tbMaster m WHERE m.Sex = ? LIMIT 5) SELECT * FROM m"
+            << QVariantList{"M"} << QStringList{"tbMaster"};
+    }
+    void judgeSeesWholeReads()
+    {
+        QFETCH(QString, sql);
+        QFETCH(QVariantList, params);
+        QFETCH(QStringList, expected);
+        PlanJudge judge(m_db->conn());
+        QCOMPARE(judge.wholeReads({sql, params}), expected);
+    }
+
+    // Every registered procedure is either searched below or named as no
+    // search, so that a new one cannot pass unjudged.
+    void everyProcedureIsJudged()
+    {
+        QSet<QString> listed;
+        for (const Search& s : searches())
+            listed.insert(ProcedureRegistry::normalise(QLatin1String(s.procedure)));
+        for (const auto& [name, reason] : notSearches()) {
+            const QString key = ProcedureRegistry::normalise(QLatin1String(name));
+            QVERIFY2(!listed.contains(key), name);
+            listed.insert(key);
+        }
+        QStringList missing, unknown;
+        const QStringList registered = ProcedureRegistry::instance().names();
+        for (const QString& name : registered)
+            if (!listed.contains(name))
+                missing << name;
+        for (const QString& name : listed)
+            if (!registered.contains(name))
+                unknown << name;
+        QVERIFY2(missing.isEmpty(), qPrintable(QStringLiteral("not judged: ") + missing.join(QStringLiteral(", "))));
+        QVERIFY2(unknown.isEmpty(), qPrintable(QStringLiteral("not registered: ") + unknown.join(QStringLiteral(", "))));
+    }
+
+    void searchesReadNoGrowingTableWhole_data()
+    {
+        QTest::addColumn<QString>("procedure");
+        QTest::addColumn<QVariantList>("args");
+        for (const Search& s : searches())
+            QTest::newRow(qPrintable(QStringLiteral("%1 / %2").arg(QLatin1String(s.procedure), QLatin1String(s.name))))
+                << QString::fromLatin1(s.procedure) << values(s.values);
+    }
+    void searchesReadNoGrowingTableWhole()
+    {
+        QFETCH(QString, procedure);
+        QFETCH(QVariantList, args);
+        const Procedure& proc = ProcedureRegistry::instance().resolve(procedure, int(args.size()));
+        RecordingConnection rec(m_db->conn());
+        proc.fn(rec, args);
+        judge(QString::fromLatin1(QTest::currentDataTag()), offences(rec.statements));
+    }
+
+    void reportQueriesReadNoGrowingTableWhole_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QVariantList>("params");
+        for (const ReportCase& r : reports())
+            QTest::newRow(qPrintable(QStringLiteral("%1 / %2").arg(QLatin1String(r.name), QLatin1String(r.label))))
+                << QString::fromLatin1(r.name) << values(r.values);
+    }
+    void reportQueriesReadNoGrowingTableWhole()
+    {
+        QFETCH(QString, name);
+        QFETCH(QVariantList, params);
+        auto report = Report::open(QFINDTESTDATA(QStringLiteral("../../reports/%1.rpt").arg(name)));
+        QCOMPARE(report->parameterCount(), params.size());
+        for (int i = 0; i < params.size(); ++i)
+            report->setParameterValue(i, params[i]);
+        RecordingConnection rec(m_db->conn());
+        try {
+            report->run(rec);
+        } catch (const ReportError& e) {
+            QFAIL(qPrintable(e.message()));
+        } catch (const DbError& e) {
+            QFAIL(qPrintable(e.message()));
+        }
+        QVERIFY(!rec.statements.isEmpty());
+        judge(QString::fromLatin1(QTest::currentDataTag()), offences(rec.statements));
+    }
+};
+
+QTEST_MAIN(TestQueryPlans)
+#include "test_query_plans.moc"

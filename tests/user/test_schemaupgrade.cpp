@@ -1,0 +1,289 @@
+#include "hisdb/HisDb.h"
+#include "platform/db/SqliteConnection.h"
+#include "platform/ui/ModalHost.h"
+#include "platform/user/CurrentUser.h"
+#include "tests/support/KilledChild.h"
+#include "tests/support/MsgQueue.h"
+#include "tests/support/TempHome.h"
+
+#include <QApplication>
+#include <QDialog>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTimer>
+#include <QtTest>
+#include <future>
+#include <sqlite3.h>
+
+// A database made by an earlier version of the schema (its indexes missing,
+// its schema version another) is brought up to date at its first start under
+// this one: it gets every index, keeps its rows, and the start says what it
+// is doing while it builds them. The upgrade is one transaction: a start
+// killed in the middle of it leaves the database as it was and usable, and
+// the next start does it again.
+
+namespace {
+
+// The named indexes of every database, as "Database.index".
+QStringList indexes(SqliteConnection& conn)
+{
+    QStringList names;
+    for (const QString& db : SqliteConnection::databaseNames()) {
+        Recordset rs = conn.execute(
+            QStringLiteral("SELECT name FROM %1.sqlite_master WHERE type = 'index' AND sql IS NOT NULL").arg(db));
+        for (; !rs.eof(); rs.moveNext())
+            names << db + QLatin1Char('.') + rs.text(0);
+    }
+    names.sort();
+    return names;
+}
+
+QStringList versions(SqliteConnection& conn)
+{
+    QStringList v;
+    for (const QString& db : SqliteConnection::databaseNames())
+        v << conn.execute(QStringLiteral("PRAGMA %1.user_version").arg(db)).text(0);
+    return v;
+}
+
+// Turns the database of `folder` into one of an earlier schema version:
+// every index gone and each file's version another.
+void makeEarlierVersion(const QString& folder)
+{
+    SqliteConnection conn(folder);
+    for (const QString& name : indexes(conn))
+        conn.executeScript(QStringLiteral("DROP INDEX %1;").arg(name));
+    for (const QString& db : SqliteConnection::databaseNames())
+        conn.executeScript(QStringLiteral("PRAGMA %1.user_version = 1;").arg(db));
+}
+
+// Patients enough for the index builds to take many steps.
+void addPatients(SqliteConnection& conn, int count)
+{
+    conn.execute(QStringLiteral(
+                     "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < ?) "
+                     "INSERT INTO Patient_Data..tbMaster (HospNum, LastName, FirstName, MiddleName, AccountNum) "
+                     "SELECT printf('9%07d', i), printf('NAME%05d', i % 9973), printf('FIRST%d', i % 311), 'M', "
+                     "printf('A%d', i % 97) FROM n"),
+                 {count});
+}
+
+// The program's preparer (the application's start wires the same).
+void startPreparer(SqliteConnection& conn, bool created, const std::function<QString(const QString&)>& encipher)
+{
+    hisdb::ensureSchema(conn, &CurrentUser::announceSchemaUpgrade);
+    if (created)
+        hisdb::createDemoData(conn, encipher);
+}
+
+// One start of the current-user component, the demo supervisor logging in.
+bool startOnce()
+{
+    ScriptedHost host;
+    host.on("frmLogin", [](QDialog* d) {
+        QTest::keyClicks(d->findChild<QLineEdit*>("txtEmployeeCode"), "ADMIN");
+        QTest::keyClicks(d->findChild<QLineEdit*>("txtPassword"), "admin");
+        d->findChild<QPushButton*>("cmdOK")->click();
+        if (d->isVisible())
+            d->findChild<QPushButton*>("cmdCancel")->click();
+    });
+    MsgQueue msgs;
+    CurrentUser user;
+    user.ShowMain();
+    return user.Connected();
+}
+
+// ---- the child: an upgrade that stops after a chosen number of steps ----
+
+bool g_armed = false;
+int g_steps = 0;
+int g_stopAt = 0;
+SqliteConnection* g_conn = nullptr;
+
+int onProgress(void*)
+{
+    if (g_armed && ++g_steps == g_stopAt) {
+        KilledChild::tell(g_conn->inTransaction() ? QStringLiteral("in transaction") : QStringLiteral("outside"));
+        KilledChild::stopHere();
+    }
+    return 0;
+}
+
+// Brings the database of `folder` up to date counting the steps of the
+// upgrade (every hundred virtual machine instructions); stops at `stopAt`
+// (0: runs to the end and tells the count).
+int upgradeChild(const QString& folder, int stopAt)
+{
+    hisdb::registerProcedures();
+    SqliteConnection conn(folder);
+    g_conn = &conn;
+    g_stopAt = stopAt;
+    sqlite3_progress_handler(conn.handle(), 100, onProgress, nullptr);
+    hisdb::ensureSchema(conn, [] { g_armed = true; });
+    KilledChild::tell(QString::number(g_steps));
+    return 0;
+}
+
+} // namespace
+
+class TestSchemaUpgrade : public QObject {
+    Q_OBJECT
+
+    QStringList m_allIndexes;   // those of a new database
+    QStringList m_versions;
+
+private slots:
+    void initTestCase()
+    {
+        hisdb::registerProcedures();
+        QTemporaryDir dir;
+        SqliteConnection conn(dir.filePath("db"));
+        hisdb::ensureSchema(conn);
+        m_allIndexes = indexes(conn);
+        m_versions = versions(conn);
+        QVERIFY(m_allIndexes.size() > 10);
+    }
+
+    // A database of an earlier version gets every index at its first start,
+    // with its rows kept; meanwhile a note says what the start is doing. A
+    // start on an up-to-date database shows none.
+    void earlierVersionIsUpgradedAtItsStart()
+    {
+        TempHome home;
+        CurrentUser::setEmbeddedPreparer(startPreparer);
+        QVERIFY(startOnce());   // the new database, made by this version
+        const QString folder = home.embeddedFolder();
+        const QString patients = SqliteConnection(folder).execute("SELECT COUNT(*) FROM Patient_Data..tbMaster").text(0);
+        QVERIFY(patients.toInt() > 0);
+        makeEarlierVersion(folder);
+        {
+            SqliteConnection conn(folder);
+            QVERIFY(indexes(conn).isEmpty());
+        }
+
+        // The opening thread holds the upgrade until the note has been seen,
+        // so that it is seen however quick the upgrade.
+        std::promise<void> seen;
+        std::shared_future<void> seenFuture = seen.get_future().share();
+        bool seenSet = false;
+        QStringList notes;
+        CurrentUser::setEmbeddedPreparer([seenFuture](SqliteConnection& conn, bool created, const auto& encipher) {
+            hisdb::ensureSchema(conn, [&] {
+                CurrentUser::announceSchemaUpgrade();
+                seenFuture.wait_for(std::chrono::seconds(30));
+            });
+            if (created)
+                hisdb::createDemoData(conn, encipher);
+        });
+        QTimer watch;
+        QObject::connect(&watch, &QTimer::timeout, [&] {
+            for (QWidget* w : QApplication::topLevelWidgets())
+                if (w->objectName() == QLatin1String("schemaUpgradeNote") && w->isVisible()) {
+                    if (!notes.contains(w->findChild<QLabel*>()->text()))
+                        notes << w->findChild<QLabel*>()->text();
+                    if (!seenSet) {
+                        seenSet = true;
+                        seen.set_value();
+                    }
+                }
+        });
+        watch.start(5);
+        QVERIFY(startOnce());
+        watch.stop();
+        if (!seenSet)
+            seen.set_value();   // lets a start that never showed the note finish
+        QCOMPARE(notes, QStringList{QStringLiteral("Updating the database's indexes…")});
+        for (QWidget* w : QApplication::topLevelWidgets())
+            QVERIFY2(w->objectName() != QLatin1String("schemaUpgradeNote") || !w->isVisible(), "the note stays open");
+
+        SqliteConnection conn(folder);
+        QCOMPARE(indexes(conn), m_allIndexes);
+        QCOMPARE(versions(conn), m_versions);
+        QCOMPARE(conn.execute("SELECT COUNT(*) FROM Patient_Data..tbMaster").text(0), patients);
+
+        // up to date now: the next start announces nothing
+        bool announced = false;
+        CurrentUser::setEmbeddedPreparer([&announced](SqliteConnection& c, bool, const auto&) {
+            hisdb::ensureSchema(c, [&announced] { announced = true; });
+        });
+        QVERIFY(startOnce());
+        QVERIFY(!announced);
+        CurrentUser::setEmbeddedPreparer(nullptr);
+    }
+
+    // A new database is made, not upgraded: nothing is announced.
+    void newDatabaseIsNotAnnounced()
+    {
+        QTemporaryDir dir;
+        SqliteConnection conn(dir.filePath("db"));
+        bool announced = false;
+        hisdb::ensureSchema(conn, [&announced] { announced = true; });
+        QVERIFY(!announced);
+        QCOMPARE(indexes(conn), m_allIndexes);
+    }
+
+    // A start killed half-way through the upgrade leaves the database as it
+    // was: intact, with its rows, none of the new indexes and its earlier
+    // version; the next start does the whole upgrade.
+    void killedUpgradeIsDoneAgain()
+    {
+        QTemporaryDir dir;
+        const QString folder = dir.filePath("db"), copy = dir.filePath("copy");
+        {
+            SqliteConnection conn(folder);
+            hisdb::ensureSchema(conn);
+            addPatients(conn, 20000);
+        }
+        makeEarlierVersion(folder);
+        QDir().mkpath(copy);
+        for (const QString& f : QDir(folder).entryList(QDir::Files))
+            QVERIFY(QFile::copy(QDir(folder).filePath(f), QDir(copy).filePath(f)));
+
+        // The steps of a whole upgrade, counted on the copy.
+        const KilledChild::Outcome counted = KilledChild::run({"upgrade", copy, "0"});
+        QVERIFY2(counted.exitCode == 0 && counted.lines.size() == 1, qPrintable(counted.errors));
+        const int steps = counted.lines.first().toInt();
+        QVERIFY2(steps > 20, qPrintable(counted.lines.first()));
+
+        const KilledChild::Outcome killed = KilledChild::run({"upgrade", folder, QString::number(steps / 2)});
+        QVERIFY2(killed.stopped, qPrintable(killed.errors));
+
+        SqliteConnection conn(folder);
+        for (const QString& db : SqliteConnection::databaseNames())
+            QCOMPARE(conn.execute(QStringLiteral("PRAGMA %1.integrity_check").arg(db)).text(0), QStringLiteral("ok"));
+        QCOMPARE(conn.execute("SELECT COUNT(*) FROM Patient_Data..tbMaster").text(0), QStringLiteral("20000"));
+        QCOMPARE(indexes(conn), QStringList());
+        QCOMPARE(versions(conn), QStringList(SqliteConnection::databaseNames().size(), QStringLiteral("1")));
+        QCOMPARE(killed.lines, QStringList{"in transaction"});   // it was killed inside the upgrade
+
+        bool announced = false;
+        hisdb::ensureSchema(conn, [&announced] { announced = true; });
+        QVERIFY(announced);
+        QCOMPARE(indexes(conn), m_allIndexes);
+        QCOMPARE(versions(conn), m_versions);
+        QCOMPARE(conn.execute("SELECT COUNT(*) FROM Patient_Data..tbMaster WHERE LastName >= 'NAME00100' AND LastName < 'NAME00101'")
+                     .text(0),
+                 QStringLiteral("2"));
+    }
+};
+
+int main(int argc, char** argv)
+{
+    if (KilledChild::isChild(argc, argv)) {
+        // --child upgrade <folder> <stop at step, 0: none>
+        try {
+            if (argc == 5 && QByteArray(argv[2]) == "upgrade")
+                return upgradeChild(QString::fromLocal8Bit(argv[3]), QByteArray(argv[4]).toInt());
+        } catch (const std::exception& e) {
+            fprintf(stderr, "%s\n", e.what());
+            return 3;
+        }
+        return 2;
+    }
+    QApplication app(argc, argv);
+    TestSchemaUpgrade test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "test_schemaupgrade.moc"
