@@ -1,17 +1,28 @@
-// Patient search benchmark: generates a patient master of a million patients
-// with their out-patient visits and package requests into a new embedded
-// database, then times each search of the front desk over a few hundred
-// random keys, through the program's own path (the stored procedure on the
-// connection) and, for the ratio, the same SQL run straight through the
-// SQLite C API (prepare, bind, step every row, read every column).
+// Search benchmark: generates a clinic's database of a million patients (their
+// visits, package requests, charge lines and stored results) into a new
+// embedded database, then times every search a window runs, each called as
+// its window calls it (the stored procedure by name, its values in the
+// window's order, or the pick list's own query), against the same search
+// written straight through an index and run through the SQLite C API
+// (prepare, bind, step every row, read every column). The two are
+// interleaved key by key in one run.
 //
-//   bench_search [--patients 1000000] [--keys 300] [--keep FOLDER] [--db FOLDER]
+// Each search is timed with a typical key (a random row's, of a patient
+// without a common surname), with the common surname and with the empty
+// text. The plan of every statement a search runs is read (EXPLAIN QUERY
+// PLAN); a search that scans a table that grows with the hospital is flagged.
+//
+//   bench_search [--patients 1000000] [--keys 200] [--budget 20] [--limit 60]
+//                [--keep FOLDER] [--db FOLDER] [--only REGEX] [--markdown FILE]
 //
 // --keep writes the database into FOLDER and keeps it; --db times an existing
-// database made by an earlier --keep (no generation).
-#include "bench/support/SearchDatabase.h"
+// database made by an earlier --keep (no generation). --budget bounds the
+// seconds of program time spent on one search (at least one call is
+// timed); --limit stops a single call after that many seconds.
+#include "bench/support/SearchCases.h"
 #include "hisdb/HisDb.h"
 #include "hisdb/Procedures.h"
+#include "platform/db/DbError.h"
 #include "platform/db/Dialect.h"
 #include "platform/db/ProcedureRegistry.h"
 #include "platform/db/SqliteConnection.h"
@@ -20,22 +31,36 @@
 #include <QDir>
 #include <QDirIterator>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QRandomGenerator>
+#include <QRegularExpression>
+#include <QSet>
 #include <QTemporaryDir>
 #include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
 #include <cstdio>
+#include <mutex>
 #include <sqlite3.h>
+#include <thread>
 
 namespace {
 
-// Runs a procedure body on the real connection and keeps every statement it
-// runs, so that the same SQL can be timed straight.
+using Statement = QPair<QString, QVariantList>;
+
+// Runs a procedure body on the real connection and keeps every distinct
+// statement it runs (the first values of each), for the plans and for the
+// searches whose straight form is the procedure's own SQL.
 class RecordingConnection : public Connection {
 public:
     explicit RecordingConnection(SqliteConnection& inner) : m_inner(inner) {}
     Recordset execute(const QString& sql, const QVariantList& params) override
     {
-        statements << qMakePair(sql, params);
+        if (!m_seen.contains(sql)) {
+            m_seen.insert(sql);
+            statements << qMakePair(sql, params);
+        }
         return m_inner.execute(sql, params);
     }
     ProcResult callProc(const QString& name, const QVariantList& values, int outputCount) override
@@ -48,34 +73,71 @@ public:
     bool inTransaction() const override { return m_inner.inTransaction(); }
     QString backend() const override { return m_inner.backend(); }
 
-    QList<QPair<QString, QVariantList>> statements;
+    QList<Statement> statements;
 
 private:
     SqliteConnection& m_inner;
+    QSet<QString> m_seen;
 };
 
-struct Keys {
-    QStringList lastNames, hospNums, controlNums, firstNames, middleNames;
-};
-
-Keys pickKeys(SqliteConnection& conn, int count)
-{
-    Keys k;
-    QRandomGenerator rng(99);
-    const int patients = conn.execute(QStringLiteral("SELECT MAX(CAST(HospNum AS INTEGER)) FROM Patient_Data..tbMaster")).value(0).toInt();
-    const int requests = conn.execute(QStringLiteral("SELECT MAX(RequestID) FROM Bravik..tbBravikRequest")).value(0).toInt();
-    for (int i = 0; i < count; ++i) {
-        const QString hosp = QStringLiteral("%1").arg(1 + rng.bounded(patients), 8, 10, QLatin1Char('0'));
-        const Recordset p = conn.execute(QStringLiteral("SELECT LastName, FirstName, MiddleName FROM Patient_Data..tbMaster WHERE HospNum = ?"), {hosp});
-        k.hospNums << hosp;
-        k.lastNames << p.text(0);
-        k.firstNames << p.text(1);
-        k.middleNames << p.text(2);
-        k.controlNums << conn.execute(QStringLiteral("SELECT ControlNum FROM Bravik..tbBravikRequest WHERE RequestID = ?"),
-                                      {1 + rng.bounded(requests)}).text(0);
+// Interrupts the database when one call runs past the limit, and keeps
+// interrupting until the call returns (a procedure may run many statements).
+class Watchdog {
+public:
+    Watchdog(sqlite3* db, double seconds) : m_db(db), m_limit(seconds), m_thread([this] { loop(); }) {}
+    ~Watchdog()
+    {
+        {
+            std::lock_guard lock(m_mutex);
+            m_quit = true;
+        }
+        m_wake.notify_all();
+        m_thread.join();
     }
-    return k;
-}
+    void start()
+    {
+        std::lock_guard lock(m_mutex);
+        m_fired = false;
+        m_since = std::chrono::steady_clock::now();
+        m_running = true;
+        m_wake.notify_all();
+    }
+    // True when the call was stopped.
+    bool stop()
+    {
+        std::lock_guard lock(m_mutex);
+        m_running = false;
+        return m_fired;
+    }
+
+private:
+    void loop()
+    {
+        std::unique_lock lock(m_mutex);
+        while (!m_quit) {
+            if (!m_running) {
+                m_wake.wait(lock);
+                continue;
+            }
+            const auto due = m_since + std::chrono::duration<double>(m_limit);
+            if (std::chrono::steady_clock::now() >= due) {
+                m_fired = true;
+                sqlite3_interrupt(m_db);
+                m_wake.wait_for(lock, std::chrono::milliseconds(5));
+            } else {
+                m_wake.wait_until(lock, due);
+            }
+        }
+    }
+
+    sqlite3* m_db;
+    double m_limit;
+    std::mutex m_mutex;
+    std::condition_variable m_wake;
+    bool m_quit = false, m_running = false, m_fired = false;
+    std::chrono::steady_clock::time_point m_since;
+    std::thread m_thread;
+};
 
 double percentile(QList<double> v, double p)
 {
@@ -86,37 +148,88 @@ double percentile(QList<double> v, double p)
     return v[i];
 }
 
-// The statements of one call, run straight: prepare, bind, step all rows, read all columns.
-int runStraight(sqlite3* db, const QList<QPair<QString, QVariantList>>& statements)
-{
-    int rows = 0;
-    for (const auto& s : statements) {
-        const QByteArray sql = Dialect::toSqlite(s.first).toUtf8();
-        sqlite3_stmt* st = nullptr;
-        searchdb::check(sqlite3_prepare_v2(db, sql.constData(), -1, &st, nullptr), db, sql.constData());
-        QList<QByteArray> keep;
-        for (int i = 0; i < s.second.size(); ++i) {
-            keep << s.second[i].toString().toUtf8();
-            sqlite3_bind_text(st, i + 1, keep.last().constData(), int(keep.last().size()), SQLITE_TRANSIENT);
-        }
-        const int cols = sqlite3_column_count(st);
-        while (sqlite3_step(st) == SQLITE_ROW) {
-            ++rows;
-            for (int c = 0; c < cols; ++c)
-                sqlite3_column_text(st, c);
-        }
-        sqlite3_finalize(st);
-    }
-    return rows;
-}
+// The tables that grow with the hospital: a search must not read one whole.
+const QStringList kGrowing{
+    "tbMaster", "tbOutpatient", "tbBravikRequest", "tbBravikCharges", "tbPhysicalExamination", "tbPELabResults",
+    "tbPhyExam", "tbPEPyrond", "tbPEDastrel", "tbPEKelvadon", "tbPELisoma", "tbBravikTaiwanResult",
+    "tbBravikOtherCountryResult", "tbRequestRecord", "tbBravikPEResult", "tbConsultation", "tbLogBook"};
 
-struct Search {
-    QString title;
-    QString procedure;
-    std::function<QVariantList(int)> values;
-    QString fallbackSql;   // when the procedure is not in this build
-    std::function<QVariantList(int)> fallbackValues;
-};
+// The growing tables a statement scans whole, from its plan ("SCAN r" where r
+// names a growing table in the statement; a scan of a WITH table is not one).
+QStringList scans(sqlite3* db, const Statement& s)
+{
+    const QString sql = Dialect::toSqlite(s.first);
+    QHash<QString, QString> alias;   // alias or name -> table
+    static const QRegularExpression table(QStringLiteral("(?:\\w+\\.)?(tb\\w+)(?:\\s+(?:AS\\s+)?([A-Za-z_]\\w*))?"),
+                                          QRegularExpression::CaseInsensitiveOption);
+    for (auto it = table.globalMatch(sql); it.hasNext();) {
+        const auto m = it.next();
+        alias.insert(m.captured(1), m.captured(1));
+        if (!m.captured(2).isEmpty())
+            alias.insert(m.captured(2), m.captured(1));
+    }
+    QSet<QString> withNames;
+    static const QRegularExpression with(QStringLiteral("(?:\\bWITH|,)\\s+(\\w+)(?:\\s*\\([^)]*\\))?\\s+AS\\s+(?:NOT\\s+)?(?:MATERIALIZED\\s*)?\\("),
+                                         QRegularExpression::CaseInsensitiveOption);
+    for (auto it = with.globalMatch(sql); it.hasNext();)
+        withNames.insert(it.next().captured(1));
+
+    // A statement whose condition is false by itself ("WHERE 0") reads nothing.
+    static const QRegularExpression never(QStringLiteral("\\bWHERE\\s+(?:0|0\\s*=\\s*1)(?:\\s|\\)|$)"),
+                                          QRegularExpression::CaseInsensitiveOption);
+    if (never.match(sql).hasMatch())
+        return {};
+    const QByteArray text = (QStringLiteral("EXPLAIN QUERY PLAN ") + sql).toUtf8();
+    sqlite3_stmt* st = nullptr;
+    QStringList out;
+    if (sqlite3_prepare_v2(db, text.constData(), -1, &st, nullptr) != SQLITE_OK)
+        return out;
+    for (int i = 0; i < s.second.size(); ++i) {
+        const QByteArray v = s.second[i].toString().toUtf8();
+        sqlite3_bind_text(st, i + 1, v.constData(), int(v.size()), SQLITE_TRANSIENT);
+    }
+    struct Step {
+        int id, parent;
+        QString detail;
+    };
+    QList<Step> steps;
+    while (sqlite3_step(st) == SQLITE_ROW)
+        steps << Step{sqlite3_column_int(st, 0), sqlite3_column_int(st, 1),
+                      QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, 3)))};
+    sqlite3_finalize(st);
+    if (qEnvironmentVariableIsSet("BENCH_SEARCH_PLANS")) {
+        std::fprintf(stderr, "%s\n", qPrintable(sql));
+        for (const Step& s : steps)
+            std::fprintf(stderr, "  %d %d %s\n", s.id, s.parent, qPrintable(s.detail));
+    }
+    const auto parentOf = [&](int id) {
+        for (const Step& s : steps)
+            if (s.id == id)
+                return s.parent;
+        return 0;
+    };
+    for (const Step& step : steps) {
+        if (!step.detail.startsWith(QLatin1String("SCAN ")))
+            continue;
+        const QString name = step.detail.mid(5).section(QLatin1Char(' '), 0, 0).section(QLatin1Char('.'), -1);
+        if (withNames.contains(name))
+            continue;
+        // "SCAN m" outside the subquery named m reads the subquery's rows.
+        bool subquery = false;
+        for (const Step& s : steps) {
+            if (s.detail != QLatin1String("CO-ROUTINE ") + name && s.detail != QLatin1String("MATERIALIZE ") + name)
+                continue;
+            subquery = true;
+            for (int p = step.parent; p != 0; p = parentOf(p))
+                if (p == s.id)
+                    subquery = false;
+        }
+        const QString t = alias.value(name);
+        if (!subquery && kGrowing.contains(t))
+            out << QStringLiteral("%1 (%2)").arg(t, step.detail);
+    }
+    return out;
+}
 
 } // namespace
 
@@ -126,9 +239,13 @@ int main(int argc, char** argv)
     QCommandLineParser parser;
     parser.addHelpOption();
     parser.addOption({"patients", "Patients to generate.", "n", "1000000"});
-    parser.addOption({"keys", "Random keys per search.", "n", "300"});
+    parser.addOption({"keys", "Random keys per search.", "n", "200"});
+    parser.addOption({"budget", "Seconds of program time per search at most.", "s", "20"});
+    parser.addOption({"limit", "A call taking longer is stopped after this many seconds.", "s", "60"});
     parser.addOption({"keep", "Write the database into this folder and keep it.", "folder"});
     parser.addOption({"db", "Time an existing database folder (no generation).", "folder"});
+    parser.addOption({"only", "Time only the searches whose name matches.", "regex"});
+    parser.addOption({"markdown", "Write the table as Markdown into this file too.", "file"});
     parser.process(app);
 
     hisdb::registerProcedures();
@@ -139,6 +256,10 @@ int main(int argc, char** argv)
         folder = parser.isSet("keep") ? parser.value("keep") : tmp.filePath("db");
     SqliteConnection conn(folder);
     hisdb::ensureSchema(conn);
+    sqlite3* db = conn.handle();
+    const auto count = [&](const char* table) {
+        return conn.execute(QStringLiteral("SELECT COUNT(*) FROM %1").arg(QLatin1String(table))).value(0).toLongLong();
+    };
     if (generateNew) {
         const int patients = parser.value("patients").toInt();
         std::fprintf(stderr, "generating %d patients into %s\n", patients, qPrintable(folder));
@@ -148,81 +269,172 @@ int main(int argc, char** argv)
             it.next();
             bytes += it.fileInfo().size();
         }
-        std::printf("generation: %d patients, %d visits, %d requests in %.1f s; database %.0f MB\n", patients,
-                    conn.execute(QStringLiteral("SELECT COUNT(*) FROM Patient_Data..tbOutpatient")).value(0).toInt(),
-                    conn.execute(QStringLiteral("SELECT COUNT(*) FROM Bravik..tbBravikRequest")).value(0).toInt(), seconds,
-                    bytes / 1048576.0);
+        std::printf("generation: %d patients in %.1f s; database %.0f MB\n", patients, seconds, bytes / 1048576.0);
     }
+    std::printf("rows: %lld patients, %lld visits, %lld requests, %lld charge lines, %lld general results, %lld Pyrond, "
+                "%lld Dastrel, %lld Kelvadon, %lld Lisoma, %lld Taiwan, %lld other-country results, %lld request records\n",
+                count("Patient_Data.tbMaster"), count("Patient_Data.tbOutpatient"), count("Bravik.tbBravikRequest"),
+                count("Bravik.tbBravikCharges"), count("Bravik.tbPhysicalExamination"), count("Bravik.tbPEPyrond"),
+                count("Bravik.tbPEDastrel"), count("Bravik.tbPEKelvadon"), count("Bravik.tbPELisoma"),
+                count("Bravik.tbBravikTaiwanResult"), count("Bravik.tbBravikOtherCountryResult"), count("Bravik.tbRequestRecord"));
+    std::fflush(stdout);
 
-    const int count = parser.value("keys").toInt();
-    const Keys k = pickKeys(conn, count);
-    const QString dash = QStringLiteral("-");
-    const QString indexColumns = QStringLiteral(
-        "SELECT m.LastName AS \"Last Name\", m.FirstName AS \"First Name\", m.MiddleName AS \"Middle Name\", "
-        "m.HospNum AS \"Hospital #\", m.Sex, strftime('%m/%d/%Y', m.BirthDate) AS \"Birth Date\" FROM Patient_Data..tbMaster m ");
-    const QList<Search> searches{
-        {"patient search, last name", "Bravik..spBrv_SearchPatient_New",
-         [&](int i) { return QVariantList{"0", k.lastNames[i], "", dash, dash, "O", "0"}; }, {}, {}},
-        {"patient search, hospital number", "Bravik..spBrv_SearchPatient_New",
-         [&](int i) { return QVariantList{"0", dash, "", k.hospNums[i], dash, "O", "0"}; }, {}, {}},
-        {"patient search, control number", "Bravik..spBrv_SearchPatient_New",
-         [&](int i) { return QVariantList{"1", dash, "", dash, k.controlNums[i], "O", "0"}; }, {}, {}},
-        {"result search, last name", "Bravik..spBrv_SearchRequestForResult",
-         [&](int i) { return QVariantList{"0", k.lastNames[i], "", dash, dash, ""}; }, {}, {}},
-        {"out-patient search, last name", "Bravik..spBrv_SearchOutPatient",
-         [&](int i) { return QVariantList{"0", k.lastNames[i], "", dash, ""}; }, {}, {}},
-        {"index: master search by names", "Patient_Data..sp_AOPD_MasterPatientSearch",
-         [&](int i) { return QVariantList{k.lastNames[i], k.firstNames[i], ""}; },
-         indexColumns + "WHERE m.LastName >= ? AND m.LastName < ? AND m.FirstName >= ? AND m.FirstName < ? "
-                        "ORDER BY m.LastName, m.FirstName, m.MiddleName",
-         [&](int i) {
-             return QVariantList{k.lastNames[i], k.lastNames[i] + QChar(0xFFFF), k.firstNames[i], k.firstNames[i] + QChar(0xFFFF)};
-         }},
-        {"index: master search by hospital number", "Patient_Data..sp_AOPD_MasterPatientSearch_ByHospNum",
-         [&](int i) { return QVariantList{k.hospNums[i]}; }, indexColumns + "WHERE m.HospNum = ?",
-         [&](int i) { return QVariantList{k.hospNums[i]}; }},
-    };
+    const QList<searchdb::SearchCase> cases = searchdb::searchCases(conn, parser.value("keys").toInt());
 
-    std::printf("\n%-42s %8s %9s %9s %12s %12s %7s\n", "search", "rows", "p50 ms", "p95 ms", "straight p50", "straight p95", "ratio");
-    for (const Search& s : searches) {
-        const ProcedureFn* fn = ProcedureRegistry::instance().find(s.procedure);
+    // ---- Timing ------------------------------------------------------------------
+    const QRegularExpression only(parser.value("only"));
+    const double budget = parser.value("budget").toDouble() * 1000;
+    Watchdog watchdog(db, parser.value("limit").toDouble());
+    QStringList markdown{
+        QStringLiteral("| search | key | rows (mean) | p50 (ms) | p95 (ms) | straight p50 (ms) | straight p95 (ms) | p95 / straight | max (ms) | calls | reads whole |"),
+        QStringLiteral("|---|---|---:|---:|---:|---:|---:|---:|---:|---:|---|")};
+    std::printf("\n%-52s %-30s %9s %9s %9s %9s %9s %6s %9s %5s  %s\n", "search", "key", "rows", "p50 ms", "p95 ms", "str p50",
+                "str p95", "ratio", "max ms", "calls", "notes");
+    for (const searchdb::SearchCase& c : cases) {
+        const QString title = c.search + QStringLiteral(": ") + c.key;
+        if (!only.pattern().isEmpty() && !only.match(title).hasMatch())
+            continue;
+        if (c.keys.isEmpty()) {
+            std::printf("%-52s %-30s  no keys in this database\n", qPrintable(c.search), qPrintable(c.key));
+            continue;
+        }
+        const ProcedureFn* fn = c.procedure.isEmpty() ? nullptr : ProcedureRegistry::instance().find(c.procedure);
+        if (!c.procedure.isEmpty() && !fn) {
+            std::printf("%-52s %-30s  procedure %s is not in this build\n", qPrintable(c.search), qPrintable(c.key), qPrintable(c.procedure));
+            continue;
+        }
+        const bool replay = c.straight.isEmpty() && !c.key.startsWith(QLatin1String("empty"));
         QList<double> times, straight;
         qint64 rows = 0;
-        for (int i = -10; i < count; ++i) {   // ten untimed calls first
-            const int key = i < 0 ? (i + 10) % count : i;
-            QList<QPair<QString, QVariantList>> statements;
-            QElapsedTimer t;
-            if (fn) {
-                // The statements the procedure runs, for the straight run.
-                RecordingConnection rec(conn);
-                (*fn)(rec, s.values(key));
-                statements = rec.statements;
-                t.start();
-                const Recordset rs = conn.call(s.procedure, s.values(key));
-                const double ms = t.nsecsElapsed() / 1e6;
-                if (i >= 0) {
-                    times << ms;
-                    rows += rs.recordCount();
-                }
-            } else {
-                statements << qMakePair(s.fallbackSql, s.fallbackValues(key));
-                t.start();
-                const Recordset rs = conn.execute(s.fallbackSql, s.fallbackValues(key));
-                const double ms = t.nsecsElapsed() / 1e6;
-                if (i >= 0) {
-                    times << ms;
-                    rows += rs.recordCount();
+        int differ = 0, stopped = 0;
+        QSet<QString> whole;
+        double spent = 0;
+        // A search with one key (the common surname, the empty text, a whole
+        // list) is called with it again and again.
+        const int calls = c.keys.size() == 1 ? searchdb::kRepeats : int(c.keys.size());
+        for (int i = -2; i < calls; ++i) {   // two untimed calls first
+            if (i >= 1 && spent > budget)
+                break;
+            const QStringList& key = c.keys[(i + int(c.keys.size())) % c.keys.size()];
+            const bool programFirst = (i & 1) == 0;
+            QList<Statement> statements;
+            if (i == -2 || replay) {
+                // The statements the call runs: for the plans (first call) and
+                // for the straight run of a procedure that is its own straight form.
+                if (fn) {
+                    RecordingConnection rec(conn);
+                    QElapsedTimer t;
+                    watchdog.start();
+                    t.start();
+                    try {
+                        (*fn)(rec, c.values(key));
+                    } catch (const std::exception&) {
+                    }
+                    const bool fired = watchdog.stop();
+                    statements = rec.statements;
+                    if (i == -2) {
+                        for (const Statement& s : statements)
+                            for (const QString& w : scans(db, s))
+                                whole << w;
+                    }
+                    if (fired) {
+                        // Not worth calling again: it is timed as the limit.
+                        ++stopped;
+                        times << t.nsecsElapsed() / 1e6;
+                        break;
+                    }
+                    // A slow search is not warmed up twice.
+                    if (i == -2 && t.elapsed() > 2000)
+                        i = -1;
+                } else {
+                    statements << qMakePair(c.listSql, QVariantList());
                 }
             }
-            t.start();
-            runStraight(conn.handle(), statements);
-            if (i >= 0)
-                straight << t.nsecsElapsed() / 1e6;
+            int programRows = -1, straightRows = -1;
+            double programMs = 0, straightMs = 0;
+            const auto runProgram = [&] {
+                QElapsedTimer t;
+                watchdog.start();
+                t.start();
+                try {
+                    const Recordset rs = fn ? conn.call(c.procedure, c.values(key)) : conn.execute(c.listSql);
+                    programMs = t.nsecsElapsed() / 1e6;
+                    programRows = rs.recordCount();
+                } catch (const std::exception&) {
+                    programMs = t.nsecsElapsed() / 1e6;
+                }
+                if (watchdog.stop())
+                    ++stopped;
+            };
+            const auto runStraightOnce = [&] {
+                QElapsedTimer t;
+                t.start();
+                if (replay) {
+                    straightRows = 0;
+                    for (const Statement& s : statements)
+                        straightRows += searchdb::runStraight(db, s.first, s.second);
+                } else if (!c.straight.isEmpty()) {
+                    straightRows = searchdb::runStraight(db, c.straight, c.straightValues(key));
+                }
+                straightMs = t.nsecsElapsed() / 1e6;
+            };
+            if (programFirst) {
+                runProgram();
+                runStraightOnce();
+            } else {
+                runStraightOnce();
+                runProgram();
+            }
+            if (i < 0 && !stopped)
+                continue;
+            spent += programMs;
+            times << programMs;
+            rows += std::max(programRows, 0);
+            if (replay || !c.straight.isEmpty()) {
+                straight << straightMs;
+                if (!replay && straightRows != programRows && programRows >= 0)
+                    ++differ;
+            }
+            if (stopped)
+                break;
         }
         const double p95 = percentile(times, 0.95), sp95 = percentile(straight, 0.95);
-        std::printf("%-42s %8.1f %9.2f %9.2f %12.2f %12.2f %7.2f%s\n", qPrintable(s.title), double(rows) / count,
-                    percentile(times, 0.5), p95, percentile(straight, 0.5), sp95, sp95 > 0 ? p95 / sp95 : 0.0,
-                    fn ? "" : "  (straight SQL: procedure not in this build)");
+        const double mean = times.isEmpty() ? 0 : double(rows) / times.size();
+        QStringList notes;
+        if (stopped)
+            notes << QStringLiteral("stopped after %1 s").arg(parser.value("limit"));
+        if (differ)
+            notes << QStringLiteral("straight rows differ in %1 calls").arg(differ);
+        if (replay)
+            notes << QStringLiteral("straight: its own statements");
+        const QString scanned = QStringList(whole.values()).join(QStringLiteral("; "));
+        const QString sp50s = straight.isEmpty() ? QStringLiteral("-") : QString::number(percentile(straight, 0.5), 'f', 2);
+        const QString sp95s = straight.isEmpty() ? QStringLiteral("-") : QString::number(sp95, 'f', 2);
+        const QString ratio = straight.isEmpty() || sp95 <= 0 ? QStringLiteral("-") : QString::number(p95 / sp95, 'f', 2);
+        const double max = times.isEmpty() ? 0 : *std::max_element(times.begin(), times.end());
+        std::printf("%-52s %-30s %9.1f %9.2f %9.2f %9s %9s %6s %9.1f %5d  %s%s%s\n", qPrintable(c.search), qPrintable(c.key), mean,
+                    percentile(times, 0.5), p95, qPrintable(sp50s), qPrintable(sp95s), qPrintable(ratio), max, int(times.size()),
+                    qPrintable(notes.join(QStringLiteral("; "))), scanned.isEmpty() ? "" : "  SCANS: ", qPrintable(scanned));
+        std::fflush(stdout);
+        QStringList tables;
+        for (const QString& w : whole)
+            tables << w.section(QLatin1Char(' '), 0, 0);
+        tables.removeDuplicates();
+        tables.sort();
+        markdown << QStringLiteral("| %1 | %2%3 | %4 | %5 | **%6** | %7 | %8 | %9 | %10 | %11 | %12 |")
+                        .arg(c.search, c.key, notes.isEmpty() ? QString() : QStringLiteral(" (") + notes.join(QStringLiteral("; ")) + ")")
+                        .arg(mean, 0, 'f', mean < 10 ? 1 : 0)
+                        .arg(percentile(times, 0.5), 0, 'f', 2)
+                        .arg(p95, 0, 'f', 2)
+                        .arg(sp50s, sp95s, ratio)
+                        .arg(max, 0, 'f', 1)
+                        .arg(times.size())
+                        .arg(tables.join(QStringLiteral(", ")));
+    }
+    if (parser.isSet("markdown")) {
+        QFile f(parser.value("markdown"));
+        if (f.open(QIODevice::WriteOnly | QIODevice::Text))
+            f.write((markdown.join(QLatin1Char('\n')) + QLatin1Char('\n')).toUtf8());
     }
     return 0;
 }

@@ -58,7 +58,6 @@ const char* const kFirst[] = {
 };
 const char* const kAccounts[] = {"C2", "M9", "LISO", "P19", "NPSL", "BVFC", "OTHE", "ACC-1001", "SLRC", "ACC-1003", "MGLN", "HRZN"};
 
-
 // One patient's surname: a common one for a fifth of the patients, else one
 // of eight thousand rarer ones.
 QString surname(QRandomGenerator& rng, const QStringList& rare)
@@ -68,7 +67,71 @@ QString surname(QRandomGenerator& rng, const QStringList& rare)
     return rare[rng.bounded(int(rare.size()))];
 }
 
+QString number(qlonglong n, int width)
+{
+    return QStringLiteral("%1").arg(n, width, 10, QLatin1Char('0'));
+}
+
+QString stamp(const QDateTime& t)
+{
+    return t.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss.zzz"));
+}
+
+// The master files a clinic keeps: doctors, companies (the twelve accounts
+// and some two hundred more), addresses, nationalities, revenue centres,
+// examination items, packages with their lines and known surnames.
+void masterFiles(sqlite3* db)
+{
+    Insert company(db, "INSERT INTO Build_file.tbCoCompany (CompanyID, Company, Accountnum, Class, Status) VALUES (?, ?, ?, 'C', 'A')");
+    for (int i = 0; i < 200; ++i) {
+        const QString account = i < int(std::size(kAccounts)) ? QString::fromLatin1(kAccounts[i]) : QStringLiteral("ACC-%1").arg(2000 + i);
+        company.run({QStringLiteral("CO%1").arg(i, 3, 10, QLatin1Char('0')), QStringLiteral("CLIENT COMPANY %1").arg(i), account});
+    }
+    Insert doctor(db, "INSERT INTO Build_file.tbCoDoctor (DoctorID, LastName, FirstName, MiddleName, Specialization, Status) "
+                      "VALUES (?, ?, ?, ?, 'OCCUPATIONAL MEDICINE', 'A')");
+    for (int i = 1; i <= 60; ++i)
+        doctor.run({QStringLiteral("D%1").arg(i, 3, 10, QLatin1Char('0')), QString::fromUtf8(kCommon[i % int(std::size(kCommon))]),
+                    QString::fromUtf8(kFirst[i % int(std::size(kFirst))]), QString::fromUtf8(kCommon[(i * 7) % int(std::size(kCommon))])});
+    Insert address(db, "INSERT INTO Build_file.tbCoAddress (ZipCode, Town, Province) VALUES (?, ?, ?)");
+    for (int i = 0; i < 1600; ++i)
+        address.run({QString::number(1000 + i), QStringLiteral("TOWN %1").arg(i), QStringLiteral("PROVINCE %1").arg(i / 20)});
+    Insert nationality(db, "INSERT INTO Build_file.tbCoNationality (NationalityID, Nationality) VALUES (?, ?)");
+    for (int i = 0; i < 80; ++i)
+        nationality.run({QStringLiteral("N%1").arg(i, 2, 10, QLatin1Char('0')), QStringLiteral("NATIONALITY %1").arg(i)});
+    Insert revenue(db, "INSERT INTO Build_file.tbCoRevenueCenter (RevenueID, Description) VALUES (?, ?)");
+    Insert item(db, "INSERT INTO Build_file.tbCoExamItem (RevenueID, ItemID, Description, RateE, RateF, Status) VALUES (?, ?, ?, ?, ?, 'A')");
+    const char* const centres[] = {"LB", "XR", "US", "HS", "AU", "PT", "CT", "NU", "PA", "MD", "OR"};
+    for (const char* c : centres) {
+        const QString id = QString::fromLatin1(c);
+        revenue.run({id, QStringLiteral("REVENUE CENTRE ") + id});
+        const int items = id == QLatin1String("LB") ? 150 : 40;
+        for (int i = 1; i <= items; ++i)
+            item.run({id, QStringLiteral("%1%2").arg(id).arg(i, 3, 10, QLatin1Char('0')), QStringLiteral("%1 EXAMINATION %2").arg(id).arg(i),
+                      QString::number(100 + i * 5), QString::number(120 + i * 5)});
+    }
+    Insert package(db, "INSERT INTO Build_file.tbCoPackage (PackageID, Description, Sex, Status) VALUES (?, ?, ?, 'A')");
+    Insert line(db, "INSERT INTO Build_file.tbCoPackageDetail (PackageID, RevenueID, ItemID, Description, Amount) VALUES (?, ?, ?, ?, ?)");
+    for (int i = 1; i <= 30; ++i) {
+        const QString id = QStringLiteral("PE%1").arg(i, 2, 10, QLatin1Char('0'));
+        package.run({id, QStringLiteral("PRE-EMPLOYMENT PACKAGE %1").arg(i), i % 10 == 0 ? QStringLiteral("F") : QString()});
+        line.run({id, QStringLiteral("LB"), QStringLiteral("LB001"), QStringLiteral("COMPLETE BLOOD COUNT"), QStringLiteral("150")});
+        line.run({id, QStringLiteral("LB"), QStringLiteral("LB002"), QStringLiteral("URINALYSIS"), QStringLiteral("80")});
+        line.run({id, QStringLiteral("XR"), QStringLiteral("XR001"), QStringLiteral("CHEST PA"), QStringLiteral("250")});
+    }
+    Insert known(db, "INSERT OR IGNORE INTO Patient_Data.tbKnownLastName (LastName) VALUES (?)");
+    for (const char* name : kCommon)
+        known.run({QString::fromUtf8(name)});
+}
+
 } // namespace
+
+QStringList accounts()
+{
+    QStringList out;
+    for (const char* a : kAccounts)
+        out << QString::fromLatin1(a);
+    return out;
+}
 
 void check(int rc, sqlite3* db, const char* what)
 {
@@ -102,15 +165,7 @@ double generate(SqliteConnection& conn, int patients)
         exec(db, QStringLiteral("DROP INDEX ") + ix);
 
     exec(db, QStringLiteral("BEGIN"));
-    for (int i = 0; i < int(std::size(kAccounts)); ++i)
-        exec(db, QStringLiteral("INSERT INTO Build_file.tbCoCompany (CompanyID, Company, Accountnum, Class, Status) "
-                                "VALUES ('CO%1', 'CLIENT COMPANY %1', '%2', 'C', 'A')")
-                     .arg(i)
-                     .arg(QString::fromLatin1(kAccounts[i])));
-    exec(db, QStringLiteral("INSERT INTO Build_file.tbCoDoctor (DoctorID, LastName, FirstName, MiddleName, Status) "
-                            "VALUES ('D001', 'VILLANUEVA', 'RAMON', 'SANTOS', 'A')"));
-    exec(db, QStringLiteral("INSERT INTO Build_file.tbCoPackage (PackageID, Description, Sex, Status) "
-                            "VALUES ('PE01', 'PRE-EMPLOYMENT BASIC PACKAGE', '', 'A')"));
+    masterFiles(db);
 
     QRandomGenerator rng(1214);
     QStringList rare;
@@ -126,37 +181,119 @@ double generate(SqliteConnection& conn, int patients)
                       "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, 'PRODUCTION OPERATOR', ?, '12 MABINI STREET', 'BARANGAY 3', "
                       "'CALAMBA CITY', 'LAGUNA')");
     Insert visit(db, "INSERT INTO Patient_Data.tbOutpatient (IDNum, HospNum, AdmDate, AccountNum, HospPlan, OPDStatus, "
-                     "PatientType, DoctorID1) VALUES (?, ?, ?, ?, ?, ?, 'N', 'D001')");
+                     "PatientType, DoctorID1) VALUES (?, ?, ?, ?, ?, ?, 'N', ?)");
     Insert request(db, "INSERT INTO Bravik.tbBravikRequest (HospNum, IDNum, ControlNum, LastName, FirstName, MiddleName, "
                        "AccountNum, DoctorID, CaseType, PackageID, Category, RefNum, RequestNum, TransDate, Status) "
-                       "VALUES (?, ?, ?, ?, ?, ?, ?, 'D001', 'P', 'PE01', 'PE01', ?, ?, ?, ?)");
-    qlonglong opd = 0, numbers = 0;
+                       "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)");
+    Insert charge(db, "INSERT INTO Bravik.tbBravikCharges (HospNum, IDNum, RequestNum, RefNum, RevenueID, ItemID, Description, "
+                      "Amount, DoctorID, AccountNum, PackageID, UserID, TransDate, Status) "
+                      "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, 'CLERK1', ?, ?)");
+    Insert general(db, "INSERT INTO Bravik.tbPhysicalExamination (HospNum, IDNum, ControlNum, LastName, FirstName, MiddleName, "
+                       "Class, ClassChosen, MedicalExaminer, Examdate, Type) VALUES (?, ?, ?, ?, ?, ?, ?, 1, ?, ?, ?)");
+    Insert phyExam(db, "INSERT INTO Bravik.tbPhyExam (HospNum, IDNum, ControlNum, LastName, FirstName, MiddleName, Transdate, "
+                       "Examiner, DeptHead) VALUES (?, ?, ?, ?, ?, ?, ?, ?, 'D001')");
+    Insert pyrond(db, "INSERT INTO Bravik.tbPEPyrond (HospNum, IDNum, ControlNum, LastName, FirstName, MiddleName, CompanyCode, "
+                      "Recommendation, ExaminerCode, DeptHeadCode, Transdate) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, 'D001', ?)");
+    Insert dastrel(db, "INSERT INTO Bravik.tbPEDastrel (HospNum, IDNum, ControlNum, LastName, FirstName, MiddleName, CompanyCode, "
+                       "Rating, Examiner, DeptHead, Transdate) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, 'D001', ?)");
+    Insert kelvadon(db, "INSERT INTO Bravik.tbPEKelvadon (HospNum, IDNum, ControlNum, LastName, FirstName, MiddleName, CompanyCode, "
+                        "Remarks, Examiner, DeptHead, Transdate) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, 'D001', ?)");
+    Insert lisoma(db, "INSERT INTO Bravik.tbPELisoma (HospNum, IDNum, ControlNum, LastName, FirstName, MiddleName, CompanyCode, "
+                      "Recomendation, Examiner, DeptHead, Transdate) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, 'D001', ?)");
+    Insert taiwan(db, "INSERT INTO Bravik.tbBravikTaiwanResult (HospNum, IDNum, ControlNum, LastName, FirstName, MiddleName, "
+                      "ExamDate, Remarks, ExaminerCode, DeptHeadCode, SavedAt) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, 'D001', ?)");
+    Insert other(db, "INSERT INTO Bravik.tbBravikOtherCountryResult (HospNum, IDNum, ControlNum, AccountNum, Recommendations, "
+                     "Examiner, DeptHead, ResultDate, SavedAt) VALUES (?, ?, ?, ?, ?, ?, 'D001', ?, ?)");
+    Insert record(db, "INSERT INTO Bravik.tbRequestRecord (HospNum, IDNum, LastName, FirstName, MiddleName, Sex, RequestNum, "
+                      "OPDNum, Transdate, RequestDoctor, ItemCode, ItemDesc) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, 'LB001', "
+                      "'COMPLETE BLOOD COUNT')");
+
+    qlonglong opd = 0, numbers = 0, admissions = 0;
     const QDate start(2019, 1, 1);
     for (int i = 1; i <= patients; ++i) {
-        const QString hosp = QStringLiteral("%1").arg(i, 8, 10, QLatin1Char('0'));
+        const QString hosp = number(i, 8);
         const QString last = surname(rng, rare);
         const QString first = QString::fromUtf8(kFirst[rng.bounded(int(std::size(kFirst)))]);
         const QString middle = surname(rng, rare);
+        const QString sex = rng.bounded(2) ? QStringLiteral("M") : QStringLiteral("F");
         const bool company = rng.bounded(10) < 6;
         const QString account = company ? QString::fromLatin1(kAccounts[rng.bounded(int(std::size(kAccounts)))]) : QString();
         const QDate birth = QDate(1960, 1, 1).addDays(rng.bounded(16000));
-        master.run({hosp, last, first, middle, rng.bounded(2) ? QStringLiteral("M") : QStringLiteral("F"),
-                    birth.toString(QStringLiteral("yyyy-MM-dd 00:00:00.000")), QString::number(30), QString::number(1 + rng.bounded(4)),
-                    account, QStringLiteral("34-%1-1").arg(1000000 + i)});
+        master.run({hosp, last, first, middle, sex, birth.toString(QStringLiteral("yyyy-MM-dd 00:00:00.000")), QString::number(30),
+                    QString::number(1 + rng.bounded(4)), account, QStringLiteral("34-%1-1").arg(1000000 + i)});
         const int visits = 1 + (rng.bounded(3) == 0 ? 1 : 0);
         for (int v = 0; v < visits; ++v) {
-            const QString idNum = QStringLiteral("%1B").arg(++opd, 10, 10, QLatin1Char('0'));
+            const QString idNum = number(++opd, 10) + QLatin1Char('B');
             const QDateTime adm(start.addDays(rng.bounded(2900)), QTime(8, 0).addSecs(rng.bounded(30000)));
             const bool revoked = rng.bounded(100) < 3;
-            visit.run({idNum, hosp, adm.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss.zzz")), account,
-                       company ? QStringLiteral("C") : QStringLiteral("P"), revoked ? QStringLiteral("R") : QString()});
-            if (company && !revoked && rng.bounded(100) < 85) {
-                ++numbers;
-                const QString n = QStringLiteral("%1").arg(numbers, 10, 10, QLatin1Char('0'));
-                request.run({hosp, idNum, QStringLiteral("%1-%2").arg(adm.date().year() % 100, 2, 10, QLatin1Char('0')).arg(numbers, 7, 10, QLatin1Char('0')),
-                             last, first, middle, account, n, n, adm.addSecs(900).toString(QStringLiteral("yyyy-MM-dd HH:mm:ss.zzz")),
-                             rng.bounded(100) < 3 ? QStringLiteral("C") : QString()});
+            const QString doctorId = QStringLiteral("D%1").arg(1 + rng.bounded(60), 3, 10, QLatin1Char('0'));
+            visit.run({idNum, hosp, stamp(adm), account, company ? QStringLiteral("C") : QStringLiteral("P"),
+                       revoked ? QStringLiteral("R") : QString(), doctorId});
+            if (!company && !revoked && rng.bounded(100) < 10)
+                record.run({hosp, idNum, last, first, middle, sex, number(opd, 10), idNum, stamp(adm.addSecs(600)), doctorId});
+            if (!company || revoked || rng.bounded(100) >= 85)
+                continue;
+            // The package request with its charge lines.
+            ++numbers;
+            const QString n = number(numbers, 10);
+            const QString control = QStringLiteral("%1-%2").arg(adm.date().year() % 100, 2, 10, QLatin1Char('0')).arg(numbers, 7, 10, QLatin1Char('0'));
+            const QDateTime posted = adm.addSecs(900);
+            const QString status = rng.bounded(100) < 3 ? QStringLiteral("C") : QString();
+            const QString packageId = QStringLiteral("PE%1").arg(1 + rng.bounded(30), 2, 10, QLatin1Char('0'));
+            const bool abroad = account == kAbroad;
+            request.run({hosp, idNum, control, last, first, middle, account, doctorId, abroad ? QStringLiteral("O") : QStringLiteral("P"),
+                         packageId, packageId, n, n, stamp(posted), status});
+            charge.run({hosp, idNum, n, n, QStringLiteral("LB"), QStringLiteral("LB001"), QStringLiteral("COMPLETE BLOOD COUNT"),
+                        QStringLiteral("150"), doctorId, account, packageId, stamp(posted), status});
+            charge.run({hosp, idNum, n, n, QStringLiteral("LB"), QStringLiteral("LB002"), QStringLiteral("URINALYSIS"),
+                        QStringLiteral("80"), doctorId, account, packageId, stamp(posted), status});
+            charge.run({hosp, idNum, n, n, QStringLiteral("XR"), QStringLiteral("XR001"), QStringLiteral("CHEST PA"),
+                        QStringLiteral("250"), doctorId, account, packageId, stamp(posted), status});
+            if (rng.bounded(100) < 12) {
+                // An additional charge slip on the same registration.
+                const QString slip = QStringLiteral("X%1").arg(numbers, 9, 10, QLatin1Char('0'));
+                const int lines = 1 + rng.bounded(2);
+                for (int l = 0; l < lines; ++l) {
+                    const int it = 3 + rng.bounded(140);
+                    charge.run({hosp, idNum, slip, slip, QStringLiteral("LB"), QStringLiteral("LB%1").arg(it, 3, 10, QLatin1Char('0')),
+                                QStringLiteral("LB EXAMINATION %1").arg(it), QString::number(100 + it * 5), doctorId, account,
+                                QString(), stamp(posted.addSecs(3600)), QString()});
+                }
             }
+            if (!status.isEmpty() || rng.bounded(100) >= 80)
+                continue;
+            // The stored result, on the form of the request's company.
+            const QDateTime examined = posted.addDays(1 + rng.bounded(5));
+            const QString examDay = examined.date().toString(QStringLiteral("yyyy-MM-dd 00:00:00.000"));
+            const QStringList who{hosp, idNum, control, last, first, middle};
+            if (account == kPyrond) {
+                pyrond.run(who + QStringList{kPyrond, QString(QChar('A' + rng.bounded(4))), doctorId, examDay});
+            } else if (account == kDastrel) {
+                dastrel.run(who + QStringList{kDastrel, QString(QChar('A' + rng.bounded(4))), doctorId, examDay});
+            } else if (account == kKelvadon) {
+                kelvadon.run(who + QStringList{kKelvadon, QStringLiteral("FIT FOR WORK"), doctorId, examDay});
+            } else if (account == kLisoma) {
+                lisoma.run(who + QStringList{kLisoma, QStringLiteral("F"), doctorId, examDay});
+            } else if (abroad && rng.bounded(2) == 0) {
+                taiwan.run(who + QStringList{examined.date().toString(QStringLiteral("MM/dd/yyyy")), QStringLiteral("FIT"), doctorId,
+                                             stamp(examined)});
+            } else if (abroad) {
+                other.run({hosp, idNum, control, account, QStringLiteral("FIT TO WORK ABROAD"), doctorId,
+                           examined.date().toString(QStringLiteral("MM/dd/yyyy")), stamp(examined)});
+            } else {
+                general.run(who + QStringList{QString::number(rng.bounded(8)), doctorId, examDay,
+                                              rng.bounded(4) == 0 ? QStringLiteral("A") : QStringLiteral("P")});
+                if (rng.bounded(100) < 5)
+                    phyExam.run(who + QStringList{stamp(examined), doctorId});
+            }
+        }
+        if (rng.bounded(100) < 2) {
+            // An in-patient admission charged through the clinic.
+            const QString admission = QStringLiteral("%1A").arg(++admissions, 9, 10, QLatin1Char('0'));
+            const QString slip = QStringLiteral("I%1").arg(admissions, 9, 10, QLatin1Char('0'));
+            const QDateTime when(start.addDays(rng.bounded(2900)), QTime(10, 0));
+            charge.run({hosp, admission, slip, slip, QStringLiteral("LB"), QStringLiteral("LB001"), QStringLiteral("COMPLETE BLOOD COUNT"),
+                        QStringLiteral("150"), QStringLiteral("D001"), account, QString(), stamp(when), QString()});
         }
         if (i % 100000 == 0) {
             exec(db, QStringLiteral("COMMIT"));
