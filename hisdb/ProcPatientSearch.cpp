@@ -267,17 +267,22 @@ ProcResult searchRequest(Connection& conn, const QVariantList& args)
     QString company = procArg(args, 5).trimmed();
     if (company.isEmpty())
         company = QStringLiteral("M9");
+    // With a name given, the patients of that name lead through the master's
+    // name index and the company only filters their requests ("+" keeps the
+    // planner from starting at every pending request of a large company).
+    const bool byName = mode == QLatin1String("4") && given(last);
+    const QString plus = byName ? QStringLiteral("+") : QString();
     QString sql;
     QVariantList params;
     if (company == QLatin1String("Other")) {
-        sql = kRequestSelect.arg(kMaster) + QStringLiteral(" WHERE r.CaseType = 'O'");
+        sql = kRequestSelect.arg(kMaster) + QStringLiteral(" WHERE %1r.CaseType = 'O'").arg(plus);
     } else {
         sql = kRequestSelect.arg(kMaster) +
-              QStringLiteral(" WHERE (r.AccountNum = ? OR r.AccountNum IN"
-                             " (SELECT Accountnum FROM Build_file..tbCoCompany WHERE CompanyID = ?))");
+              QStringLiteral(" WHERE (%1r.AccountNum = ? OR %1r.AccountNum IN"
+                             " (SELECT Accountnum FROM Build_file..tbCoCompany WHERE CompanyID = ?))").arg(plus);
         params << company << company;
     }
-    if (mode == QLatin1String("4") && given(last)) {
+    if (byName) {
         const IndexCondition name = beginsWith(QStringLiteral("m.LastName"), last);
         sql += QStringLiteral(" AND ") + name.sql;
         params << name.params;
