@@ -19,6 +19,7 @@
 // database made by an earlier --keep (no generation). --budget bounds the
 // seconds of program time spent on one search (at least one call is
 // timed); --limit stops a single call after that many seconds.
+#include "tests/support/TapConnection.h"
 #include "bench/support/SearchCases.h"
 #include "hisdb/HisDb.h"
 #include "hisdb/Procedures.h"
@@ -49,36 +50,19 @@ namespace {
 
 using Statement = QPair<QString, QVariantList>;
 
-// Runs a procedure body on the real connection and keeps every distinct
-// statement it runs (the first values of each), for the plans and for the
-// searches whose straight form is the procedure's own SQL.
-class RecordingConnection : public Connection {
-public:
-    explicit RecordingConnection(SqliteConnection& inner) : m_inner(inner) {}
-    Recordset execute(const QString& sql, const QVariantList& params) override
-    {
-        if (!m_seen.contains(sql)) {
-            m_seen.insert(sql);
-            statements << qMakePair(sql, params);
+// The distinct statements a call ran (the first values of each), for the
+// plans and for the searches whose straight form is the procedure's own SQL.
+QList<Statement> distinctStatements(const QList<TapConnection::Statement>& ran)
+{
+    QList<Statement> out;
+    QSet<QString> seen;
+    for (const TapConnection::Statement& s : ran)
+        if (!seen.contains(s.sql)) {
+            seen.insert(s.sql);
+            out << qMakePair(s.sql, s.params);
         }
-        return m_inner.execute(sql, params);
-    }
-    ProcResult callProc(const QString& name, const QVariantList& values, int outputCount) override
-    {
-        return m_inner.callProc(name, values, outputCount);
-    }
-    void beginTrans() override { m_inner.beginTrans(); }
-    void commitTrans() override { m_inner.commitTrans(); }
-    void rollbackTrans() override { m_inner.rollbackTrans(); }
-    bool inTransaction() const override { return m_inner.inTransaction(); }
-    QString backend() const override { return m_inner.backend(); }
-
-    QList<Statement> statements;
-
-private:
-    SqliteConnection& m_inner;
-    QSet<QString> m_seen;
-};
+    return out;
+}
 
 // Interrupts the database when one call runs past the limit, and keeps
 // interrupting until the call returns (a procedure may run many statements).
@@ -322,7 +306,7 @@ int main(int argc, char** argv)
                 // The statements the call runs: for the plans (first call) and
                 // for the straight run of a procedure that is its own straight form.
                 if (fn) {
-                    RecordingConnection rec(conn);
+                    TapConnection rec(conn);
                     QElapsedTimer t;
                     watchdog.start();
                     t.start();
@@ -331,7 +315,7 @@ int main(int argc, char** argv)
                     } catch (const std::exception&) {
                     }
                     const bool fired = watchdog.stop();
-                    statements = rec.statements;
+                    statements = distinctStatements(rec.statements);
                     if (i == -2) {
                         for (const Statement& s : statements)
                             for (const QString& w : scans(db, s))

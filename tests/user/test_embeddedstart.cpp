@@ -2,6 +2,7 @@
 #include "platform/db/SqliteConnection.h"
 #include "platform/ui/ModalHost.h"
 #include "platform/user/CurrentUser.h"
+#include "tests/support/DemoLogin.h"
 #include "tests/support/KilledChild.h"
 #include "tests/support/MsgQueue.h"
 #include "tests/support/TempHome.h"
@@ -49,13 +50,7 @@ Start startOnce()
 {
     CurrentUser::setEmbeddedPreparer(realPreparer);
     ScriptedHost host;
-    host.on("frmLogin", [](QDialog* d) {
-        QTest::keyClicks(d->findChild<QLineEdit*>("txtEmployeeCode"), "ADMIN");
-        QTest::keyClicks(d->findChild<QLineEdit*>("txtPassword"), "admin");
-        d->findChild<QPushButton*>("cmdOK")->click();
-        if (d->isVisible())
-            d->findChild<QPushButton*>("cmdCancel")->click();
-    });
+    answerLoginAsSupervisor(host);
     MsgQueue msgs;
     CurrentUser user;
     user.ShowMain();

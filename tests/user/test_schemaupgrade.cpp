@@ -2,6 +2,7 @@
 #include "platform/db/SqliteConnection.h"
 #include "platform/ui/ModalHost.h"
 #include "platform/user/CurrentUser.h"
+#include "tests/support/DemoLogin.h"
 #include "tests/support/KilledChild.h"
 #include "tests/support/MsgQueue.h"
 #include "tests/support/TempHome.h"
@@ -81,13 +82,7 @@ void startPreparer(SqliteConnection& conn, bool created, const std::function<QSt
 bool startOnce()
 {
     ScriptedHost host;
-    host.on("frmLogin", [](QDialog* d) {
-        QTest::keyClicks(d->findChild<QLineEdit*>("txtEmployeeCode"), "ADMIN");
-        QTest::keyClicks(d->findChild<QLineEdit*>("txtPassword"), "admin");
-        d->findChild<QPushButton*>("cmdOK")->click();
-        if (d->isVisible())
-            d->findChild<QPushButton*>("cmdCancel")->click();
-    });
+    answerLoginAsSupervisor(host);
     MsgQueue msgs;
     CurrentUser user;
     user.ShowMain();
