@@ -56,8 +56,12 @@ QString listDateTime(const QVariant& v)
 
 QString money(double amount)
 {
-    QLocale locale(QLocale::English, QLocale::UnitedStates);
-    locale.setNumberOptions(QLocale::DefaultNumberOptions);
+    // Made once: a list formats an amount for each of its rows.
+    static const QLocale locale = [] {
+        QLocale l(QLocale::English, QLocale::UnitedStates);
+        l.setNumberOptions(QLocale::DefaultNumberOptions);
+        return l;
+    }();
     return locale.toString(amount, 'f', 2);
 }
 
