@@ -43,6 +43,19 @@ public:
     // Rows changed by an INSERT/UPDATE/DELETE (-1 when not a change).
     int rowsAffected() const { return m_rowsAffected; }
 
+    // A list cut at its limit: these rows are the first of `found` that the
+    // search found in all, and `narrowHint` tells the person how to narrow
+    // the search to see the rest. A list shows the cut (FlexGrid::bind does).
+    void setCut(qint64 found, const QString& narrowHint = QString())
+    {
+        m_found = found;
+        m_narrowHint = narrowHint;
+    }
+    bool isCut() const { return m_found > m_rows.size(); }
+    // The rows found in all: recordCount() when the list is whole.
+    qint64 foundCount() const { return isCut() ? m_found : m_rows.size(); }
+    QString narrowHint() const { return m_narrowHint; }
+
     static QString toText(const QVariant& v);
 
 private:
@@ -50,6 +63,8 @@ private:
     QList<QVariantList> m_rows;
     qsizetype m_pos = 0;
     int m_rowsAffected = -1;
+    qint64 m_found = -1;
+    QString m_narrowHint;
 };
 
 // What a stored procedure gives back: its row sets in order and its output values.

@@ -1,4 +1,6 @@
 #include "platform/ui/FlexGrid.h"
+#include <QLabel>
+#include <QLocale>
 #include "platform/db/Recordset.h"
 #include "platform/ui/WindowFit.h"
 
@@ -704,6 +706,10 @@ void FlexGrid::bind(const Recordset& result)
     m_format.clear();
     m_formatWidths.clear();
     m_colAlign.clear();
+    if (result.isCut())
+        showCut(result.foundCount(), result.recordCount(), result.narrowHint());
+    else
+        clearCut();
     setColumnCount(int(names.size()) + 1);
     for (int col = 0; col < columnCount(); ++col) {
         QTableWidgetItem* heading = ensureCell(0, col);
@@ -740,6 +746,7 @@ void FlexGrid::selectFirstRow()
 
 void FlexGrid::Clear()
 {
+    clearCut();
     m_bound = Recordset();
     m_boundRows = m_boundCols = 0;
     m_boundWidths.clear();
@@ -801,4 +808,68 @@ void FlexGrid::keyPressEvent(QKeyEvent* event)
         return;
     }
     QTableWidget::keyPressEvent(event);
+}
+
+QString FlexGrid::cutText(qint64 found, qint64 listed, const QString& narrowHint)
+{
+    const QLocale numbers(QLocale::English);
+    const QString narrow = narrowHint.isEmpty() ? QStringLiteral("Type more of what you search for to narrow the search.")
+                                                : narrowHint;
+    return QStringLiteral("%1 found; only the first %2 are listed. %3")
+        .arg(numbers.toString(found), numbers.toString(listed), narrow);
+}
+
+void FlexGrid::showCut(qint64 found, qint64 listed, const QString& narrowHint)
+{
+    if (!m_cutNotice) {
+        m_cutNotice = new QLabel(this);
+        m_cutNotice->setObjectName(QStringLiteral("cutNotice"));
+        m_cutNotice->setAutoFillBackground(true);
+        m_cutNotice->setWordWrap(false);
+        m_cutNotice->setContentsMargins(4, 1, 4, 1);
+        QPalette pal = m_cutNotice->palette();
+        pal.setColor(QPalette::Window, QColor(255, 244, 196));
+        pal.setColor(QPalette::WindowText, QColor(Qt::black));
+        m_cutNotice->setPalette(pal);
+    }
+    const QString text = cutText(found, listed, narrowHint);
+    m_cutNotice->setText(text);
+    m_cutNotice->setToolTip(text);
+    m_cutNotice->show();
+    updateGeometries();
+}
+
+void FlexGrid::clearCut()
+{
+    if (!m_cutNotice || m_cutNotice->isHidden())
+        return;
+    m_cutNotice->hide();
+    m_cutNotice->clear();
+    updateGeometries();
+}
+
+QString FlexGrid::cutNotice() const
+{
+    return m_cutNotice && !m_cutNotice->isHidden() ? m_cutNotice->text() : QString();
+}
+
+void FlexGrid::updateGeometries()
+{
+    QTableWidget::updateGeometries();
+    const QMargins m = viewportMargins();
+    const int room = m_cutNotice && !m_cutNotice->isHidden() ? m_cutNotice->sizeHint().height() : 0;
+    if (m.bottom() != room)
+        setViewportMargins(m.left(), m.top(), m.right(), room);
+    placeCutNotice();
+}
+
+void FlexGrid::placeCutNotice()
+{
+    if (!m_cutNotice || m_cutNotice->isHidden())
+        return;
+    const QRect view = viewport()->geometry();
+    const int height = m_cutNotice->sizeHint().height();
+    m_cutNotice->setGeometry(view.left() - viewportMargins().left(), view.bottom() + 1,
+                             view.width() + viewportMargins().left(), height);
+    m_cutNotice->raise();
 }

@@ -7,6 +7,7 @@
 #include <QPointer>
 #include <QTableWidget>
 
+class QLabel;
 class QStyleOptionViewItem;
 
 // A read-only list grid numbered as a flex grid is:
@@ -122,6 +123,16 @@ public:
     // shows them.
     void bind(const Recordset& result);
 
+    // Says in a strip under the rows that the list holds only the first
+    // `listed` of the `found` rows its search found, with how to narrow the
+    // search (a plain default when none is given). bind() does it for a cut
+    // result and takes it away for a whole one; clearCut() takes it away.
+    // cutNotice() is the text shown, "" while the list is whole.
+    void showCut(qint64 found, qint64 listed, const QString& narrowHint = QString());
+    void clearCut();
+    QString cutNotice() const;
+    static QString cutText(qint64 found, qint64 listed, const QString& narrowHint = QString());
+
     // Empties every cell, headings included, with its colours and pictures;
     // the row and column counts stay.
     void Clear();
@@ -148,6 +159,8 @@ protected:
     // A list that shows all its columns grows its window again when shown,
     // measured with the fonts and style it is shown with.
     void showEvent(QShowEvent* event) override;
+    // Keeps the room of the cut notice under the rows.
+    void updateGeometries() override;
 
 private:
     friend class FlexCellDelegate;
@@ -173,6 +186,9 @@ private:
     // The shown columns' widths added up, with the frame and the upright scroll bar.
     int widthOfAllColumns() const;
     void selectFirstRow();
+
+    QLabel* m_cutNotice = nullptr;
+    void placeCutNotice();
 
     QString m_format;
     QList<int> m_formatWidths;   // the widths the format string gave, by column

@@ -4,6 +4,7 @@
 
 #include <QDialog>
 #include <QHeaderView>
+#include <QLabel>
 #include <QListWidget>
 #include <QWheelEvent>
 #include <QPainter>
@@ -43,6 +44,7 @@ private slots:
     void textMatrixAndRows();
     void bindShowsResultFromColumnOne();
     void bindEmptyResultLeavesHeadingsOnly();
+    void cutResultIsSaidUnderTheRows();
     void bindDropsFormatStringUntilSetAgain();
     void cellEventsLeaveThenEnter();
     void clicksReportGridNumbering();
@@ -196,6 +198,46 @@ void TestFlexGrid::bindEmptyResultLeavesHeadingsOnly()
     QCOMPARE(grid.Cols(), 3);
     QCOMPARE(grid.TextMatrix(0, 2), QStringLiteral("Description"));
     QCOMPARE(grid.Row(), 0);
+}
+
+void TestFlexGrid::cutResultIsSaidUnderTheRows()
+{
+    QDialog window;
+    auto* layout = new QVBoxLayout(&window);
+    auto* grid = new FlexGrid(&window);
+    layout->addWidget(grid);
+    window.resize(500, 300);
+
+    QList<QVariantList> rows;
+    for (int i = 0; i < 40; ++i)
+        rows << QVariantList{QStringLiteral("SANTOS %1").arg(i, 2, 10, QLatin1Char('0'))};
+    Recordset cut({"Name"}, rows);
+    cut.setCut(12345, QStringLiteral("Add the first name."));
+    grid->bind(cut);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+
+    QCOMPARE(grid->cutNotice(), QStringLiteral("12,345 found; only the first 40 are listed. Add the first name."));
+    auto* notice = grid->findChild<QLabel*>(QStringLiteral("cutNotice"));
+    QVERIFY(notice && notice->isVisible());
+    // The notice takes room of its own: the last row scrolled into view is
+    // not under it.
+    const QRect view = grid->viewport()->geometry();
+    QVERIFY(notice->geometry().top() > view.bottom());
+    QVERIFY(notice->geometry().bottom() <= grid->rect().bottom());
+    grid->setRow(40);
+    grid->scrollToBottom();
+    QVERIFY(grid->rowIsVisible(40));
+
+    // A whole result takes the notice away; so does emptying the grid.
+    grid->bind(Recordset({"Name"}, {{"SANTOS"}}));
+    QCOMPARE(grid->cutNotice(), QString());
+    QVERIFY(notice->isHidden());
+    QCOMPARE(grid->viewport()->geometry().bottom() > view.bottom(), true);
+    grid->showCut(20000, 10000);
+    QVERIFY(grid->cutNotice().startsWith(QStringLiteral("20,000 found; only the first 10,000 are listed.")));
+    grid->Clear();
+    QCOMPARE(grid->cutNotice(), QString());
 }
 
 void TestFlexGrid::bindDropsFormatStringUntilSetAgain()
