@@ -13,10 +13,16 @@
 // charge lines generated into the hospital's own tables of a new embedded
 // database. With --db it renders the template against an existing embedded
 // database folder.
+#include "bench/support/SearchDatabase.h"
 #include "hisdb/HisDb.h"
 #include "platform/db/SqliteConnection.h"
 #include "platform/report/Report.h"
 #include "platform/report/ReportError.h"
+#include "platform/report/ReportProgress.h"
+#include "platform/report/ReportViewer.h"
+#include "platform/report/frmReportView.h"
+#include "platform/ui/FreedMemory.h"
+#include "platform/ui/ModalHost.h"
 #include <QApplication>
 #include <QCommandLineParser>
 #include <QDir>
@@ -26,6 +32,7 @@
 #include <QScreen>
 #include <QTemporaryDir>
 #include <QTextDocument>
+#include <QTimer>
 #include <algorithm>
 #include <cstdio>
 
@@ -217,6 +224,135 @@ double runStraight(const QString& html, const QString& style, const QString& pdf
     return seconds;
 }
 
+// The longest time the event loop was held: the biggest gap between two
+// ticks of a short timer.
+class PauseMeter : public QObject {
+public:
+    PauseMeter()
+    {
+        m_timer.setTimerType(Qt::PreciseTimer);
+        QObject::connect(&m_timer, &QTimer::timeout, this, [this] { tick(); });
+    }
+    void start()
+    {
+        m_longest = 0;
+        m_clock.start();
+        m_last = 0;
+        m_timer.start(15);
+    }
+    // Seconds of the longest pause since start().
+    double stop()
+    {
+        tick();
+        m_timer.stop();
+        return m_longest / 1000.0;
+    }
+
+private:
+    void tick()
+    {
+        const qint64 now = m_clock.elapsed();
+        m_longest = qMax(m_longest, now - m_last);
+        m_last = now;
+    }
+    QTimer m_timer;
+    QElapsedTimer m_clock;
+    qint64 m_last = 0, m_longest = 0;
+};
+
+double megabytes(qint64 bytes) { return bytes / 1048576.0; }
+
+// One menu report of the month, run, viewed, exported and closed as a person would.
+void runMonthReport(Connection& conn, const QString& caption, const QString& templateName, const QStringList& params,
+                    bool groupTree, const QString& pdf)
+{
+    PauseMeter meter;
+    QElapsedTimer clock;
+    giveBackFreedMemory();
+    const qint64 before = residentMemory();
+
+    std::shared_ptr<Report> holder =
+        Report::open(QDir(QCoreApplication::applicationDirPath()).filePath(templateName + QStringLiteral(".rpt")));
+    holder->setHospitalName(params.value(0));
+    holder->pointAt(QStringLiteral("Bravik"));
+    for (int i = 0; i < qMin(int(params.size()), holder->parameterCount()); ++i)
+        holder->setParameterValue(i, params[i]);
+
+    meter.start();
+    clock.start();
+    if (!runReportShowingProgress(*holder, conn))
+        throw ReportError(QStringLiteral("%1 was cancelled").arg(caption));
+
+    double toViewer = 0, runPause = 0, exportTime = 0, exportPause = 0;
+    qint64 open = 0;
+    int pages = 0;
+    bool exported = false;
+    {
+        frmReportView frm;
+        frm.ShowGroupTree = groupTree;
+        frm.setWindowTitle(caption);
+        frm.setReportHolder(&holder);
+        // Runs once the viewer's own event loop turns: the viewer is shown.
+        QTimer::singleShot(0, &frm, [&] {
+            toViewer = clock.nsecsElapsed() / 1e9;
+            runPause = meter.stop();
+            open = residentMemory();
+            pages = frm.CRViewer1->pageCount();
+            meter.start();
+            clock.restart();
+            exported = frm.CRViewer1->exportPdfTo(pdf);
+            exportTime = clock.nsecsElapsed() / 1e9;
+            exportPause = meter.stop();
+            frm.unloadMe();
+        });
+        showModal(&frm);
+    }
+    QCoreApplication::processEvents();
+    const qint64 after = residentMemory();
+    if (!exported)
+        throw ReportError(QStringLiteral("%1 could not be exported to %2").arg(caption, pdf));
+
+    std::printf("%s: %d pages, PDF %d pages\n", qPrintable(caption), pages, pdfPageCount(pdf));
+    std::printf("  run to the viewer: %.2f s\n  longest pause: %.2f s\n", toViewer, runPause);
+    std::printf("  export to PDF: %.2f s\n  longest pause: %.2f s\n", exportTime, exportPause);
+    std::printf("  resident memory: %.0f MB before, %.0f MB with the viewer open, %.0f MB after closing it\n",
+                megabytes(before), megabytes(open), megabytes(after));
+    std::fflush(stdout);
+}
+
+int runMonth(const QCommandLineParser& cli)
+{
+    QTemporaryDir temp;
+    QString folder = cli.value(QStringLiteral("db"));
+    const bool generateNew = folder.isEmpty();
+    if (generateNew)
+        folder = cli.isSet(QStringLiteral("keep")) ? cli.value(QStringLiteral("keep")) : QDir(temp.path()).filePath(QStringLiteral("db"));
+    SqliteConnection conn(folder);
+    hisdb::ensureSchema(conn);
+    if (generateNew) {
+        const int patients = cli.value(QStringLiteral("patients")).toInt();
+        std::fprintf(stderr, "generating %d patients into %s\n", patients, qPrintable(folder));
+        searchdb::generate(conn, patients);
+    }
+    const QDate begin = QDate::fromString(cli.value(QStringLiteral("begin")), QStringLiteral("MM/dd/yyyy"));
+    if (!begin.isValid())
+        throw ReportError(QStringLiteral("--begin is not a date (mm/dd/yyyy)"));
+    const QString from = begin.toString(QStringLiteral("MM/dd/yyyy"));
+    const QString to = begin.addMonths(1).addDays(-1).toString(QStringLiteral("MM/dd/yyyy"));
+    const auto count = [&](const QString& sql) { return conn.execute(sql, {begin, begin.addMonths(1)}).value(0).toLongLong(); };
+    std::printf("month %s to %s: %lld out-patient charge lines, %lld visits\n", qPrintable(from), qPrintable(to),
+                count(QStringLiteral("SELECT COUNT(*) FROM Bravik..tbBravikCharges WHERE TransDate >= ? AND TransDate < ? "
+                                     "AND IDNum LIKE '%B'")),
+                count(QStringLiteral("SELECT COUNT(*) FROM Patient_Data..tbOutpatient WHERE AdmDate >= ? AND AdmDate < ?")));
+    const QString hospital = QStringLiteral("VELMORA GENERAL HOSPITAL"), address = QStringLiteral("1 HOSPITAL ROAD");
+    const QString out = cli.isSet(QStringLiteral("keep")) && !generateNew ? cli.value(QStringLiteral("keep")) : temp.path();
+    runMonthReport(conn, QStringLiteral("Daily Transaction"), QStringLiteral("ReportDailyTransaction"),
+                   {hospital, address, from, to, QStringLiteral("O")}, false, QDir(out).filePath(QStringLiteral("month-transactions.pdf")));
+    runMonthReport(conn, QStringLiteral("Census (Company)"), QStringLiteral("ReportCensusPerCompanyALL"), {hospital, address, from, to},
+                   true, QDir(out).filePath(QStringLiteral("month-census.pdf")));
+    return 0;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -231,8 +367,26 @@ int main(int argc, char** argv)
     cli.addOption({QStringLiteral("db"), QStringLiteral("Embedded database folder for --template."), QStringLiteral("folder")});
     cli.addOption({QStringLiteral("database"), QStringLiteral("Database the template is pointed at."), QStringLiteral("name"), QStringLiteral("Bravik")});
     cli.addOption({QStringLiteral("params"), QStringLiteral("Parameter values, separated by |."), QStringLiteral("values")});
-    cli.addOption({QStringLiteral("keep"), QStringLiteral("Keep the PDFs in this folder."), QStringLiteral("folder")});
+    cli.addOption({QStringLiteral("keep"), QStringLiteral("Keep the PDFs (with --month: the generated database) in this folder."),
+                   QStringLiteral("folder")});
+    cli.addOption({QStringLiteral("month"), QStringLiteral("Run a month's menu reports through the program's viewer.")});
+    cli.addOption({QStringLiteral("patients"), QStringLiteral("Patients to generate for --month."), QStringLiteral("n"),
+                   QStringLiteral("1000000")});
+    cli.addOption({QStringLiteral("begin"), QStringLiteral("First day of the month for --month."), QStringLiteral("mm/dd/yyyy"),
+                   QStringLiteral("03/01/2024")});
     cli.process(app);
+
+    if (cli.isSet(QStringLiteral("month"))) {
+        try {
+            hisdb::registerProcedures();
+            return runMonth(cli);
+        } catch (const ReportError& e) {
+            std::fprintf(stderr, "bench_report: %s\n", qPrintable(e.message()));
+        } catch (const DbError& e) {
+            std::fprintf(stderr, "bench_report: %s\n", qPrintable(e.message()));
+        }
+        return 1;
+    }
 
     const int runs = qMax(1, cli.value(QStringLiteral("runs")).toInt());
     QTemporaryDir temp;

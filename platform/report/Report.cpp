@@ -287,7 +287,8 @@ std::unique_ptr<ReportRun> Report::startRun(Connection& conn)
     return std::unique_ptr<ReportRun>(new ReportRun(*this, conn));
 }
 
-// Rows filled per step, so that a step stays short on a long report.
+// Rows filled (and rows read for the page ends) per step, so that a step
+// stays short on a long report.
 static constexpr int kRowsPerStep = 500;
 // Characters of the body laid out per step when the body is read apart.
 static constexpr int kCharactersPerStep = 20000;
@@ -632,7 +633,8 @@ bool ReportRun::step()
         d->layOut();
         break;
     case Stage::Pages:
-        d->document->cutPages(d->groupKeys);
+        if (!d->document->cutSomePages(d->groupKeys, kRowsPerStep))
+            break;
         d->report.m_document = std::move(d->document);
         d->stage = Stage::Done;
         break;
@@ -663,7 +665,7 @@ int ReportRun::percent() const
     case Stage::Layout:
         return d->bodyRead ? 60 + int(28 * d->document->laidOutPart()) : 45;
     case Stage::Pages:
-        return 90;
+        return 88 + int(11 * d->document->cutPart());
     case Stage::Done:
         return 100;
     }

@@ -6,12 +6,14 @@
 #include <QPainter>
 #include <QPdfWriter>
 #include <QPrinter>
+#include <QSaveFile>
 #include <QTextBlock>
 #include <QTextDocument>
 #include <QTextFrame>
 #include <QTextLayout>
 #include <QTextTable>
 #include <algorithm>
+#include <limits>
 
 namespace {
 
@@ -37,6 +39,269 @@ bool hasPageTokens(const QString& html)
 }
 
 } // namespace
+
+namespace {
+
+// What a cell draws above its content: its top padding (its own, else the
+// table's) and its top border (its own, else the table's grid line).
+double aboveContent(const QTextTable* table, const QTextTableCell& cell)
+{
+    const QTextTableFormat tableFormat = table->format();
+    const QTextTableCellFormat format = cell.format().toTableCellFormat();
+    const double padding = format.hasProperty(QTextFormat::TableCellTopPadding) ? format.topPadding()
+                                                                                : tableFormat.cellPadding();
+    double border = 0;
+    if (format.hasProperty(QTextFormat::TableCellTopBorder))
+        border = format.topBorder();
+    else if (tableFormat.border() > 0)
+        border = tableFormat.border();
+    return qMax(0.0, padding) + qMax(0.0, border);
+}
+
+} // namespace
+
+// Reading where pages may end, a part at a time: the body's top-level blocks
+// and frames in order, a table row by row. Primary places are between rows of
+// a table and between lines of text outside tables; secondary places (lines
+// inside a table cell) are used only for a row taller than a page. The group
+// anchors are found on the way.
+struct ReportDocument::Cutter {
+    Cutter(ReportDocument& d, const QStringList& keys)
+        : doc(d), layout(d.m_body->documentLayout()), it(d.m_body->rootFrame()->begin()), groupKeys(keys)
+    {
+        height = layout->documentSize().height();
+        blocks = qMax(1, d.m_body->blockCount());
+        anchorTops = QList<double>(keys.size(), -1.0);
+    }
+
+    ReportDocument& doc;
+    QAbstractTextDocumentLayout* layout;
+    QTextFrame::iterator it;
+    QStringList groupKeys;
+    double height = 0;
+    std::vector<double> primary, secondary;
+    std::vector<double> forced;   // page-break-before / page-break-after
+    QList<double> anchorTops;     // where each group's anchor is, -1 not found
+    int blocks = 1;
+    int blocksRead = 0;
+
+    // The table being read: its next row and what its rows before left.
+    int row = -1;
+    int headings = 0;
+    double previousBottom = 0, tableTop = 0;
+
+    // Reads about `budget` rows and blocks; true when the body is read.
+    bool read(int budget);
+    // Where a block's first line is a place: its first line (text outside a
+    // table), the block's top (a further block of a cell), or none (a cell's
+    // first block, where its row begins). Its further lines are places too.
+    enum class Lead { Line, Top, None };
+    void readBlock(const QTextBlock& block, std::vector<double>& into, Lead lead = Lead::Line);
+    void readFrameLines(QTextFrame* frame, std::vector<double>& into);
+    void readRow(QTextTable* table, const QRectF& frameRect);
+    void cut();
+};
+
+void ReportDocument::Cutter::readBlock(const QTextBlock& block, std::vector<double>& into, Lead lead)
+{
+    ++blocksRead;
+    const QRectF rect = layout->blockBoundingRect(block);
+    const QTextLayout* text = block.layout();
+    const int lines = text ? text->lineCount() : 0;
+    if (lines == 0 && lead == Lead::Line)
+        into.push_back(rect.top());
+    else if (lead == Lead::Line)
+        into.push_back(rect.top() + text->lineAt(0).y());
+    else if (lead == Lead::Top)
+        into.push_back(rect.top());
+    for (int i = 1; i < lines; ++i)
+        into.push_back(rect.top() + text->lineAt(i).y());
+    if (groupKeys.isEmpty())
+        return;
+    static const QString prefix = QStringLiteral("group-");
+    for (auto f = block.begin(); !f.atEnd(); ++f) {
+        const QTextCharFormat format = f.fragment().charFormat();
+        if (!format.isAnchor())
+            continue;
+        for (const QString& name : format.anchorNames()) {
+            if (!name.startsWith(prefix))
+                continue;
+            bool ok = false;
+            const int index = name.mid(prefix.size()).toInt(&ok);
+            if (ok && index >= 0 && index < anchorTops.size())
+                anchorTops[index] = rect.top();
+        }
+    }
+}
+
+// The blocks of a frame (nested frames included), their lines as places.
+void ReportDocument::Cutter::readFrameLines(QTextFrame* frame, std::vector<double>& into)
+{
+    for (auto child = frame->begin(); !child.atEnd(); ++child) {
+        if (QTextFrame* nested = child.currentFrame())
+            readFrameLines(nested, into);
+        else
+            readBlock(child.currentBlock(), into);
+    }
+}
+
+void ReportDocument::Cutter::readRow(QTextTable* table, const QRectF& frameRect)
+{
+    // A row begins at the top of its cells: above its content lie the
+    // cells' top padding and border (a total row's rule), which are the
+    // row's own and go to the page the row is printed on.
+    const int r = row++;
+    const int columns = table->columns();
+    double top = 1e300, bottom = -1e300, rowTop = 1e300;
+    bool spanned = false;   // a cell from a row above reaches into this one
+    for (int c = 0; c < columns; ++c) {
+        const QTextTableCell cell = table->cellAt(r, c);
+        if (!cell.isValid() || cell.column() != c)
+            continue;
+        if (cell.row() != r) {
+            spanned = true;
+            continue;
+        }
+        // The cell's content from its first line to its last; the lines
+        // after the first are the places to cut a row taller than a page.
+        double cellTop = 1e300;
+        bool first = true;
+        for (auto b = cell.begin(); !b.atEnd(); ++b) {
+            if (QTextFrame* nested = b.currentFrame()) {
+                const QRectF rect = layout->frameBoundingRect(nested);
+                cellTop = qMin(cellTop, rect.top());
+                bottom = qMax(bottom, rect.bottom());
+                readFrameLines(nested, secondary);
+                first = false;
+                continue;
+            }
+            const QTextBlock block = b.currentBlock();
+            const QRectF rect = layout->blockBoundingRect(block);
+            cellTop = qMin(cellTop, rect.top());
+            bottom = qMax(bottom, rect.bottom());
+            readBlock(block, secondary, first ? Lead::None : Lead::Top);
+            first = false;
+        }
+        if (cellTop < 1e299) {
+            top = qMin(top, cellTop);
+            rowTop = qMin(rowTop, cellTop - aboveContent(table, cell));
+        }
+    }
+    if (top > bottom)
+        return;   // every cell spans from above
+    // Never above the content of the row before, never below its own.
+    rowTop = qBound(r == 0 ? qMin(frameRect.top(), rowTop) : previousBottom, rowTop, top);
+    if (r == 0) {
+        tableTop = rowTop;
+        primary.push_back(rowTop);
+    }
+    // Heading rows stay together and with the first row below them.
+    if (r > headings && !spanned)
+        primary.push_back(rowTop);
+    if (r == headings && headings > 0)
+        doc.m_tables << TableBand{tableTop, rowTop, frameRect.bottom()};
+    previousBottom = bottom;
+}
+
+bool ReportDocument::Cutter::read(int budget)
+{
+    for (int done = 0; done < budget && !it.atEnd(); ++done) {
+        QTextFrame* frame = it.currentFrame();
+        if (!frame) {
+            const QTextBlock block = it.currentBlock();
+            readBlock(block, primary);
+            const auto policy = block.blockFormat().pageBreakPolicy();
+            if (policy & QTextFormat::PageBreak_AlwaysBefore)
+                forced.push_back(layout->blockBoundingRect(block).top());
+            if (policy & QTextFormat::PageBreak_AlwaysAfter)
+                forced.push_back(layout->blockBoundingRect(block).bottom());
+            ++it;
+            continue;
+        }
+        const QRectF frameRect = layout->frameBoundingRect(frame);
+        auto* table = qobject_cast<QTextTable*>(frame);
+        if (row < 0) {
+            // The frame's first visit.
+            const auto policy = frame->frameFormat().pageBreakPolicy();
+            if (policy & QTextFormat::PageBreak_AlwaysBefore)
+                forced.push_back(frameRect.top());
+            if (policy & QTextFormat::PageBreak_AlwaysAfter)
+                forced.push_back(frameRect.bottom());
+            if (!table) {
+                primary.push_back(frameRect.top());
+                readFrameLines(frame, secondary);
+                ++it;
+                continue;
+            }
+            row = 0;
+            headings = qBound(0, table->format().headerRowCount(), table->rows() - 1);
+            previousBottom = tableTop = frameRect.top();
+        }
+        if (row < table->rows())
+            readRow(table, frameRect);
+        if (row >= table->rows()) {
+            row = -1;
+            ++it;
+        }
+    }
+    return it.atEnd();
+}
+
+void ReportDocument::Cutter::cut()
+{
+    for (auto* list : {&primary, &secondary, &forced}) {
+        std::sort(list->begin(), list->end());
+        list->erase(std::unique(list->begin(), list->end()), list->end());
+    }
+
+    // The last place within reach of `from`, or -1.
+    auto lastPlace = [](const std::vector<double>& list, double from, double limit) {
+        auto at = std::upper_bound(list.begin(), list.end(), limit);
+        if (at == list.begin())
+            return -1.0;
+        --at;
+        return *at > from + 1.0 ? *at : -1.0;
+    };
+
+    QList<PageSpan>& pages = doc.m_pages;
+    const QList<TableBand>& tables = doc.m_tables;
+    pages.clear();
+    double top = 0;
+    int table = 0;
+    while (true) {
+        // A page that starts below the headings of a table repeats them.
+        while (table < tables.size() && tables[table].bottom <= top)
+            ++table;
+        int repeated = -1;
+        if (table < tables.size() && top >= tables[table].headingsBottom - 1.0 && top > tables[table].top + 1.0
+            && doc.headingsHeight(table) < doc.m_bodyHeight / 2)
+            repeated = table;
+        const double room = doc.m_bodyHeight - (repeated >= 0 ? doc.headingsHeight(repeated) : 0);
+        const double limit = top + room;
+        // A forced break within reach ends the page there.
+        const auto at = std::upper_bound(forced.begin(), forced.end(), top + 1.0);
+        if (at != forced.end() && *at <= limit && *at < height - 0.5) {
+            pages << PageSpan{top, *at, repeated};
+            top = *at;
+            continue;
+        }
+        if (limit >= height - 0.5) {
+            pages << PageSpan{top, qMax(height, top), repeated};
+            break;
+        }
+        double end = lastPlace(primary, top, limit);
+        if (end < 0)
+            end = lastPlace(secondary, top, limit);
+        if (end < 0)
+            end = limit;
+        pages << PageSpan{top, end, repeated};
+        top = end;
+    }
+
+    doc.m_groups.clear();
+    for (int i = 0; i < groupKeys.size(); ++i)
+        doc.m_groups << Group{groupKeys[i], anchorTops[i] < 0 ? 0 : doc.pageAt(anchorTops[i])};
+}
 
 QString ReportDocument::pageToken() { return QString(QChar(0xE000)); }
 QString ReportDocument::pagesToken() { return QString(QChar(0xE001)); }
@@ -140,14 +405,37 @@ void ReportDocument::layOutBody()
 
 void ReportDocument::cutPages(const QStringList& groupKeys)
 {
+    while (!cutSomePages(groupKeys, std::numeric_limits<int>::max())) {
+    }
+}
+
+bool ReportDocument::cutSomePages(const QStringList& groupKeys, int rows)
+{
     if (!m_body)
         setBody(QString());
-    paginate();
+    if (!m_cutter) {
+        m_tables.clear();
+        m_cutter = std::make_unique<Cutter>(*this, groupKeys);
+    }
+    if (!m_cutter->read(qMax(1, rows)))
+        return false;
+    m_cutter->cut();
+    m_cutter.reset();
     m_pageHeaders.clear();
     m_pageFooters.clear();
     m_pageHeaders.resize(m_pages.size());
     m_pageFooters.resize(m_pages.size());
-    findGroups(groupKeys);
+    return true;
+}
+
+double ReportDocument::cutPart() const
+{
+    return m_cutter ? qBound(0.0, double(m_cutter->blocksRead) / m_cutter->blocks, 1.0) : 0.0;
+}
+
+int ReportDocument::blocksReadForPages() const
+{
+    return m_cutter ? m_cutter->blocksRead : 0;
 }
 
 ReportDocument::~ReportDocument() = default;
@@ -179,200 +467,6 @@ QRectF ReportDocument::bodyRect() const
     return QRectF(m_content.left(), m_content.top() + m_headerHeight, m_content.width(), m_bodyHeight);
 }
 
-namespace {
-
-// Where a page may end: primary places are between rows of a table and
-// between lines of text outside tables; secondary places (lines inside a
-// table cell) are used only for a row taller than a page.
-struct BreakPlaces {
-    std::vector<double> primary, secondary;
-    std::vector<double> forced;   // page-break-before / page-break-after
-};
-
-void addLines(const QTextBlock& block, QAbstractTextDocumentLayout* layout, std::vector<double>& into)
-{
-    const QRectF rect = layout->blockBoundingRect(block);
-    const QTextLayout* text = block.layout();
-    if (!text || text->lineCount() == 0) {
-        into.push_back(rect.top());
-        return;
-    }
-    for (int i = 0; i < text->lineCount(); ++i)
-        into.push_back(rect.top() + text->lineAt(i).y());
-}
-
-// The blocks of a frame (nested frames included), their lines as places.
-void addFrameLines(QTextFrame* frame, QAbstractTextDocumentLayout* layout, std::vector<double>& into)
-{
-    for (auto it = frame->begin(); !it.atEnd(); ++it) {
-        if (QTextFrame* child = it.currentFrame())
-            addFrameLines(child, layout, into);
-        else
-            addLines(it.currentBlock(), layout, into);
-    }
-}
-
-// What a cell draws above its content: its top padding (its own, else the
-// table's) and its top border (its own, else the table's grid line).
-double aboveContent(const QTextTable* table, const QTextTableCell& cell)
-{
-    const QTextTableFormat tableFormat = table->format();
-    const QTextTableCellFormat format = cell.format().toTableCellFormat();
-    const double padding = format.hasProperty(QTextFormat::TableCellTopPadding) ? format.topPadding()
-                                                                                : tableFormat.cellPadding();
-    double border = 0;
-    if (format.hasProperty(QTextFormat::TableCellTopBorder))
-        border = format.topBorder();
-    else if (tableFormat.border() > 0)
-        border = tableFormat.border();
-    return qMax(0.0, padding) + qMax(0.0, border);
-}
-
-} // namespace
-
-void ReportDocument::paginate()
-{
-    QAbstractTextDocumentLayout* layout = m_body->documentLayout();
-    const double height = layout->documentSize().height();
-    BreakPlaces places;
-    m_tables.clear();
-
-    for (auto it = m_body->rootFrame()->begin(); !it.atEnd(); ++it) {
-        QTextFrame* frame = it.currentFrame();
-        if (!frame) {
-            const QTextBlock block = it.currentBlock();
-            addLines(block, layout, places.primary);
-            const auto policy = block.blockFormat().pageBreakPolicy();
-            if (policy & QTextFormat::PageBreak_AlwaysBefore)
-                places.forced.push_back(layout->blockBoundingRect(block).top());
-            if (policy & QTextFormat::PageBreak_AlwaysAfter)
-                places.forced.push_back(layout->blockBoundingRect(block).bottom());
-            continue;
-        }
-        const QRectF frameRect = layout->frameBoundingRect(frame);
-        auto* table = qobject_cast<QTextTable*>(frame);
-        if (!table)
-            places.primary.push_back(frameRect.top());   // a table: the top of its first row, below
-        const auto policy = frame->frameFormat().pageBreakPolicy();
-        if (policy & QTextFormat::PageBreak_AlwaysBefore)
-            places.forced.push_back(frameRect.top());
-        if (policy & QTextFormat::PageBreak_AlwaysAfter)
-            places.forced.push_back(frameRect.bottom());
-        if (!table) {
-            addFrameLines(frame, layout, places.secondary);
-            continue;
-        }
-        // A row begins at the top of its cells: above its content lie the
-        // cells' top padding and border (a total row's rule), which are the
-        // row's own and go to the page the row is printed on.
-        const int rows = table->rows(), columns = table->columns();
-        const int headings = qBound(0, table->format().headerRowCount(), rows - 1);
-        double previousBottom = frameRect.top(), tableTop = frameRect.top();
-        for (int r = 0; r < rows; ++r) {
-            double top = 1e300, bottom = -1e300, rowTop = 1e300;
-            bool spanned = false;   // a cell from a row above reaches into this one
-            for (int c = 0; c < columns; ++c) {
-                const QTextTableCell cell = table->cellAt(r, c);
-                if (!cell.isValid() || cell.column() != c)
-                    continue;
-                if (cell.row() != r) {
-                    spanned = true;
-                    continue;
-                }
-                // The cell's content from its first line to its last; the lines
-                // after the first are the places to cut a row taller than a page.
-                double cellTop = 1e300;
-                bool first = true;
-                for (auto b = cell.begin(); !b.atEnd(); ++b) {
-                    if (QTextFrame* nested = b.currentFrame()) {
-                        const QRectF rect = layout->frameBoundingRect(nested);
-                        cellTop = qMin(cellTop, rect.top());
-                        bottom = qMax(bottom, rect.bottom());
-                        addFrameLines(nested, layout, places.secondary);
-                        first = false;
-                        continue;
-                    }
-                    const QTextBlock block = b.currentBlock();
-                    const QRectF rect = layout->blockBoundingRect(block);
-                    cellTop = qMin(cellTop, rect.top());
-                    bottom = qMax(bottom, rect.bottom());
-                    const QTextLayout* text = block.layout();
-                    const int lines = text ? text->lineCount() : 0;
-                    if (!first)
-                        places.secondary.push_back(rect.top());
-                    for (int i = 1; i < lines; ++i)
-                        places.secondary.push_back(rect.top() + text->lineAt(i).y());
-                    first = false;
-                }
-                if (cellTop < 1e299) {
-                    top = qMin(top, cellTop);
-                    rowTop = qMin(rowTop, cellTop - aboveContent(table, cell));
-                }
-            }
-            if (top > bottom)
-                continue;   // every cell spans from above
-            // Never above the content of the row before, never below its own.
-            rowTop = qBound(r == 0 ? qMin(frameRect.top(), rowTop) : previousBottom, rowTop, top);
-            if (r == 0) {
-                tableTop = rowTop;
-                places.primary.push_back(rowTop);
-            }
-            // Heading rows stay together and with the first row below them.
-            if (r > headings && !spanned)
-                places.primary.push_back(rowTop);
-            if (r == headings && headings > 0)
-                m_tables << TableBand{tableTop, rowTop, frameRect.bottom()};
-            previousBottom = bottom;
-        }
-    }
-    for (auto* list : {&places.primary, &places.secondary, &places.forced}) {
-        std::sort(list->begin(), list->end());
-        list->erase(std::unique(list->begin(), list->end()), list->end());
-    }
-
-    // The last place within reach of `from`, or -1.
-    auto lastPlace = [](const std::vector<double>& list, double from, double limit) {
-        auto it = std::upper_bound(list.begin(), list.end(), limit);
-        if (it == list.begin())
-            return -1.0;
-        --it;
-        return *it > from + 1.0 ? *it : -1.0;
-    };
-
-    m_pages.clear();
-    double top = 0;
-    int table = 0;
-    while (true) {
-        // A page that starts below the headings of a table repeats them.
-        while (table < m_tables.size() && m_tables[table].bottom <= top)
-            ++table;
-        int repeated = -1;
-        if (table < m_tables.size() && top >= m_tables[table].headingsBottom - 1.0 && top > m_tables[table].top + 1.0
-            && headingsHeight(table) < m_bodyHeight / 2)
-            repeated = table;
-        const double room = m_bodyHeight - (repeated >= 0 ? headingsHeight(repeated) : 0);
-        const double limit = top + room;
-        // A forced break within reach ends the page there.
-        const auto forced = std::upper_bound(places.forced.begin(), places.forced.end(), top + 1.0);
-        if (forced != places.forced.end() && *forced <= limit && *forced < height - 0.5) {
-            m_pages << PageSpan{top, *forced, repeated};
-            top = *forced;
-            continue;
-        }
-        if (limit >= height - 0.5) {
-            m_pages << PageSpan{top, qMax(height, top), repeated};
-            break;
-        }
-        double end = lastPlace(places.primary, top, limit);
-        if (end < 0)
-            end = lastPlace(places.secondary, top, limit);
-        if (end < 0)
-            end = limit;
-        m_pages << PageSpan{top, end, repeated};
-        top = end;
-    }
-}
-
 double ReportDocument::headingsHeight(int table) const
 {
     return table >= 0 && table < m_tables.size() ? m_tables[table].headingsBottom - m_tables[table].top : 0;
@@ -383,32 +477,6 @@ int ReportDocument::pageAt(double y) const
     auto it = std::upper_bound(m_pages.begin(), m_pages.end(), y,
                                [](double value, const PageSpan& page) { return value < page.top; });
     return qBound(0, int(it - m_pages.begin()) - 1, int(m_pages.size()) - 1);
-}
-
-void ReportDocument::findGroups(const QStringList& keys)
-{
-    m_groups.clear();
-    for (const QString& key : keys)
-        m_groups << Group{key, 0};
-    if (keys.isEmpty())
-        return;
-    static const QString prefix = QStringLiteral("group-");
-    QAbstractTextDocumentLayout* layout = m_body->documentLayout();
-    for (QTextBlock block = m_body->begin(); block.isValid(); block = block.next()) {
-        for (auto it = block.begin(); !it.atEnd(); ++it) {
-            const QTextCharFormat format = it.fragment().charFormat();
-            if (!format.isAnchor())
-                continue;
-            for (const QString& name : format.anchorNames()) {
-                if (!name.startsWith(prefix))
-                    continue;
-                bool ok = false;
-                const int index = name.mid(prefix.size()).toInt(&ok);
-                if (ok && index >= 0 && index < m_groups.size())
-                    m_groups[index].page = pageAt(layout->blockBoundingRect(block).top());
-            }
-        }
-    }
 }
 
 QTextDocument* ReportDocument::headerFor(int page) const
@@ -494,11 +562,7 @@ void ReportDocument::paintPages(QPainter& painter, QPagedPaintDevice& device, in
 {
     first = qBound(0, first, pageCount() - 1);
     last = qBound(first, last, pageCount() - 1);
-    double scale = device.logicalDpiX() / kLayoutDpi;
-    // Paper smaller than the report's (chosen in the print dialog): shrink to fit.
-    const double fit = qMin(device.width() / (m_paper.width() * scale), device.height() / (m_paper.height() * scale));
-    if (fit > 0 && fit < 0.995)
-        scale *= fit;
+    const double scale = deviceScale(device);
     for (int page = first; page <= last; ++page) {
         if (page > first)
             device.newPage();
@@ -506,33 +570,138 @@ void ReportDocument::paintPages(QPainter& painter, QPagedPaintDevice& device, in
     }
 }
 
+double ReportDocument::deviceScale(const QPagedPaintDevice& device) const
+{
+    double scale = device.logicalDpiX() / kLayoutDpi;
+    // Paper smaller than the report's (chosen in the print dialog): shrink to fit.
+    const double fit = qMin(device.width() / (m_paper.width() * scale), device.height() / (m_paper.height() * scale));
+    if (fit > 0 && fit < 0.995)
+        scale *= fit;
+    return scale;
+}
+
 bool ReportDocument::print(QPrinter& printer) const
 {
     printer.setFullPage(true);
-    int first = 0, last = pageCount() - 1;
-    if (printer.printRange() == QPrinter::PageRange && printer.fromPage() > 0) {
-        first = printer.fromPage() - 1;
-        last = printer.toPage() > 0 ? printer.toPage() - 1 : last;
-        if (first >= pageCount())
-            return true;   // nothing of the report in the chosen range
-    }
-    QPainter painter;
-    if (!painter.begin(&printer))
+    int first = 0, last = 0;
+    if (!pagesToPrint(printer, &first, &last))
+        return true;   // nothing of the report in the chosen range
+    ReportPagePainter pages(*this, printer, first, last);
+    if (!pages.begin())
         return false;
-    paintPages(painter, printer, first, last);
-    return painter.end();
+    pages.paintSome(pages.pageTotal());
+    return pages.end();
 }
 
 bool ReportDocument::exportPdf(const QString& path, const QString& title) const
 {
-    QPdfWriter writer(path);
-    writer.setPageLayout(paperLayout());
-    writer.setResolution(600);
-    writer.setCreator(QStringLiteral("Velmora"));
-    writer.setTitle(title);
-    QPainter painter;
-    if (!painter.begin(&writer))
+    ReportPdfFile file(*this, path, title);
+    if (!file.begin())
         return false;
-    paintPages(painter, writer, 0, pageCount() - 1);
-    return painter.end();
+    file.writeSome(file.pageTotal());
+    return file.finish();
+}
+
+bool ReportDocument::pagesToPrint(const QPrinter& printer, int* first, int* last) const
+{
+    *first = 0;
+    *last = pageCount() - 1;
+    if (printer.printRange() == QPrinter::PageRange && printer.fromPage() > 0) {
+        *first = printer.fromPage() - 1;
+        *last = printer.toPage() > 0 ? printer.toPage() - 1 : *last;
+    }
+    return *first < pageCount();
+}
+
+ReportPagePainter::ReportPagePainter(const ReportDocument& document, QPagedPaintDevice& device, int first, int last)
+    : m_document(document), m_device(device)
+{
+    m_first = qBound(0, first, document.pageCount() - 1);
+    m_last = document.pageCount() > 0 ? qBound(m_first, last, document.pageCount() - 1) : m_first - 1;
+    m_next = m_first;
+}
+
+ReportPagePainter::~ReportPagePainter() = default;
+
+bool ReportPagePainter::begin()
+{
+    m_painter = std::make_unique<QPainter>();
+    if (!m_painter->begin(&m_device)) {
+        m_painter.reset();
+        return false;
+    }
+    m_scale = m_document.deviceScale(m_device);
+    return true;
+}
+
+bool ReportPagePainter::paintSome(int pages)
+{
+    if (!m_painter)
+        return true;
+    for (int done = 0; done < qMax(1, pages) && m_next <= m_last; ++done, ++m_next) {
+        if (m_next > m_first)
+            m_device.newPage();
+        m_document.paintPage(*m_painter, m_next, m_scale);
+    }
+    return m_next > m_last;
+}
+
+bool ReportPagePainter::end()
+{
+    if (!m_painter)
+        return false;
+    const bool ok = m_painter->end();
+    m_painter.reset();
+    return ok;
+}
+
+ReportPdfFile::ReportPdfFile(const ReportDocument& document, const QString& path, const QString& title)
+    : m_document(document), m_title(title), m_file(std::make_unique<QSaveFile>(path))
+{
+}
+
+ReportPdfFile::~ReportPdfFile()
+{
+    // Unfinished: the painter and the writer go first, then the file is
+    // dropped without taking its name.
+    m_pages.reset();
+    m_writer.reset();
+    m_file->cancelWriting();
+}
+
+bool ReportPdfFile::begin()
+{
+    if (!m_file->open(QIODevice::WriteOnly))
+        return false;
+    m_writer = std::make_unique<QPdfWriter>(m_file.get());
+    m_writer->setPageLayout(m_document.paperLayout());
+    m_writer->setResolution(600);
+    m_writer->setCreator(QStringLiteral("Velmora"));
+    m_writer->setTitle(m_title);
+    m_pages = std::make_unique<ReportPagePainter>(m_document, *m_writer, 0, m_document.pageCount() - 1);
+    return m_pages->begin();
+}
+
+bool ReportPdfFile::writeSome(int pages)
+{
+    return !m_pages || m_pages->paintSome(pages);
+}
+
+bool ReportPdfFile::finish()
+{
+    if (!m_pages || !m_pages->end())
+        return false;
+    m_pages.reset();
+    m_writer.reset();
+    return m_file->commit();
+}
+
+int ReportPdfFile::pagesWritten() const
+{
+    return m_pages ? m_pages->pagesPainted() : 0;
+}
+
+int ReportPdfFile::pageTotal() const
+{
+    return m_document.pageCount();
 }

@@ -9,7 +9,9 @@
 
 class QPainter;
 class QPagedPaintDevice;
+class QPdfWriter;
 class QPrinter;
+class QSaveFile;
 class QTextDocument;
 
 // The filled report, laid out on pages. The body is one QTextDocument laid
@@ -53,6 +55,13 @@ public:
     void setBody(const QString& bodyHtml);
     void layOutBody();
     void cutPages(const QStringList& groupKeys);
+    // cutPages a part at a time: reads about `rows` more table rows and
+    // blocks of the body; true once the pages are cut and the groups found.
+    bool cutSomePages(const QStringList& groupKeys, int rows);
+    // How much of the body cutSomePages has read, 0 to 1, and the count of
+    // its blocks read so far (0 when no cut is under way).
+    double cutPart() const;
+    int blocksReadForPages() const;
     // The body read apart from the document, on any thread, without a
     // layout (a layout holds the fonts of the thread that made it): the worker
     // moves it to the document's thread, where takeBody takes it in in place
@@ -106,17 +115,25 @@ public:
     // first; a smaller paper shrinks the pages to fit); honours a page range
     // chosen in the print dialog.
     bool print(QPrinter& printer) const;
+    // The pages (from 0) of the range chosen in the print dialog, all pages
+    // without one; false when the range holds none of the report's pages.
+    bool pagesToPrint(const QPrinter& printer, int* first, int* last) const;
     // Writes a PDF file; false when the file cannot be written.
     bool exportPdf(const QString& path, const QString& title = QString()) const;
 
+    // Pages painted per step by a print or an export that shows its progress.
+    static constexpr int kPagesPerStep = 4;
+
 private:
+    friend class ReportPagePainter;
+    // Device dots per 96-dpi pixel, shrunk to fit a smaller paper.
+    double deviceScale(const QPagedPaintDevice& device) const;
     std::unique_ptr<QTextDocument> makeDocument(const QString& html, double width) const;
     static std::unique_ptr<QTextDocument> makeTextDocument(const ReportPageSetup& page, const QString& style,
                                                            const QString& html, double width);
     QTextDocument* headerFor(int page) const;
     QTextDocument* footerFor(int page) const;
-    void paginate();
-    void findGroups(const QStringList& keys);
+    struct Cutter;
 
     // A table whose heading rows repeat: [top, headingsBottom) are the headings.
     struct TableBand {
@@ -138,4 +155,62 @@ private:
     mutable std::vector<std::unique_ptr<QTextDocument>> m_pageHeaders, m_pageFooters;
     QList<Group> m_groups;
     int m_laidOutTo = 0;
+    std::unique_ptr<Cutter> m_cutter;   // a cut under way
+};
+
+// Pages of a report painted on a device a few at a time, for a print or an
+// export that shows its progress and may be stopped between two steps.
+class ReportPagePainter {
+public:
+    // Pages first..last (from 0), bounded to the document's pages.
+    ReportPagePainter(const ReportDocument& document, QPagedPaintDevice& device, int first, int last);
+    ~ReportPagePainter();
+    ReportPagePainter(const ReportPagePainter&) = delete;
+    ReportPagePainter& operator=(const ReportPagePainter&) = delete;
+
+    // Starts painting; false when the device cannot be painted on.
+    bool begin();
+    // Paints up to `pages` more pages; true when every page is painted.
+    bool paintSome(int pages);
+    // Ends the painting; false when the device failed.
+    bool end();
+
+    int pagesPainted() const { return m_next - m_first; }
+    int pageTotal() const { return m_last - m_first + 1; }
+
+private:
+    const ReportDocument& m_document;
+    QPagedPaintDevice& m_device;
+    std::unique_ptr<QPainter> m_painter;
+    int m_first = 0, m_last = -1, m_next = 0;
+    double m_scale = 1;
+};
+
+// A report written to a PDF file a few pages at a time. The file is written
+// whole or not at all: it takes its name only when finish() succeeds, and a
+// file dropped before (the person cancelled) leaves no file behind and an
+// older file of that name as it was.
+class ReportPdfFile {
+public:
+    ReportPdfFile(const ReportDocument& document, const QString& path, const QString& title = QString());
+    ~ReportPdfFile();
+    ReportPdfFile(const ReportPdfFile&) = delete;
+    ReportPdfFile& operator=(const ReportPdfFile&) = delete;
+
+    // Opens the file; false when it cannot be written.
+    bool begin();
+    // Writes up to `pages` more pages; true when every page is written.
+    bool writeSome(int pages);
+    // Ends the PDF and gives the file its name; false when it cannot be written.
+    bool finish();
+
+    int pagesWritten() const;
+    int pageTotal() const;
+
+private:
+    const ReportDocument& m_document;
+    QString m_title;
+    std::unique_ptr<QSaveFile> m_file;
+    std::unique_ptr<QPdfWriter> m_writer;
+    std::unique_ptr<ReportPagePainter> m_pages;
 };

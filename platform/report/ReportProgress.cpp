@@ -27,11 +27,10 @@ public:
     BusyCursor& operator=(const BusyCursor&) = delete;
 };
 
-std::unique_ptr<QProgressDialog> makeProgressWindow(const Report& report, QWidget* parent)
+std::unique_ptr<QProgressDialog> makeProgressWindow(const QString& title, QWidget* parent)
 {
     auto dialog = std::make_unique<QProgressDialog>(parent);
     dialog->setObjectName(QStringLiteral("dlgReportProgress"));
-    const QString title = report.title().isEmpty() ? report.name() : report.title();
     dialog->setWindowTitle(title);
     dialog->setCancelButtonText(QStringLiteral("&Cancel"));
     dialog->setRange(0, 100);
@@ -55,26 +54,22 @@ void setReportProgressObserver(std::function<void(QProgressDialog*)> observer)
     progressObserver() = std::move(observer);
 }
 
-bool runReportShowingProgress(Report& report, Connection& conn, QWidget* parent)
+bool runStepsShowingProgress(const ProgressSteps& steps, QWidget* parent)
 {
-    const std::unique_ptr<ReportRun> run = report.startRun(conn);
     const bool withGui = qobject_cast<QApplication*>(QCoreApplication::instance()) != nullptr;
     if (!withGui) {
-        while (run->step()) {
+        while (steps.step()) {
         }
         return true;
     }
 
-    // The long reading of the pages runs on a worker thread and their layout
-    // in parts, so the progress window keeps answering meanwhile.
-    run->setLayoutInBackground(true);
     QElapsedTimer clock;
     clock.start();
     std::unique_ptr<QProgressDialog> dialog;
     std::unique_ptr<BusyCursor> cursor;
-    while (run->step()) {
+    while (steps.step()) {
         if (!dialog && clock.elapsed() >= progressDelay) {
-            dialog = makeProgressWindow(report, parent ? parent : QApplication::activeWindow());
+            dialog = makeProgressWindow(steps.title, parent ? parent : QApplication::activeWindow());
             cursor = std::make_unique<BusyCursor>();
             dialog->show();
         }
@@ -82,15 +77,27 @@ bool runReportShowingProgress(Report& report, Connection& conn, QWidget* parent)
             QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
             continue;
         }
-        dialog->setLabelText(run->activity());
-        dialog->setValue(run->percent());
+        dialog->setLabelText(steps.activity());
+        dialog->setValue(steps.percent());
         QCoreApplication::processEvents();
         if (const auto& observer = progressObserver())
             observer(dialog.get());
-        if (dialog->wasCanceled()) {
-            // The run is dropped: the report keeps no document.
+        if (dialog->wasCanceled())
             return false;
-        }
     }
     return true;
+}
+
+bool runReportShowingProgress(Report& report, Connection& conn, QWidget* parent)
+{
+    const std::unique_ptr<ReportRun> run = report.startRun(conn);
+    // The long reading of the pages runs on a worker thread and their layout
+    // in parts, so the progress window keeps answering meanwhile. A run
+    // dropped before its last step (cancelled) leaves the report no document.
+    if (qobject_cast<QApplication*>(QCoreApplication::instance()))
+        run->setLayoutInBackground(true);
+    const QString title = report.title().isEmpty() ? report.name() : report.title();
+    return runStepsShowingProgress(ProgressSteps{title, [&] { return run->step(); }, [&] { return run->percent(); },
+                                                 [&] { return run->activity(); }},
+                                   parent);
 }

@@ -1,4 +1,5 @@
 #pragma once
+#include <QString>
 #include <functional>
 
 class Connection;
@@ -6,12 +7,27 @@ class QProgressDialog;
 class QWidget;
 class Report;
 
-// Runs a report in steps (Report::startRun) so that the program stays
-// responsive while a long report is read and laid out. A run that takes more
-// than about half a second shows a progress window, application-modal, with
-// what is being done and a "Cancel" button (Esc and the close box cancel too);
-// a short run shows nothing. Until the window shows, the program's events are
-// processed without the person's input, which waits for later.
+// A long task done in steps under a progress window: `step` does the next
+// step and returns false once the task is done; `percent` (0 to 100) and
+// `activity` tell the person how far it is and what it does.
+struct ProgressSteps {
+    QString title;
+    std::function<bool()> step;
+    std::function<int()> percent;
+    std::function<QString()> activity;
+};
+
+// Does the steps, processing the program's events between them, so that the
+// program stays responsive. A task that takes more than about half a second
+// shows a progress window, application-modal, with what is being done and a
+// "Cancel" button (Esc and the close box cancel too); a short task shows
+// nothing. Until the window shows, the program's events are processed without
+// the person's input, which waits for later. Returns false when the person
+// cancelled (no step is done after that). A failure of a step is thrown on.
+bool runStepsShowingProgress(const ProgressSteps& steps, QWidget* parent = nullptr);
+
+// Runs a report in steps (Report::startRun) under the progress window, so
+// that the program stays responsive while a long report is read and laid out.
 // Returns false when the person cancelled: the report then has no document.
 // A failure of the run is thrown as Report::run throws it.
 bool runReportShowingProgress(Report& report, Connection& conn, QWidget* parent = nullptr);

@@ -1,6 +1,7 @@
 #include "platform/report/ReportViewer.h"
 #include "platform/ui/Failure.h"
 #include "platform/report/Report.h"
+#include "platform/report/ReportProgress.h"
 #include "platform/ui/ModalHost.h"
 #include "platform/ui/MsgBox.h"
 #include "platform/ui/WaitCursor.h"
@@ -9,6 +10,7 @@
 #include <QComboBox>
 #include <QDir>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QGraphicsItem>
 #include <QGraphicsScene>
 #include <QGraphicsView>
@@ -288,7 +290,7 @@ bool ReportViewer::printReport()
     QPrinter printer(QPrinter::HighResolution);
     printer.setFullPage(true);
     printer.setPageLayout(doc->paperLayout());
-    printer.setDocName(m_report->title().isEmpty() ? m_report->name() : m_report->title());
+    printer.setDocName(outputTitle());
     QPrintDialog dialog(&printer, this);
     dialog.setMinMax(1, doc->pageCount());
     dialog.setOption(QAbstractPrintDialog::PrintPageRange, true);
@@ -301,8 +303,28 @@ bool ReportViewer::printTo(QPrinter& printer)
 {
     if (!m_report)
         return false;
+    const ReportDocument* doc = m_report->document();
+    printer.setFullPage(true);
+    int first = 0, last = 0;
+    if (!doc->pagesToPrint(printer, &first, &last))
+        return true;   // nothing of the report in the chosen range
     WaitCursor wait;
-    if (m_report->document()->print(printer))
+    ReportPagePainter pages(*doc, printer, first, last);
+    bool ok = pages.begin();
+    if (ok) {
+        const bool finished = runStepsShowingProgress(
+            ProgressSteps{outputTitle(), [&] { return !pages.paintSome(ReportDocument::kPagesPerStep); },
+                          [&] { return 100 * pages.pagesPainted() / qMax(1, pages.pageTotal()); },
+                          [] { return QStringLiteral("Printing..."); }},
+            this);
+        if (!finished) {
+            // Cancelled: the pages sent so far are taken back from the printer.
+            printer.abort();
+            return false;
+        }
+        ok = pages.end();
+    }
+    if (ok)
         return true;
     wait.restore();
     MsgBox(QStringLiteral("The report could not be printed on %1.")
@@ -315,7 +337,10 @@ bool ReportViewer::exportPdf()
 {
     if (!m_report)
         return false;
-    const QString folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    // In the folder of the last export of this run, else the person's documents.
+    QString& folder = lastExportFolder();
+    if (folder.isEmpty() || !QDir(folder).exists())
+        folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
     QFileDialog dialog(this, QStringLiteral("Export to PDF"), QDir(folder).filePath(m_report->name() + QStringLiteral(".pdf")),
                        QStringLiteral("PDF files (*.pdf)"));
     dialog.setAcceptMode(QFileDialog::AcceptSave);
@@ -323,7 +348,9 @@ bool ReportViewer::exportPdf()
     dialog.setDefaultSuffix(QStringLiteral("pdf"));
     if (showModal(&dialog) != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return false;
-    return exportPdfTo(dialog.selectedFiles().constFirst());
+    const QString path = dialog.selectedFiles().constFirst();
+    folder = QFileInfo(path).absolutePath();
+    return exportPdfTo(path);
 }
 
 bool ReportViewer::exportPdfTo(const QString& path)
@@ -331,9 +358,32 @@ bool ReportViewer::exportPdfTo(const QString& path)
     if (!m_report)
         return false;
     WaitCursor wait;
-    if (m_report->document()->exportPdf(path, m_report->title()))
+    ReportPdfFile file(*m_report->document(), path, m_report->title());
+    bool ok = file.begin();
+    if (ok) {
+        const bool finished = runStepsShowingProgress(
+            ProgressSteps{outputTitle(), [&] { return !file.writeSome(ReportDocument::kPagesPerStep); },
+                          [&] { return 100 * file.pagesWritten() / qMax(1, file.pageTotal()); },
+                          [] { return QStringLiteral("Exporting to PDF..."); }},
+            this);
+        if (!finished)
+            return false;   // cancelled: no file is left
+        ok = file.finish();
+    }
+    if (ok)
         return true;
     wait.restore();
     MsgBox(QStringLiteral("The report could not be saved as %1.").arg(QDir::toNativeSeparators(path)), MsgIcon::Exclamation);
     return false;
+}
+
+QString ReportViewer::outputTitle() const
+{
+    return m_report->title().isEmpty() ? m_report->name() : m_report->title();
+}
+
+QString& ReportViewer::lastExportFolder()
+{
+    static QString folder;
+    return folder;
 }

@@ -44,11 +44,17 @@ public:
 
     // The print dialog, then printing; true when the report was printed.
     bool printReport();
-    // Prints on `printer` as it is set up, without asking.
+    // Prints on `printer` as it is set up, without asking, a few pages per
+    // step under the progress window; false when the person cancelled (the
+    // print job is then aborted) or the printer failed (the person is told).
     bool printTo(QPrinter& printer);
-    // Asks for a file name, then writes the PDF; true when written.
+    // Asks for a file name, then writes the PDF; true when written. The dialog
+    // opens in the folder of the program's last export, else in the person's
+    // documents folder.
     bool exportPdf();
-    // Writes the PDF; tells the person and returns false when the file cannot be written.
+    // Writes the PDF a few pages per step under the progress window; false
+    // when the person cancelled (no file is left, an older one stays as it
+    // was) or the file cannot be written (the person is told).
     bool exportPdfTo(const QString& path);
 
     QToolBar* toolBar() const { return m_toolBar; }
@@ -62,6 +68,8 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    QString outputTitle() const;
+    static QString& lastExportFolder();
     void paintPreview(QPrinter* printer);
     void updatePageControls();
     void applyZoom(int index);

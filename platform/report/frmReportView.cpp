@@ -1,6 +1,7 @@
 #include "platform/report/frmReportView.h"
 #include "platform/report/Report.h"
 #include "platform/report/ReportViewer.h"
+#include "platform/ui/FreedMemory.h"
 #include <QGuiApplication>
 #include <QScreen>
 #include <QVBoxLayout>
@@ -49,7 +50,10 @@ void frmReportView::onActivate()
 void frmReportView::onUnload(bool& cancel)
 {
     Q_UNUSED(cancel);
+    // The pages, the document and the result go now, and the memory they
+    // held goes back to the system.
     CRViewer1->setReport(nullptr);
     if (m_holder)
         m_holder->reset();
+    giveBackFreedMemory();
 }

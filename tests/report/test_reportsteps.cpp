@@ -1,7 +1,8 @@
 // A report run in steps: the same report as a run in one go, a progress
 // window that can cancel (the report is then not opened and nobody is told),
-// and the viewer: it opens showing the top of page 1, and its group tree is
-// wide enough for long company names.
+// the pages cut and exported or printed a bounded part per step under the
+// same window, and the viewer: it opens showing the top of page 1, and its
+// group tree is wide enough for long company names.
 #include "core/Globals.h"
 #include "core/ModFuncReports.h"
 #include "platform/report/Report.h"
@@ -10,6 +11,7 @@
 #include "platform/report/frmReportView.h"
 #include "platform/ui/ModalHost.h"
 #include "tests/support/MsgQueue.h"
+#include "tests/support/PdfPages.h"
 #include "tests/support/TestDb.h"
 #include <QGraphicsItem>
 #include <QGraphicsScene>
@@ -20,6 +22,8 @@
 #include <QPushButton>
 #include <QTreeWidget>
 #include <QTextDocument>
+#include <QPrinter>
+#include <QTemporaryDir>
 #include <QThread>
 #include <QtTest>
 
@@ -79,11 +83,15 @@ private slots:
     void cancelLeavesNoReportAndNoMessage_data();
     void cancelLeavesNoReportAndNoMessage();
     void failureDuringStepsIsToldAndClosesProgress();
+    void pagesAreCutAndWrittenInBoundedSteps();
+    void outputInStepsUnderProgress_data();
+    void outputInStepsUnderProgress();
     void viewerOpensAtTheTopOfPageOne();
     void groupTreeShowsWholeCompanyNames();
 
 private:
     void seedLines(int count, const QString& longCompanyEvery = QString());
+    std::shared_ptr<Report> openLines();
 
     std::unique_ptr<TestDb> m_db;
     std::unique_ptr<ScriptedHost> m_host;
@@ -134,6 +142,16 @@ void TestReportSteps::seedLines(int count, const QString& longCompanyEvery)
     m_db->conn().commitTrans();
 }
 
+std::shared_ptr<Report> TestReportSteps::openLines()
+{
+    auto r = Report::open(ModFunc::reportTemplatePath(QStringLiteral("RptLines")));
+    r->setHospitalName(strHospitalName);
+    r->pointAt(QStringLiteral("Bravik"));
+    for (int i = 0; i < kMarch.size(); ++i)
+        r->setParameterValue(i, kMarch[i]);
+    return r;
+}
+
 void TestReportSteps::stepsGiveTheSameReport_data()
 {
     QTest::addColumn<bool>("background");
@@ -145,14 +163,7 @@ void TestReportSteps::stepsGiveTheSameReport()
 {
     QFETCH(bool, background);
     seedLines(1200);
-    auto open = [&] {
-        auto r = Report::open(ModFunc::reportTemplatePath(QStringLiteral("RptLines")));
-        r->setHospitalName(strHospitalName);
-        r->pointAt(QStringLiteral("Bravik"));
-        for (int i = 0; i < kMarch.size(); ++i)
-            r->setParameterValue(i, kMarch[i]);
-        return r;
-    };
+    const auto open = [&] { return openLines(); };
     const auto whole = open();
     whole->run(m_db->conn());
 
@@ -220,6 +231,7 @@ void TestReportSteps::cancelLeavesNoReportAndNoMessage_data()
     QTest::newRow("while reading rows, Esc") << "second" << true;
     QTest::newRow("while laying out, Cancel button") << "layout" << false;
     QTest::newRow("while laying out, Esc") << "layout" << true;
+    QTest::newRow("while cutting the pages, Cancel button") << "cut" << false;
 }
 
 void TestReportSteps::cancelLeavesNoReportAndNoMessage()
@@ -229,13 +241,20 @@ void TestReportSteps::cancelLeavesNoReportAndNoMessage()
     seedLines(1500);
     setReportProgressDelay(0);
 
-    int seen = 0, cancelledAt = 0;
+    int seen = 0, cancelledAt = 0, cutting = 0;
+    // The cut is shown from 88% on; its second step is the one cancelled.
+    const auto cutSteps = [&](QProgressDialog* dialog) {
+        if (dialog->value() >= 88 && dialog->value() < 100)
+            ++cutting;
+        return cutting;
+    };
     setReportProgressObserver([&](QProgressDialog* dialog) {
         ++seen;
         if (cancelledAt)
             return;
         const bool now = (when == QLatin1String("first") && seen == 1) || (when == QLatin1String("second") && seen == 2)
-            || (when == QLatin1String("layout") && dialog->labelText() == QLatin1String("Laying out the pages..."));
+            || (when == QLatin1String("layout") && dialog->labelText() == QLatin1String("Laying out the pages..."))
+            || (when == QLatin1String("cut") && cutSteps(dialog) == 2);
         if (!now)
             return;
         cancelledAt = seen;
@@ -278,6 +297,134 @@ void TestReportSteps::failureDuringStepsIsToldAndClosesProgress()
     QVERIFY(!openProgressWindow());
     QCOMPARE(m_msgs->count(), 1);
     QVERIFY2(m_msgs->lastText().contains(QStringLiteral("could not read its data (notes)")), qPrintable(m_msgs->lastText()));
+}
+
+// The cut reads a bounded number of table rows per step, and gives the pages
+// and groups of a cut in one go; a PDF is written a bounded number of pages
+// per step.
+void TestReportSteps::pagesAreCutAndWrittenInBoundedSteps()
+{
+    // One table of 1,500 rows in two groups, as a grouped report lays it out.
+    QString rows;
+    for (int i = 0; i < 1500; ++i) {
+        if (i == 0 || i == 900)
+            rows += QStringLiteral("<tr><td colspan=\"3\"><a name=\"group-%1\">GROUP %1</a></td></tr>").arg(i ? 1 : 0);
+        rows += QStringLiteral("<tr><td>%1</td><td>PATIENT %1</td><td>100.00</td></tr>").arg(i);
+    }
+    const QString html = QStringLiteral("<p>Lines</p><table width=\"100%\"><thead><tr><th>No.</th><th>Name</th><th>Amount</th></tr>"
+                                        "</thead><tbody>") + rows + QStringLiteral("</tbody></table><p>End</p>");
+    const QStringList keys{QStringLiteral("GROUP 0"), QStringLiteral("GROUP 1")};
+    const ReportPageSetup page;
+    ReportDocument whole(page, QString(), QString(), html, QString(), keys);
+
+    ReportDocument stepped(page, QString(), QString(), QString());
+    stepped.setBody(html);
+    stepped.layOutBody();
+    constexpr int kRows = 100;
+    int steps = 0, read = 0;
+    while (!stepped.cutSomePages(keys, kRows)) {
+        ++steps;
+        const int now = stepped.blocksReadForPages();
+        QVERIFY2(now - read <= kRows * 3, qPrintable(QStringLiteral("a step read %1 blocks").arg(now - read)));
+        QVERIFY(stepped.cutPart() < 1.0);
+        read = now;
+    }
+    QVERIFY2(steps >= 1500 / kRows, qPrintable(QStringLiteral("1,500 rows were cut in %1 steps").arg(steps)));
+    QVERIFY(whole.pageCount() > 10);
+    QCOMPARE(stepped.pageCount(), whole.pageCount());
+    for (int i = 0; i < whole.pageCount(); ++i) {
+        QCOMPARE(stepped.pages()[i].top, whole.pages()[i].top);
+        QCOMPARE(stepped.pages()[i].bottom, whole.pages()[i].bottom);
+        QCOMPARE(stepped.pages()[i].repeatedTable, whole.pages()[i].repeatedTable);
+    }
+    QCOMPARE(stepped.groups().size(), 2);
+    QCOMPARE(stepped.groups()[1].page, whole.groups()[1].page);
+    QVERIFY(stepped.groups()[1].page > 10);
+
+    QTemporaryDir out;
+    const QString path = out.filePath(QStringLiteral("lines.pdf"));
+    ReportPdfFile file(stepped, path);
+    QVERIFY(file.begin());
+    int written = 0;
+    while (!file.writeSome(ReportDocument::kPagesPerStep)) {
+        QVERIFY(file.pagesWritten() - written <= ReportDocument::kPagesPerStep);
+        QVERIFY(file.pagesWritten() > written);
+        written = file.pagesWritten();
+        QVERIFY2(!QFileInfo::exists(path), "the file has its name before it is whole");
+    }
+    QVERIFY(file.finish());
+    QCOMPARE(pdfPageCount(path), whole.pageCount());
+}
+
+void TestReportSteps::outputInStepsUnderProgress_data()
+{
+    QTest::addColumn<bool>("print");       // print on a PDF printer, else export to PDF
+    QTest::addColumn<bool>("cancel");      // Cancel pressed at the second step shown
+    QTest::addColumn<bool>("olderFile");   // a file of that name is there before
+    QTest::newRow("export, whole") << false << false << false;
+    QTest::newRow("export, cancelled: no file") << false << true << false;
+    QTest::newRow("export, cancelled: the older file stays") << false << true << true;
+    QTest::newRow("print, whole") << true << false << false;
+    QTest::newRow("print, cancelled") << true << true << false;
+}
+
+void TestReportSteps::outputInStepsUnderProgress()
+{
+    QFETCH(bool, print);
+    QFETCH(bool, cancel);
+    QFETCH(bool, olderFile);
+    seedLines(900);
+    const auto report = openLines();
+    report->run(m_db->conn());
+    const int pages = report->document()->pageCount();
+    QVERIFY(pages > 3 * ReportDocument::kPagesPerStep);
+
+    QTemporaryDir out;
+    const QString path = out.filePath(QStringLiteral("lines.pdf"));
+    if (olderFile) {
+        QFile older(path);
+        QVERIFY(older.open(QIODevice::WriteOnly));
+        older.write("older");
+    }
+    setReportProgressDelay(0);
+    int seen = 0;
+    QString label;
+    setReportProgressObserver([&](QProgressDialog* dialog) {
+        label = dialog->labelText();
+        if (++seen == 2 && cancel)
+            QTest::mouseClick(dialog->findChild<QPushButton*>(), Qt::LeftButton);
+    });
+    ReportViewer viewer;
+    viewer.setReport(report);
+    bool done = false;
+    if (print) {
+        QPrinter printer(QPrinter::HighResolution);
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(path);
+        printer.setPageLayout(report->document()->paperLayout());
+        done = viewer.printTo(printer);
+    } else {
+        done = viewer.exportPdfTo(path);
+    }
+    QCOMPARE(done, !cancel);
+    QCOMPARE(label, print ? QStringLiteral("Printing...") : QStringLiteral("Exporting to PDF..."));
+    QCOMPARE(m_msgs->count(), 0);
+    if (cancel) {
+        QCOMPARE(seen, 2);   // no step after the cancel
+    } else {
+        QVERIFY2(seen >= pages / ReportDocument::kPagesPerStep - 1,
+                 qPrintable(QStringLiteral("%1 pages in %2 steps").arg(pages).arg(seen)));
+        QCOMPARE(pdfPageCount(path), pages);
+    }
+    if (!print && cancel) {
+        // No half file: the older one as it was, or none; nothing else left in the folder.
+        QCOMPARE(QDir(out.path()).entryList(QDir::Files), olderFile ? QStringList{QStringLiteral("lines.pdf")} : QStringList());
+        if (olderFile) {
+            QFile older(path);
+            QVERIFY(older.open(QIODevice::ReadOnly));
+            QCOMPARE(older.readAll(), QByteArray("older"));
+        }
+    }
 }
 
 void TestReportSteps::viewerOpensAtTheTopOfPageOne()
