@@ -292,8 +292,12 @@ void runMonthReport(Connection& conn, const QString& caption, const QString& tem
         frm.ShowGroupTree = groupTree;
         frm.setWindowTitle(caption);
         frm.setReportHolder(&holder);
-        // Runs once the viewer's own event loop turns: the viewer is shown.
-        QTimer::singleShot(0, &frm, [&] {
+        // Runs once the viewer is shown and its own event loop turns.
+        QTimer watch;
+        QObject::connect(&watch, &QTimer::timeout, &frm, [&] {
+            if (!frm.isVisible() || !watch.isActive())
+                return;
+            watch.stop();
             toViewer = clock.nsecsElapsed() / 1e9;
             runPause = meter.stop();
             open = residentMemory();
@@ -305,6 +309,7 @@ void runMonthReport(Connection& conn, const QString& caption, const QString& tem
             exportPause = meter.stop();
             frm.unloadMe();
         });
+        watch.start(5);
         showModal(&frm);
     }
     QCoreApplication::processEvents();

@@ -6,6 +6,7 @@
 #include "platform/ui/MsgBox.h"
 #include "platform/ui/WaitCursor.h"
 #include <QAction>
+#include <QCoreApplication>
 #include <algorithm>
 #include <QComboBox>
 #include <QDir>
@@ -243,9 +244,17 @@ void ReportViewer::paintPreview(QPrinter* printer)
 {
     if (!m_report)
         return;
-    const ReportDocument* doc = m_report->document();
-    QPainter painter(printer);
-    doc->paintPages(painter, *printer, 0, doc->pageCount() - 1);
+    // The preview records every page when it opens: a few pages at a time,
+    // with the program's events (not the person's input) processed between
+    // them, so that a long report does not hold the program meanwhile.
+    const std::shared_ptr<Report> report = m_report;
+    WaitCursor wait;
+    ReportPagePainter pages(*report->document(), *printer, 0, report->document()->pageCount() - 1);
+    if (!pages.begin())
+        return;
+    while (!pages.paintSome(ReportDocument::kPagesPerStep))
+        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    pages.end();
 }
 
 void ReportViewer::updatePageControls()

@@ -50,10 +50,18 @@ void frmReportView::onActivate()
 void frmReportView::onUnload(bool& cancel)
 {
     Q_UNUSED(cancel);
-    // The pages, the document and the result go now, and the memory they
-    // held goes back to the system.
+    // The pages, the document and the result go now.
     CRViewer1->setReport(nullptr);
     if (m_holder)
         m_holder->reset();
+    giveBackFreedMemory();
+}
+
+frmReportView::~frmReportView()
+{
+    // The viewer and its preview go before the window, so that the memory
+    // they held goes back to the system with the rest.
+    delete CRViewer1;
+    CRViewer1 = nullptr;
     giveBackFreedMemory();
 }

@@ -13,6 +13,7 @@ class frmReportView : public Window {
     Q_OBJECT
 public:
     explicit frmReportView(QWidget* parent = nullptr);
+    ~frmReportView() override;
 
     // Read when the window loads.
     bool ShowGroupTree = false;   // the group tree shown and usable

@@ -86,6 +86,7 @@ private slots:
     void pagesAreCutAndWrittenInBoundedSteps();
     void outputInStepsUnderProgress_data();
     void outputInStepsUnderProgress();
+    void previewLetsTheProgramAnswer();
     void viewerOpensAtTheTopOfPageOne();
     void groupTreeShowsWholeCompanyNames();
 
@@ -425,6 +426,26 @@ void TestReportSteps::outputInStepsUnderProgress()
             QCOMPARE(older.readAll(), QByteArray("older"));
         }
     }
+}
+
+// The preview records its pages a few at a time and processes the program's
+// events between them: a timer keeps firing while a long report opens.
+void TestReportSteps::previewLetsTheProgramAnswer()
+{
+    seedLines(900);
+    const auto report = openLines();
+    report->run(m_db->conn());
+    const int pages = report->document()->pageCount();
+    int ticks = 0;
+    QTimer timer;
+    connect(&timer, &QTimer::timeout, this, [&] { ++ticks; });
+    timer.start(0);
+    ReportViewer viewer;
+    viewer.setReport(report);
+    timer.stop();
+    QVERIFY2(ticks >= pages / ReportDocument::kPagesPerStep - 1,
+             qPrintable(QStringLiteral("%1 pages, the program answered %2 times").arg(pages).arg(ticks)));
+    QCOMPARE(viewer.preview()->pageCount(), pages);
 }
 
 void TestReportSteps::viewerOpensAtTheTopOfPageOne()
