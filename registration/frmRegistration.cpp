@@ -470,6 +470,11 @@ bool frmRegistration::focusNextPrevChild(bool next)
 {
     // The field that has the focus, as the tab order names it.
     QWidget* from = focusWidget();
+    // A field that is no longer shown is on the page being switched away
+    // (Ctrl+Tab, a tab header, Enter in the remarks): Qt moves the focus off
+    // it, and the page the person chose stays in front.
+    if (from && !from->isVisible())
+        return Window::focusNextPrevChild(next);
     int at = -1;
     for (int i = 0; from && i < m_tabOrder.size() && at < 0; ++i)
         if (m_tabOrder[i] == from || m_tabOrder[i]->isAncestorOf(from))
@@ -491,11 +496,11 @@ bool frmRegistration::focusNextPrevChild(bool next)
             continue;
         if (page < 0 || page == tabOPD->currentIndex())
             break;
-        const int shown = tabOPD->currentIndex();
+        // Leaving the page leaves the field: a refusal keeps both.
+        if (!validateControls(this))
+            return true;
         tabOPD->setCurrentIndex(page);
         field->setFocus(next ? Qt::TabFocusReason : Qt::BacktabFocusReason);
-        if (focusWidget() != field)   // the field left refused: its tab stays in front
-            tabOPD->setCurrentIndex(shown);
         return true;
     }
     return Window::focusNextPrevChild(next);
@@ -595,18 +600,7 @@ void frmRegistration::onLoad()
     const QString mode = FormType.toUpper();
     ModFunc::RefreshServerDate();
     if (mode == QLatin1String("EDIT")) {
-        const bool loaded = loadVisit() && LoadData();
-        if (loaded) {
-            txtHospNum->setEnabled(false);
-            txtOPDNum->setEnabled(false);
-            cmdSave->setEnabled(true);
-            for (QLineEdit* name : {txtLastName, txtFirstName, txtMiddleName})
-                name->setReadOnly(true);
-            txtBloodType->setEnabled(true);
-        }
-        cmdSave->setVisible(true);
-        cmdSave->setText(QStringLiteral("&Update"));
-        cmdCancel->setEnabled(true);
+        loadEdit();
     } else {
         txtBloodType->setEnabled(true);
         showStoredText(txtHospNum, HospNum);
@@ -628,29 +622,73 @@ void frmRegistration::onLoad()
     txtLastName->setFocus(Qt::OtherFocusReason);
 }
 
+bool frmRegistration::loadEdit()
+{
+    // An edit saves no patient type.
+    strPatientType.clear();
+    m_visitLoaded = loadVisit() && LoadData();
+    if (m_visitLoaded) {
+        txtHospNum->setEnabled(false);
+        txtOPDNum->setEnabled(false);
+        cmdSave->setEnabled(true);
+        for (QLineEdit* name : {txtLastName, txtFirstName, txtMiddleName})
+            name->setReadOnly(true);
+        txtBloodType->setEnabled(true);
+    }
+    cmdSave->setVisible(true);
+    cmdSave->setText(QStringLiteral("&Update"));
+    cmdCancel->setEnabled(true);
+    return m_visitLoaded;
+}
+
 bool frmRegistration::SearchPatient()
 {
-    if (FormType.toUpper() == QLatin1String("NEW")) {
-        const Recordset rs = db().call(QStringLiteral("Patient_Data..sp_aopd_Check_if_admitted_today"),
-                                       {HospNum, ModFunc::today().toString(QStringLiteral("MM/dd/yyyy"))});
-        if (!rs.isEmpty()) {
-            const QString idNum = rs.text(QStringLiteral("IDNum"));
-            const MsgResult answer = MsgBox(
-                QStringLiteral("Patient ") + rs.text(QStringLiteral("PatientsName"))
-                    + QStringLiteral("  has current OPD Registration record with OPD # ") + idNum.trimmed()
-                    + QStringLiteral(".") + QLatin1Char('\n') + QStringLiteral("Do you want to Edit his/her record?"),
-                MsgIcon::Exclamation, MsgButtons::YesNo, QStringLiteral("Verification"), MsgResult::No);
-            if (answer != MsgResult::Yes)
-                return false;
-            FormType = QStringLiteral("EDIT");
-            AdmissionNumber = idNum;
+    // The window loads first, in the mode the opener set: for a patient of
+    // the master that loads the patient, sex included, so that the package
+    // look-up of today's visit lists the packages of the patient's sex. An
+    // opening that is not to be shown is dropped, so the next one loads afresh.
+    bool ok = true;
+    try {
+        // A load left from an earlier call whose window was never shown
+        // belongs to that opening, not to the values just set.
+        if (isLoaded() && !isVisible())
+            dropOpening();
+        ensureLoaded();
+        const QString mode = FormType.toUpper();
+        if (mode == QLatin1String("NEW")) {
+            const Recordset rs = db().call(QStringLiteral("Patient_Data..sp_aopd_Check_if_admitted_today"),
+                                           {HospNum, ModFunc::today().toString(QStringLiteral("MM/dd/yyyy"))});
+            if (!rs.isEmpty()) {
+                const QString idNum = rs.text(QStringLiteral("IDNum"));
+                const MsgResult answer = MsgBox(
+                    QStringLiteral("Patient ") + rs.text(QStringLiteral("PatientsName"))
+                        + QStringLiteral("  has current OPD Registration record with OPD # ") + idNum.trimmed()
+                        + QStringLiteral(".") + QLatin1Char('\n') + QStringLiteral("Do you want to Edit his/her record?"),
+                    MsgIcon::Exclamation, MsgButtons::YesNo, QStringLiteral("Verification"), MsgResult::No);
+                ok = answer == MsgResult::Yes;
+                if (ok) {
+                    FormType = QStringLiteral("EDIT");
+                    AdmissionNumber = idNum;
+                    ok = loadEdit();
+                }
+            }
+        } else if (mode == QLatin1String("EDIT")) {
+            ok = m_visitLoaded;   // the load has just loaded the visit
         }
+    } catch (...) {
+        dropOpening();
+        throw;
     }
-    if (FormType.toUpper() == QLatin1String("EDIT")) {
-        if (!loadVisit())
-            return false;
-    }
-    return true;
+    if (!ok)
+        dropOpening();
+    return ok;
+}
+
+void frmRegistration::dropOpening()
+{
+    if (isLoaded())
+        unloadMe();
+    takeUnloadedBeforeShown();
 }
 
 bool frmRegistration::loadVisit()

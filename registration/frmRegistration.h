@@ -113,6 +113,10 @@ private:
     void setupChecks();
     void clearForOpening();
     bool loadVisit();
+    // The load of mode EDIT: the visit, then the patient; true when both loaded.
+    bool loadEdit();
+    // Ends an opening that is not to be shown (SearchPatient said False).
+    void dropOpening();
     bool GetNewHospitalNumber();
     bool GetNewOPDNumber();
     bool runSave();
@@ -132,6 +136,7 @@ private:
     std::array<std::shared_ptr<clsDoctor>, 2> m_doctors;
     bool m_browse = false;
     bool m_tabFocus = false;
+    bool m_visitLoaded = false;   // the last load of mode EDIT loaded the visit
     // The fields in the order Tab and Enter walk them.
     QList<QWidget*> m_tabOrder;
     // The code each coded box last took from a look-up or a load: leaving the

@@ -4,13 +4,13 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QPointer>
-#include <QPushButton>
 #include <QShortcutEvent>
 
 namespace {
 
-// Sees a push button's access key before the button does: the button's own
-// handling clicks it a moment later without moving the focus.
+// Sees a button's access key before the button does: the button's own
+// handling clicks it a moment later (an option or a check box also takes the
+// focus then, but is clicked whatever its box answered).
 class CommandKeyFilter : public QObject {
 public:
     using QObject::QObject;
@@ -20,7 +20,7 @@ protected:
     {
         if (event->type() != QEvent::Shortcut)
             return false;
-        auto* button = qobject_cast<QPushButton*>(obj);
+        auto* button = qobject_cast<QAbstractButton*>(obj);
         // A key shared by several buttons only moves the focus among them.
         if (!button || static_cast<QShortcutEvent*>(event)->isAmbiguous())
             return false;
@@ -33,8 +33,12 @@ protected:
 
 bool takeFocusForCommand(QAbstractButton* button)
 {
-    if (!button || button->hasFocus() || !causesValidation(button) || !(button->focusPolicy() & Qt::ClickFocus))
+    if (!button || !causesValidation(button) || !(button->focusPolicy() & Qt::ClickFocus))
         return true;
+    // A button that has the focus may have been given it by Qt when the page
+    // of a box that waits for its check was switched away: that check runs.
+    if (button->hasFocus())
+        return validateControls(button->window());
     // The pending check runs first and tells for certain whether the box
     // refused; the focus then moves on as a click moves it, so whatever a box
     // does when it is left (a date taken over, an amount put into its cell)

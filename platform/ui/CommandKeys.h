@@ -15,9 +15,10 @@ class QAbstractButton;
 // refused. A button that cannot take the focus runs its command at once, as
 // a click on it does.
 //
-// Every window's access keys go through here once installCommandKeys has run
-// (the window base does it); Window routes Enter on its default button and
-// Escape on its cancel button through pressFromKeyboard.
+// Every window's access keys (of push buttons, options and check boxes) go
+// through here once installCommandKeys has run (the window base does it);
+// Window routes Enter on a button, Enter on its default button and Escape
+// on its cancel button through pressFromKeyboard.
 
 // Moves the focus to `button` as a click would, after the check of the box
 // being left. False when that box refused: the focus is back in it.
@@ -28,7 +29,7 @@ bool takeFocusForCommand(QAbstractButton* button);
 // box being left refused. True when the button was clicked.
 bool pressFromKeyboard(QAbstractButton* button);
 
-// Makes every push button's access key, in every window, take the focus
+// Makes every button's access key, in every window, take the focus
 // before its command runs. Installed once for the program; later calls do
 // nothing.
 void installCommandKeys();

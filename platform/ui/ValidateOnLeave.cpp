@@ -7,6 +7,9 @@
 #include <QHash>
 #include <QPointer>
 #include <QSet>
+#include <QStackedWidget>
+#include <QTabWidget>
+#include <QTimer>
 
 namespace {
 
@@ -59,6 +62,8 @@ public:
         const BoxValidator check = it.value();   // a copy: the check may replace it
         QPointer<QWidget> guard(box);
         QWidget* window = box->window();
+        if (pending(window) == box)
+            m_scheduled.remove(window);   // checked now, not again later
         const bool wasRunning = m_running;
         m_running = true;
         const bool ok = runCheck(check);
@@ -71,6 +76,7 @@ public:
         } else {
             setPending(window, box);
             m_running = true;
+            bringToFront(box);
             box->setFocus(Qt::OtherFocusReason);
             m_running = wasRunning;
         }
@@ -123,10 +129,19 @@ protected:
             m_swallowPress = m_swallowRelease = false;
             break;
         case QEvent::Hide:
-            // A window that closes forgets its pending check: it is not
-            // carried into the window's next opening.
-            if (obj->isWidgetType() && static_cast<QWidget*>(obj)->isWindow())
-                m_pending.remove(static_cast<QWidget*>(obj));
+            if (obj->isWidgetType()) {
+                auto* w = static_cast<QWidget*>(obj);
+                // A window that closes forgets its pending check: it is not
+                // carried into the window's next opening.
+                if (w->isWindow())
+                    m_pending.remove(w);
+                else
+                    boxPutOutOfReach(w);
+            }
+            break;
+        case QEvent::EnabledChange:
+            if (obj->isWidgetType() && !static_cast<QWidget*>(obj)->isEnabled())
+                boxPutOutOfReach(static_cast<QWidget*>(obj));
             break;
         default:
             break;
@@ -148,6 +163,60 @@ private:
         return valid;
     }
 
+    static bool outOfReach(const QWidget* box) { return !box->isVisible() || !box->isEnabled(); }
+
+    // Shows every page (of a tab control or a stack) that holds `box`, the
+    // tab header in step with its page.
+    static void bringToFront(QWidget* box)
+    {
+        for (QWidget* page = box; page && !page->isWindow(); page = page->parentWidget()) {
+            auto* stack = qobject_cast<QStackedWidget*>(page->parentWidget());
+            if (!stack || stack->currentWidget() == page)
+                continue;
+            auto* tabs = qobject_cast<QTabWidget*>(stack->parentWidget());
+            if (tabs && tabs->indexOf(page) >= 0)
+                tabs->setCurrentWidget(page);
+            else
+                stack->setCurrentWidget(page);
+        }
+    }
+
+    // The pending box is hidden (its page changed, or the window hid it) or
+    // disabled: it has been left, so its check runs, once the change is
+    // done (never inside the page switch itself). A refusal brings the box
+    // back into view with the focus in it.
+    void boxPutOutOfReach(QWidget* w)
+    {
+        if (!m_validators.contains(w))
+            return;
+        QWidget* window = w->window();
+        if (pending(window) != w || m_scheduled.contains(window))
+            return;
+        const quint64 token = ++m_lastToken;
+        m_scheduled.insert(window, token);
+        scheduleCheck(window, token, 0);
+    }
+
+    // A check that runs meanwhile (a command given at once) takes the
+    // scheduled one's place: the box is not checked twice.
+    void scheduleCheck(QWidget* window, quint64 token, int delay)
+    {
+        QTimer::singleShot(delay, this, [this, window, token, guard = QPointer<QWidget>(window)] {
+            if (m_scheduled.value(window) != token)
+                return;
+            if (guard && m_running) {   // another check is still asking the person: wait for it
+                scheduleCheck(window, token, 50);
+                return;
+            }
+            m_scheduled.remove(window);
+            if (!guard || !guard->isVisible())
+                return;
+            QWidget* box = pending(guard);
+            if (box && outOfReach(box))
+                validate(box);
+        });
+    }
+
     // Returns true to keep the focus-in from the widget it was meant for.
     bool focusIn(QWidget* target, Qt::FocusReason reason)
     {
@@ -155,16 +224,21 @@ private:
             return false;
         QWidget* window = target->window();
         QWidget* box = pending(window);
-        if (box && (!box->isVisible() || !box->isEnabled())) {
-            setPending(window, nullptr);   // hidden or disabled meanwhile: nothing to keep the focus in
-            box = nullptr;
-        }
+        // The focus pushed off a page or box that is being hidden or disabled
+        // (by Qt or by the window): the box's check is already on its way.
+        // A person going to a control (a click, an access key) runs it now.
+        if (box && outOfReach(box) && reason != Qt::MouseFocusReason && reason != Qt::ShortcutFocusReason)
+            return false;
         QWidget* targetBox = boxOf(target);
         const bool moveWithinWindow = reason != Qt::ActiveWindowFocusReason
             && reason != Qt::PopupFocusReason;
         if (box && box != targetBox && moveWithinWindow && causesValidation(target)) {
             QPointer<QWidget> guard(target);
             if (!validate(box)) {
+                // A box out of sight cannot take the focus back: the control
+                // does not keep it either, so that it is checked again.
+                if (guard && QApplication::focusWidget() == guard)
+                    guard->clearFocus();
                 if (reason == Qt::MouseFocusReason) {
                     m_swallowPress = true;
                     m_swallowRelease = false;
@@ -183,6 +257,8 @@ private:
     QHash<const QWidget*, BoxValidator> m_validators;
     QHash<QWidget*, QPointer<QWidget>> m_pending;
     QSet<QWidget*> m_watchedWindows;
+    QHash<QWidget*, quint64> m_scheduled;   // windows whose out-of-reach box is to be checked
+    quint64 m_lastToken = 0;
     bool m_swallowPress = false;
     bool m_swallowRelease = false;
     bool m_running = false;

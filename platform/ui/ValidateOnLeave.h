@@ -15,6 +15,14 @@
 // window becomes active again runs no check, so a message box shown by a
 // check cannot start it again. Closing a window runs no check.
 //
+// Leaving the page of a tab control (by its header, Ctrl+Tab, or the window's
+// own code) leaves the box, and so does the box being hidden or disabled:
+// once that change is done, the pending check runs, and a refusal brings the
+// box's page back to the front with the focus in the box. A command that
+// validates (a click, an access key, Enter on the default button, or
+// validateControls) runs the pending check even while the box is out of
+// sight, and a refusal brings it back the same way.
+//
 // A control inside a composite one (the line edit of a date picker) counts as
 // the composite: settings are looked up from the focused widget upwards.
 //

@@ -99,10 +99,10 @@ void Window::closeEvent(QCloseEvent* event)
 void Window::reject()
 {
     // A window whose cancel button answers Escape is cancelled through that
-    // button (its question included); any other window unloads.
+    // button, pressed as from the keyboard (its question included); any
+    // other window unloads.
     if (m_escape == EscapeKey::PressesButton) {
-        if (m_escapeButton && m_escapeButton->isEnabled())
-            m_escapeButton->click();
+        pressFromKeyboard(m_escapeButton);
         return;
     }
     unloadMe(QDialog::Rejected);
@@ -137,17 +137,10 @@ void Window::setVisible(bool visible)
 void Window::keyPressEvent(QKeyEvent* event)
 {
     if (event->matches(QKeySequence::Cancel)) {
-        // Qt's dialogs close on Escape; here the window decides.
-        switch (m_escape) {
-        case EscapeKey::Nothing:
-            break;
-        case EscapeKey::Closes:
-            unloadMe(QDialog::Rejected);
-            break;
-        case EscapeKey::PressesButton:
-            pressFromKeyboard(m_escapeButton);
-            break;
-        }
+        // Qt's dialogs close on Escape; here the window decides, and a
+        // window that answers it cancels as reject() does.
+        if (m_escape != EscapeKey::Nothing)
+            reject();
         return;
     }
     const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
@@ -155,8 +148,7 @@ void Window::keyPressEvent(QKeyEvent* event)
     if (enter && plain) {
         auto* button = qobject_cast<QPushButton*>(focusWidget());
         if (button && button->window() == this && !button->isDefault()) {
-            if (button->isEnabled())
-                button->click();
+            pressFromKeyboard(button);
             return;
         }
         // The default button, pressed as a click would press it: the box

@@ -11,6 +11,7 @@
 
 #include <QLineEdit>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QVBoxLayout>
 #include <QtTest>
 
@@ -46,6 +47,9 @@ public:
         cmdSave->setDefault(true);
         setEscapeButton(cmdCancel);
     }
+
+    void escapePresses(QPushButton* button) { setEscapeButton(button); }
+    void cancelFromCode() { reject(); }
 
 private:
     QPushButton* addButton(const QString& name, const QString& caption)
@@ -92,7 +96,81 @@ private slots:
     void keyboardCommandLeavesTheBoxFirst();
     void pendingCheckOfABoxLeftEarlierRuns();
     void pressFromKeyboardLeavesTheBoxFirst();
+    void cancelTakesOnePath_data();
+    void cancelTakesOnePath();
+    void optionAccessKeyLeavesTheBoxFirst();
 };
+
+// Escape and a cancel from code (reject) press the window's Escape button
+// the same way: a button that validates is pressed only once the box being
+// left accepts its value; one that does not validate is pressed at once.
+void TestCommandKeys::cancelTakesOnePath_data()
+{
+    QTest::addColumn<QString>("button");    // the Escape button
+    QTest::addColumn<bool>("byKey");        // Escape, or reject()
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("command");
+    QTest::addColumn<bool>("told");
+    for (const bool byKey : {true, false}) {
+        const char* how = byKey ? "Escape" : "reject()";
+        QTest::addRow("%s, validating button, refused", how) << "cmdPrint" << byKey << "0415202" << "" << true;
+        QTest::addRow("%s, validating button, a whole date", how) << "cmdPrint" << byKey << "04152026" << "cmdPrint 04/15/2026" << false;
+        QTest::addRow("%s, Cancel, refused", how) << "cmdCancel" << byKey << "0415202" << "cmdCancel 07/14/2023" << false;
+        QTest::addRow("%s, disabled button", how) << "" << byKey << "04152026" << "" << false;
+    }
+}
+
+void TestCommandKeys::cancelTakesOnePath()
+{
+    QFETCH(QString, button);
+    QFETCH(bool, byKey);
+    QFETCH(QString, typed);
+    QFETCH(QString, command);
+    QFETCH(bool, told);
+    EntryWindow w;
+    if (button.isEmpty())
+        w.cmdCancel->setEnabled(false);
+    else
+        w.escapePresses(w.findChild<QPushButton*>(button));
+    w.show();
+    w.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&w));
+    MsgQueue msgs;
+    w.dtpExamDate->setFocus();
+    QTest::keyClicks(w.dtpExamDate->lineEdit(), typed);
+    if (byKey)
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+    else
+        w.cancelFromCode();
+    QCOMPARE(w.commands, command.isEmpty() ? QStringList{} : QStringList{command});
+    QCOMPARE(msgs.texts(), told ? QStringList{kInvalidDateMessage} : QStringList{});
+    QVERIFY(w.isVisible());
+}
+
+// An option's access key moves the focus to it as a click does: a refused
+// box keeps the focus and the option is not chosen.
+void TestCommandKeys::optionAccessKeyLeavesTheBoxFirst()
+{
+    EntryWindow w;
+    auto* optFemale = new QRadioButton(QStringLiteral("&Female"), &w);
+    w.layout()->addWidget(optFemale);
+    w.show();
+    w.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&w));
+    MsgQueue msgs;
+    w.dtpExamDate->setFocus();
+    QTest::keyClicks(w.dtpExamDate->lineEdit(), QStringLiteral("0415202"));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_F, Qt::AltModifier);
+    QTest::qWait(250);
+    QVERIFY(!optFemale->isChecked());
+    QCOMPARE(msgs.texts(), QStringList{kInvalidDateMessage});
+    QCOMPARE(QApplication::focusWidget(), w.dtpExamDate->lineEdit());
+
+    QTest::keyClicks(w.dtpExamDate->lineEdit(), QStringLiteral("04152026"));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_F, Qt::AltModifier);
+    QTRY_VERIFY(optFemale->isChecked());
+    QCOMPARE(msgs.count(), 1);
+}
 
 void TestCommandKeys::keyboardCommandLeavesTheBoxFirst_data()
 {

@@ -1,4 +1,5 @@
 #include "platform/db/DbError.h"
+#include "platform/ui/CommandKeys.h"
 #include "platform/ui/KeyFilter.h"
 #include "platform/ui/MsgBox.h"
 #include "platform/ui/ValidateOnLeave.h"
@@ -9,6 +10,8 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSignalSpy>
+#include <QTabBar>
+#include <QTabWidget>
 #include <QVBoxLayout>
 #include <QtTest>
 
@@ -75,6 +78,78 @@ struct EntryWindow {
     }
 };
 
+// A window with two tab pages: the checked box and a plain box on the first,
+// a plain box on the second; Save (validates) and Cancel below the pages.
+struct TabbedWindow {
+    QDialog dialog;
+    QTabWidget* tabs;
+    QLineEdit* txtZipcode;
+    QLineEdit* txtTelNum;
+    QLineEdit* txtGuarantor;
+    QPushButton* cmdSave;
+    QPushButton* cmdCancel;
+    int checks = 0;
+    bool accept = false;
+
+    TabbedWindow()
+    {
+        auto* layout = new QVBoxLayout(&dialog);
+        tabs = new QTabWidget(&dialog);
+        auto* personal = new QWidget;
+        auto* personalLayout = new QVBoxLayout(personal);
+        txtZipcode = new QLineEdit(personal);
+        txtTelNum = new QLineEdit(personal);
+        personalLayout->addWidget(txtZipcode);
+        personalLayout->addWidget(txtTelNum);
+        auto* consultation = new QWidget;
+        auto* consultationLayout = new QVBoxLayout(consultation);
+        txtGuarantor = new QLineEdit(consultation);
+        consultationLayout->addWidget(txtGuarantor);
+        tabs->addTab(personal, QStringLiteral("Personal Information"));
+        tabs->addTab(consultation, QStringLiteral("Consultation Information"));
+        cmdSave = new QPushButton(QStringLiteral("&Save"), &dialog);
+        cmdCancel = new QPushButton(QStringLiteral("&Cancel"), &dialog);
+        layout->addWidget(tabs);
+        layout->addWidget(cmdSave);
+        layout->addWidget(cmdCancel);
+        setCausesValidation(cmdCancel, false);
+        setValidator(txtZipcode, [this] {
+            ++checks;
+            return accept;
+        });
+    }
+
+    bool open()
+    {
+        dialog.show();
+        dialog.activateWindow();
+        if (!QTest::qWaitForWindowActive(&dialog))
+            return false;
+        txtZipcode->setFocus();
+        return QApplication::focusWidget() == txtZipcode;
+    }
+
+    // The page shown is the one the header names.
+    bool inStep() const { return tabs->currentWidget()->isVisible() && tabs->tabBar()->currentIndex() == tabs->currentIndex(); }
+};
+
+// The ways a window takes the checked box out of sight.
+void takeOutOfSight(TabbedWindow& w, const QString& way)
+{
+    if (way == QLatin1String("header click"))
+        QTest::mouseClick(w.tabs->tabBar(), Qt::LeftButton, {}, w.tabs->tabBar()->tabRect(1).center());
+    else if (way == QLatin1String("Ctrl+Tab"))
+        QTest::keyClick(w.txtZipcode, Qt::Key_Tab, Qt::ControlModifier);
+    else if (way == QLatin1String("Ctrl+Shift+Tab"))
+        QTest::keyClick(w.txtZipcode, Qt::Key_Backtab, Qt::ControlModifier | Qt::ShiftModifier);
+    else if (way == QLatin1String("page chosen by the window"))
+        w.tabs->setCurrentIndex(1);
+    else if (way == QLatin1String("box hidden"))
+        w.txtZipcode->hide();
+    else if (way == QLatin1String("box disabled"))
+        w.txtZipcode->setEnabled(false);
+}
+
 } // namespace
 
 class TestValidateOnLeave : public QObject {
@@ -93,7 +168,97 @@ private slots:
     void causesValidationProperty();
     void closingForgetsPendingCheck();
     void failingCheckIsToldAndKeepsFocus();
+    void leavingThePageLeavesTheBox_data();
+    void leavingThePageLeavesTheBox();
+    void commandChecksABoxOutOfSight_data();
+    void commandChecksABoxOutOfSight();
 };
+
+void TestValidateOnLeave::leavingThePageLeavesTheBox_data()
+{
+    QTest::addColumn<QString>("way");
+    QTest::addColumn<bool>("accept");
+    for (const char* way : {"header click", "Ctrl+Tab", "Ctrl+Shift+Tab", "page chosen by the window"}) {
+        QTest::addRow("%s, refused", way) << way << false;
+        QTest::addRow("%s, accepted", way) << way << true;
+    }
+}
+
+// Another page chosen while the box has the focus: once the change is done,
+// the box's check runs. A refusal brings its page back (the header in step)
+// with the focus in the box; an accepted value lets the page change stand.
+void TestValidateOnLeave::leavingThePageLeavesTheBox()
+{
+    QFETCH(QString, way);
+    QFETCH(bool, accept);
+    TabbedWindow w;
+    w.accept = accept;
+    QVERIFY(w.open());
+    QTest::keyClicks(w.txtZipcode, QStringLiteral("0"));
+    takeOutOfSight(w, way);
+    QTRY_COMPARE(w.checks, 1);
+    QTest::qWait(20);
+    QCOMPARE(w.checks, 1);
+    QVERIFY(w.inStep());
+    if (accept) {
+        QCOMPARE(w.tabs->currentIndex(), 1);
+        QVERIFY(!w.txtZipcode->hasFocus());
+        // passed: nothing pending, Save runs no check
+        QTest::mouseClick(w.cmdSave, Qt::LeftButton);
+        QCOMPARE(w.checks, 1);
+    } else {
+        QCOMPARE(w.tabs->currentIndex(), 0);
+        QCOMPARE(QApplication::focusWidget(), w.txtZipcode);
+        QCOMPARE(w.txtZipcode->text(), QStringLiteral("0"));
+    }
+}
+
+void TestValidateOnLeave::commandChecksABoxOutOfSight_data()
+{
+    QTest::addColumn<QString>("way");
+    QTest::addColumn<QString>("command");
+    for (const char* way : {"header click", "Ctrl+Tab", "page chosen by the window", "box hidden", "box disabled"})
+        for (const char* command : {"click", "Save's check", "Alt+S"})
+            QTest::addRow("%s, %s", way, command) << way << command;
+}
+
+// A command given before the page change's own check has run (or while the
+// box is hidden or disabled by the window) runs the box's check first: a
+// refusal stops it and shows the box's page with the focus in the box.
+void TestValidateOnLeave::commandChecksABoxOutOfSight()
+{
+    QFETCH(QString, way);
+    QFETCH(QString, command);
+    TabbedWindow w;
+    QVERIFY(w.open());
+    installCommandKeys();
+    QSignalSpy saves(w.cmdSave, &QPushButton::clicked);
+    QTest::keyClicks(w.txtZipcode, QStringLiteral("0"));
+    takeOutOfSight(w, way);
+    QCOMPARE(w.checks, 0);
+    bool saved = false;
+    if (command == QLatin1String("click"))
+        QTest::mouseClick(w.cmdSave, Qt::LeftButton);
+    else if (command == QLatin1String("Save's check"))
+        saved = validateControls(&w.dialog);
+    else
+        QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : &w.dialog, Qt::Key_S, Qt::AltModifier);
+    QTest::qWait(20);
+    QCOMPARE(w.checks, 1);
+    QVERIFY(!saved);
+    QCOMPARE(saves.size(), 0);
+    QVERIFY(!w.cmdSave->isDown());
+    QVERIFY(w.inStep());
+    QCOMPARE(w.tabs->currentIndex(), 0);
+    if (w.txtZipcode->isVisible() && w.txtZipcode->isEnabled())
+        QCOMPARE(QApplication::focusWidget(), w.txtZipcode);
+
+    // Still pending: the next command checks it again; once it passes, Save runs.
+    w.accept = true;
+    QTest::mouseClick(w.cmdSave, Qt::LeftButton);
+    QCOMPARE(w.checks, 2);
+    QCOMPARE(saves.size(), 1);
+}
 
 // A check whose database look-up fails: the failure is told, nothing is
 // thrown through the focus change, and the value counts as refused; the
