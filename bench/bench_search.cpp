@@ -270,9 +270,9 @@ int main(int argc, char** argv)
     const double budget = parser.value("budget").toDouble() * 1000;
     Watchdog watchdog(db, parser.value("limit").toDouble());
     QStringList markdown{
-        QStringLiteral("| search | key | rows (mean) | p50 (ms) | p95 (ms) | straight p50 (ms) | straight p95 (ms) | p95 / straight | max (ms) | calls | reads whole |"),
-        QStringLiteral("|---|---|---:|---:|---:|---:|---:|---:|---:|---:|---|")};
-    std::printf("\n%-52s %-30s %9s %9s %9s %9s %9s %6s %9s %5s  %s\n", "search", "key", "rows", "p50 ms", "p95 ms", "str p50",
+        QStringLiteral("| search | key | rows found (mean) | rows listed (mean) | p50 (ms) | p95 (ms) | straight p50 (ms) | straight p95 (ms) | p95 / straight | max (ms) | calls | reads whole |"),
+        QStringLiteral("|---|---|---:|---:|---:|---:|---:|---:|---:|---:|---:|---|")};
+    std::printf("\n%-52s %-30s %9s %9s %9s %9s %9s %9s %6s %9s %5s  %s\n", "search", "key", "found", "rows", "p50 ms", "p95 ms", "str p50",
                 "str p95", "ratio", "max ms", "calls", "notes");
     for (const searchdb::SearchCase& c : cases) {
         const QString title = c.search + QStringLiteral(": ") + c.key;
@@ -289,7 +289,7 @@ int main(int argc, char** argv)
         }
         const bool replay = c.straight.isEmpty() && !c.key.startsWith(QLatin1String("empty"));
         QList<double> times, straight;
-        qint64 rows = 0;
+        qint64 rows = 0, found = 0;
         int differ = 0, stopped = 0;
         QSet<QString> whole;
         double spent = 0;
@@ -335,6 +335,7 @@ int main(int argc, char** argv)
                 }
             }
             int programRows = -1, straightRows = -1;
+            qint64 programFound = 0;
             double programMs = 0, straightMs = 0;
             const auto runProgram = [&] {
                 QElapsedTimer t;
@@ -344,6 +345,7 @@ int main(int argc, char** argv)
                     const Recordset rs = fn ? conn.call(c.procedure, c.values(key)) : conn.execute(c.listSql);
                     programMs = t.nsecsElapsed() / 1e6;
                     programRows = rs.recordCount();
+                    programFound = rs.foundCount();
                 } catch (const std::exception&) {
                     programMs = t.nsecsElapsed() / 1e6;
                 }
@@ -374,6 +376,7 @@ int main(int argc, char** argv)
             spent += programMs;
             times << programMs;
             rows += std::max(programRows, 0);
+            found += programFound;
             if (replay || !c.straight.isEmpty()) {
                 straight << straightMs;
                 if (!replay && straightRows != programRows && programRows >= 0)
@@ -384,6 +387,7 @@ int main(int argc, char** argv)
         }
         const double p95 = percentile(times, 0.95), sp95 = percentile(straight, 0.95);
         const double mean = times.isEmpty() ? 0 : double(rows) / times.size();
+        const double meanFound = times.isEmpty() ? 0 : double(found) / times.size();
         QStringList notes;
         if (stopped)
             notes << QStringLiteral("stopped after %1 s").arg(parser.value("limit"));
@@ -396,7 +400,7 @@ int main(int argc, char** argv)
         const QString sp95s = straight.isEmpty() ? QStringLiteral("-") : QString::number(sp95, 'f', 2);
         const QString ratio = straight.isEmpty() || sp95 <= 0 ? QStringLiteral("-") : QString::number(p95 / sp95, 'f', 2);
         const double max = times.isEmpty() ? 0 : *std::max_element(times.begin(), times.end());
-        std::printf("%-52s %-30s %9.1f %9.2f %9.2f %9s %9s %6s %9.1f %5d  %s%s%s\n", qPrintable(c.search), qPrintable(c.key), mean,
+        std::printf("%-52s %-30s %9.1f %9.1f %9.2f %9.2f %9s %9s %6s %9.1f %5d  %s%s%s\n", qPrintable(c.search), qPrintable(c.key), meanFound, mean,
                     percentile(times, 0.5), p95, qPrintable(sp50s), qPrintable(sp95s), qPrintable(ratio), max, int(times.size()),
                     qPrintable(notes.join(QStringLiteral("; "))), scanned.isEmpty() ? "" : "  SCANS: ", qPrintable(scanned));
         std::fflush(stdout);
@@ -405,8 +409,9 @@ int main(int argc, char** argv)
             tables << w.section(QLatin1Char(' '), 0, 0);
         tables.removeDuplicates();
         tables.sort();
-        markdown << QStringLiteral("| %1 | %2%3 | %4 | %5 | **%6** | %7 | %8 | %9 | %10 | %11 | %12 |")
+        markdown << QStringLiteral("| %1 | %2%3 | %4 | %5 | %6 | **%7** | %8 | %9 | %10 | %11 | %12 | %13 |")
                         .arg(c.search, c.key, notes.isEmpty() ? QString() : QStringLiteral(" (") + notes.join(QStringLiteral("; ")) + ")")
+                        .arg(meanFound, 0, 'f', meanFound < 10 ? 1 : 0)
                         .arg(mean, 0, 'f', mean < 10 ? 1 : 0)
                         .arg(percentile(times, 0.5), 0, 'f', 2)
                         .arg(p95, 0, 'f', 2)

@@ -3,20 +3,42 @@
 
 namespace hisdb {
 
+namespace {
+int g_limit = kListLimit;
+}
+
+int listLimit()
+{
+    return g_limit;
+}
+
+void setListLimitForTests(int limit)
+{
+    g_limit = limit > 0 ? limit : kListLimit;
+}
+
 Recordset limitedList(Connection& conn, const QString& sql, const QVariantList& params,
-                      const QString& countSql, const QVariantList& countParams, const QString& narrowHint)
+                      const QString& countSql, const QVariantList& countParams, const QString& narrowHint,
+                      bool sourceCut)
 {
     // One row past the limit tells whether there are more, without counting
     // when there are not.
-    Recordset rs = conn.execute(sql + QStringLiteral(" LIMIT %1").arg(kListLimit + 1), params);
-    if (rs.recordCount() <= kListLimit)
+    const int limit = listLimit();
+    Recordset rs = conn.execute(sql + QStringLiteral(" LIMIT %1").arg(limit + 1), params);
+    if (rs.recordCount() <= limit && !sourceCut)
         return rs;
     QList<QVariantList> rows = rs.rows();
-    rows.resize(kListLimit);
+    if (rows.size() > limit)
+        rows.resize(limit);
+    const qint64 listed = rows.size();
     Recordset cut(rs.columns(), std::move(rows));
     const Recordset counted = conn.execute(countSql, countParams);
-    const qint64 found = counted.isEmpty() ? kListLimit + 1 : counted.cell(0, 0).toLongLong();
-    cut.setCut(qMax<qint64>(found, kListLimit + 1), narrowHint);
+    qint64 found = counted.isEmpty() ? 0 : counted.cell(0, 0).toLongLong();
+    if (rs.recordCount() > limit)
+        found = qMax<qint64>(found, listed + 1);
+    // The rows beyond the source's limit may add none to the list.
+    if (found > listed)
+        cut.setCut(found, narrowHint);
     return cut;
 }
 

@@ -13,12 +13,29 @@ namespace hisdb {
 
 constexpr int kListLimit = 10000;
 
+// How to narrow a list that was cut: by name where the last name (and the
+// first name) can be typed, or, for a company's list, by adding a last name.
+inline const QString kTypeMoreOfTheName = QStringLiteral("Type more of the last name to narrow the search.");
+inline const QString kTypeMoreOrFirstName =
+    QStringLiteral("Type more of the last name, or add the first name, to narrow the search.");
+inline const QString kAddALastName = QStringLiteral("Add a last name to narrow the search.");
+
+// The limit in force: kListLimit unless a test lowered it.
+int listLimit();
+// Lowers the limit so that a test reaches it with a few rows; 0 restores
+// kListLimit. Only tests call it.
+void setListLimitForTests(int limit);
+
 // Runs `sql` (a SELECT with its ORDER BY and without a LIMIT) for at most
-// kListLimit rows. When it finds more, the rows it found in all are counted
+// listLimit() rows. When it finds more, the rows it found in all are counted
 // with `countSql` (one row, one number: the same rows, through the same
 // index, without the ordering and the columns) and the result is marked cut
-// with `narrowHint`.
+// with `narrowHint`. `sourceCut` tells that the rows come from a source that
+// was itself read up to the limit and found more (the first patients of a
+// name, whose visits are listed): the count then runs even when fewer rows
+// than the limit were listed.
 Recordset limitedList(Connection& conn, const QString& sql, const QVariantList& params,
-                      const QString& countSql, const QVariantList& countParams, const QString& narrowHint);
+                      const QString& countSql, const QVariantList& countParams, const QString& narrowHint,
+                      bool sourceCut = false);
 
 } // namespace hisdb

@@ -1,6 +1,8 @@
 // The stored procedures of the examinations for work abroad: the Taiwan and
 // other-country result saves and reads, their result lists and request
 // look-ups, and the two medical histories.
+#include "hisdb/IndexRange.h"
+#include "hisdb/ListLimit.h"
 #include "hisdb/ProcSupport.h"
 #include "hisdb/Procedures.h"
 #include "platform/db/Connection.h"
@@ -297,16 +299,18 @@ Recordset otherHistory(Connection& conn, const QString& hospNum)
 // `lastName` (matched literally), one row each.
 Recordset otherCountryPatients(Connection& conn, const QString&, const QString& lastName)
 {
-    return conn.execute(QStringLiteral("SELECT m.LastName, m.FirstName, m.MiddleName, "
-                                       "(SELECT q.ControlNum FROM Bravik..tbBravikOtherCountryResult q "
-                                       " WHERE q.HospNum = m.HospNum ORDER BY q.SavedAt DESC, q.IDNum DESC LIMIT 1) "
-                                       "AS ControlNum, m.HospNum "
-                                       "FROM Patient_Data..tbMaster m "
-                                       "WHERE %1 AND EXISTS (SELECT 1 FROM "
-                                       "Bravik..tbBravikOtherCountryResult o WHERE o.HospNum = m.HospNum) "
-                                       "ORDER BY m.LastName, m.FirstName, m.MiddleName, m.HospNum")
-                            .arg(beginsWith(QStringLiteral("m.LastName"))),
-                        prefixRange(lastName));
+    const IndexCondition name = beginsWith(QStringLiteral("m.LastName"), lastName);
+    const QString from = QStringLiteral("FROM Patient_Data..tbMaster m "
+                                        "WHERE %1 AND EXISTS (SELECT 1 FROM "
+                                        "Bravik..tbBravikOtherCountryResult o WHERE o.HospNum = m.HospNum) ")
+                             .arg(name.sql);
+    return limitedList(conn,
+                       QStringLiteral("SELECT m.LastName, m.FirstName, m.MiddleName, "
+                                      "(SELECT q.ControlNum FROM Bravik..tbBravikOtherCountryResult q "
+                                      " WHERE q.HospNum = m.HospNum ORDER BY q.SavedAt DESC, q.IDNum DESC LIMIT 1) "
+                                      "AS ControlNum, m.HospNum ") +
+                           from + QStringLiteral("ORDER BY m.LastName, m.FirstName, m.MiddleName, m.HospNum"),
+                       name.params, QStringLiteral("SELECT COUNT(*) ") + from, name.params, kTypeMoreOfTheName);
 }
 
 // One patient's stored other-country results, newest first: key, date,

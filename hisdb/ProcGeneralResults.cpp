@@ -1,6 +1,7 @@
 // The stored procedures of the general examination results: the examination
 // and laboratory saves, the stored-result view by form code, the result
 // inquiry's patient and result lists, and the physical examination search.
+#include "hisdb/IndexRange.h"
 #include "hisdb/ProcSupport.h"
 #include "hisdb/Procedures.h"
 #include "platform/db/Connection.h"
@@ -284,8 +285,9 @@ ProcResult searchResult(Connection& conn, const QVariantList& args)
     const auto name = [&](const QString& column, const QString& text) {
         if (!given(text))
             return;
-        where << beginsWith(column);
-        params << prefixRange(trimBlanks(text));
+        const IndexCondition c = beginsWith(column, trimBlanks(text));
+        where << c.sql;
+        params << c.params;
     };
     if (mode == QLatin1String("0")) {
         name(QStringLiteral("m.LastName"), last);

@@ -1,5 +1,6 @@
 #include "hisdb/CivilStatus.h"
 #include "hisdb/IndexRange.h"
+#include "hisdb/ListLimit.h"
 #include "hisdb/ProcSupport.h"
 #include "hisdb/Procedures.h"
 #include "platform/db/Connection.h"
@@ -14,9 +15,10 @@
 //   "1"  control numbers that begin with the text;
 //   "5"  (examination requests only) last names that contain the text.
 // A search with nothing given finds nothing, so that a stray Enter never
-// lists the whole patient master; a text search lists at most 500 patients
-// (by name) and a company search at most 1,000 rows. Name and number searches are ranges over
-// the indexed columns, so they stay fast on a large master.
+// lists the whole patient master. A search lists every row it finds up to
+// the list limit; one that finds more lists the first (by name) and says how
+// many it found. Name and number searches are ranges over the indexed
+// columns, so they stay fast on a large master.
 
 namespace hisdb {
 
@@ -39,6 +41,11 @@ struct Filter {
     QString where;
     QVariantList params;
     bool none = false;   // nothing given: the search finds nothing
+    // The master as the condition reads it: a last name that contains the
+    // text walks the name index in its order, matching each entry before
+    // the patient's row is read.
+    QString master = QStringLiteral("Patient_Data..tbMaster m");
+    QString narrowHint = kTypeMoreOrFirstName;
 };
 
 void addPrefix(Filter& f, const QString& column, const QString& prefix)
@@ -51,9 +58,9 @@ void addPrefix(Filter& f, const QString& column, const QString& prefix)
 }
 
 // Patients by key type. `controlClause` is the condition that names the
-// patients of a control number, with its two range values.
+// patients of a control number, its "%1" the range of `controlColumn`.
 Filter patientFilter(const QString& key, const QString& last, const QString& first, const QString& hosp,
-                     const QString& control, const QString& controlClause)
+                     const QString& control, const QString& controlClause, const QString& controlColumn)
 {
     Filter f;
     if (key == QLatin1String("1")) {
@@ -61,8 +68,10 @@ Filter patientFilter(const QString& key, const QString& last, const QString& fir
             f.none = true;
             return f;
         }
-        f.where = controlClause;
-        f.params << control << rangeEnd(control);
+        const IndexCondition c = beginsWith(controlColumn, control);
+        f.where = controlClause.arg(c.sql);
+        f.params << c.params;
+        f.narrowHint = QStringLiteral("Type more of the control number to narrow the search.");
         return f;
     }
     if (key == QLatin1String("5")) {
@@ -73,6 +82,7 @@ Filter patientFilter(const QString& key, const QString& last, const QString& fir
         const QString escaped = likeLiteral(last);
         f.where = QStringLiteral("m.LastName LIKE ? ESCAPE '\\'");
         f.params << QLatin1Char('%') + escaped + QLatin1Char('%');
+        f.master = QStringLiteral("Patient_Data..tbMaster m INDEXED BY ixMasterName");
         if (given(first))
             addPrefix(f, QStringLiteral("m.FirstName"), first);
         return f;
@@ -91,21 +101,35 @@ Filter patientFilter(const QString& key, const QString& last, const QString& fir
     return f;
 }
 
-// A search lists at most this many patients, the first by name: a name
-// common enough to match more is narrowed with the first name. The limit
-// keeps every search quick on a master of a million patients.
-constexpr int kMaxPatients = 500;
-// A company search lists at most this many rows.
-constexpr int kMaxCompanyRows = 1000;
+// A company's list that finds more than the limit is narrowed by name.
+const QString kSearchByName = QStringLiteral("Search by last name to narrow the search.");
 
-// The patients of a filter as a row source named m: at most kMaxPatients,
-// taken in the order of the name index.
-QString patientsOf(const Filter& f)
+QString whereOf(const Filter& f)
 {
-    return QStringLiteral("(SELECT * FROM Patient_Data..tbMaster m WHERE %1"
-                          " ORDER BY m.LastName, m.FirstName, m.MiddleName LIMIT %2) m")
-        .arg(f.none ? QStringLiteral("0") : f.where)
-        .arg(kMaxPatients);
+    return f.none ? QStringLiteral("0") : f.where;
+}
+
+// The patients of a filter, read in the order of the name index: the first
+// listLimit() + 1 of them (one more tells that there are more), or all of
+// them for a count (`columns` then names what the count needs).
+QString patientsOf(const Filter& f, bool all = false, const QString& columns = QStringLiteral("*"))
+{
+    if (all)
+        return QStringLiteral("SELECT %1 FROM %2 WHERE %3").arg(columns, f.master, whereOf(f));
+    return QStringLiteral("SELECT %1 FROM %2 WHERE %3 ORDER BY m.LastName, m.FirstName, m.MiddleName LIMIT %4")
+        .arg(columns, f.master, whereOf(f))
+        .arg(listLimit() + 1);
+}
+
+// Whether the filter finds more patients than the list limit: the rows
+// listed are then those of the first patients only.
+bool morePatients(Connection& conn, const Filter& f)
+{
+    if (f.none)
+        return false;
+    return conn.execute(QStringLiteral("SELECT COUNT(*) FROM (%1)").arg(patientsOf(f, false, QStringLiteral("1"))), f.params)
+               .cell(0, 0)
+               .toLongLong() > listLimit();
 }
 
 const QString kBirth = QStringLiteral("IFNULL(strftime('%m/%d/%Y', m.BirthDate), '')");
@@ -161,49 +185,62 @@ ProcResult searchPatientNew(Connection& conn, const QVariantList& args)
     const bool inPatient = procArg(args, 5).trimmed() == QLatin1String("I");
     const bool receivable = procArg(args, 6).trimmed() == QLatin1String("1");
 
-    const QString controlClause = QStringLiteral(
-        "m.HospNum IN (SELECT HospNum FROM Bravik..tbBravikRequest WHERE ControlNum >= ? AND ControlNum < ?)");
-    const Filter f = patientFilter(key, last, first, hosp, control, controlClause);
-    const QString order = QStringLiteral(" ORDER BY 1, 2, 3, 5, 13 DESC");
+    const Filter f = patientFilter(key, last, first, hosp, control,
+                                   QStringLiteral("m.HospNum IN (SELECT HospNum FROM Bravik..tbBravikRequest WHERE %1)"),
+                                   QStringLiteral("ControlNum"));
+    const IndexCondition requestControl = beginsWith(QStringLiteral("ControlNum"), control);
+
+    // The rows of the patients in m: the list's columns, or 1 for the count.
+    QVariantList bodyParams;
+    const auto body = [&](bool count) {
+        const auto columns = [&](const QString& c, const QString& account, const QString& admission) {
+            return count ? QStringLiteral("1") : packageColumns(c, account, admission);
+        };
+        QString sql;
+        bodyParams.clear();
+        if (inPatient) {
+            sql = QStringLiteral("SELECT ") +
+                  columns(QStringLiteral("''"), QStringLiteral("IFNULL(a.AccountNum, '')"), QStringLiteral("a.IDNum")) +
+                  // Only the charges of the patients found are read and grouped,
+                  // through the charges' hospital-number index.
+                  QStringLiteral(" FROM m JOIN (SELECT c.HospNum, c.IDNum, MAX(c.AccountNum) AS AccountNum FROM Bravik..tbBravikCharges c"
+                                 "  WHERE c.HospNum IN (SELECT HospNum FROM m) AND c.IDNum NOT LIKE '%B' AND c.Status = ''"
+                                 "  GROUP BY c.HospNum, c.IDNum) a ON a.HospNum = m.HospNum"
+                                 " WHERE 1");
+            if (receivable)
+                sql += QStringLiteral(" AND IFNULL(a.AccountNum, '') <> ''");
+            if (key == QLatin1String("1"))
+                sql += QStringLiteral(" AND 0");   // admissions carry no control number
+        } else {
+            sql = QStringLiteral("SELECT ") +
+                  columns(kVisitControl, visitAccount(QStringLiteral("v")), QStringLiteral("v.IDNum")) +
+                  QStringLiteral(" FROM m JOIN Patient_Data..tbOutpatient v ON v.HospNum = m.HospNum AND IFNULL(v.OPDStatus, '') <> 'R'"
+                                 " WHERE 1");
+            if (receivable)
+                sql += QStringLiteral(" AND %1 NOT IN ('', v.HospNum)").arg(visitAccount(QStringLiteral("v")));
+            if (key == QLatin1String("1")) {
+                sql += QStringLiteral(" AND v.IDNum IN (SELECT IDNum FROM Bravik..tbBravikRequest"
+                                      " WHERE %1 AND IFNULL(Status, '') = '')").arg(requestControl.sql);
+                bodyParams << requestControl.params;
+            } else if (!receivable) {
+                sql += QStringLiteral(" UNION ALL SELECT ") +
+                       columns(QStringLiteral("''"), QStringLiteral("IFNULL(m.AccountNum, '')"), QStringLiteral("'WALKIN'")) +
+                       QStringLiteral(" FROM m WHERE NOT EXISTS (SELECT 1 FROM Patient_Data..tbOutpatient v"
+                                      " WHERE v.HospNum = m.HospNum AND IFNULL(v.OPDStatus, '') <> 'R')");
+            }
+        }
+        return sql;
+    };
 
     // The patients found, read once for both halves of the list.
-    QString sql = QStringLiteral("WITH m AS MATERIALIZED (SELECT * FROM Patient_Data..tbMaster m WHERE %1"
-                                 " ORDER BY m.LastName, m.FirstName, m.MiddleName LIMIT %2) ")
-                      .arg(f.none ? QStringLiteral("0") : f.where)
-                      .arg(kMaxPatients);
+    const QString list = QStringLiteral("WITH m AS MATERIALIZED (%1) ").arg(patientsOf(f)) + body(false) +
+                         QStringLiteral(" ORDER BY 1, 2, 3, 5, 13 DESC");
     QVariantList params = f.params;
-    if (inPatient) {
-        sql += QStringLiteral("SELECT ") +
-               packageColumns(QStringLiteral("''"), QStringLiteral("IFNULL(a.AccountNum, '')"), QStringLiteral("a.IDNum")) +
-               // Only the charges of the patients found are read and grouped,
-               // through the charges' hospital-number index.
-               QStringLiteral(" FROM m JOIN (SELECT c.HospNum, c.IDNum, MAX(c.AccountNum) AS AccountNum FROM Bravik..tbBravikCharges c"
-                              "  WHERE c.HospNum IN (SELECT HospNum FROM m) AND c.IDNum NOT LIKE '%B' AND c.Status = ''"
-                              "  GROUP BY c.HospNum, c.IDNum) a ON a.HospNum = m.HospNum"
-                              " WHERE 1");
-        if (receivable)
-            sql += QStringLiteral(" AND IFNULL(a.AccountNum, '') <> ''");
-        if (key == QLatin1String("1"))
-            sql += QStringLiteral(" AND 0");   // admissions carry no control number
-    } else {
-        sql += QStringLiteral("SELECT ") +
-               packageColumns(kVisitControl, visitAccount(QStringLiteral("v")), QStringLiteral("v.IDNum")) +
-               QStringLiteral(" FROM m JOIN Patient_Data..tbOutpatient v ON v.HospNum = m.HospNum AND IFNULL(v.OPDStatus, '') <> 'R'"
-                              " WHERE 1");
-        if (receivable)
-            sql += QStringLiteral(" AND %1 NOT IN ('', v.HospNum)").arg(visitAccount(QStringLiteral("v")));
-        if (key == QLatin1String("1")) {
-            sql += QStringLiteral(" AND v.IDNum IN (SELECT IDNum FROM Bravik..tbBravikRequest"
-                                  " WHERE ControlNum >= ? AND ControlNum < ? AND IFNULL(Status, '') = '')");
-            params << control << rangeEnd(control);
-        } else if (!receivable) {
-            sql += QStringLiteral(" UNION ALL SELECT ") +
-                   packageColumns(QStringLiteral("''"), QStringLiteral("IFNULL(m.AccountNum, '')"), QStringLiteral("'WALKIN'")) +
-                   QStringLiteral(" FROM m WHERE NOT EXISTS (SELECT 1 FROM Patient_Data..tbOutpatient v"
-                                  " WHERE v.HospNum = m.HospNum AND IFNULL(v.OPDStatus, '') <> 'R')");
-        }
-    }
-    return single(conn.execute(sql + order, params));
+    params << bodyParams;
+    const QString count = QStringLiteral("WITH m AS MATERIALIZED (%1) SELECT COUNT(*) FROM (")
+                              .arg(patientsOf(f, true, QStringLiteral("m.HospNum, m.AccountNum"))) +
+                          body(true) + QStringLiteral(")");
+    return single(limitedList(conn, list, params, count, params, f.narrowHint, morePatients(conn, f)));
 }
 
 // A company's registrations that still await their package: out-patient
@@ -211,16 +248,17 @@ ProcResult searchPatientNew(Connection& conn, const QVariantList& args)
 ProcResult searchByCompany(Connection& conn, const QVariantList& args)
 {
     const QString account = procArg(args, 0).trimmed();
-    return single(conn.execute(
-        QStringLiteral("SELECT ") +
-            packageColumns(QStringLiteral("''"), visitAccount(QStringLiteral("v")), QStringLiteral("v.IDNum")) +
-            QStringLiteral(" FROM Patient_Data..tbOutpatient v JOIN Patient_Data..tbMaster m ON m.HospNum = v.HospNum"
-                           " WHERE v.AccountNum = ? AND NOT %1 AND IFNULL(v.OPDStatus, '') <> 'R'"
-                           " AND NOT EXISTS (SELECT 1 FROM Bravik..tbBravikRequest x"
-                           "  WHERE x.IDNum = v.IDNum AND IFNULL(x.Status, '') = '')"
-                           " ORDER BY 1, 2, 3, 5, 13 DESC LIMIT ").arg(personalPlan(QStringLiteral("v"))) +
-            QString::number(kMaxCompanyRows),
-        {account}));
+    const QString from = QStringLiteral(
+                             " FROM Patient_Data..tbOutpatient v JOIN Patient_Data..tbMaster m ON m.HospNum = v.HospNum"
+                             " WHERE v.AccountNum = ? AND NOT %1 AND IFNULL(v.OPDStatus, '') <> 'R'"
+                             " AND NOT EXISTS (SELECT 1 FROM Bravik..tbBravikRequest x"
+                             "  WHERE x.IDNum = v.IDNum AND IFNULL(x.Status, '') = '')")
+                             .arg(personalPlan(QStringLiteral("v")));
+    return single(limitedList(conn,
+                              QStringLiteral("SELECT ") +
+                                  packageColumns(QStringLiteral("''"), visitAccount(QStringLiteral("v")), QStringLiteral("v.IDNum")) +
+                                  from + QStringLiteral(" ORDER BY 1, 2, 3, 5, 13 DESC"),
+                              {account}, QStringLiteral("SELECT COUNT(*)") + from, {account}, kSearchByName));
 }
 
 // ExamRequestRow: 11 columns, over active package requests (r) of patients (m).
@@ -233,6 +271,8 @@ const QString kRequestSelect = QStringLiteral(
     " IFNULL(r.RefNum, '') AS [Trans. No.], r.IDNum AS [ID No.], IFNULL(r.DoctorID, '') AS [Examiner Code],"
     " IFNULL((SELECT TRIM(d.LastName || ', ' || d.FirstName || ' ' || IFNULL(d.MiddleName, ''))"
     "  FROM Build_file..tbCoDoctor d WHERE d.DoctorID = r.DoctorID), '') AS Examiner"
+    "%1");
+const QString kRequestFrom = QStringLiteral(
     " FROM %1 JOIN Bravik..tbBravikRequest r ON r.HospNum = m.HospNum AND IFNULL(r.Status, '') = ''");
 const QString kMaster = QStringLiteral("Patient_Data..tbMaster m");
 const QString kRequestOrder = QStringLiteral(" ORDER BY 1, 2, 3, r.TransDate DESC, r.RequestID DESC");
@@ -244,15 +284,18 @@ ProcResult searchRequestForResult(Connection& conn, const QVariantList& args)
     const QString key = procArg(args, 0);
     const QString last = procArg(args, 1).trimmed(), first = procArg(args, 2).trimmed();
     const QString hosp = procArg(args, 3).trimmed(), control = procArg(args, 4).trimmed();
-    const Filter f = patientFilter(key, last, first, hosp, control,
-                                   QStringLiteral("r.ControlNum >= ? AND r.ControlNum < ?"));
+    const Filter f = patientFilter(key, last, first, hosp, control, QStringLiteral("%1"), QStringLiteral("r.ControlNum"));
     if (f.none)
-        return single(conn.execute(kRequestSelect.arg(kMaster) + QStringLiteral(" WHERE 0")));
-    if (key == QLatin1String("1"))   // control numbers are kept with the requests
-        return single(conn.execute(kRequestSelect.arg(kMaster) + QStringLiteral(" WHERE ") + f.where + kRequestOrder +
-                                       QStringLiteral(" LIMIT %1").arg(kMaxPatients),
-                                   f.params));
-    return single(conn.execute(kRequestSelect.arg(patientsOf(f)) + kRequestOrder, f.params));
+        return single(conn.execute(kRequestSelect.arg(kRequestFrom.arg(kMaster)) + QStringLiteral(" WHERE 0")));
+    if (key == QLatin1String("1")) {   // control numbers are kept with the requests
+        const QString from = kRequestFrom.arg(kMaster) + QStringLiteral(" WHERE ") + f.where;
+        return single(limitedList(conn, kRequestSelect.arg(from) + kRequestOrder, f.params,
+                                  QStringLiteral("SELECT COUNT(*)") + from, f.params, f.narrowHint));
+    }
+    return single(limitedList(
+        conn, kRequestSelect.arg(kRequestFrom.arg(QStringLiteral("(%1) m").arg(patientsOf(f)))) + kRequestOrder, f.params,
+        QStringLiteral("SELECT COUNT(*)") + kRequestFrom.arg(QStringLiteral("(%1) m").arg(patientsOf(f, true, QStringLiteral("m.HospNum")))),
+        f.params, f.narrowHint, morePatients(conn, f)));
 }
 
 // The pending requests of a company, named by its account number or by its
@@ -272,22 +315,22 @@ ProcResult searchRequest(Connection& conn, const QVariantList& args)
     // planner from starting at every pending request of a large company).
     const bool byName = mode == QLatin1String("4") && given(last);
     const QString plus = byName ? QStringLiteral("+") : QString();
-    QString sql;
+    QString from = kRequestFrom.arg(kMaster);
     QVariantList params;
     if (company == QLatin1String("Other")) {
-        sql = kRequestSelect.arg(kMaster) + QStringLiteral(" WHERE %1r.CaseType = 'O'").arg(plus);
+        from += QStringLiteral(" WHERE %1r.CaseType = 'O'").arg(plus);
     } else {
-        sql = kRequestSelect.arg(kMaster) +
-              QStringLiteral(" WHERE (%1r.AccountNum = ? OR %1r.AccountNum IN"
-                             " (SELECT Accountnum FROM Build_file..tbCoCompany WHERE CompanyID = ?))").arg(plus);
+        from += QStringLiteral(" WHERE (%1r.AccountNum = ? OR %1r.AccountNum IN"
+                               " (SELECT Accountnum FROM Build_file..tbCoCompany WHERE CompanyID = ?))").arg(plus);
         params << company << company;
     }
     if (byName) {
         const IndexCondition name = beginsWith(QStringLiteral("m.LastName"), last);
-        sql += QStringLiteral(" AND ") + name.sql;
+        from += QStringLiteral(" AND ") + name.sql;
         params << name.params;
     }
-    return single(conn.execute(sql + kRequestOrder + QStringLiteral(" LIMIT %1").arg(kMaxCompanyRows), params));
+    return single(limitedList(conn, kRequestSelect.arg(from) + kRequestOrder, params, QStringLiteral("SELECT COUNT(*)") + from,
+                              params, byName ? kTypeMoreOfTheName : kAddALastName));
 }
 
 // The account of a patient's plan (alias m): that of the latest visit that
@@ -307,9 +350,11 @@ ProcResult searchOutPatient(Connection& conn, const QVariantList& args)
     const QString key = procArg(args, 0);
     const QString last = procArg(args, 1).trimmed(), first = procArg(args, 2).trimmed();
     const QString hosp = procArg(args, 3).trimmed(), account = procArg(args, 4).trimmed();
-    // The patients (with their plan's account) that `where` names, at most
-    // `limit`, in the order of the name index so that the first come at once.
-    const auto rows = [&](const QString& with, const QString& where, const QVariantList& params, int limit) {
+    // The patients (with their plan's account) that `where` names, in the
+    // order of the name index so that the first come at once; `count` counts
+    // them all.
+    const auto rows = [&](const QString& with, const QString& where, const QVariantList& params, const QString& count,
+                          const QString& narrowHint) {
         static const QString select = QStringLiteral(
             "SELECT m.LastName AS Lastname, m.FirstName AS Firstname, m.MiddleName AS Middlename, m.HospNum AS [Hospital No.],"
             " %1 AS [Civil Status], IFNULL(m.Sex, '') AS Sex, %2 AS [Birth Date],"
@@ -322,26 +367,31 @@ ProcResult searchOutPatient(Connection& conn, const QVariantList& args)
             "  LEFT JOIN Patient_Data..tbOutpatient v ON v.IDNum = %4"
             "  WHERE %5 ORDER BY m.LastName, m.FirstName, m.MiddleName LIMIT %6) m"
             " ORDER BY m.LastName, m.FirstName, m.MiddleName");
-        return single(conn.execute(with + select.arg(kRowCivilStatus, kBirth, kPlanAccount, kLatestVisit, where)
-                                              .arg(limit),
-                                   params));
+        return single(limitedList(conn,
+                                  with + select.arg(kRowCivilStatus, kBirth, kPlanAccount, kLatestVisit, where)
+                                             .arg(listLimit() + 1),
+                                  params, with + count, params, narrowHint));
     };
 
     // The company search: "2" with the account number (or the company's
     // code) as the fifth value finds the patients whose plan is on it.
-    if (given(account))
+    if (given(account)) {
+        const QString onAccount = QStringLiteral(
+            "m.HospNum IN (SELECT HospNum FROM Patient_Data..tbOutpatient WHERE AccountNum IN (SELECT Acct FROM a)"
+            " UNION SELECT HospNum FROM Patient_Data..tbMaster WHERE AccountNum IN (SELECT Acct FROM a))"
+            " AND %1 IN (SELECT Acct FROM a)").arg(kPlanAccount);
         return rows(QStringLiteral("WITH a(Acct) AS (SELECT ? UNION SELECT Accountnum FROM Build_file..tbCoCompany"
                                    " WHERE CompanyID = ?) "),
-                    QStringLiteral("m.HospNum IN (SELECT HospNum FROM Patient_Data..tbOutpatient WHERE AccountNum IN (SELECT Acct FROM a)"
-                                   " UNION SELECT HospNum FROM Patient_Data..tbMaster WHERE AccountNum IN (SELECT Acct FROM a))"
-                                   " AND %1 IN (SELECT Acct FROM a)").arg(kPlanAccount),
-                    {account, account}, kMaxCompanyRows);
+                    onAccount, {account, account},
+                    QStringLiteral("SELECT COUNT(*) FROM Patient_Data..tbMaster m LEFT JOIN Patient_Data..tbOutpatient v"
+                                   " ON v.IDNum = %1 WHERE %2").arg(kLatestVisit, onAccount),
+                    kSearchByName);
+    }
     // No control number is sent: a search by it finds nothing.
     const Filter f = key == QLatin1String("1") ? Filter{QString(), {}, true}
-                                              : patientFilter(key, last, first, hosp, QString(), QString());
-    if (f.none)
-        return rows(QString(), QStringLiteral("0"), {}, 0);
-    return rows(QString(), f.where, f.params, kMaxPatients);
+                                              : patientFilter(key, last, first, hosp, QString(), QString(), QString());
+    return rows(QString(), whereOf(f), f.params, QStringLiteral("SELECT COUNT(*) FROM Patient_Data..tbMaster m WHERE ") + whereOf(f),
+                f.narrowHint);
 }
 
 // A row for each active package request of the registration: the package

@@ -272,7 +272,8 @@ struct RequestMatch {
 RequestMatch requestsMatching(const QString& text)
 {
     RequestMatch match;
-    const IndexCondition name = likePrefix(QStringLiteral("LastName"), text);
+    const IndexCondition name =
+        likePrefix(QStringLiteral("LastName"), text, {QStringLiteral("Bravik..tbBravikRequest"), QStringLiteral("ixRequestLastName")});
     QStringList seeks{QStringLiteral("SELECT RequestID FROM Bravik..tbBravikRequest WHERE ") + name.sql};
     match.params << name.params;
     for (const char* column : {"IDNum", "HospNum", "ControlNum", "RefNum"}) {
@@ -406,7 +407,8 @@ ProcResult listRevenueCenters(Connection& conn, const QVariantList&)
 // account (the company's receivables). Nothing typed lists nothing.
 ProcResult listOfCharges(Connection& conn, const QVariantList& args)
 {
-    const IndexCondition name = likePrefix(QStringLiteral("r.LastName"), arg(args, 0));
+    const IndexCondition name = likePrefix(QStringLiteral("r.LastName"), arg(args, 0),
+                                           {QStringLiteral("Bravik..tbBravikRequest"), QStringLiteral("ixRequestLastName")});
     const bool receivable = arg(args, 1) == QLatin1String("1");
     QVariantList params = name.params;
     params << (receivable ? QStringLiteral("1") : QStringLiteral("0"));
@@ -483,7 +485,8 @@ const char* const kRecordColumns[32] = {
 // lists nothing.
 ProcResult requestList(Connection& conn, const QVariantList& args)
 {
-    const IndexCondition name = likePrefix(QStringLiteral("LastName"), procArg(args, 0));
+    const IndexCondition name = likePrefix(QStringLiteral("LastName"), procArg(args, 0),
+                                           {QStringLiteral("Bravik..tbRequestRecord"), QStringLiteral("ixRequestRecordLastName")});
     return single(conn.execute(
         QStringLiteral("SELECT * FROM Bravik..tbRequestRecord WHERE %1 ORDER BY LastName, FirstName, RecordID").arg(name.sql),
         name.params));

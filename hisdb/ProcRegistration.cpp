@@ -4,6 +4,7 @@
 // the new-patient record of the package database.
 #include "hisdb/CivilStatus.h"
 #include "hisdb/IndexRange.h"
+#include "hisdb/ListLimit.h"
 #include "hisdb/Numbering.h"
 #include "hisdb/Procedures.h"
 #include "platform/db/Connection.h"
@@ -21,10 +22,6 @@ ProcResult single(const Recordset& rs)
     r.sets << rs;
     return r;
 }
-
-// How many patients a name search lists at most: more than a clerk can read,
-// and the names come in order, so typing more letters finds the rest.
-constexpr int kMaxIndexRows = 1000;
 
 // A date text as the program sends it, "mm/dd/yyyy" (one-digit month and day
 // too), optionally followed by a time "hh:mm AM/PM" or "hh:mm[:ss]".
@@ -79,14 +76,14 @@ const char* const kIndexColumns =
 // sp_AOPD_MasterPatientSearch (last name, first name, middle name): the
 // patients whose names begin with the typed texts (an empty text matches
 // every name), in the order of their names; each typed start is a range of
-// its name's index. With no name typed at all it lists nobody.
+// its name's index. With no name typed at all it lists nobody. A search that
+// finds more than the list limit lists the first and says how many it found.
 ProcResult masterPatientSearch(Connection& conn, const QVariantList& args)
 {
     const QString last = procArg(args, 0).trimmed();
     const QString first = procArg(args, 1).trimmed();
     const QString middle = procArg(args, 2).trimmed();
-    QString sql = QStringLiteral("SELECT ") + QLatin1String(kIndexColumns) +
-                  QStringLiteral("FROM Patient_Data..tbMaster m WHERE 1 = 1");
+    QString sql = QStringLiteral("FROM Patient_Data..tbMaster m WHERE 1 = 1");
     QVariantList params;
     const auto add = [&](const IndexCondition& c) {
         sql += QStringLiteral(" AND ") + c.sql;
@@ -101,8 +98,10 @@ ProcResult masterPatientSearch(Connection& conn, const QVariantList& args)
     addPrefix("MiddleName", middle);
     if (last.isEmpty() && first.isEmpty() && middle.isEmpty())
         add(nothingOf(QStringLiteral("m.LastName")));
-    sql += QStringLiteral(" ORDER BY m.LastName, m.FirstName, m.MiddleName LIMIT %1").arg(kMaxIndexRows);
-    return single(conn.execute(sql, params));
+    return single(limitedList(conn,
+                              QStringLiteral("SELECT ") + QLatin1String(kIndexColumns) + sql +
+                                  QStringLiteral(" ORDER BY m.LastName, m.FirstName, m.MiddleName"),
+                              params, QStringLiteral("SELECT COUNT(*) ") + sql, params, kTypeMoreOrFirstName));
 }
 
 // sp_AOPD_MasterPatientSearch_ByHospNum (hospital number): the patient of that number.

@@ -1,4 +1,6 @@
 #include "hisdb/ProcSupport.h"
+#include "hisdb/IndexRange.h"
+#include "hisdb/ListLimit.h"
 #include "platform/db/Connection.h"
 
 namespace hisdb {
@@ -45,18 +47,6 @@ QString likeLiteral(const QString& text)
     return t;
 }
 
-QString beginsWith(const QString& column)
-{
-    return QStringLiteral("%1 >= ? AND %1 < ?").arg(column);
-}
-
-QVariantList prefixRange(const QString& text)
-{
-    // Every text that begins with `text` sorts between it and the text
-    // followed by the highest character.
-    return {text, text + QChar(0xFFFF)};
-}
-
 QString doctorNameSql(const QString& alias)
 {
     return QStringLiteral("CASE WHEN %1.DoctorID IS NULL THEN '' ELSE TRIM(COALESCE(%1.LastName, '')) || ', ' || "
@@ -68,19 +58,21 @@ Recordset newestResultPatients(Connection& conn, const QString& table, const QSt
                                const QString* companyCode)
 {
     const QString sameCompany = companyCode ? QStringLiteral(" AND q.CompanyCode = p.CompanyCode") : QString();
+    const IndexCondition name = beginsWith(QStringLiteral("p.LastName"), lastName);
     QVariantList params;
     if (companyCode)
         params << *companyCode;
-    params << prefixRange(lastName);
-    return conn.execute(
-        QStringLiteral("SELECT p.LastName, p.FirstName, p.MiddleName, p.ControlNum, p.HospNum "
-                       "FROM %1 p "
-                       "WHERE %2p.LastName >= ? AND p.LastName < ? "
-                       "AND p.IDNum = (SELECT q.IDNum FROM %1 q WHERE q.HospNum = p.HospNum%3"
-                       " ORDER BY q.Transdate DESC, q.IDNum DESC LIMIT 1) "
-                       "ORDER BY p.LastName, p.FirstName, p.MiddleName, p.HospNum")
-            .arg(table, companyCode ? QStringLiteral("p.CompanyCode = ? AND ") : QString(), sameCompany),
-        params);
+    params << name.params;
+    const QString from = QStringLiteral(
+                             "FROM %1 p "
+                             "WHERE %2%3 "
+                             "AND p.IDNum = (SELECT q.IDNum FROM %1 q WHERE q.HospNum = p.HospNum%4"
+                             " ORDER BY q.Transdate DESC, q.IDNum DESC LIMIT 1) ")
+                             .arg(table, companyCode ? QStringLiteral("p.CompanyCode = ? AND ") : QString(), name.sql, sameCompany);
+    return limitedList(conn,
+                       QStringLiteral("SELECT p.LastName, p.FirstName, p.MiddleName, p.ControlNum, p.HospNum ") + from +
+                           QStringLiteral("ORDER BY p.LastName, p.FirstName, p.MiddleName, p.HospNum"),
+                       params, QStringLiteral("SELECT COUNT(*) ") + from, params, kTypeMoreOfTheName);
 }
 
 } // namespace hisdb

@@ -22,14 +22,6 @@ void upsert(Connection& conn, const QString& table, const QString& keyColumn, co
 // pattern written with ESCAPE '\': the person's text is matched literally.
 QString likeLiteral(const QString& text);
 
-// "`column` begins with the text" as a range over the column's index: the
-// condition, with two places for the values that prefixRange() gives. Under
-// the text columns' collation (case ignored, trailing blanks ignored) it
-// holds for the same rows as LIKE 'text%' with the text taken literally, and
-// a search of a large table reads only the rows it finds.
-QString beginsWith(const QString& column);
-QVariantList prefixRange(const QString& text);
-
 // The SQL of a doctor's "LAST, FIRST MIDDLE" from the tbCoDoctor row joined
 // as `alias`; empty when no doctor was joined.
 QString doctorNameSql(const QString& alias);
@@ -41,7 +33,8 @@ QString doctorNameSql(const QString& alias);
 // results count; without it every stored result does. The table has an index
 // on its last name (after the company code when one is given) and one on
 // (HospNum[, CompanyCode], Transdate, IDNum) that finds a patient's newest
-// result at once.
+// result at once. A name that finds more patients than the list limit lists
+// the first and says how many it found.
 Recordset newestResultPatients(Connection& conn, const QString& table, const QString& lastName,
                                const QString* companyCode = nullptr);
 

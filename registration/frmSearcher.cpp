@@ -221,7 +221,7 @@ void frmSearcher::search()
     else
         return;
     const Recordset rows = db().call(procedure, searchValues());
-    if (rows.isEmpty())
+    if (rows.isEmpty() && !rows.isCut())
         showEmptyList();
     else
         showRows(rows);
@@ -253,7 +253,7 @@ void frmSearcher::companySearch()
         lblNumber->setText(QString::number(listed));
         return;
     }
-    if (rows.isEmpty())
+    if (rows.isEmpty() && !rows.isCut())
         showEmptyList();
     else
         showRows(rows);
@@ -267,6 +267,8 @@ void frmSearcher::showRows(const Recordset& rows)
 
 void frmSearcher::showEmptyList()
 {
+    // Nothing found: no notice of an earlier search's cut stays under it.
+    grdPatient->clearCut();
     grdPatient->setRows(1);
     grdPatient->setFormatString(kEmptyListFormat);
     // Found rows are sized by the same rule when they are bound: names and

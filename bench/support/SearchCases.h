@@ -119,6 +119,8 @@ inline QList<SearchCase> searchCases(SqliteConnection& conn, int keyCount)
         accountKeys << QStringList{a};
     const QList<QStringList> one{QStringList{common}};
     const QList<QStringList> empty{QStringList{QString()}};
+    // One letter: the first rows of the most names, and a count of them all.
+    const QList<QStringList> letter{QStringList{QStringLiteral("S")}};
 
     QList<SearchCase> cases;
     const auto add = [&](SearchCase c) { cases << c; };
@@ -205,6 +207,9 @@ inline QList<SearchCase> searchCases(SqliteConnection& conn, int keyCount)
         add({t, "common surname", p, [=](const QStringList& k) { return QVariantList{"0", k[0], "", dash, dash, "O", "0"}; }, {}, {}, one});
         add({t, "empty", p, [=](const QStringList& k) { return QVariantList{"0", k[0], "", "", "", "O", "0"}; }, {}, {}, empty});
         add({t, "company list", "Bravik..spBrv_SearchByCompany", [](const QStringList& k) { return QVariantList{k[0]}; }, {}, {}, accountKeys});
+        add({t, "one letter", p, [=](const QStringList& k) { return QVariantList{"0", k[0], "", dash, dash, "O", "0"}; }, {}, {}, letter});
+        add({t, "one letter, in-patients", p, [=](const QStringList& k) { return QVariantList{"0", k[0], "", dash, dash, "I", "0"}; }, {}, {}, letter});
+        add({t, "common first name", p, [=](const QStringList&) { return QVariantList{"2", "", "JUAN", dash, dash, "O", "0"}; }, {}, {}, one});
 
         const QString r = QStringLiteral("Patient search (P.E. Result Entry, Taiwan Entry)");
         const QString rp = QStringLiteral("Bravik..spBrv_SearchRequestForResult");
@@ -215,6 +220,9 @@ inline QList<SearchCase> searchCases(SqliteConnection& conn, int keyCount)
         add({r, "empty", rp, [=](const QStringList& k) { return QVariantList{"0", k[0], "", "", "", ""}; }, {}, {}, empty});
         add({r, "company list", "Bravik..spBrv_SearchRequest",
              [](const QStringList& k) { return QVariantList{"3", "", "", "", "", k[0]}; }, {}, {}, accountKeys});
+        add({r, "one letter", rp, [=](const QStringList& k) { return QVariantList{"0", k[0], "", "", "", ""}; }, {}, {}, letter});
+        add({r, "last name contains, one letter", rp, [=](const QStringList& k) { return QVariantList{"5", k[0], "", "", "", ""}; }, {}, {}, letter});
+        add({r, "last name contains CRUZ", rp, [=](const QStringList&) { return QVariantList{"5", "CRUZ", "", "", "", ""}; }, {}, {}, one});
 
         const QString o = QStringLiteral("Patient search (Out-patient Request, Consultation)");
         const QString op = QStringLiteral("Bravik..spBrv_SearchOutPatient");
@@ -223,6 +231,7 @@ inline QList<SearchCase> searchCases(SqliteConnection& conn, int keyCount)
         add({o, "common surname", op, [=](const QStringList& k) { return QVariantList{"0", k[0], "", "", ""}; }, {}, {}, one});
         add({o, "empty", op, [=](const QStringList& k) { return QVariantList{"0", k[0], "", "", ""}; }, {}, {}, empty});
         add({o, "company list", op, [](const QStringList& k) { return QVariantList{"2", "", "", "", k[0]}; }, {}, {}, accountKeys});
+        add({o, "one letter", op, [=](const QStringList& k) { return QVariantList{"0", k[0], "", "", ""}; }, {}, {}, letter});
     }
 
     // ---- The out-patient index -------------------------------------------------
@@ -238,6 +247,8 @@ inline QList<SearchCase> searchCases(SqliteConnection& conn, int keyCount)
              {}, {}, one});
         add({t, "empty", "Patient_Data..sp_AOPD_MasterPatientSearch", [](const QStringList& k) { return QVariantList{k[0], "", ""}; },
              {}, {}, empty});
+        add({t, "one letter", "Patient_Data..sp_AOPD_MasterPatientSearch", [](const QStringList& k) { return QVariantList{k[0], "", ""}; },
+             {}, {}, letter});
         for (const auto& [what, keys] : {std::pair{QStringLiteral("last name"), patients}, std::pair{QStringLiteral("common surname"), one},
                                          std::pair{QStringLiteral("empty"), empty}})
             add({QStringLiteral("Registration: last name check"), what, "Patient_Data..sp_Adm_ValidateLastName",
@@ -322,6 +333,7 @@ inline QList<SearchCase> searchCases(SqliteConnection& conn, int keyCount)
             add({t, "last name", p, vals, sql, svals, resultKeys});
             add({t, "common surname", p, vals, sql, svals, one});
             add({t, "empty", p, vals, {}, {}, empty});
+            add({t, "one letter", p, vals, {}, {}, letter});
             add({t + QStringLiteral(" result list"), "results of a patient", p,
                  [code](const QStringList& k) { return QVariantList{"1", code, "", k[1]}; }, {}, {}, resultKeys});
         }
@@ -339,6 +351,7 @@ inline QList<SearchCase> searchCases(SqliteConnection& conn, int keyCount)
         add({t, "last name", p, vals, sql, svals, others});
         add({t, "common surname", p, vals, sql, svals, one});
         add({t, "empty", p, vals, {}, {}, empty});
+        add({t, "one letter", p, vals, {}, {}, letter});
         add({t + QStringLiteral(" result list"), "results of a patient", p,
              [code](const QStringList& k) { return QVariantList{"1", code, "", k[1]}; },
              QStringLiteral("SELECT o.IDNum, o.ResultDate, COALESCE(o.Recommendations, ''), COALESCE(o.Examiner, ''),"
@@ -356,6 +369,20 @@ inline QList<SearchCase> searchCases(SqliteConnection& conn, int keyCount)
              [](const QStringList& k) { return QVariantList{"4", k[0], "", "", "", kPyrond}; }, {}, {}, one});
         add({e, "empty (Pyrond)", "Bravik..spBrv_SearchRequest",
              [](const QStringList& k) { return QVariantList{"4", k[0], "", "", "", kPyrond}; }, {}, {}, empty});
+        add({e, "one letter (Pyrond)", "Bravik..spBrv_SearchRequest",
+             [](const QStringList& k) { return QVariantList{"4", k[0], "", "", "", kPyrond}; }, {}, {}, letter});
+        add({e, "opening list (Pyrond)", "Bravik..spBrv_SearchRequest",
+             [](const QStringList&) { return QVariantList{"3", "", "", "", "", kPyrond}; }, {}, {}, empty});
+
+        // A text that begins with a wildcard: the names that contain the
+        // rest, matched on the entries of the last-name index.
+        const QString w = QStringLiteral("Leading wildcard \"%CRUZ\"");
+        const auto cruz = [](const QStringList&) { return QVariantList{"%CRUZ"}; };
+        add({w, "Request Cancellation, per package", "Bravik..spBrv_SearchRequestForCancellation", cruz, {}, {}, one});
+        add({w, "Request Cancellation, per exam", "Bravik..spBrv_SearchRequestCancellationPerExam", cruz, {}, {}, one});
+        add({w, "Additional Charges", "Bravik..spBravik_ListofCharges", [](const QStringList&) { return QVariantList{"%CRUZ", "0"}; },
+             {}, {}, one});
+        add({w, "Out-patient request record", "Bravik..spBrvRequest", cruz, {}, {}, one});
     }
 
     // ---- Out-patient request records, charge checks, look-ups -------------------

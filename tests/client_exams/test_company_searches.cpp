@@ -6,6 +6,7 @@
 #include "client_exams/frmSearchCompanyResult.h"
 #include "core/MenuCommands.h"
 #include "hisdb/HisDb.h"
+#include "hisdb/ListLimit.h"
 #include "platform/db/ProcedureRegistry.h"
 #include "platform/ui/FlexGrid.h"
 #include "platform/ui/ModalHost.h"
@@ -201,6 +202,57 @@ private slots:
         QCOMPARE(opened, 1);
         CompanyResultLoaders::remove("FakeMode");
     }
+
+    // The entry's opening list of a company's requests, its name search and
+    // the result inquiry: each lists the first rows when it finds more, and
+    // says how many it found and how to narrow the search.
+    void cutListsSayHowManyWereFound()
+    {
+        TestDb db;
+        seedBasics(db);
+        MsgQueue msgs;
+        ScriptedHost host;
+        for (int i = 1; i <= 3; ++i) {
+            const QString hosp = QStringLiteral("H10%1").arg(i), id = QStringLiteral("ID10%1").arg(i);
+            db.exec("INSERT INTO Patient_Data..tbMaster (HospNum, LastName, FirstName, MiddleName) VALUES (?, 'DELA CRUZ', ?, '')",
+                    {hosp, QStringLiteral("NAME %1").arg(i)});
+            db.exec("INSERT INTO Bravik..tbBravikRequest (HospNum, IDNum, ControlNum, AccountNum, CaseType, TransDate, Status)"
+                    " VALUES (?, ?, ?, 'P19', 'P', '2026-03-07 10:00:00', '')",
+                    {hosp, id, QStringLiteral("C-%1").arg(i)});
+            db.exec("INSERT INTO Bravik..tbPEPyrond (HospNum, IDNum, ControlNum, LastName, FirstName, MiddleName, CompanyCode, Transdate)"
+                    " VALUES (?, ?, ?, 'DELA CRUZ', ?, '', 'P19', '2026-03-07 10:00:00')",
+                    {hosp, id, QStringLiteral("C-%1").arg(i), QStringLiteral("NAME %1").arg(i)});
+        }
+        hisdb::setListLimitForTests(2);
+        const QString cut = QStringLiteral("3 found; only the first 2 are listed. ");
+
+        Globals::strMenuMode = "Pyrond";
+        Globals::strCompanyCode = "P19";
+        frmSearchCompany entry;
+        entry.ensureLoaded();
+        QCOMPARE(entry.lblNumber->text(), QString("2"));
+        QCOMPARE(entry.grdPatient->cutNotice(), cut + "Add a last name to narrow the search.");
+        entry.txtLastName->setText("DELA");
+        entry.cmdSearch_Click();
+        QCOMPARE(entry.grdPatient->cutNotice(), cut + "Type more of the last name to narrow the search.");
+        entry.txtLastName->setText("NOBODY");
+        entry.cmdSearch_Click();
+        QCOMPARE(entry.grdPatient->cutNotice(), QString());
+        entry.unloadMe();
+
+        Globals::strCompanyCode = "P19";
+        frmSearchCompanyResult inquiry;
+        inquiry.ensureLoaded();
+        inquiry.txtLastName->setText("DELA");
+        inquiry.cmdSearch_Click();
+        QCOMPARE(inquiry.lblNumber->text(), QString("2"));
+        QCOMPARE(inquiry.grdPatient->cutNotice(), cut + "Type more of the last name to narrow the search.");
+        inquiry.txtLastName->setText("NOBODY");
+        inquiry.cmdSearch_Click();
+        QCOMPARE(inquiry.grdPatient->cutNotice(), QString());
+        hisdb::setListLimitForTests(0);
+    }
+    void cleanup() { hisdb::setListLimitForTests(0); }
 
     // The decoding rules of a reopened Pyrond result, one stored value each.
     void decodeRules_data()

@@ -98,10 +98,10 @@ void seed(TestDb& db)
 }
 
 // Texts typed into a search box: names in every spelling, beginnings,
-// wildcards inside the text, and numbers of each kind.
+// wildcards inside the text or before it, and numbers of each kind.
 const QStringList kTexts{"PEÑA", "peña", "Peña", "pe", "P", "ÉCIJA", "écija", "ecija", "E", "O'N", "DE_", "DE_L", "DEX",
                          "D_X", "100%", "100", "SANTOS", "santos ", "  Santos", "ZZZ", "I05B", "i05b", "H07", "C-09",
-                         "c-09", "R010", "R900", "Peña%Z"};
+                         "c-09", "R010", "R900", "Peña%Z", "%EÑA", "_EÑA", "%CRUZ", "%cruz "};
 
 // The statements of the earlier program, kept word for word as the reference.
 const char* const kOldCancellation =
@@ -266,13 +266,13 @@ private slots:
         QCOMPARE(call("Bravik..spBrv_SearchRequestForCancellation", {"I06B"}).value(0).section('|', 6, 6), QString("WITH RESULT"));
     }
 
-    // Nothing typed, or only blanks, or only wildcards before any letter:
-    // the searches list nothing instead of every request.
+    // Nothing typed, or only blanks, or only wildcards: the searches list
+    // nothing instead of every request.
     void aSearchWithNothingTypedListsNothing_data()
     {
         QTest::addColumn<QString>("procedure");
         QTest::addColumn<QStringList>("args");
-        for (const QString text : {"", "   ", "%", "_", "%EÑA", "_EÑA"}) {
+        for (const QString text : {"", "   ", "%", "_"}) {
             const QString t = QStringLiteral(" [%1]").arg(text);
             QTest::newRow(qPrintable("cancellation" + t)) << "Bravik..spBrv_SearchRequestForCancellation" << QStringList{text};
             QTest::newRow(qPrintable("cancellation per exam" + t))

@@ -11,6 +11,7 @@
 // search by) plans a scan that never runs.
 #include "tests/support/TapConnection.h"
 #include "hisdb/HisDb.h"
+#include "hisdb/ListLimit.h"
 #include "platform/db/Dialect.h"
 #include "platform/db/ProcedureRegistry.h"
 #include "platform/db/SqliteConnection.h"
@@ -232,10 +233,13 @@ const QList<Search>& searches()
         {"Bravik..spBrv_SearchRequestForResult", "hospital number", {"0", "-", "", "{hosp}", "-", ""}},
         {"Bravik..spBrv_SearchRequestForResult", "control number", {"1", "-", "", "-", "{control}", ""}},
         {"Bravik..spBrv_SearchRequestForResult", "empty", {"0", "", "", "-", "-", ""}},
+        {"Bravik..spBrv_SearchRequestForResult", "last name contains", {"5", "{last}", "", "-", "-", ""}},
+        {"Bravik..spBrv_SearchRequestForResult", "last and first name", {"2", "{last}", "{first}", "-", "-", ""}},
         {"Bravik..spBrv_SearchRequest", "company", {"3", "", "", "", "", "{company}"}},
         {"Bravik..spBrv_SearchRequest", "company and last name", {"4", "{last}", "", "", "", "{company}"}},
         {"Bravik..spBrv_SearchRequest", "Kelvadon", {"3", "", "", "", "", ""}},
         {"Bravik..spBrv_SearchRequest", "work abroad", {"3", "", "", "", "", "Other"}},
+        {"Bravik..spBrv_SearchRequest", "Kelvadon by last name", {"4", "{last}", "", "", "", ""}},
         {"Bravik..spBrv_SearchOutPatient", "last name", {"0", "{last}", "", "-", ""}},
         {"Bravik..spBrv_SearchOutPatient", "last and first name", {"2", "{last}", "{first}", "-", ""}},
         {"Bravik..spBrv_SearchOutPatient", "hospital number", {"0", "-", "", "{hosp}", ""}},
@@ -250,16 +254,20 @@ const QList<Search>& searches()
         {"Bravik..spBrv_SearchRequestForCancellation", "last name", {"{last}"}},
         {"Bravik..spBrv_SearchRequestForCancellation", "control number", {"{control}"}},
         {"Bravik..spBrv_SearchRequestForCancellation", "empty", {""}},
+        {"Bravik..spBrv_SearchRequestForCancellation", "leading wildcard", {"%CRUZ"}},
         {"Bravik..spBrv_SearchRequestCancellationPerExam", "last name", {"{last}"}},
         {"Bravik..spBrv_SearchRequestCancellationPerExam", "control number", {"{control}"}},
         {"Bravik..spBrv_SearchRequestCancellationPerExam", "empty", {""}},
+        {"Bravik..spBrv_SearchRequestCancellationPerExam", "leading wildcard", {"%CRUZ"}},
         {"Bravik..spBravik_ListofRevenueCenter", "list", {}},
         {"Bravik..spBravik_ListofCharges", "last name", {"{last}", "0"}},
         {"Bravik..spBravik_ListofCharges", "receivables by last name", {"{last}", "1"}},
         {"Bravik..spBravik_ListofCharges", "empty", {"", "0"}},
+        {"Bravik..spBravik_ListofCharges", "leading wildcard", {"%CRUZ", "0"}},
         {"Bravik..spBrv_GetRequestingDoctor", "ID number", {"{id}"}},
         {"Bravik..spBrvRequest", "last name", {"{last}"}},
         {"Bravik..spBrvRequest", "empty", {""}},
+        {"Bravik..spBrvRequest", "leading wildcard", {"%CRUZ"}},
         {"Bravik..spBrvSearchRecord", "hospital number", {"{hosp}"}},
         {"Bravik..spBrv_ViewResult", "general", {"0", "{id}"}},
         {"Bravik..spBrv_ViewResult", "Dastrel", {"1", "{id}"}},
@@ -391,8 +399,17 @@ const QStringList& knownOffenders()
 {
     static const QStringList list{
         // A last name that contains the text cannot be sought in an ordered
-        // index: the search walks the name index until it has its 500 rows.
+        // index: the search walks the name index (never the table's rows)
+        // in its order until its list is full, and its count reads the name
+        // index whole.
         "Bravik..spBrv_SearchPatient_New / last name contains",
+        "Bravik..spBrv_SearchRequestForResult / last name contains",
+        // A text that begins with a wildcard is matched on every entry of the
+        // requests' (or the records') last-name index, never on the table's rows.
+        "Bravik..spBrv_SearchRequestForCancellation / leading wildcard",
+        "Bravik..spBrv_SearchRequestCancellationPerExam / leading wildcard",
+        "Bravik..spBravik_ListofCharges / leading wildcard",
+        "Bravik..spBrvRequest / leading wildcard",
     };
     return list;
 }
@@ -570,7 +587,16 @@ private slots:
         QFETCH(QVariantList, args);
         const Procedure& proc = ProcedureRegistry::instance().resolve(procedure, int(args.size()));
         TapConnection rec(m_db->conn(), true);
-        proc.fn(rec, args);
+        // With a list of one row every list that finds more is cut, so that
+        // the statements that count what a cut list found are judged too.
+        hisdb::setListLimitForTests(1);
+        try {
+            proc.fn(rec, args);
+        } catch (...) {
+            hisdb::setListLimitForTests(0);
+            throw;
+        }
+        hisdb::setListLimitForTests(0);
         judge(QString::fromLatin1(QTest::currentDataTag()), offences(rec.statements));
     }
 

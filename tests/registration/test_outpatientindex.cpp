@@ -2,6 +2,7 @@
 // pick that hands a patient to the registration, and the guards against
 // picking nobody.
 #include "registration/frmOutPatientIndex.h"
+#include "hisdb/ListLimit.h"
 #include "core/MenuCommands.h"
 #include "registration/OutPatientWindows.h"
 #include "registration/frmRegistration.h"
@@ -18,7 +19,11 @@ class TestOutPatientIndex : public QObject {
     Q_OBJECT
 private slots:
     void init();
-    void cleanup() { m_fx.reset(); }
+    void cleanup()
+    {
+        hisdb::setListLimitForTests(0);
+        m_fx.reset();
+    }
 
     void menuOpensTheIndex();
     void searchByName();
@@ -31,6 +36,7 @@ private slots:
     void newPatient();
     void masterSearchProcedures();
     void indexReportMode();
+    void cutListSaysHowManyWereFound();
 
 private:
     frmOutPatientIndex* open();
@@ -304,6 +310,25 @@ void TestOutPatientIndex::indexReportMode()
     QVERIFY(card.contains(QLatin1String("0000150001B")));
     QVERIFY(card.contains(QLatin1String("03/05/2024")));
     QVERIFY(!m_fx->host.opened().contains(QStringLiteral("frmRegistration")));
+}
+
+// A name that finds more patients than the list holds lists the first and
+// says how many it found; a narrower search lists them all without a word.
+void TestOutPatientIndex::cutListSaysHowManyWereFound()
+{
+    hisdb::setListLimitForTests(2);
+    frmOutPatientIndex* w = open();
+    QTest::keyClicks(w->txtName[0], QStringLiteral("SAN"));
+    w->Command1[0]->click();
+    QCOMPARE(w->grdPatient->Rows(), 3);
+    QCOMPARE(w->grdPatient->cutNotice(),
+             QStringLiteral("3 found; only the first 2 are listed. "
+                            "Type more of the last name, or add the first name, to narrow the search."));
+    QTest::keyClicks(w->txtName[0], QStringLiteral("TOS"));
+    w->Command1[0]->click();
+    QCOMPARE(w->grdPatient->Rows(), 3);
+    QCOMPARE(w->grdPatient->cutNotice(), QString());
+    close(w);
 }
 
 QTEST_MAIN(TestOutPatientIndex)

@@ -6,6 +6,7 @@
 #include "core/Globals.h"
 #include "core/MenuCommands.h"
 #include "core/RowTargets.h"
+#include "hisdb/ListLimit.h"
 #include "hisdb/Procedures.h"
 #include "platform/db/DbError.h"
 #include "platform/db/ProcedureRegistry.h"
@@ -99,6 +100,8 @@ private slots:
     void examinerIsKeptForLaterWindows();
     void failingSearchIsShownAndWindowStays();
     void arrowsInLastNameGoToTheList();
+    void cutListSaysHowManyWereFound_data();
+    void cutListSaysHowManyWereFound();
 
 private:
     // Opens the search through the menu command and runs the script in it.
@@ -134,6 +137,7 @@ void TestSearcher::init()
 
 void TestSearcher::cleanup()
 {
+    hisdb::setListLimitForTests(0);
     for (const QString& name : kTargets)
         RowTargets::remove(name);
     hisdb::registerPatientSearchProcedures();
@@ -662,6 +666,61 @@ void TestSearcher::arrowsInLastNameGoToTheList()
             QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(w->grdPatient));
         }
     });
+}
+
+void TestSearcher::cutListSaysHowManyWereFound_data()
+{
+    QTest::addColumn<int>("menuId");
+    QTest::addColumn<bool>("byCompany");
+    QTest::addColumn<QString>("notice");
+    const QString byName = QStringLiteral("Type more of the last name, or add the first name, to narrow the search.");
+    const QString byCompany = QStringLiteral("Search by last name to narrow the search.");
+    QTest::newRow("package, last name: two visits each") << 4 << false << "6 found; only the first 2 are listed. " + byName;
+    QTest::newRow("result entry, last name") << 11 << false << "3 found; only the first 2 are listed. " + byName;
+    QTest::newRow("out-patient, last name") << 8 << false << "3 found; only the first 2 are listed. " + byName;
+    QTest::newRow("package, company") << 4 << true << "3 found; only the first 2 are listed. " + byCompany;
+    QTest::newRow("result entry, company")
+        << 11 << true << QStringLiteral("3 found; only the first 2 are listed. Add a last name to narrow the search.");
+    QTest::newRow("out-patient, company") << 8 << true << "3 found; only the first 2 are listed. " + byCompany;
+}
+
+// A search that finds more rows than the list holds lists the first and
+// says how many it found; the next search that finds nothing takes the
+// notice away.
+void TestSearcher::cutListSaysHowManyWereFound()
+{
+    QFETCH(int, menuId);
+    QFETCH(bool, byCompany);
+    QFETCH(QString, notice);
+    for (int i = 1; i <= 3; ++i) {
+        const QString hosp = QStringLiteral("0002400%1").arg(i);
+        SearchSeed::patient(*m_db, {hosp, "DELA CRUZ", QStringLiteral("NAME %1").arg(i), "SANTOS"});
+        SearchSeed::visit(*m_db, QStringLiteral("000015000%1B").arg(i), hosp, "ACCT-BV");
+        SearchSeed::visit(*m_db, QStringLiteral("000015010%1B").arg(i), hosp, "ACCT-BV", QString(),
+                          QDateTime(QDate(2026, 1, 6), QTime(9, 0)));
+        SearchSeed::request(*m_db, QStringLiteral("000015010%1B").arg(i), hosp, QStringLiteral("C-%1").arg(i), "ACCT-BV");
+    }
+    hisdb::setListLimitForTests(2);
+    runInSearcher(menuId, [&](frmSearcher* w) {
+        if (byCompany) {
+            QTest::mouseClick(w->lblGo, Qt::LeftButton);
+            w->grdCompany->setRow(1);   // BAYVIEW FOODS CORPORATION, account ACCT-BV
+            emit w->grdCompany->gridDoubleClicked(1, 2);
+            QTest::mouseClick(w->lblBack, Qt::LeftButton);
+        } else {
+            QTest::keyClicks(w->txtLastName, "dela");
+            QTest::keyClick(w->txtLastName, Qt::Key_Return);
+        }
+        QCOMPARE(w->grdPatient->cutNotice(), notice);
+        QCOMPARE(w->lblNumber->text(), QStringLiteral("2"));
+        QCOMPARE(w->grdPatient->Rows(), 3);
+        focus(w->txtLastName);
+        QTest::keyClicks(w->txtLastName, "nobody");
+        QTest::keyClick(w->txtLastName, Qt::Key_Return);
+        QCOMPARE(w->grdPatient->cutNotice(), QString());
+    });
+    hisdb::setListLimitForTests(0);
+    QVERIFY(m_log.isEmpty());
 }
 
 QTEST_MAIN(TestSearcher)
