@@ -287,7 +287,7 @@ Recordset lisomaResults(Connection& conn, const QString&, const QString& hospNum
 {
     return conn.execute(
         QStringLiteral("SELECT r.IDNum, strftime('%m/%d/%Y', r.Transdate) AS ExamDate,"
-                       " CASE r.Recomendation WHEN 'F' THEN 'FIT' WHEN 'U' THEN 'UNFIT'"
+                       " CASE r.Recomendation COLLATE BINARY WHEN 'F' THEN 'FIT' WHEN 'U' THEN 'UNFIT'"
                        "  ELSE 'PENDING' END AS Status,"
                        " %1 AS MedicalExaminer, COALESCE(r.Examiner, '') AS ExaminerCode,"
                        " %2 AS DeptHead, COALESCE(r.DeptHead, '') AS DeptHeadCode "
