@@ -76,11 +76,13 @@ void frmSearchCompanyResult::onLoad()
     txtLastName->setFocus(Qt::OtherFocusReason);
 }
 
-// A search that finds nobody empties the lists and shows 0, so that no
-// patient of an earlier search stays listed as if found again.
+// A search that finds nobody changes nothing: the earlier patients, their
+// count and the results listed stay.
 void frmSearchCompanyResult::cmdSearch_Click()
 {
     const Recordset rs = searchCompanyResult(QStringLiteral("0"), trimBlanks(txtLastName->text()), QString());
+    if (rs.isEmpty())
+        return;
     CompanySearchUi::showList(grdPatient, rs, kPatientHeading);
     lblNumber->setText(QString::number(rs.recordCount()));
     m_listedHospNum.clear();

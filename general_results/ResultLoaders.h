@@ -20,7 +20,8 @@ class frmSearchResult;
 //       QStringLiteral("8"),                       // spBrv_SearchResult mode of the result list
 //       QStringLiteral("   |IDNum         |..."),  // the result list's heading
 //       QStringLiteral("2"),                       // patient searches always by last and first name
-//       [](frmSearchResult& inquiry) { LoadTaiwanResult(inquiry); }});
+//       [](frmSearchResult& inquiry) { LoadTaiwanResult(inquiry); },
+//       true});                                    // a search finding nobody keeps the list
 //
 // open() runs on a result-list double-click (or Enter) once the window has
 // made sure that a result row is chosen and its key (column 1, trimmed) is
@@ -38,6 +39,9 @@ struct ResultLoader {
     QString patientSearchKind;
     // Reopens the chosen result.
     std::function<void(frmSearchResult& inquiry)> open;
+    // A patient search that finds nobody leaves the patients listed before
+    // (and their count); otherwise it empties the list.
+    bool keepsPatientsWhenNoneFound = false;
 };
 
 namespace ResultLoaders {

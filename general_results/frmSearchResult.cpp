@@ -252,8 +252,10 @@ void frmSearchResult::cmdSearch_Click()
     if (!mode)
         return;
     const QString kind = mode->patientSearchKind.isEmpty() ? m_kind : mode->patientSearchKind;
-    showPatients(searchResult(kind, trimBlanks(txtLastName->text()), trimBlanks(txtFirstName->text()),
-                              trimBlanks(txtHospNo->text()), trimBlanks(txtControlNo->text()), QString()));
+    const Recordset rs = searchResult(kind, trimBlanks(txtLastName->text()), trimBlanks(txtFirstName->text()),
+                                      trimBlanks(txtHospNo->text()), trimBlanks(txtControlNo->text()), QString());
+    if (!rs.isEmpty() || !mode->keepsPatientsWhenNoneFound)
+        showPatients(rs);
     emptyResults(mode->resultHeading);
 }
 

@@ -280,14 +280,15 @@ Recordset lisomaPatients(Connection& conn, const QString&, const QString& lastNa
 }
 
 // The stored Lisoma results of one patient, newest first: key, date, the
-// recommendation as the status, examiner's name and code, department head's
-// name and code.
+// recommendation as the status (as the window opens it: "F" FIT, "U" UNFIT,
+// anything else PENDING), examiner's name and code, department head's name
+// and code.
 Recordset lisomaResults(Connection& conn, const QString&, const QString& hospNum)
 {
     return conn.execute(
         QStringLiteral("SELECT r.IDNum, strftime('%m/%d/%Y', r.Transdate) AS ExamDate,"
-                       " CASE r.Recomendation WHEN 'F' THEN 'FIT' WHEN 'U' THEN 'UNFIT' WHEN 'P' THEN 'PENDING'"
-                       "  ELSE '' END AS Status,"
+                       " CASE r.Recomendation COLLATE BINARY WHEN 'F' THEN 'FIT' WHEN 'U' THEN 'UNFIT'"
+                       "  ELSE 'PENDING' END AS Status,"
                        " %1 AS MedicalExaminer, COALESCE(r.Examiner, '') AS ExaminerCode,"
                        " %2 AS DeptHead, COALESCE(r.DeptHead, '') AS DeptHeadCode "
                        "FROM Bravik..tbPELisoma r WHERE r.HospNum = ? "

@@ -191,23 +191,12 @@ void frmPostCharge::cmdSearch_Click()
 {
     const Recordset rs = db().call(QStringLiteral("Bravik..spBravik_ListofCharges"),
                                    {txtPatname->text().trimmed(), chkReceivable->isChecked() ? QStringLiteral("1") : QStringLiteral("0")});
-    if (rs.isEmpty()) {
-        // Nothing found: no earlier patient stays chosen.
-        grdPatient->bind(rs);
-        lblNumber->setText(QStringLiteral("0"));
-        clearPatient();
+    // Nothing found: the list, its count and the chosen patient stay as they were.
+    if (rs.isEmpty())
         return;
-    }
     grdPatient->bind(rs);
     lblNumber->setText(QString::number(grdPatient->Rows() - 1));
     choosePatient();
-}
-
-void frmPostCharge::clearPatient()
-{
-    for (QLineEdit* box : {txtHospNo, txtIDNum, txtContNo, txtSname, txtFname, txtMname, txtSex, txtDoctorCode, txtDoctorName,
-                           txtAccountCode, txtCompany})
-        box->clear();
 }
 
 void frmPostCharge::choosePatient()

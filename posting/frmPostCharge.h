@@ -78,7 +78,6 @@ private:
     };
 
     void choosePatient();
-    void clearPatient();
     void grdCharges_EnterCell(int row, int col);
     void grdCharges_LeaveCell(int row, int col);
     void placeBox(QWidget* box, int row, int col, bool cellHeight);

@@ -16,6 +16,7 @@
 
 #include <QCoreApplication>
 #include <QKeyEvent>
+#include <QKeySequence>
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
@@ -103,6 +104,25 @@ frmOutPatientIndex::frmOutPatientIndex(QWidget* parent)
 
     connect(grdPatient, &FlexGrid::returnPressed, this, guarded([this] { Pick(); }));
     connect(grdPatient, &FlexGrid::gridDoubleClicked, this, guarded([this] { Pick(); }));
+    Command1[0]->installEventFilter(this);
+    shareAltS();
+}
+
+// "&Search" and "&Select" both answer to Alt+S, and two enabled buttons on
+// one key only take the focus in turn. The note under the list tells the
+// clerk to press Alt S to search: while "&Search" is enabled, the key is
+// its alone; otherwise it picks.
+void frmOutPatientIndex::shareAltS()
+{
+    const QKeySequence altS = QKeySequence::mnemonic(Command1[1]->text());
+    Command1[1]->setShortcut(Command1[0]->isEnabled() ? QKeySequence() : altS);
+}
+
+bool frmOutPatientIndex::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == Command1[0] && event->type() == QEvent::EnabledChange)
+        shareAltS();
+    return Window::eventFilter(watched, event);
 }
 
 frmOutPatientIndex::~frmOutPatientIndex() = default;
@@ -193,10 +213,8 @@ void frmOutPatientIndex::Search()
         rs = conn.call(QStringLiteral("Patient_Data..sp_AOPD_MasterPatientSearch"),
                        {txtName[0]->text().trimmed(), txtName[1]->text().trimmed(), txtName[2]->text().trimmed()});
     if (rs.isEmpty()) {
-        // Nothing of an earlier search stays on the list to be picked by mistake.
-        grdPatient->setRows(2);
-        grdPatient->Clear();
-        grdPatient->setRow(0);
+        // The list keeps the rows of the earlier search, disabled; "&Select"
+        // still picks its current row.
         grdPatient->setEnabled(false);
         MsgBox(QStringLiteral("No Patients Found."), MsgIcon::Information, MsgButtons::OK, QStringLiteral("Message"));
     } else {

@@ -51,9 +51,11 @@ public:
 
 protected:
     void onLoad() override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void setColumnWidths();
+    void shareAltS();
 
     std::unique_ptr<Ui::frmOutPatientIndex> ui;
 };

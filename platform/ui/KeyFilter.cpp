@@ -297,9 +297,17 @@ void KeyFilter::paste(QLineEdit* box)
     insertPasted(box, QApplication::clipboard()->text(), -1);
 }
 
+QString pasteLeftOutMessage(const QStringList& leftOut)
+{
+    return QStringLiteral("The text pasted holds characters that cannot be stored: %1. They were left out.")
+        .arg(leftOut.join(QLatin1Char(' ')));
+}
+
 QString KeyFilter::insertPasted(QLineEdit* box, QString text, int at)
 {
-    // Line breaks and tabs: none at the ends, one blank for each inside.
+    // Line breaks and tabs: none at the ends, one blank for each inside (a
+    // Windows line break "\r\n" is one line break).
+    text.replace(QLatin1String("\r\n"), QLatin1String("\n"));
     qsizetype first = 0, last = text.size();
     while (first < last && text.at(first).unicode() < 32)
         ++first;
@@ -308,10 +316,21 @@ QString KeyFilter::insertPasted(QLineEdit* box, QString text, int at)
     text = text.mid(first, last - first);
 
     QString kept;
-    for (QChar ch : text) {
+    // Characters outside the code page cannot be stored: left out, and the
+    // person is told which (each once, in the order pasted).
+    QStringList leftOut;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar ch = text.at(i);
         int code = toCp1252(ch);
-        if (code < 0)
-            continue;   // not in the code page, as when typed
+        if (code < 0) {
+            const bool pair = ch.isHighSurrogate() && i + 1 < text.size() && text.at(i + 1).isLowSurrogate();
+            const QString character = text.mid(i, pair ? 2 : 1);
+            if (pair)
+                ++i;
+            if (!leftOut.contains(character))
+                leftOut << character;
+            continue;
+        }
         if (code < 32)
             code = ' ';
         const int result = m_routine ? m_routine(code) : code;
@@ -319,8 +338,14 @@ QString KeyFilter::insertPasted(QLineEdit* box, QString text, int at)
         if (!out.isNull())
             kept.append(out);
     }
-    if (kept.isEmpty())
+    const auto tellLeftOut = [&leftOut] {
+        if (!leftOut.isEmpty())
+            MsgBox(pasteLeftOutMessage(leftOut), MsgIcon::Exclamation);
+    };
+    if (kept.isEmpty()) {
+        tellLeftOut();
         return kept;
+    }
     // A paste replaces the selection; a drop goes in beside it. The box's
     // own limit holds, as for typing: a stored text shown whole past it
     // leaves the raised limit only to edits within that text.
@@ -336,6 +361,7 @@ QString KeyFilter::insertPasted(QLineEdit* box, QString text, int at)
     if (at >= 0)
         box->setCursorPosition(at);
     box->insert(kept);
+    tellLeftOut();
     return kept;
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 #include <QObject>
+#include <QStringList>
 #include <functional>
 
 class QWidget;
@@ -24,8 +25,10 @@ void installKeyFilter(QWidget* box, KeyRoutine routine);
 
 // Paste (Ctrl+V, Shift+Insert) into a line edit with a key routine sends each
 // pasted character through the routine as if typed (control codes aside:
-// line breaks and tabs inside the text become blanks, at its ends they are
-// dropped), so that pasted text follows the box's own rules. A paste longer
+// line breaks and tabs inside the text become blanks, one for each, "\r\n"
+// counting as one line break; at its ends they are dropped), so that pasted
+// text follows the box's own rules. Characters that cannot be stored (outside
+// the code page) are left out, and a message names them. A paste longer
 // than the room left in any line edit is refused with a message, never cut;
 // the room is counted against the box's own limit, also while a longer
 // stored text is shown (showStoredText), unless the paste edits within it.
@@ -43,6 +46,9 @@ void installBoxRules(QWidget* window);
 
 // The message of a paste refused for its length.
 QString pasteTooLongMessage(int pasted, int room);
+// The message of a paste whose characters `leftOut` (each once) cannot be
+// stored and were left out.
+QString pasteLeftOutMessage(const QStringList& leftOut);
 
 // Enter in `box` moves to the next field, as Tab does (and Enter is not
 // passed on to the window's default button). With a key routine on the same

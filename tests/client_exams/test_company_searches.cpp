@@ -144,8 +144,8 @@ private slots:
         QVERIFY(!CompanyResultLoaders::find("Dastrel"));
     }
 
-    // Patients and results listed; a later search that finds nobody empties
-    // both lists; a double-click without a patient or key opens nothing; a
+    // Patients and results listed; a later search that finds nobody changes
+    // neither list nor the count; a double-click without a patient or key opens nothing; a
     // reopened result's window is followed by the list read again.
     void resultSearchLists()
     {
@@ -195,11 +195,13 @@ private slots:
 
         search.txtLastName->setText("NOBODY");
         search.cmdSearch_Click();
-        QCOMPARE(search.lblNumber->text(), QString("0"));
-        QCOMPARE(search.grdPatient->Rows(), 1);
-        QCOMPARE(search.grdResults->Rows(), 1);
+        QCOMPARE(search.lblNumber->text(), QString("1"));
+        QCOMPARE(search.grdPatient->Rows(), 2);
+        QCOMPARE(search.grdPatient->Row(), 1);
+        QCOMPARE(search.grdResults->Rows(), 2);
+        QCOMPARE(search.grdResults->TextMatrix(1, 3), QString("NOT FIT TO WORK"));
         search.CompanyResultLoad();
-        QCOMPARE(opened, 1);
+        QCOMPARE(opened, 2);
         CompanyResultLoaders::remove("FakeMode");
     }
 

@@ -458,6 +458,44 @@ private slots:
                      resaved);
     }
 
+    // The status the result list shows is the recommendation the window
+    // opens the result with, for every stored value.
+    void listedStatusIsTheOpenedRecommendation_data()
+    {
+        QTest::addColumn<QVariant>("stored");
+        QTest::addColumn<QString>("status");
+        QTest::newRow("F") << QVariant("F") << "FIT";
+        QTest::newRow("U") << QVariant("U") << "UNFIT";
+        QTest::newRow("P") << QVariant("P") << "PENDING";
+        QTest::newRow("empty") << QVariant("") << "PENDING";
+        QTest::newRow("null") << QVariant() << "PENDING";
+        QTest::newRow("blank before P") << QVariant(" P") << "PENDING";
+        QTest::newRow("lower-case f") << QVariant("f") << "PENDING";
+    }
+    void listedStatusIsTheOpenedRecommendation()
+    {
+        QFETCH(QVariant, stored);
+        QFETCH(QString, status);
+        WindowFixture f;
+        storeResult(f.db, "ID7");
+        f.db.exec("UPDATE Bravik..tbPELisoma SET Recomendation = ? WHERE IDNum = 'ID7'", {stored});
+        const Recordset list = f.db.conn().call("Bravik..spBrv_SearchCompanyResult", {"1", "LISO", "", "H100"});
+        QCOMPARE(list.text("Status"), status);
+
+        Globals::strCompanyCode = "LISO";
+        auto exam = std::make_unique<frmPELisoma>();
+        exam->setAdmissionNumber("ID7");
+        QString opened;
+        f.host.once("frmPELisoma", [&](QDialog* w) {
+            const int chosen = exam->examForm()->option("optRecommend")->value();
+            if (auto* option = exam->examForm()->findChild<QAbstractButton*>(QStringLiteral("optRecommend(%1)").arg(chosen)))
+                opened = option->text();
+            click(w, "cmdCancel");
+        });
+        showModal(exam.get());
+        QCOMPARE(opened, status);
+    }
+
     // Each opening: the date first, then the stored result of the key
     // (read even for an empty key, trimmed), then the opener's writes, which
     // win over the stored values.

@@ -31,7 +31,8 @@ private slots:
     void focusRules();
     void searchKindsAndModes_data();
     void searchKindsAndModes();
-    void searchThatFindsNothingEmptiesBothLists();
+    void searchThatFindsNothing_data();
+    void searchThatFindsNothing();
     void typedKeysAreUpperCaseAndEnterSearches();
     void companyPanel();
     void companyLetterJump_data();
@@ -198,9 +199,22 @@ void TestSearchResult::searchKindsAndModes()
     QCOMPARE(w->lblNumber->text(), mode == QLatin1String("Dastrel") ? QStringLiteral("0") : QString::number(listed.size()));
 }
 
-void TestSearchResult::searchThatFindsNothingEmptiesBothLists()
+void TestSearchResult::searchThatFindsNothing_data()
 {
-    auto w = open();
+    QTest::addColumn<bool>("keeps");
+    QTest::newRow("mode that empties the list") << false;
+    QTest::newRow("mode that keeps the list") << true;
+}
+
+// A search that finds nobody empties the patient list, or leaves the
+// earlier patients and their count where the mode says so; the result list
+// is cleared either way.
+void TestSearchResult::searchThatFindsNothing()
+{
+    QFETCH(bool, keeps);
+    ResultLoaders::add(QStringLiteral("KeepMode"), {QStringLiteral("4"), frmSearchResult::kGeneralHeading, QString(),
+                                                    [](frmSearchResult&) {}, keeps});
+    auto w = open(QStringLiteral("KeepMode"));
     QTest::keyClicks(w->txtLastName, QStringLiteral("DELA"));
     w->cmdSearch_Click();
     QCOMPARE(w->lblNumber->text(), QStringLiteral("2"));
@@ -209,8 +223,14 @@ void TestSearchResult::searchThatFindsNothingEmptiesBothLists()
     QCOMPARE(w->grdResults->TextMatrix(1, 1), QStringLiteral("ID1"));
     w->txtLastName->setText(QStringLiteral("NOBODY"));
     w->cmdSearch_Click();
-    QCOMPARE(w->grdPatient->Rows(), 1);
-    QCOMPARE(w->lblNumber->text(), QStringLiteral("0"));
+    ResultLoaders::remove(QStringLiteral("KeepMode"));
+    if (keeps) {
+        QCOMPARE(patientHospNums(*w), (QStringList{"H1", "H2"}));
+        QCOMPARE(w->lblNumber->text(), QStringLiteral("2"));
+    } else {
+        QCOMPARE(w->grdPatient->Rows(), 1);
+        QCOMPARE(w->lblNumber->text(), QStringLiteral("0"));
+    }
     QCOMPARE(w->grdResults->Rows(), 2);
     QCOMPARE(w->grdResults->TextMatrix(1, 1), QString());
 }

@@ -123,7 +123,7 @@ const char* const kOldCancellationPerExam =
 const char* const kOldListOfCharges =
     "SELECT r.LastName, r.FirstName, r.MiddleName, r.ControlNum, r.HospNum, r.IDNum, "
     " COALESCE(m.Sex, '') AS Sex, COALESCE(co.Company, '') AS Company, r.PackageID AS Package, "
-    " r.TransDate AS [Date Posted] "
+    " strftime('%m/%d/%Y', r.TransDate) AS [Date Posted] "
     "FROM Bravik..tbBravikRequest r "
     "LEFT JOIN Patient_Data..tbMaster m ON m.HospNum = r.HospNum "
     "LEFT JOIN Build_file..tbCoCompany co ON co.Accountnum = r.AccountNum "

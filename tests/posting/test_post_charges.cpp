@@ -125,6 +125,9 @@ private slots:
             QCOMPARE(w->txtIDNum->text(), QString("0000150001B"));
             QCOMPARE(w->txtContNo->text(), QString("26-00001"));
             QCOMPARE(w->txtSex->text(), QString("MALE"));
+            // The date the package was posted, as every list shows a date.
+            QCOMPARE(w->grdPatient->TextMatrix(0, 10), QString("Date Posted"));
+            QCOMPARE(w->grdPatient->TextMatrix(1, 10), QString("12/14/2026"));
             QCOMPARE(w->txtDoctorName->text(), QString("VILLANUEVA, RAMON SANTOS"));
             QCOMPARE(w->txtCompany->text(), QString("DASTREL ELECTRONICS"));
             QVERIFY(w->cmdSave->isEnabled());
@@ -139,12 +142,15 @@ private slots:
             QCOMPARE(w->txtSex->text(), QString("FEMALE"));
             QCOMPARE(w->txtDoctorCode->text(), QString("D002"));
             QCOMPARE(w->txtAccountCode->text(), QString());
-            // A search that finds nobody leaves no patient chosen.
+            // A search that finds nobody leaves the list, its count and the
+            // chosen patient as they were.
             findPatient(w, "NOBODY");
-            QCOMPARE(w->lblNumber->text(), QString("0"));
-            QCOMPARE(w->txtIDNum->text(), QString());
-            QCOMPARE(w->txtDoctorCode->text(), QString());
-            QVERIFY(!w->cmdSave->isEnabled());
+            QCOMPARE(w->lblNumber->text(), QString("2"));
+            QCOMPARE(w->grdPatient->Rows(), 3);
+            QCOMPARE(w->grdPatient->Row(), 2);
+            QCOMPARE(w->txtSname->text(), QString("DELA PAZ"));
+            QCOMPARE(w->txtDoctorCode->text(), QString("D002"));
+            QVERIFY(w->cmdSave->isEnabled());
         });
     }
 

@@ -30,7 +30,8 @@ private slots:
     void altKeysPressTheButtons();
     void searchByHospitalNumber_data();
     void searchByHospitalNumber();
-    void searchWithoutResultClearsTheList();
+    void searchWithoutResultKeepsTheList();
+    void searchWithoutResultOnAFreshList();
     void pickRegistersAVisit();
     void pickOfAPatientAlreadyHereToday();
     void newPatient();
@@ -133,10 +134,19 @@ void TestOutPatientIndex::altKeysPressTheButtons()
     w->show();
     w->activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(w));
-    QTest::keyClicks(w->txtName[0], QStringLiteral("SANTOS"));
+    QTest::keyClicks(w->txtName[0], QStringLiteral("SA"));
     QTest::keyClick(w->txtName[0], Qt::Key_S, Qt::AltModifier);
-    QCOMPARE(w->txtName[0]->text(), QStringLiteral("SANTOS"));
-    QTRY_COMPARE(w->grdPatient->Rows(), 3);   // the button is pressed a moment later
+    QCOMPARE(w->txtName[0]->text(), QStringLiteral("SA"));
+    QTRY_COMPARE(w->grdPatient->Rows(), 4);   // the button is pressed a moment later
+    // After a search "&Select" is enabled too; while "&Search" is enabled
+    // again, Alt+S still searches rather than only moving the focus.
+    QVERIFY(w->Command1[1]->isEnabled());
+    w->txtName[0]->setFocus();
+    QTest::keyClicks(w->txtName[0], QStringLiteral("NTOS"));
+    QVERIFY(w->Command1[0]->isEnabled());
+    QTest::keyClick(w->txtName[0], Qt::Key_S, Qt::AltModifier);
+    QTRY_COMPARE(w->grdPatient->Rows(), 3);
+    QTRY_VERIFY(!w->Command1[0]->isEnabled());
     close(w);
 }
 
@@ -169,23 +179,48 @@ void TestOutPatientIndex::searchByHospitalNumber()
     close(w);
 }
 
-void TestOutPatientIndex::searchWithoutResultClearsTheList()
+// A search that finds nobody says so; the earlier rows stay listed but
+// disabled, and "&Select" still picks the current one.
+void TestOutPatientIndex::searchWithoutResultKeepsTheList()
+{
+    QString picked;
+    m_fx->host.once(QStringLiteral("frmOutPatientIndex"), [&](QDialog* d) {
+        auto* w = qobject_cast<frmOutPatientIndex*>(d);
+        w->txtName[0]->setText(QStringLiteral("SANTOS"));
+        w->Command1[0]->click();
+        QCOMPARE(w->grdPatient->Rows(), 3);
+        w->grdPatient->setRow(2);
+        w->txtName[0]->setText(QStringLiteral("ZAMORA"));
+        w->Command1[0]->click();
+        QCOMPARE(m_fx->msgs.texts(), QStringList{"No Patients Found."});
+        QCOMPARE(m_fx->msgs.last().icon, MsgIcon::Information);
+        QCOMPARE(m_fx->msgs.last().title, QStringLiteral("Message"));
+        QVERIFY(!w->grdPatient->isEnabled());
+        QCOMPARE(w->grdPatient->Rows(), 3);
+        QCOMPARE(w->grdPatient->TextMatrix(1, 4), QStringLiteral("00024003"));
+        QCOMPARE(w->grdPatient->TextMatrix(2, 4), QStringLiteral("00024001"));
+        QVERIFY(w->Command1[1]->isEnabled());
+        w->Command1[1]->click();
+    });
+    m_fx->host.once(QStringLiteral("frmRegistration"), [&](QDialog*) {
+        picked = frmRegistration::instance()->txtHospNum->text();
+    });
+    frmOutPatientIndex* w = frmOutPatientIndex::instance();
+    w->FormType = QStringLiteral("New Registration");
+    w->ReturnColumn = 3;
+    showModal(w);
+    QCOMPARE(picked, QStringLiteral("00024001"));
+}
+
+// With nothing listed before, there is nobody to pick.
+void TestOutPatientIndex::searchWithoutResultOnAFreshList()
 {
     frmOutPatientIndex* w = open();
-    w->txtName[0]->setText(QStringLiteral("REYES"));
-    w->Command1[0]->click();
-    QCOMPARE(w->grdPatient->TextMatrix(1, 4), QStringLiteral("00024004"));
-
     w->txtName[0]->setText(QStringLiteral("ZAMORA"));
     w->Command1[0]->click();
     QCOMPARE(m_fx->msgs.texts(), QStringList{"No Patients Found."});
-    QCOMPARE(m_fx->msgs.last().icon, MsgIcon::Information);
-    QCOMPARE(m_fx->msgs.last().title, QStringLiteral("Message"));
     QVERIFY(!w->grdPatient->isEnabled());
-    QCOMPARE(w->grdPatient->TextMatrix(1, 4), QString());
     QVERIFY(w->Command1[1]->isEnabled());
-
-    // "&Select" still works, but there is nobody to pick.
     w->Command1[1]->click();
     QCOMPARE(m_fx->msgs.lastText(), QStringLiteral("Sorry There Are No Names On The List..."));
     QCOMPARE(m_fx->msgs.last().title, QStringLiteral("Input Check"));

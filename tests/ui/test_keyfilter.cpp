@@ -418,8 +418,20 @@ void TestKeyFilter::pasteFollowsTheBoxRules_data()
             << "cdefg" << "AB" << QStringList{pasteTooLongMessage(5, 4)};
         row("line breaks and tabs") << true << 30 << "" << false
             << "\ndela\tcruz\r\n" << "DELA CRUZ" << none;
-        row("outside the code page dropped") << true << 30 << "" << false
-            << QStringLiteral("a\u0101\u4E2Db") << "AB" << none;
+        row("a Windows line break: one blank") << true << 30 << "" << false
+            << "dela\r\ncruz\n\nsr" << "DELA CRUZ  SR" << none;
+        row("outside the code page: left out, told") << true << 30 << "" << false
+            << QStringLiteral("a\u0101\u4E2Db\u0101") << "AB"
+            << QStringList{pasteLeftOutMessage({QStringLiteral("\u0101"), QStringLiteral("\u4E2D")})};
+        row("a name with letters that cannot be stored") << true << 30 << "" << false
+            << QStringLiteral("\u0141\u00D3D\u0179") << QStringLiteral("\u00D3D")
+            << QStringList{pasteLeftOutMessage({QStringLiteral("\u0141"), QStringLiteral("\u0179")})};
+        row("a character beyond 16 bits named whole") << false << 30 << "" << false
+            << QStringLiteral("ok\U0001F600") << "ok" << QStringList{pasteLeftOutMessage({QStringLiteral("\U0001F600")})};
+        row("nothing storable: nothing done, told") << true << 30 << "AB" << false
+            << QStringLiteral("\u0141") << "AB" << QStringList{pasteLeftOutMessage({QStringLiteral("\u0141")})};
+        row("too long and not storable: refused") << true << 3 << "" << false
+            << QStringLiteral("abcd\u0141") << "" << QStringList{pasteTooLongMessage(4, 3)};
         row("refused characters do not count") << true << 3 << "" << false
             << "a1b2c3" << "ABC" << none;
         row("nothing left: nothing done") << true << 30 << "AB" << false
