@@ -18,7 +18,9 @@
 // Then the process's memory: resident before the first listing, the peak
 // while listing (the kernel's high-water mark, reset before the first run)
 // and resident at the end. Between runs the small company is listed, so
-// that every run replaces a list as a person's second search does.
+// that every run replaces a list as a person's second search does. Last,
+// the resident memory before the large company is listed once more, with
+// its list, and after the small company's list has replaced it.
 #include "core/Globals.h"
 #include "general_results/GeneralResultsWindows.h"
 #include "general_results/frmSearchResult.h"
@@ -267,10 +269,23 @@ int main(int argc, char** argv)
         doubleClickCompany(w, kSmallAccount);
         QTest::qWait(200);
     }
+    // The longest list once more, then replaced by the short one: what the
+    // process holds with it and what it gives back when it goes.
+    QTest::qWait(200);
+    const long beforeLong = statusKb("VmRSS");
+    doubleClickCompany(w, kLargeAccount);
+    QTest::qWait(300);
+    const long withLong = statusKb("VmRSS");
+    doubleClickCompany(w, kSmallAccount);
+    QTest::qWait(300);
+    const long afterLong = statusKb("VmRSS");
     std::printf("\nmedians: procedure %.0f ms, its rows listed %.0f ms, double-click to list shown %.0f ms, "
                 "longest unanswered %.0f ms, scrolled to the end %.0f ms\n",
                 median(procs), median(fills), median(shown), median(stalls), median(ends));
     std::printf("memory: %.1f MB resident before listing, %.1f MB at the peak while listing, %.1f MB at the end\n",
                 before / 1024.0, statusKb("VmHWM") / 1024.0, statusKb("VmRSS") / 1024.0);
+    std::printf("the longest list replaced: %.1f MB resident before it, %.1f MB with it, %.1f MB after the short list "
+                "took its place\n",
+                beforeLong / 1024.0, withLong / 1024.0, afterLong / 1024.0);
     return 0;
 }

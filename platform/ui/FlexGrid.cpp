@@ -2,6 +2,7 @@
 #include <QLabel>
 #include <QLocale>
 #include "platform/db/Recordset.h"
+#include "platform/ui/FreedMemory.h"
 #include "platform/ui/WindowFit.h"
 
 #include <QApplication>
@@ -14,9 +15,11 @@
 #include <QScrollBar>
 #include <QStyle>
 #include <QStyledItemDelegate>
+#include <QTableWidgetItem>
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <utility>
 
 namespace {
 
@@ -30,6 +33,8 @@ constexpr int kNarrowestCut = 48;
 // An ordinary clinic screen's width, and the frame a window has on it.
 constexpr int kScreenWidth = 1366;
 constexpr int kWindowFrame = 8;
+// A list this long is worth giving its memory back when it goes.
+constexpr int kLargeList = 5000;
 
 // The fixed column: grey like a heading and never highlighted.
 class FixedColumnDelegate : public QStyledItemDelegate {
@@ -109,6 +114,14 @@ private:
     static constexpr qsizetype kMeasured = 64;
 };
 
+// The width a list's window has on the screen: an open window keeps its
+// width; one opening has an ordinary clinic screen's.
+int screenRoom(const QWidget* list)
+{
+    const QWidget* window = list->window();
+    return window != list && windowOpened(window) ? window->width() : kScreenWidth - kWindowFrame;
+}
+
 bool isNumber(const QVariant& v)
 {
     switch (v.typeId()) {
@@ -128,26 +141,304 @@ bool isNumber(const QVariant& v)
 
 } // namespace
 
-// Draws and sizes a bound cell with the value of the bound result where the
-// cell has no text or alignment of its own.
-class FlexCellDelegate : public QStyledItemDelegate {
-public:
-    explicit FlexCellDelegate(FlexGrid* grid) : QStyledItemDelegate(grid), m_grid(grid) {}
+// ---- FlexGridModel ----------------------------------------------------
 
-protected:
-    void initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const override
-    {
-        QStyledItemDelegate::initStyleOption(option, index);
-        m_grid->styleBoundCell(option, index.row() + 1, index.column());
+QVariant FlexGridModel::Cell::value(int role) const
+{
+    for (const auto& [r, v] : roles)
+        if (r == role)
+            return v;
+    return QVariant();
+}
+
+void FlexGridModel::Cell::set(int role, const QVariant& value)
+{
+    for (qsizetype i = 0; i < roles.size(); ++i) {
+        if (roles[i].first == role) {
+            if (value.isValid())
+                roles[i].second = value;
+            else
+                roles.removeAt(i);
+            return;
+        }
     }
+    if (value.isValid())
+        roles.append({role, value});
+}
+
+int FlexGridModel::rowCount(const QModelIndex& parent) const
+{
+    return parent.isValid() ? 0 : m_rows;
+}
+
+int FlexGridModel::columnCount(const QModelIndex& parent) const
+{
+    return parent.isValid() ? 0 : m_cols;
+}
+
+QVariant FlexGridModel::data(const QModelIndex& index, int role) const
+{
+    if (!index.isValid())
+        return QVariant();
+    return cellData(index.row() + 1, index.column(), role);
+}
+
+bool FlexGridModel::setData(const QModelIndex& index, const QVariant& value, int role)
+{
+    if (!index.isValid() || !inGrid(index.row() + 1, index.column()))
+        return false;
+    setOwnData(index.row() + 1, index.column(), role, value);
+    return true;
+}
+
+QVariant FlexGridModel::headerData(int section, Qt::Orientation orientation, int role) const
+{
+    if (orientation != Qt::Horizontal)
+        return role == Qt::DisplayRole ? QVariant(QString()) : QVariant();
+    if (role == Qt::DisplayRole || role == Qt::EditRole)
+        return cellData(0, section, Qt::DisplayRole).toString();   // a blank heading, never a number
+    return cellData(0, section, role);
+}
+
+bool FlexGridModel::setHeaderData(int section, Qt::Orientation orientation, const QVariant& value, int role)
+{
+    if (orientation != Qt::Horizontal || !inGrid(0, section))
+        return false;
+    setOwnData(0, section, role, value);
+    return true;
+}
+
+Qt::ItemFlags FlexGridModel::flags(const QModelIndex& index) const
+{
+    return index.isValid() ? Qt::ItemIsEnabled | Qt::ItemIsSelectable : Qt::NoItemFlags;
+}
+
+QModelIndexList FlexGridModel::match(const QModelIndex& start, int role, const QVariant& value, int hits,
+                                     Qt::MatchFlags flags) const
+{
+    QModelIndexList found = QAbstractTableModel::match(start, role, value, hits, flags);
+    const QString text = value.toString();
+    if (found.isEmpty() && text.size() > 1 && text.count(text.front()) == text.size())
+        found = QAbstractTableModel::match(start, role, QString(text.front()), hits, flags);
+    return found;
+}
+
+QVariant FlexGridModel::cellData(int row, int col, int role) const
+{
+    if (!inGrid(row, col))
+        return QVariant();
+    role = ownRole(role);
+    if (const QVariant own = ownData(row, col, role); own.isValid())
+        return own;
+    switch (role) {
+    case Qt::DisplayRole:
+        return isBound(row, col) ? QVariant(Recordset::toText(boundValue(row, col))) : QVariant();
+    case Qt::TextAlignmentRole:
+        return QVariant::fromValue(alignment(row, col) | Qt::AlignVCenter);
+    default:
+        return QVariant();
+    }
+}
+
+QVariant FlexGridModel::ownData(int row, int col, int role) const
+{
+    if (col < 0 || col >= m_cells.size())
+        return QVariant();
+    const auto it = m_cells[col].constFind(row);
+    return it == m_cells[col].constEnd() ? QVariant() : it->value(ownRole(role));
+}
+
+bool FlexGridModel::hasOwnCell(int row, int col) const
+{
+    return col >= 0 && col < m_cells.size() && m_cells[col].contains(row);
+}
+
+void FlexGridModel::setOwnData(int row, int col, int role, const QVariant& value)
+{
+    if (!inGrid(row, col))
+        return;
+    role = ownRole(role);
+    if (!value.isValid() && !hasOwnCell(row, col))
+        return;
+    m_cells[col][row].set(role, value);
+    changed(row, col, role);
+}
+
+QList<int> FlexGridModel::ownRows(int col) const
+{
+    return col >= 0 && col < m_cells.size() ? m_cells[col].keys() : QList<int>();
+}
+
+void FlexGridModel::changed(int row, int col, int role)
+{
+    if (row == 0) {
+        emit headerDataChanged(Qt::Horizontal, col, col);
+    } else {
+        const QModelIndex at = index(row - 1, col);
+        emit dataChanged(at, at, {role});
+    }
+}
+
+bool FlexGridModel::isBound(int row, int col) const
+{
+    return row >= 1 && row <= m_boundRows && col >= 1 && col <= m_boundCols;
+}
+
+QVariant FlexGridModel::boundValue(int row, int col) const
+{
+    return isBound(row, col) ? m_bound.rows().at(row - 1).value(col - 1) : QVariant();
+}
+
+Qt::Alignment FlexGridModel::alignment(int row, int col) const
+{
+    if (const QVariant own = ownData(row, col, Qt::TextAlignmentRole); own.isValid())
+        return Qt::Alignment(own.toInt()) & Qt::AlignHorizontal_Mask;
+    if (const auto it = m_colAlign.constFind(col); it != m_colAlign.constEnd())
+        return *it;
+    return isBound(row, col) && isNumber(boundValue(row, col)) ? Qt::AlignRight : Qt::AlignLeft;
+}
+
+void FlexGridModel::setColumnAlignment(int col, Qt::Alignment alignment)
+{
+    if (col < 0 || col >= m_cols)
+        return;
+    m_colAlign.insert(col, alignment);
+    for (Cell& cell : m_cells[col])
+        cell.set(Qt::TextAlignmentRole, QVariant());
+    emit headerDataChanged(Qt::Horizontal, col, col);
+    if (m_rows > 0)
+        emit dataChanged(index(0, col), index(m_rows - 1, col), {Qt::TextAlignmentRole});
+}
+
+void FlexGridModel::clearColumnAlignments()
+{
+    m_colAlign.clear();
+}
+
+void FlexGridModel::dropCells(int fromRow, int fromCol)
+{
+    for (int col = 0; col < m_cells.size(); ++col) {
+        if (col >= fromCol) {
+            m_cells[col].clear();
+            m_colAlign.remove(col);
+            continue;
+        }
+        for (auto it = m_cells[col].begin(); it != m_cells[col].end();)
+            it = it.key() >= fromRow ? m_cells[col].erase(it) : std::next(it);
+    }
+}
+
+Recordset FlexGridModel::setRows(int rows)
+{
+    const int data = qMax(rows, 1) - 1;
+    Recordset dropped;
+    if (data < m_rows) {
+        beginRemoveRows(QModelIndex(), data, m_rows - 1);
+        m_rows = data;
+        dropCells(data + 1, m_cols);
+        m_boundRows = qMin(m_boundRows, data);
+        if (m_boundRows == 0)
+            dropped = std::exchange(m_bound, Recordset());
+        endRemoveRows();
+    } else if (data > m_rows) {
+        beginInsertRows(QModelIndex(), m_rows, data - 1);
+        m_rows = data;
+        endInsertRows();
+    }
+    return dropped;
+}
+
+Recordset FlexGridModel::setCols(int cols)
+{
+    cols = qMax(cols, 1);
+    Recordset dropped;
+    if (cols < m_cols) {
+        beginRemoveColumns(QModelIndex(), cols, m_cols - 1);
+        dropCells(m_rows + 1, cols);
+        m_cols = cols;
+        m_cells.resize(cols);
+        m_boundCols = qMin(m_boundCols, cols - 1);
+        if (m_boundCols == 0) {
+            m_boundRows = 0;
+            dropped = std::exchange(m_bound, Recordset());
+        }
+        endRemoveColumns();
+    } else if (cols > m_cols) {
+        beginInsertColumns(QModelIndex(), m_cols, cols - 1);
+        m_cols = cols;
+        m_cells.resize(cols);
+        endInsertColumns();
+    }
+    return dropped;
+}
+
+Recordset FlexGridModel::bind(const Recordset& result)
+{
+    // Rows go and come as a table widget's do, so that the view keeps its
+    // columns (widths, hidden ones) where their number stays.
+    Recordset old = setRows(1);
+    Recordset held = std::exchange(m_bound, Recordset());
+    if (old.columns().isEmpty())
+        old = std::move(held);
+    m_boundRows = m_boundCols = 0;
+    setCols(int(result.columns().size()) + 1);
+    m_colAlign.clear();
+    for (int col = 0; col < m_cols; ++col) {
+        m_cells[col].clear();
+        m_cells[col][0].set(Qt::DisplayRole, col == 0 ? QString() : result.columns().at(col - 1));
+    }
+    emit headerDataChanged(Qt::Horizontal, 0, m_cols - 1);
+    if (result.recordCount() > 0) {
+        beginInsertRows(QModelIndex(), 0, result.recordCount() - 1);
+        m_bound = result;
+        m_boundCols = int(result.columns().size());
+        m_boundRows = m_rows = result.recordCount();
+        endInsertRows();
+    }
+    return old;
+}
+
+Recordset FlexGridModel::clearCells()
+{
+    for (QHash<int, Cell>& column : m_cells)
+        for (Cell& cell : column)
+            for (const int role : {int(Qt::DisplayRole), int(Qt::DecorationRole), int(Qt::BackgroundRole), int(Qt::ForegroundRole)})
+                cell.set(role, role == Qt::DisplayRole ? QVariant(QString()) : QVariant());
+    m_boundRows = m_boundCols = 0;
+    Recordset old = std::exchange(m_bound, Recordset());
+    if (m_cols > 0) {
+        emit headerDataChanged(Qt::Horizontal, 0, m_cols - 1);
+        if (m_rows > 0)
+            emit dataChanged(index(0, 0), index(m_rows - 1, m_cols - 1));
+    }
+    return old;
+}
+
+// A cell of the grid as a table widget's item, for callers written against
+// one: what it reads and writes is the grid's cell.
+class FlexCellItem : public QTableWidgetItem {
+public:
+    FlexCellItem(FlexGridModel* model, int row, int col) : m_model(model), m_row(row), m_col(col)
+    {
+        setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable);
+    }
+    QVariant data(int role) const override { return m_model->cellData(m_row, m_col, role); }
+    void setData(int role, const QVariant& value) override { m_model->setOwnData(m_row, m_col, role, value); }
+    int gridRow() const { return m_row; }
+    int gridCol() const { return m_col; }
 
 private:
-    FlexGrid* m_grid;
+    FlexGridModel* m_model;
+    int m_row;
+    int m_col;
 };
 
+// ---- FlexGrid ---------------------------------------------------------
+
 FlexGrid::FlexGrid(QWidget* parent)
-    : QTableWidget(parent)
+    : QTableView(parent), m_model(new FlexGridModel(this))
 {
+    setModel(m_model);
     setEditTriggers(QAbstractItemView::NoEditTriggers);
     setSelectionBehavior(QAbstractItemView::SelectRows);
     setSelectionMode(QAbstractItemView::SingleSelection);
@@ -163,132 +454,125 @@ FlexGrid::FlexGrid(QWidget* parent)
     horizontalHeader()->setStretchLastSection(false);
     horizontalHeader()->setDefaultSectionSize(kDefaultColWidth);
     horizontalHeader()->setMinimumSectionSize(4);
-    setItemDelegate(new FlexCellDelegate(this));
     setItemDelegateForColumn(0, new FixedColumnDelegate(this));
-
-    // Every column gets a blank heading item as it is made (without one the
-    // header would show column numbers).
-    connect(model(), &QAbstractItemModel::columnsInserted, this, [this](const QModelIndex&, int first, int last) {
-        for (int col = first; col <= last; ++col)
-            ensureCell(0, col);
-    });
-    setColumnCount(2);
+    m_model->setCols(2);
     setColumnWidth(0, kFixedColWidth);
 
-    connect(this, &QTableWidget::currentCellChanged, this, [this](int row, int col, int oldRow, int oldCol) {
-        if (oldRow >= 0 && oldCol >= 0)
-            emit leaveCell(oldRow + 1, oldCol);
-        if (row >= 0 && col >= 0)
-            emit enterCell(row + 1, col);
-    });
-    connect(this, &QTableWidget::cellClicked, this, [this](int row, int col) { emit gridClicked(row + 1, col); });
-    connect(this, &QTableWidget::cellDoubleClicked, this,
-            [this](int row, int col) { emit gridDoubleClicked(row + 1, col); });
+    connect(selectionModel(), &QItemSelectionModel::currentChanged, this,
+            [this](const QModelIndex& current, const QModelIndex& previous) {
+                if (previous.isValid())
+                    emit leaveCell(previous.row() + 1, previous.column());
+                if (current.isValid())
+                    emit enterCell(current.row() + 1, current.column());
+            });
+    connect(this, &QAbstractItemView::clicked, this,
+            [this](const QModelIndex& at) { emit gridClicked(at.row() + 1, at.column()); });
+    connect(this, &QAbstractItemView::doubleClicked, this,
+            [this](const QModelIndex& at) { emit gridDoubleClicked(at.row() + 1, at.column()); });
+}
+
+FlexGrid::~FlexGrid()
+{
+    qDeleteAll(m_items);
+}
+
+void FlexGrid::letGo(Recordset&& result)
+{
+    const bool large = result.recordCount() > kLargeList;
+    result = Recordset();   // the last share of its rows frees them
+    if (large)
+        giveBackFreedMemory();
+}
+
+void FlexGrid::dropItems(int fromRow, int fromCol)
+{
+    for (auto it = m_items.begin(); it != m_items.end();) {
+        const auto [row, col] = it.key();
+        if (row >= fromRow || col >= fromCol) {
+            delete it.value();
+            it = m_items.erase(it);
+        } else {
+            ++it;
+        }
+    }
+}
+
+QTableWidgetItem* FlexGrid::item(int row, int col) const
+{
+    if (row < 0 || row >= rowCount() || !m_model->hasOwnCell(row + 1, col))
+        return nullptr;
+    return handOut(row + 1, col);
+}
+
+QTableWidgetItem* FlexGrid::horizontalHeaderItem(int col) const
+{
+    return col >= 0 && col < Cols() ? handOut(0, col) : nullptr;
+}
+
+FlexCellItem* FlexGrid::handOut(int row, int col) const
+{
+    FlexCellItem*& cell = m_items[{row, col}];
+    if (!cell)
+        cell = new FlexCellItem(m_model, row, col);
+    return cell;
+}
+
+void FlexGrid::scrollToItem(const QTableWidgetItem* item, ScrollHint hint)
+{
+    if (const auto* cell = dynamic_cast<const FlexCellItem*>(item); cell && cell->gridRow() > 0)
+        scrollTo(m_model->index(cell->gridRow() - 1, cell->gridCol()), hint);
+}
+
+void FlexGrid::setCurrentCell(int row, int col)
+{
+    setCurrentIndex(m_model->index(row, col));
 }
 
 int FlexGrid::Rows() const
 {
-    return rowCount() + 1;
+    return m_model->gridRows();
 }
 
 void FlexGrid::setRows(int rows)
 {
-    setRowCount(qMax(rows, 1) - 1);
     // Rows taken away take their bound values with them: added again, they are empty.
-    m_boundRows = qMin(m_boundRows, rowCount());
-    if (m_boundRows == 0)
-        m_bound = Recordset();
+    dropItems(qMax(rows, 1), Cols());
+    letGo(m_model->setRows(rows));
     if (currentRow() < 0)
         selectFirstRow();
 }
 
 int FlexGrid::Cols() const
 {
-    return columnCount();
+    return m_model->gridCols();
 }
 
 void FlexGrid::setCols(int cols)
 {
-    const int before = columnCount();
-    setColumnCount(qMax(cols, 1));
-    m_boundCols = qMin(m_boundCols, columnCount() - 1);
-    if (before == 0)
-        setColumnWidth(0, kFixedColWidth);
-}
-
-QTableWidgetItem* FlexGrid::cellItem(int row, int col) const
-{
-    if (row < 0 || row >= Rows() || col < 0 || col >= Cols())
-        return nullptr;
-    return row == 0 ? horizontalHeaderItem(col) : item(row - 1, col);
-}
-
-QTableWidgetItem* FlexGrid::ensureCell(int row, int col)
-{
-    if (row < 0 || row >= Rows() || col < 0 || col >= Cols())
-        return nullptr;
-    if (QTableWidgetItem* existing = cellItem(row, col))
-        return existing;
-    auto* cell = new QTableWidgetItem;
-    cell->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable);
-    cell->setTextAlignment(cellAlignment(row, col) | Qt::AlignVCenter);
-    if (row == 0)
-        setHorizontalHeaderItem(col, cell);
-    else
-        setItem(row - 1, col, cell);
-    return cell;
-}
-
-bool FlexGrid::isBound(int row, int col) const
-{
-    return row >= 1 && row <= m_boundRows && col >= 1 && col <= m_boundCols;
-}
-
-QVariant FlexGrid::boundValue(int row, int col) const
-{
-    return isBound(row, col) ? m_bound.cell(row - 1, col - 1) : QVariant();
+    dropItems(Rows(), qMax(cols, 1));
+    letGo(m_model->setCols(cols));
 }
 
 Qt::Alignment FlexGrid::cellAlignment(int row, int col) const
 {
-    if (const QTableWidgetItem* cell = cellItem(row, col); cell && cell->data(Qt::TextAlignmentRole).isValid())
-        return Qt::Alignment(cell->textAlignment()) & Qt::AlignHorizontal_Mask;
-    if (const auto it = m_colAlign.constFind(col); it != m_colAlign.constEnd())
-        return *it;
-    return isBound(row, col) && isNumber(boundValue(row, col)) ? Qt::AlignRight : Qt::AlignLeft;
-}
-
-void FlexGrid::styleBoundCell(QStyleOptionViewItem* option, int row, int col) const
-{
-    if (!isBound(row, col))
-        return;
-    const QTableWidgetItem* cell = item(row - 1, col);
-    if (!cell || !cell->data(Qt::DisplayRole).isValid()) {
-        option->text = Recordset::toText(boundValue(row, col));
-        if (!option->text.isEmpty())
-            option->features |= QStyleOptionViewItem::HasDisplay;
-    }
-    if (!cell || !cell->data(Qt::TextAlignmentRole).isValid())
-        option->displayAlignment = cellAlignment(row, col) | Qt::AlignVCenter;
+    return m_model->alignment(row, col);
 }
 
 QString FlexGrid::TextMatrix(int row, int col) const
 {
-    const QTableWidgetItem* cell = cellItem(row, col);
-    if (cell && cell->data(Qt::DisplayRole).isValid())
-        return cell->text();
-    return isBound(row, col) ? Recordset::toText(boundValue(row, col)) : QString();
+    return m_model->cellData(row, col, Qt::DisplayRole).toString();
 }
 
 void FlexGrid::setTextMatrix(int row, int col, const QString& text)
 {
-    QTableWidgetItem* cell = ensureCell(row, col);
-    if (!cell)
+    if (!m_model->inGrid(row, col))
         return;
-    cell->setText(text);
+    m_model->setOwnData(row, col, Qt::DisplayRole, text);
     // The bound value under it no longer shows: measured again without it.
-    if (isBound(row, col) && col < m_boundWidths.size())
+    if (m_model->isBound(row, col) && col < m_boundWidths.size())
         m_boundWidths[col] = -2;
+    if (col < m_wordCols.size())
+        m_wordCols[col] = -1;
 }
 
 int FlexGrid::Row() const
@@ -373,16 +657,17 @@ int FlexGrid::textWidth(int col) const
     const int margins = 2 * (style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, this) + 1);
     const QFontMetrics cells(font());
     int widest = 0;
-    for (int row = 0; row < rowCount(); ++row) {
-        const QTableWidgetItem* cell = item(row, col);
-        if (!cell)
+    for (const int row : m_model->ownRows(col)) {
+        if (row == 0)
             continue;
-        const QString text = TextMatrix(row + 1, col);
+        const QString text = TextMatrix(row, col);
         int width = 0;
-        if (!text.isEmpty())
-            width = cell->data(Qt::FontRole).isValid() ? QFontMetrics(cell->font()).horizontalAdvance(text)
-                                                        : cells.horizontalAdvance(text);
-        if (!cell->icon().isNull())
+        if (!text.isEmpty()) {
+            const QVariant own = m_model->ownData(row, col, Qt::FontRole);
+            width = own.isValid() ? QFontMetrics(own.value<QFont>()).horizontalAdvance(text)
+                                  : cells.horizontalAdvance(text);
+        }
+        if (!m_model->ownData(row, col, Qt::DecorationRole).value<QIcon>().isNull())
             width += iconSize().width() + 4;
         widest = qMax(widest, width + margins);
     }
@@ -393,27 +678,61 @@ int FlexGrid::textWidth(int col) const
 
 int FlexGrid::boundTextWidth(int col) const
 {
-    if (col < 1 || col > m_boundCols || m_boundRows == 0)
+    const int boundCols = m_model->boundCols(), boundRows = m_model->boundRows();
+    if (col < 1 || col > boundCols || boundRows == 0)
         return -1;
     if (m_measuredFont != font()) {
         m_boundWidths.clear();
         m_measuredFont = font();
     }
     if (m_boundWidths.size() <= col)
-        m_boundWidths = QList<int>(m_boundCols + 1, -2);
+        m_boundWidths = QList<int>(boundCols + 1, -2);
     int& width = m_boundWidths[col];
     if (width == -2) {
         // Cells with their own text show it, measured with the cell.
         QList<int> rows;
-        for (int row = 1; row <= m_boundRows; ++row)
-            if (const QTableWidgetItem* cell = item(row - 1, col); !cell || !cell->data(Qt::DisplayRole).isValid())
+        for (int row = 1; row <= boundRows; ++row)
+            if (!m_model->hasOwnText(row, col))
                 rows << row - 1;
-        const QList<QVariantList>& values = m_bound.rows();
+        const QList<QVariantList>& values = m_model->bound().rows();
         width = rows.isEmpty() ? -1 : WidestText::of(font(), int(rows.size()), [&](int i) {
             return Recordset::toText(values.at(rows[i]).value(col - 1));
         });
     }
     return width;
+}
+
+bool FlexGrid::holdsWords(int col) const
+{
+    if (m_wordCols.size() != Cols())
+        m_wordCols = QList<int>(Cols(), -1);
+    int& words = m_wordCols[col];
+    if (words >= 0)
+        return words == 1;
+    // Words: a blank between two parts, and a letter ("06/22/1985", "1,250.00",
+    // "PE03" and "2023-04-15 16:30" are not).
+    const auto isWords = [](const QString& text) {
+        const QString t = text.trimmed();
+        return t.contains(QLatin1Char(' ')) && std::any_of(t.cbegin(), t.cend(), [](QChar c) { return c.isLetter(); });
+    };
+    words = 0;
+    for (const int row : m_model->ownRows(col)) {
+        if (row > 0 && isWords(TextMatrix(row, col))) {
+            words = 1;
+            return true;
+        }
+    }
+    if (col <= m_model->boundCols()) {
+        const QList<QVariantList>& values = m_model->bound().rows();
+        for (int row = 1; row <= m_model->boundRows(); ++row) {
+            const QVariant& value = values.at(row - 1).at(col - 1);
+            if (value.typeId() == QMetaType::QString && !m_model->hasOwnText(row, col) && isWords(value.toString())) {
+                words = 1;
+                break;
+            }
+        }
+    }
+    return words == 1;
 }
 
 void FlexGrid::fitColumnsToText()
@@ -437,11 +756,9 @@ int FlexGrid::widthOnScreen(const QWidget* beside) const
     if (const QLayout* layout = window()->layout())
         margins = layout->contentsMargins().left() + layout->contentsMargins().right()
             + (beside ? qMax(0, layout->spacing()) : 0);
-    int besides = 0;
-    if (beside)
-        besides = qMax(qMax(beside->minimumWidth(), beside->minimumSizeHint().width()),
-                       qMax(beside->sizeHint().width(), beside->isVisible() ? beside->width() : 0));
-    return kScreenWidth - kWindowFrame - margins - besides;
+    // The panel beside the list has what it needs at the least; the rest is the list's.
+    const int besides = beside ? qMax(beside->minimumWidth(), beside->minimumSizeHint().width()) : 0;
+    return screenRoom(this) - margins - besides;
 }
 
 bool FlexGrid::namesRow(const QString& heading)
@@ -471,7 +788,9 @@ void FlexGrid::showAllColumns(const QWidget* beside)
 
 void FlexGrid::showAllColumns(int widthLimit)
 {
-    m_limitOnScreen = false;
+    // A limit of what the screen leaves the list is the screen's.
+    m_beside = nullptr;
+    m_limitOnScreen = widthLimit >= widthOnScreen();
     showAllColumnsWithin(widthLimit);
 }
 
@@ -495,7 +814,7 @@ void FlexGrid::fitAllColumns()
         const bool names = namesRow(TextMatrix(0, col));
         whole[col] = names ? text : qMin(text, qMax(kWidestColumn, headingWidth(col)));
         width[col] = qMax(whole[col], m_formatWidths.value(col, 0));
-        cuttable[col] = !names;
+        cuttable[col] = !names && holdsWords(col);
         headingFloor[col] = qMin(whole[col], headingWidth(col));
         narrowest[col] = qMin(whole[col], kNarrowestCut);
     }
@@ -561,7 +880,10 @@ void FlexGrid::fitAllColumns()
     // layout of the window and every panel measures afresh, this list and
     // what changed beside it (a layout otherwise keeps what it measured until
     // its window lays out again).
-    setMinimumWidth(widthOfAllColumns());
+    // A list sized to the screen as its window opens holds the room it was
+    // given, its columns or not.
+    const bool holdsRoom = m_refitting && m_limitOnScreen && !windowOpened(window());
+    setMinimumWidth(holdsRoom ? qMax(widthOfAllColumns(), m_widthLimit) : widthOfAllColumns());
     for (QWidget* w = parentWidget(); w; w = w->isWindow() ? nullptr : w->parentWidget())
         if (!w->isWindow())
             w->updateGeometry();
@@ -570,30 +892,30 @@ void FlexGrid::fitAllColumns()
         if (QWidget* holder = layout->parentWidget(); holder && !holder->isWindow())
             holder->updateGeometry();
     }
-    // A list sized to the screen makes its window as wide as the screen at
-    // most: it gives up what makes the window wider. While it cuts a value it
-    // takes what the screen leaves beside the rest of the window at its least.
-    bool cuts = false;
-    for (int col = 1; col < cols; ++col)
-        cuts = cuts || (!isColumnHidden(col) && width[col] < whole[col]);
+    // The window is sized once, as it opens. A list sized to the screen then
+    // takes all the room the screen leaves beside the rest of the window at
+    // its least (so that a later, longer list finds it there), and no more.
+    // Once the window is open, a list has the width the window leaves it.
+    const bool opened = windowOpened(window());
     if (m_limitOnScreen && window() != this && window()->layout() && !m_refitting) {
-        const int spare = (kScreenWidth - kWindowFrame) - window()->layout()->totalMinimumSize().width();
-        if (spare < 0 || (spare > 0 && cuts)) {
+        const int spare = screenRoom(this) - window()->layout()->totalMinimumSize().width();
+        if (spare != 0) {
             m_refitting = true;
             const int limit = m_widthLimit;
-            m_widthLimit = (spare < 0 ? qMin(limit, widthOfAllColumns()) : widthOfAllColumns()) + spare;
+            m_widthLimit = widthOfAllColumns() + spare;
             fitAllColumns();
             m_widthLimit = limit;
             m_refitting = false;
             return;
         }
     }
-    growWindow(window());
+    if (!opened)
+        growWindow(window());
 }
 
 void FlexGrid::showEvent(QShowEvent* event)
 {
-    QTableWidget::showEvent(event);
+    QTableView::showEvent(event);
     if (m_limitOnScreen)
         m_widthLimit = widthOnScreen(m_beside);
     if (m_showsAllColumns)
@@ -603,7 +925,7 @@ void FlexGrid::showEvent(QShowEvent* event)
 void FlexGrid::setFormatString(const QString& format)
 {
     m_format = format;
-    m_colAlign.clear();
+    m_model->clearColumnAlignments();
     const QStringList sections = format.split(QLatin1Char('|'));
     setCols(int(sections.size()));
     m_formatWidths = QList<int>(sections.size(), 0);
@@ -631,48 +953,38 @@ void FlexGrid::setFormatString(const QString& format)
 
 void FlexGrid::setColAlignment(int col, Qt::Alignment alignment)
 {
-    if (col < 0 || col >= Cols())
-        return;
-    m_colAlign.insert(col, alignment);
-    for (int row = 0; row < Rows(); ++row)
-        if (QTableWidgetItem* cell = cellItem(row, col))
-            cell->setTextAlignment(alignment | Qt::AlignVCenter);
-    viewport()->update();
+    m_model->setColumnAlignment(col, alignment);
 }
 
 void FlexGrid::setCellBackColor(int row, int col, const QColor& color)
 {
-    QTableWidgetItem* cell = color.isValid() ? ensureCell(row, col) : cellItem(row, col);
-    if (!cell)
-        return;
     // An invalid colour takes the cell's own colour away (the default shows again).
-    if (color.isValid())
-        cell->setBackground(color);
-    else
-        cell->setData(Qt::BackgroundRole, QVariant());
+    m_model->setOwnData(row, col, Qt::BackgroundRole, color.isValid() ? QVariant(QBrush(color)) : QVariant());
 }
+
+namespace {
+
+QColor brushColor(const QVariant& brush)
+{
+    const QBrush b = brush.value<QBrush>();
+    return brush.isValid() && b.style() != Qt::NoBrush ? b.color() : QColor();
+}
+
+} // namespace
 
 QColor FlexGrid::cellBackColor(int row, int col) const
 {
-    const QTableWidgetItem* cell = cellItem(row, col);
-    return cell && cell->background().style() != Qt::NoBrush ? cell->background().color() : QColor();
+    return brushColor(m_model->ownData(row, col, Qt::BackgroundRole));
 }
 
 void FlexGrid::setCellForeColor(int row, int col, const QColor& color)
 {
-    QTableWidgetItem* cell = color.isValid() ? ensureCell(row, col) : cellItem(row, col);
-    if (!cell)
-        return;
-    if (color.isValid())
-        cell->setForeground(color);
-    else
-        cell->setData(Qt::ForegroundRole, QVariant());
+    m_model->setOwnData(row, col, Qt::ForegroundRole, color.isValid() ? QVariant(QBrush(color)) : QVariant());
 }
 
 QColor FlexGrid::cellForeColor(int row, int col) const
 {
-    const QTableWidgetItem* cell = cellItem(row, col);
-    return cell && cell->foreground().style() != Qt::NoBrush ? cell->foreground().color() : QColor();
+    return brushColor(m_model->ownData(row, col, Qt::ForegroundRole));
 }
 
 void FlexGrid::setRowBackColor(int row, const QColor& color, int fromCol, int toCol)
@@ -684,53 +996,34 @@ void FlexGrid::setRowBackColor(int row, const QColor& color, int fromCol, int to
 
 void FlexGrid::setCellPicture(int row, int col, const QIcon& picture)
 {
-    if (QTableWidgetItem* cell = ensureCell(row, col))
-        cell->setIcon(picture);
+    m_model->setOwnData(row, col, Qt::DecorationRole, picture.isNull() ? QVariant() : QVariant(picture));
 }
 
 QIcon FlexGrid::cellPicture(int row, int col) const
 {
-    const QTableWidgetItem* cell = cellItem(row, col);
-    return cell ? cell->icon() : QIcon();
+    return m_model->ownData(row, col, Qt::DecorationRole).value<QIcon>();
 }
 
 void FlexGrid::bind(const Recordset& result)
 {
-    const QStringList& names = result.columns();
-
-    setCurrentCell(-1, -1);
-    setRowCount(0);
-    m_bound = Recordset();
-    m_boundRows = m_boundCols = 0;
+    setCurrentIndex(QModelIndex());
     m_boundWidths.clear();
+    m_wordCols.clear();
     m_format.clear();
     m_formatWidths.clear();
-    m_colAlign.clear();
     if (result.isCut())
         showCut(result.foundCount(), result.recordCount(), result.narrowHint());
     else
         clearCut();
-    setColumnCount(int(names.size()) + 1);
-    for (int col = 0; col < columnCount(); ++col) {
-        QTableWidgetItem* heading = ensureCell(0, col);
-        heading->setText(col == 0 ? QString() : names.at(col - 1));
-        heading->setTextAlignment(Qt::AlignLeft | Qt::AlignVCenter);
-        heading->setIcon(QIcon());
-        heading->setBackground(QBrush());
-        heading->setForeground(QBrush());
-    }
-
     // The rows stay the result's: the grid shares them, one copy for both.
-    m_bound = result;
-    m_boundCols = int(names.size());
-    m_boundRows = result.recordCount();
-    setRowCount(m_boundRows);
+    dropItems(1, int(result.columns().size()) + 1);
+    letGo(m_model->bind(result));
 
     setColumnWidth(0, kFixedColWidth);
     if (m_showsAllColumns) {
         fitAllColumns();
     } else {
-        for (int col = 1; col < columnCount(); ++col) {
+        for (int col = 1; col < Cols(); ++col) {
             resizeColumnToContents(col);
             setColumnWidth(col, qMin(columnWidth(col) + kTextMargin, kMaxBoundWidth));
         }
@@ -741,62 +1034,15 @@ void FlexGrid::bind(const Recordset& result)
 void FlexGrid::selectFirstRow()
 {
     if (rowCount() > 0)
-        setCurrentCell(0, qMin(1, columnCount() - 1));
+        setCurrentCell(0, qMin(1, Cols() - 1));
 }
 
 void FlexGrid::Clear()
 {
     clearCut();
-    m_bound = Recordset();
-    m_boundRows = m_boundCols = 0;
     m_boundWidths.clear();
-    for (int row = 0; row < Rows(); ++row) {
-        for (int col = 0; col < Cols(); ++col) {
-            if (QTableWidgetItem* cell = cellItem(row, col)) {
-                cell->setText(QString());
-                cell->setIcon(QIcon());
-                cell->setBackground(QBrush());
-                cell->setForeground(QBrush());
-            }
-        }
-    }
-}
-
-void FlexGrid::keyboardSearch(const QString& search)
-{
-    // As an item view searches its items: letters typed within the
-    // keyboard interval add up; a new search, or the same letter again,
-    // starts from the row after the current one; the search wraps around.
-    if (rowCount() == 0 || columnCount() == 0)
-        return;
-    const QModelIndex current = currentIndex();
-    const bool timed = m_typedAt.isValid();
-    const qint64 elapsed = timed ? m_typedAt.restart() : 0;
-    if (!timed)
-        m_typedAt.start();
-    bool nextRow = false;
-    if (search.isEmpty() || !timed || elapsed > QApplication::keyboardInputInterval()) {
-        m_typed = search;
-        nextRow = current.isValid();
-    } else {
-        m_typed += search;
-    }
-    // The same letter again and again goes through the rows it starts.
-    const bool sameLetter = m_typed.size() > 1 && m_typed.count(m_typed.back()) == m_typed.size();
-    if (sameLetter)
-        nextRow = true;
-    const QString wanted = sameLetter ? QString(m_typed.front()) : m_typed;
-    const int col = current.isValid() ? current.column() : 0;
-    int start = current.isValid() ? current.row() : 0;
-    if (nextRow)
-        start = start < rowCount() - 1 ? start + 1 : 0;
-    for (int i = 0; i < rowCount(); ++i) {
-        const int row = (start + i) % rowCount();
-        if (TextMatrix(row + 1, col).startsWith(wanted, Qt::CaseInsensitive)) {
-            setCurrentIndex(model()->index(row, col));
-            return;
-        }
-    }
+    m_wordCols.clear();
+    letGo(m_model->clearCells());
 }
 
 void FlexGrid::keyPressEvent(QKeyEvent* event)
@@ -807,7 +1053,7 @@ void FlexGrid::keyPressEvent(QKeyEvent* event)
         event->accept();
         return;
     }
-    QTableWidget::keyPressEvent(event);
+    QTableView::keyPressEvent(event);
 }
 
 QString FlexGrid::cutText(qint64 found, qint64 listed, const QString& narrowHint)
@@ -855,7 +1101,7 @@ QString FlexGrid::cutNotice() const
 
 void FlexGrid::updateGeometries()
 {
-    QTableWidget::updateGeometries();
+    QTableView::updateGeometries();
     const QMargins m = viewportMargins();
     const int room = m_cutNotice && !m_cutNotice->isHidden() ? m_cutNotice->sizeHint().height() : 0;
     if (m.bottom() != room)

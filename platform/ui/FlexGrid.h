@@ -1,14 +1,101 @@
 #pragma once
 #include "platform/db/Recordset.h"
-#include <QElapsedTimer>
+#include <QAbstractTableModel>
 #include <QFont>
 #include <QHash>
 #include <QIcon>
 #include <QPointer>
-#include <QTableWidget>
+#include <QTableView>
+#include <QTableWidgetItem>
 
 class QLabel;
-class QStyleOptionViewItem;
+class FlexCellItem;
+
+// The cells of a flex grid as a table model, in grid numbering inside (row 0
+// the headings, shown as the horizontal header; model row r is grid row r + 1).
+// A bound result is held as it is, its rows shared with it and never copied;
+// what the program gives a cell of its own (a text, an alignment, a colour, a
+// picture, any other role) is held beside it, cell by cell, and shows over
+// the bound value. Only a cell given something has an entry.
+class FlexGridModel : public QAbstractTableModel {
+    Q_OBJECT
+public:
+    using QAbstractTableModel::QAbstractTableModel;
+
+    int rowCount(const QModelIndex& parent = QModelIndex()) const override;
+    int columnCount(const QModelIndex& parent = QModelIndex()) const override;
+    QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
+    bool setData(const QModelIndex& index, const QVariant& value, int role = Qt::EditRole) override;
+    QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
+    bool setHeaderData(int section, Qt::Orientation orientation, const QVariant& value, int role = Qt::EditRole) override;
+    Qt::ItemFlags flags(const QModelIndex& index) const override;
+    // As the model's own, and a text of one letter typed again and again
+    // ("SSS") that starts no cell finds the cells that start with the letter,
+    // so that typing a letter again goes on to the next such row.
+    QModelIndexList match(const QModelIndex& start, int role, const QVariant& value, int hits = 1,
+                          Qt::MatchFlags flags = Qt::MatchFlags(Qt::MatchStartsWith | Qt::MatchWrap)) const override;
+
+    // Grid numbering from here on.
+    int gridRows() const { return m_rows + 1; }
+    int gridCols() const { return m_cols; }
+    bool inGrid(int row, int col) const { return row >= 0 && row <= m_rows && col >= 0 && col < m_cols; }
+    // What the cell shows for a role: its own value, else the bound value's
+    // text (DisplayRole), else its alignment (TextAlignmentRole).
+    QVariant cellData(int row, int col, int role) const;
+    // The cell's own value for a role (invalid: none).
+    QVariant ownData(int row, int col, int role) const;
+    bool hasOwnCell(int row, int col) const;
+    bool hasOwnText(int row, int col) const { return ownData(row, col, Qt::DisplayRole).isValid(); }
+    // Gives the cell a value of its own for a role; an invalid value takes it away.
+    void setOwnData(int row, int col, int role, const QVariant& value);
+    // The cells of a column that have something of their own, by row.
+    QList<int> ownRows(int col) const;
+
+    bool isBound(int row, int col) const;
+    QVariant boundValue(int row, int col) const;
+    const Recordset& bound() const { return m_bound; }
+    int boundRows() const { return m_boundRows; }
+    int boundCols() const { return m_boundCols; }
+
+    // The horizontal alignment a cell's text is drawn with: its own, else
+    // its column's, else right for a bound number and left for the rest.
+    Qt::Alignment alignment(int row, int col) const;
+    // A column's alignment; the cells of the column give up their own.
+    void setColumnAlignment(int col, Qt::Alignment alignment);
+    void clearColumnAlignments();
+
+    // Rows and columns are added and taken away at the end; those taken
+    // away take their own cells and bound values with them. Each returns
+    // the result it stopped showing (to be let go by the caller).
+    Recordset setRows(int rows);
+    Recordset setCols(int cols);
+    // Shows a result under its column names: every data row's own cells
+    // are dropped, the headings keep nothing but their text. Returns the
+    // result shown before.
+    Recordset bind(const Recordset& result);
+    // Empties every cell, headings included (text, picture, colours); the
+    // bound result is let go and returned.
+    Recordset clearCells();
+
+private:
+    struct Cell {
+        QList<std::pair<int, QVariant>> roles;
+        QVariant value(int role) const;
+        void set(int role, const QVariant& value);
+    };
+    static int ownRole(int role) { return role == Qt::EditRole ? Qt::DisplayRole : role; }
+    void changed(int row, int col, int role);
+    // Drops the own cells of rows from `row` on (grid numbering) and of columns from `col` on.
+    void dropCells(int fromRow, int fromCol);
+
+    int m_rows = 0;   // data rows
+    int m_cols = 0;   // columns, the fixed one included
+    QList<QHash<int, Cell>> m_cells;   // by column, then grid row
+    QHash<int, Qt::Alignment> m_colAlign;
+    Recordset m_bound;
+    int m_boundRows = 0;
+    int m_boundCols = 0;
+};
 
 // A read-only list grid numbered as a flex grid is:
 // - row 0 is the heading row, shown as the grid's header; data rows are 1..Rows()-1.
@@ -17,19 +104,20 @@ class QStyleOptionViewItem;
 //   highlighted; data columns are 1..Cols()-1. It can still hold a text or a
 //   picture (row numbers, a check mark).
 // - a click selects the whole row; Row()/Col() are the current cell.
-// QTableWidget's own calls (item(), currentRow(), cellClicked) keep Qt's
-// numbering, in which data row r is table row r - 1: prefer the calls here.
+// The table calls kept for callers written against a table widget (item(),
+// currentRow(), setCurrentCell, rowCount) keep Qt's numbering, in which data
+// row r is table row r - 1: prefer the calls here.
 //
-// A bound result (bind) is shown from the result's own rows, shared with it
-// and never copied: its cells have no QTableWidgetItem of their own, so that
-// a list of tens of thousands of rows costs little more than its result.
-// A cell gets an item only when the program gives it something of its own
-// (a text, a colour, a picture), which then shows over the bound value.
-// Read cells through TextMatrix: item() holds only what was set on a cell.
-class FlexGrid : public QTableWidget {
+// The grid is a view of its FlexGridModel: display, Ctrl+C (the current
+// cell's text), what a screen reader reads, and typing to find a row are
+// the item view's own. A bound result (bind) is shown from the result's own
+// rows, shared with it and never copied, so that a list of tens of thousands
+// of rows costs little more than its result.
+class FlexGrid : public QTableView {
     Q_OBJECT
 public:
     explicit FlexGrid(QWidget* parent = nullptr);
+    ~FlexGrid() override;
 
     // Row count including the heading row (at least 1); column count including
     // the fixed column (at least 1). Raising Rows adds empty rows at the bottom.
@@ -137,9 +225,22 @@ public:
     // the row and column counts stay.
     void Clear();
 
-    // Typing jumps to the next row whose cell in the current column starts
-    // with the letters typed in quick succession.
-    void keyboardSearch(const QString& search) override;
+    // Table calls in Qt's numbering (data row r is table row r - 1), for
+    // callers written against a table widget. item() is the cell as an item
+    // whose reads and writes go to the grid's cells; it is null for a cell
+    // that was never given anything of its own (a bound value, an empty
+    // cell), as a table widget's is. The grid keeps the item until the cell
+    // goes away (its row or column taken away, or a bind).
+    int rowCount() const { return m_model->gridRows() - 1; }
+    int columnCount() const { return m_model->gridCols(); }
+    int currentRow() const { return currentIndex().row(); }
+    int currentColumn() const { return currentIndex().column(); }
+    void setCurrentCell(int row, int col);
+    QTableWidgetItem* item(int row, int col) const;
+    QTableWidgetItem* horizontalHeaderItem(int col) const;
+    void scrollToItem(const QTableWidgetItem* item, ScrollHint hint = EnsureVisible);
+
+    FlexGridModel* gridModel() const { return m_model; }
 
 signals:
     // The current cell changes (by a click, a key, or the program): first the
@@ -163,15 +264,8 @@ protected:
     void updateGeometries() override;
 
 private:
-    friend class FlexCellDelegate;
-
-    QTableWidgetItem* cellItem(int row, int col) const;
-    QTableWidgetItem* ensureCell(int row, int col);
-    // Whether the cell shows a value of the bound result, and that value.
-    bool isBound(int row, int col) const;
-    QVariant boundValue(int row, int col) const;
-    // The text and alignment of a bound cell without its own, for drawing.
-    void styleBoundCell(QStyleOptionViewItem* option, int row, int col) const;
+    // Lets the result go; a large one gives its memory back to the system.
+    static void letGo(Recordset&& result);
     // The width column `col` needs for its text, heading or any cell, with a margin.
     int textWidth(int col) const;
     // The widest text of the column's bound values that have no text of
@@ -197,17 +291,17 @@ private:
     bool m_limitOnScreen = false;   // the limit is widthOnScreen(), measured again when shown
     QPointer<const QWidget> m_beside;
     bool m_refitting = false;
-    QHash<int, Qt::Alignment> m_colAlign;
-
-    // The bound result, shown in data rows 1..m_boundRows and data columns
-    // 1..m_boundCols (fewer than the result's once rows or columns are taken away).
-    Recordset m_bound;
-    int m_boundRows = 0;
-    int m_boundCols = 0;
+    FlexGridModel* m_model = nullptr;
+    // Items handed out by item(), by grid row and column.
+    mutable QHash<std::pair<int, int>, FlexCellItem*> m_items;
+    // Drops the items of rows from `fromRow` on and columns from `fromCol` on (grid numbering).
+    void dropItems(int fromRow, int fromCol);
+    FlexCellItem* handOut(int row, int col) const;
+    // Whether the column holds words (a value of several words, such as a
+    // company or a description), which alone may be cut; dates, numbers and
+    // codes never are. Looked at once per bind.
+    bool holdsWords(int col) const;
+    mutable QList<int> m_wordCols;   // by column; -1: not looked at yet
     mutable QList<int> m_boundWidths;   // by column; -2: not measured yet
     mutable QFont m_measuredFont;
-
-    // What was typed for keyboardSearch, and when.
-    QString m_typed;
-    QElapsedTimer m_typedAt;
 };

@@ -16,7 +16,7 @@
 #include <QPushButton>
 #include <QTabBar>
 #include <QTabWidget>
-#include <QTableWidget>
+#include "platform/ui/FlexGrid.h"
 #include <QtTest>
 #include <functional>
 #include <stdexcept>
@@ -55,7 +55,7 @@ bool runEditor(ScriptedHost& host, const std::function<void(frmUserSetting*)>& s
     return ran;
 }
 
-QStringList column(const QTableWidget* grid, int col)
+QStringList column(const FlexGrid* grid, int col)
 {
     QStringList out;
     for (int r = 0; r < grid->rowCount(); ++r)
@@ -63,7 +63,7 @@ QStringList column(const QTableWidget* grid, int col)
     return out;
 }
 
-int rowOf(const QTableWidget* grid, const QString& code)
+int rowOf(const FlexGrid* grid, const QString& code)
 {
     for (int r = 0; r < grid->rowCount(); ++r)
         if (grid->item(r, 1) && grid->item(r, 1)->text().trimmed() == code)
@@ -71,18 +71,18 @@ int rowOf(const QTableWidget* grid, const QString& code)
     return -1;
 }
 
-QPoint cellCentre(const QTableWidget* grid, int row, int col)
+QPoint cellCentre(const FlexGrid* grid, int row, int col)
 {
     return grid->visualRect(grid->model()->index(row, col)).center();
 }
 
-void clickCell(QTableWidget* grid, int row, int col)
+void clickCell(FlexGrid* grid, int row, int col)
 {
     QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, cellCentre(grid, row, col));
 }
 
 // A person's double-click: the first click, then the double-click.
-void doubleClickCell(QTableWidget* grid, int row, int col)
+void doubleClickCell(FlexGrid* grid, int row, int col)
 {
     QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, cellCentre(grid, row, col));
     QTest::mouseDClick(grid->viewport(), Qt::LeftButton, {}, cellCentre(grid, row, col));
@@ -115,7 +115,7 @@ QStringList savedRights(TestDb& db, const QString& employee)
     return out;
 }
 
-bool coloured(const QTableWidget* grid, int row)
+bool coloured(const FlexGrid* grid, int row)
 {
     for (int c = 1; c < grid->columnCount(); ++c)
         if (grid->item(row, c)->background().color() != kFound || grid->item(row, c)->background().style() == Qt::NoBrush)
@@ -123,7 +123,7 @@ bool coloured(const QTableWidget* grid, int row)
     return true;
 }
 
-bool anyColour(const QTableWidget* grid)
+bool anyColour(const FlexGrid* grid)
 {
     for (int r = 0; r < grid->rowCount(); ++r)
         for (int c = 0; c < grid->columnCount(); ++c)
@@ -240,7 +240,7 @@ private slots:
         ScriptedHost host;
 
         QVERIFY(runEditor(host, [&](frmUserSetting* w) {
-            QTableWidget* g = w->grdUsers;
+            FlexGrid* g = w->grdUsers;
             const int sanchez = rowOf(g, "E002");
             const int santos = rowOf(g, "E001");
 
@@ -302,7 +302,7 @@ private slots:
         MsgQueue msgs;
 
         QVERIFY(runEditor(host, [&](frmUserSetting* w) {
-            QTableWidget* g = w->grdUsers;
+            FlexGrid* g = w->grdUsers;
             const int row = rowOf(g, code);
             if (how == "double-click") {
                 doubleClickCell(g, row, 2);
@@ -345,7 +345,7 @@ private slots:
             w->resize(900, 500);
             doubleClickCell(w->grdUsers, rowOf(w->grdUsers, "E003"), 2);
             QCOMPARE(w->sstUserSetting->currentIndex(), 1);
-            for (QTableWidget* g : {w->grdUsers, w->grdMenu}) {
+            for (FlexGrid* g : {w->grdUsers, w->grdMenu}) {
                 QCoreApplication::processEvents();
                 int used = 0;
                 for (int c = 0; c < g->columnCount(); ++c)
@@ -430,7 +430,7 @@ private slots:
         bool closed = false;
         QVERIFY(runEditor(host, [&](frmUserSetting* w) {
             doubleClickCell(w->grdUsers, rowOf(w->grdUsers, "E003"), 1);
-            QTableWidget* g = w->grdMenu;
+            FlexGrid* g = w->grdMenu;
             clickCell(g, rowOf(g, "2"), 0);    // ticks 2
             clickCell(g, rowOf(g, "3"), 2);    // the description: no change
             clickCell(g, rowOf(g, "3"), 1);    // the code: no change

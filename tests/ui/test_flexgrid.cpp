@@ -2,7 +2,10 @@
 #include "platform/ui/FlexGrid.h"
 #include "platform/ui/WindowFit.h"
 
+#include <QAccessible>
+#include <QClipboard>
 #include <QDialog>
+#include <QGuiApplication>
 #include <QHeaderView>
 #include <QLabel>
 #include <QListWidget>
@@ -64,6 +67,11 @@ private slots:
     void typingFindsBoundRows_data();
     void typingFindsBoundRows();
     void listBoxKeepsPaddedCodeOutOfSight();
+    void cellsReadAsTheyShow_data();
+    void cellsReadAsTheyShow();
+    void sortingKeepsRowsWhole();
+    void replacedListLetsItsRowsGo_data();
+    void replacedListLetsItsRowsGo();
 };
 
 void TestFlexGrid::newGridHasHeadingRowAndFixedColumn()
@@ -734,6 +742,90 @@ void TestFlexGrid::listBoxKeepsPaddedCodeOutOfSight()
     QCOMPARE(list->horizontalScrollBar()->value(), 0);
     QCOMPARE(list->horizontalScrollBar()->maximum(), 0);
     QCOMPARE(list->visualItemRect(list->item(2)).left(), 0);
+}
+
+// What a cell shows is what Ctrl+C copies and what a screen reader reads:
+// a bound value, a text written over it, a number, a Null.
+void TestFlexGrid::cellsReadAsTheyShow_data()
+{
+    QTest::addColumn<int>("row");
+    QTest::addColumn<int>("col");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("bound value") << 1 << 1 << "LAB01";
+    QTest::newRow("bound number") << 2 << 3 << "12.5";
+    QTest::newRow("written over a bound value") << 3 << 2 << "PHYSICAL EXAMINATION";
+    QTest::newRow("Null") << 2 << 2 << "";
+}
+
+void TestFlexGrid::cellsReadAsTheyShow()
+{
+    QFETCH(int, row);
+    QFETCH(int, col);
+    QFETCH(QString, text);
+    FlexGrid grid;
+    grid.bind(chargeLines());
+    grid.setTextMatrix(3, 2, QStringLiteral("PHYSICAL EXAMINATION"));
+    grid.resize(420, 200);
+    grid.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&grid));
+    grid.setRow(row);
+    grid.setCol(col);
+    QCOMPARE(grid.model()->index(row - 1, col).data(Qt::DisplayRole).toString(), text);
+
+    QGuiApplication::clipboard()->setText(QStringLiteral("before"));
+    grid.setFocus();
+    QTest::keySequence(&grid, QKeySequence::Copy);
+    QCOMPARE(QGuiApplication::clipboard()->text(), text);
+
+    QAccessibleInterface* table = QAccessible::queryAccessibleInterface(&grid);
+    QVERIFY(table && table->tableInterface());
+    QAccessibleInterface* cell = table->tableInterface()->cellAt(row - 1, col);
+    QVERIFY(cell);
+    QCOMPARE(cell->text(QAccessible::Name), text);
+}
+
+// Asked to sort, the list never mixes the values of two rows.
+void TestFlexGrid::sortingKeepsRowsWhole()
+{
+    FlexGrid grid;
+    const Recordset rs = chargeLines();
+    grid.bind(rs);
+    grid.sortByColumn(1, Qt::DescendingOrder);
+    grid.sortByColumn(3, Qt::AscendingOrder);
+    QSet<QString> rows, listed;
+    for (int r = 0; r < rs.recordCount(); ++r)
+        rows << Recordset::toText(rs.cell(r, 0)) + "|" + Recordset::toText(rs.cell(r, 1)) + "|" + Recordset::toText(rs.cell(r, 2));
+    for (int r = 1; r < grid.Rows(); ++r)
+        listed << grid.TextMatrix(r, 1) + "|" + grid.TextMatrix(r, 2) + "|" + grid.TextMatrix(r, 3);
+    QCOMPARE(listed, rows);
+}
+
+// The list shares the rows of the result it shows (no copy) and lets them
+// go when it shows another, is emptied, or its rows are taken away.
+void TestFlexGrid::replacedListLetsItsRowsGo_data()
+{
+    QTest::addColumn<QString>("how");
+    for (const char* how : {"bind", "Clear", "setRows", "setCols"})
+        QTest::newRow(how) << QString::fromLatin1(how);
+}
+
+void TestFlexGrid::replacedListLetsItsRowsGo()
+{
+    QFETCH(QString, how);
+    FlexGrid grid;
+    Recordset rs = chargeLines();
+    QVERIFY(rs.rows().isDetached());
+    grid.bind(rs);
+    QVERIFY(!rs.rows().isDetached());   // shared with the list, not copied
+    if (how == "bind")
+        grid.bind(Recordset({"Code"}, {{"US04"}}));
+    else if (how == "Clear")
+        grid.Clear();
+    else if (how == "setRows")
+        grid.setRows(1);
+    else
+        grid.setCols(1);
+    QVERIFY(rs.rows().isDetached());
 }
 
 QTEST_MAIN(TestFlexGrid)
