@@ -19,6 +19,7 @@
 // database made by an earlier --keep (no generation). --budget bounds the
 // seconds of program time spent on one search (at least one call is
 // timed); --limit stops a single call after that many seconds.
+#include "tests/support/QueryChecks.h"
 #include "tests/support/TapConnection.h"
 #include "bench/support/SearchCases.h"
 #include "hisdb/HisDb.h"
@@ -132,89 +133,6 @@ double percentile(QList<double> v, double p)
     return v[i];
 }
 
-// The tables that grow with the hospital: a search must not read one whole.
-const QStringList kGrowing{
-    "tbMaster", "tbOutpatient", "tbBravikRequest", "tbBravikCharges", "tbPhysicalExamination", "tbPELabResults",
-    "tbPhyExam", "tbPEPyrond", "tbPEDastrel", "tbPEKelvadon", "tbPELisoma", "tbBravikTaiwanResult",
-    "tbBravikOtherCountryResult", "tbRequestRecord", "tbBravikPEResult", "tbConsultation", "tbLogBook"};
-
-// The growing tables a statement scans whole, from its plan ("SCAN r" where r
-// names a growing table in the statement; a scan of a WITH table is not one).
-QStringList scans(sqlite3* db, const Statement& s)
-{
-    const QString sql = Dialect::toSqlite(s.first);
-    QHash<QString, QString> alias;   // alias or name -> table
-    static const QRegularExpression table(QStringLiteral("(?:\\w+\\.)?(tb\\w+)(?:\\s+(?:AS\\s+)?([A-Za-z_]\\w*))?"),
-                                          QRegularExpression::CaseInsensitiveOption);
-    for (auto it = table.globalMatch(sql); it.hasNext();) {
-        const auto m = it.next();
-        alias.insert(m.captured(1), m.captured(1));
-        if (!m.captured(2).isEmpty())
-            alias.insert(m.captured(2), m.captured(1));
-    }
-    QSet<QString> withNames;
-    static const QRegularExpression with(QStringLiteral("(?:\\bWITH|,)\\s+(\\w+)(?:\\s*\\([^)]*\\))?\\s+AS\\s+(?:NOT\\s+)?(?:MATERIALIZED\\s*)?\\("),
-                                         QRegularExpression::CaseInsensitiveOption);
-    for (auto it = with.globalMatch(sql); it.hasNext();)
-        withNames.insert(it.next().captured(1));
-
-    // A statement whose condition is false by itself ("WHERE 0") reads nothing.
-    static const QRegularExpression never(QStringLiteral("\\bWHERE\\s+(?:0|0\\s*=\\s*1)(?:\\s|\\)|$)"),
-                                          QRegularExpression::CaseInsensitiveOption);
-    if (never.match(sql).hasMatch())
-        return {};
-    const QByteArray text = (QStringLiteral("EXPLAIN QUERY PLAN ") + sql).toUtf8();
-    sqlite3_stmt* st = nullptr;
-    QStringList out;
-    if (sqlite3_prepare_v2(db, text.constData(), -1, &st, nullptr) != SQLITE_OK)
-        return out;
-    for (int i = 0; i < s.second.size(); ++i) {
-        const QByteArray v = s.second[i].toString().toUtf8();
-        sqlite3_bind_text(st, i + 1, v.constData(), int(v.size()), SQLITE_TRANSIENT);
-    }
-    struct Step {
-        int id, parent;
-        QString detail;
-    };
-    QList<Step> steps;
-    while (sqlite3_step(st) == SQLITE_ROW)
-        steps << Step{sqlite3_column_int(st, 0), sqlite3_column_int(st, 1),
-                      QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, 3)))};
-    sqlite3_finalize(st);
-    if (qEnvironmentVariableIsSet("BENCH_SEARCH_PLANS")) {
-        std::fprintf(stderr, "%s\n", qPrintable(sql));
-        for (const Step& s : steps)
-            std::fprintf(stderr, "  %d %d %s\n", s.id, s.parent, qPrintable(s.detail));
-    }
-    const auto parentOf = [&](int id) {
-        for (const Step& s : steps)
-            if (s.id == id)
-                return s.parent;
-        return 0;
-    };
-    for (const Step& step : steps) {
-        if (!step.detail.startsWith(QLatin1String("SCAN ")))
-            continue;
-        const QString name = step.detail.mid(5).section(QLatin1Char(' '), 0, 0).section(QLatin1Char('.'), -1);
-        if (withNames.contains(name))
-            continue;
-        // "SCAN m" outside the subquery named m reads the subquery's rows.
-        bool subquery = false;
-        for (const Step& s : steps) {
-            if (s.detail != QLatin1String("CO-ROUTINE ") + name && s.detail != QLatin1String("MATERIALIZE ") + name)
-                continue;
-            subquery = true;
-            for (int p = step.parent; p != 0; p = parentOf(p))
-                if (p == s.id)
-                    subquery = false;
-        }
-        const QString t = alias.value(name);
-        if (!subquery && kGrowing.contains(t))
-            out << QStringLiteral("%1 (%2)").arg(t, step.detail);
-    }
-    return out;
-}
-
 } // namespace
 
 int main(int argc, char** argv)
@@ -269,6 +187,7 @@ int main(int argc, char** argv)
     const QRegularExpression only(parser.value("only"));
     const double budget = parser.value("budget").toDouble() * 1000;
     Watchdog watchdog(db, parser.value("limit").toDouble());
+    PlanJudge judge(conn);
     QStringList markdown{
         QStringLiteral("| search | key | rows found (mean) | rows listed (mean) | p50 (ms) | p95 (ms) | straight p50 (ms) | straight p95 (ms) | p95 / straight | max (ms) | calls | reads whole |"),
         QStringLiteral("|---|---|---:|---:|---:|---:|---:|---:|---:|---:|---:|---|")};
@@ -317,9 +236,17 @@ int main(int argc, char** argv)
                     const bool fired = watchdog.stop();
                     statements = distinctStatements(rec.statements);
                     if (i == -2) {
-                        for (const Statement& s : statements)
-                            for (const QString& w : scans(db, s))
-                                whole << w;
+                        for (const Statement& s : statements) {
+                            try {
+                                if (qEnvironmentVariableIsSet("BENCH_SEARCH_PLANS"))
+                                    std::fprintf(stderr, "%s\n  %s\n", qPrintable(s.first.simplified()),
+                                                 qPrintable(judge.plan(s.first, s.second).join(QStringLiteral("\n  "))));
+                                for (const QString& table : judge.wholeReads(s.first, s.second))
+                                    whole << table;
+                            } catch (const DbError& e) {
+                                whole << QStringLiteral("(cannot be planned: %1)").arg(e.message());
+                            }
+                        }
                     }
                     if (fired) {
                         // Not worth calling again: it is timed as the limit.
@@ -404,10 +331,7 @@ int main(int argc, char** argv)
                     percentile(times, 0.5), p95, qPrintable(sp50s), qPrintable(sp95s), qPrintable(ratio), max, int(times.size()),
                     qPrintable(notes.join(QStringLiteral("; "))), scanned.isEmpty() ? "" : "  SCANS: ", qPrintable(scanned));
         std::fflush(stdout);
-        QStringList tables;
-        for (const QString& w : whole)
-            tables << w.section(QLatin1Char(' '), 0, 0);
-        tables.removeDuplicates();
+        QStringList tables = whole.values();
         tables.sort();
         markdown << QStringLiteral("| %1 | %2%3 | %4 | %5 | %6 | **%7** | %8 | %9 | %10 | %11 | %12 | %13 |")
                         .arg(c.search, c.key, notes.isEmpty() ? QString() : QStringLiteral(" (") + notes.join(QStringLiteral("; ")) + ")")

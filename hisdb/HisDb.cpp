@@ -49,6 +49,9 @@ QString placedScript(QString s, const QString& database)
     static const RE index(QStringLiteral("CREATE\\s+(UNIQUE\\s+)?INDEX\\s+IF\\s+NOT\\s+EXISTS\\s+(\\w+)"), RE::CaseInsensitiveOption);
     s.replace(table, QStringLiteral("CREATE TABLE IF NOT EXISTS %1.\\1").arg(database));
     s.replace(index, QStringLiteral("CREATE \\1INDEX IF NOT EXISTS %1.\\2").arg(database));
+    // An index a wider one now covers is dropped from its own database.
+    static const RE dropIndex(QStringLiteral("DROP\\s+INDEX\\s+IF\\s+EXISTS\\s+(\\w+)"), RE::CaseInsensitiveOption);
+    s.replace(dropIndex, QStringLiteral("DROP INDEX IF EXISTS %1.\\1").arg(database));
     // Text columns compare as on the hospital's server: without regard to case, trailing blanks ignored.
     // The type must be a whole word (a column such as CharCode is not a type), and
     // the length is taken whole so that an explicit COLLATE is never doubled.

@@ -12,6 +12,7 @@
 #include "platform/ui/KeyFilter.h"
 #include "platform/ui/MsgBox.h"
 #include "platform/ui/OptionGroup.h"
+#include "platform/ui/ReadOnlyLook.h"
 #include "platform/ui/ValidateOnLeave.h"
 #include "platform/user/CurrentUser.h"
 #include "posting/ChargeAmounts.h"
@@ -64,7 +65,7 @@ frmPERegister::frmPERegister(QWidget* parent)
     txtEntry = new QLineEdit(grdDetails);
     txtEntry->setObjectName(QStringLiteral("txtEntry"));
     txtEntry->setFrame(false);
-    txtEntry->setStyleSheet(QStringLiteral("QLineEdit { background: #FFFFC0; }"));
+    setBoxBackground(txtEntry, QColor(0xFF, 0xFF, 0xC0));
     txtEntry->setFont(QFont(QStringLiteral("Arial"), 9, QFont::Bold));
     txtEntry->hide();
     txtEntry->installEventFilter(this);

@@ -10,6 +10,7 @@
 #include "platform/ui/FlexGrid.h"
 #include "platform/ui/KeyFilter.h"
 #include "platform/ui/MsgBox.h"
+#include "platform/ui/ReadOnlyLook.h"
 #include "platform/user/CurrentUser.h"
 #include "posting/ChargeAmounts.h"
 #include "posting/ChargeGrid.h"
@@ -34,7 +35,7 @@ Connection& db()
 
 void styleBox(QWidget* box, double points)
 {
-    box->setStyleSheet(QStringLiteral("background: #FFFFC0;"));
+    setBoxBackground(box, QColor(0xFF, 0xFF, 0xC0));
     box->setFont(QFont(QStringLiteral("Arial"), qRound(points), QFont::Bold));
 }
 

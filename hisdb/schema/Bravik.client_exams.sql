@@ -106,12 +106,14 @@ CREATE TABLE IF NOT EXISTS tbPEPyrond (
     Remarks           TEXT,
     Transdate         DATETIME
 );
-CREATE INDEX IF NOT EXISTS ixPEPyrondHospNum ON tbPEPyrond (HospNum);
-CREATE INDEX IF NOT EXISTS ixPEPyrondCompany ON tbPEPyrond (CompanyCode);
 -- The company result search: a company's patients by last name, and each
 -- one's newest result of that company.
 CREATE INDEX IF NOT EXISTS ixPEPyrondCompanyName ON tbPEPyrond (CompanyCode, LastName);
 CREATE INDEX IF NOT EXISTS ixPEPyrondNewest ON tbPEPyrond (HospNum, CompanyCode, Transdate, IDNum);
+-- The two indexes above lead with the company and with the hospital number:
+-- those on either column alone are no longer kept.
+DROP INDEX IF EXISTS ixPEPyrondHospNum;
+DROP INDEX IF EXISTS ixPEPyrondCompany;
 
 -- The Pyrond medical history of one patient, keyed by hospital number alone.
 -- The ten items hold "Y" (normal) or "N"; each has a short description.

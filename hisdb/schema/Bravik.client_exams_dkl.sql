@@ -113,11 +113,12 @@ CREATE TABLE IF NOT EXISTS tbPEDastrel (
     Mental             TEXT,
     TB                 TEXT
 );
-CREATE INDEX IF NOT EXISTS ixPEDastrelHospNum ON tbPEDastrel (HospNum);
 -- The company result search: a company's patients by last name, and each
 -- one's newest result of that company.
 CREATE INDEX IF NOT EXISTS ixPEDastrelCompanyName ON tbPEDastrel (CompanyCode, LastName);
 CREATE INDEX IF NOT EXISTS ixPEDastrelNewest ON tbPEDastrel (HospNum, CompanyCode, Transdate, IDNum);
+-- Leads with the hospital number: the index on it alone is no longer kept.
+DROP INDEX IF EXISTS ixPEDastrelHospNum;
 
 -- The annual examination results of Kelvadon's employees, one row per
 -- examination ID number; the columns follow the values of spBrv_SavePEVeskar.
@@ -218,11 +219,12 @@ CREATE TABLE IF NOT EXISTS tbPEKelvadon (
     DeptHead           TEXT,
     Transdate          DATETIME
 );
-CREATE INDEX IF NOT EXISTS ixPEKelvadonHospNum ON tbPEKelvadon (HospNum);
 -- The company result search: patients by last name, and each one's newest
 -- result.
 CREATE INDEX IF NOT EXISTS ixPEKelvadonName ON tbPEKelvadon (LastName);
 CREATE INDEX IF NOT EXISTS ixPEKelvadonNewest ON tbPEKelvadon (HospNum, Transdate, IDNum);
+-- Leads with the hospital number: the index on it alone is no longer kept.
+DROP INDEX IF EXISTS ixPEKelvadonHospNum;
 
 -- The annual examination results of Lisoma's employees, one row per
 -- examination ID number; the columns follow the values of spBrv_SavePELisoma.
@@ -343,11 +345,12 @@ CREATE TABLE IF NOT EXISTS tbPELisoma (
     Details            TEXT,
     Transdate          DATETIME
 );
-CREATE INDEX IF NOT EXISTS ixPELisomaHospNum ON tbPELisoma (HospNum);
 -- The company result search: patients by last name, and each one's newest
 -- result.
 CREATE INDEX IF NOT EXISTS ixPELisomaName ON tbPELisoma (LastName);
 CREATE INDEX IF NOT EXISTS ixPELisomaNewest ON tbPELisoma (HospNum, Transdate, IDNum);
+-- Leads with the hospital number: the index on it alone is no longer kept.
+DROP INDEX IF EXISTS ixPELisomaHospNum;
 
 -- The medical history Lisoma's examinees answer, one row per hospital number
 -- (stored trimmed); each item "Y" or "N".

@@ -50,7 +50,6 @@ CREATE INDEX IF NOT EXISTS ixRequestTransDate ON tbBravikRequest (TransDate);
 -- The searches by the last name on the request, and by the company's account
 -- or the work-abroad case type.
 CREATE INDEX IF NOT EXISTS ixRequestLastName ON tbBravikRequest (LastName);
-CREATE INDEX IF NOT EXISTS ixRequestAccount ON tbBravikRequest (AccountNum);
 CREATE INDEX IF NOT EXISTS ixRequestCaseType ON tbBravikRequest (CaseType);
 
 -- Charge lines: one row per posted charge (package line or additional charge).
@@ -84,3 +83,5 @@ CREATE INDEX IF NOT EXISTS ixChargesHospNum ON tbBravikCharges (HospNum, IDNum);
 -- The result inquiry's company list: the active requests of an account and
 -- their patients, read from the index alone.
 CREATE INDEX IF NOT EXISTS ixRequestAccountPatient ON tbBravikRequest (AccountNum, HospNum, Status);
+-- Leads with the account: the index on the account alone is no longer kept.
+DROP INDEX IF EXISTS ixRequestAccount;

@@ -56,8 +56,13 @@ public:
 
     bool eventFilter(QObject* watched, QEvent* event) override
     {
-        if (event->type() == QEvent::ReadOnlyChange && watched->isWidgetType())
-            follow(static_cast<QWidget*>(watched));
+        if (!watched->isWidgetType())
+            return false;
+        auto* box = static_cast<QWidget*>(watched);
+        if (event->type() == QEvent::ReadOnlyChange)
+            follow(box);
+        else if (event->type() == QEvent::PaletteChange && m_shownLocked && !m_applying)
+            takeNewPalette(box);
         return false;
     }
 
@@ -72,18 +77,49 @@ private:
             // The box's own palette, as it was set or inherited, comes back
             // whole when it is unlocked.
             m_ownPalette = box->palette();
-            QPalette look = m_ownPalette;
-            for (const QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive})
-                look.setColor(group, QPalette::Base, look.color(group, QPalette::Window));
-            box->setPalette(look);
+            showLocked(box);
         } else {
-            box->setPalette(m_ownPalette);
+            apply(box, m_ownPalette);
         }
         m_shownLocked = locked;
     }
 
+    // The own palette drawn with the face colour behind the text.
+    void showLocked(QWidget* box)
+    {
+        QPalette look = m_ownPalette;
+        for (const QPalette::ColorGroup group : kDrawnGroups)
+            look.setColor(group, QPalette::Base, look.color(group, QPalette::Window));
+        m_lockedBase = look.color(QPalette::Active, QPalette::Base);
+        apply(box, look);
+    }
+
+    // A palette set on the locked box (by the program, or handed down by its
+    // window) becomes its own palette, shown once the box is unlocked; the
+    // box stays drawn as locked meanwhile. A background still that of the
+    // locked look was not given: the own one is kept.
+    void takeNewPalette(QWidget* box)
+    {
+        QPalette own = box->palette();
+        for (const QPalette::ColorGroup group : kDrawnGroups)
+            if (own.color(group, QPalette::Base) == m_lockedBase)
+                own.setColor(group, QPalette::Base, m_ownPalette.color(group, QPalette::Base));
+        m_ownPalette = own;
+        showLocked(box);
+    }
+
+    void apply(QWidget* box, const QPalette& palette)
+    {
+        m_applying = true;
+        box->setPalette(palette);
+        m_applying = false;
+    }
+
+    static constexpr QPalette::ColorGroup kDrawnGroups[] = {QPalette::Active, QPalette::Inactive};
     bool m_shownLocked = false;
+    bool m_applying = false;
     QPalette m_ownPalette;
+    QColor m_lockedBase;
 };
 
 } // namespace
@@ -105,6 +141,13 @@ bool takesNoTyping(const QWidget* box)
 {
     bool locked = false;
     return box && lockable(box, &locked) && locked;
+}
+
+void setBoxBackground(QWidget* box, const QColor& colour)
+{
+    QPalette own = box->palette();
+    own.setColor(QPalette::Base, colour);
+    box->setPalette(own);
 }
 
 QColor readOnlyBackground(const QWidget* box)

@@ -18,5 +18,11 @@ void showReadOnlyLook(QWidget* window);
 // inside a spin box or combo box is drawn by its owner) and is read-only now.
 bool takesNoTyping(const QWidget* box);
 
+// Gives `box` a background colour of its own (its palette's Base, in every
+// state). A box that takes no typing keeps the locked look and shows the
+// colour once it is unlocked; boxes are coloured this way, never by style
+// sheets, which would hide the locked look.
+void setBoxBackground(QWidget* box, const QColor& colour);
+
 // The background a box that takes no typing is drawn with.
 QColor readOnlyBackground(const QWidget* box);

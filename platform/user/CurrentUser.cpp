@@ -3,6 +3,7 @@
 #include "platform/db/SqliteConnection.h"
 #include "platform/ui/Failure.h"
 #include "platform/ui/ModalHost.h"
+#include "platform/ui/StartNote.h"
 #include "platform/ui/MsgBox.h"
 #include "platform/ui/WaitCursor.h"
 #include "platform/user/PasswordCipher.h"
@@ -13,16 +14,13 @@
 #include <QFile>
 #include <QCoreApplication>
 #include <QFileInfo>
-#include <QLabel>
 #include <QLockFile>
-#include <QProgressBar>
+#include <QPromise>
 #include <QRandomGenerator>
 #include <QRegularExpression>
 #include <QSettings>
 #include <QStandardPaths>
-#include <QVBoxLayout>
 #include <QWidget>
-#include <atomic>
 #include <cstdio>
 #include <future>
 #include <fcntl.h>
@@ -38,46 +36,6 @@ CurrentUser::EmbeddedPreparer& preparer()
     static CurrentUser::EmbeddedPreparer p;
     return p;
 }
-
-// Set by the opening thread when it brings the database up to date.
-std::atomic<bool>& upgradeAnnounced()
-{
-    static std::atomic<bool> announced{false};
-    return announced;
-}
-
-// The small window that a start shows while it brings the database up to date.
-std::unique_ptr<QWidget> upgradeNote()
-{
-    auto note = std::make_unique<QWidget>(nullptr, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
-    note->setObjectName(QStringLiteral("schemaUpgradeNote"));
-    note->setWindowTitle(QStringLiteral("Velmora"));
-    note->setAttribute(Qt::WA_ShowWithoutActivating);
-    auto* layout = new QVBoxLayout(note.get());
-    layout->addWidget(new QLabel(QStringLiteral("Updating the database's indexes…"), note.get()));
-    auto* bar = new QProgressBar(note.get());
-    bar->setRange(0, 0);   // moves without a known end
-    layout->addWidget(bar);
-    return note;
-}
-
-// The opened database, once the opening thread is done. While it brings a
-// database of an earlier version up to date, the note says so and the
-// program keeps painting (input waits for the login window).
-std::shared_ptr<Connection> awaitOpening(std::future<std::shared_ptr<Connection>>& opening)
-{
-    std::unique_ptr<QWidget> note;
-    while (opening.wait_for(std::chrono::milliseconds(50)) != std::future_status::ready) {
-        if (!note && upgradeAnnounced()) {
-            note = upgradeNote();
-            note->show();
-        }
-        if (note)
-            QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
-    }
-    return opening.get();
-}
-
 
 // The value of the first item named one of `keys` in an ODBC connection string.
 QString connectionItem(const QString& connectionString, const QStringList& keys)
@@ -173,7 +131,14 @@ std::unique_ptr<QLockFile> lockFolder(const QString& folder)
     const QString path = QDir(folder).filePath(QStringLiteral("Velmora.lock"));
     auto lock = std::make_unique<QLockFile>(path);
     lock->setStaleLockTime(0);   // only a lock of a program that has ended is stale
-    if (lock->tryLock(120000)) {
+    // Another start holding the folder for more than a moment is bringing
+    // the database up to date (or making it): the wait is said meanwhile.
+    bool locked = lock->tryLock(250);
+    if (!locked && lock->error() == QLockFile::LockFailedError) {
+        StartNote::say(StartNote::Reason::OtherStartUpdating);
+        locked = lock->tryLock(120000);
+    }
+    if (locked) {
         ::chmod(QFile::encodeName(path).constData(), 0600);   // a data folder's file, as the others
         return lock;
     }
@@ -395,7 +360,7 @@ void CurrentUser::setEmbeddedPreparer(EmbeddedPreparer p)
 
 void CurrentUser::announceSchemaUpgrade()
 {
-    upgradeAnnounced() = true;
+    StartNote::say(StartNote::Reason::Updating);
 }
 
 Connection& CurrentUser::sqlconnection()
@@ -573,13 +538,21 @@ bool CurrentUser::openConnection(std::unique_ptr<QLockFile> firstStartLock, cons
             // the login window: the two are done at once. The future waits
             // for the thread also when `meanwhile` throws.
             const QString folder = s.folder.isEmpty() ? UserComponentSettings::defaultDataFolder() : s.folder;
-            upgradeAnnounced() = false;
-            std::future<std::shared_ptr<Connection>> opening =
-                std::async(std::launch::async, [this, folder, lock = std::move(firstStartLock), &notices]() mutable {
-                    return openEmbedded(folder, std::move(lock), notices);
+            StartNote::say(StartNote::Reason::None);
+            QPromise<std::shared_ptr<Connection>> promise;
+            const QFuture<std::shared_ptr<Connection>> opened = promise.future();
+            const std::future<void> opening =
+                std::async(std::launch::async, [this, folder, lock = std::move(firstStartLock), &notices, &promise]() mutable {
+                    promise.start();
+                    try {
+                        promise.addResult(openEmbedded(folder, std::move(lock), notices));
+                    } catch (...) {
+                        promise.setException(std::current_exception());
+                    }
+                    promise.finish();
                 });
             meanwhile();
-            m_conn = awaitOpening(opening);
+            m_conn = StartNote::await(opened);
         } else {
             throw DbError(QStringLiteral("The database type \"%1\" in %2 is not known; use embedded or odbc.")
                               .arg(s.backend, iniPath));

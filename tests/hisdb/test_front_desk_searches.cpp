@@ -5,6 +5,7 @@
 // included, and a search with nothing typed lists nothing.
 #include "hisdb/Procedures.h"
 #include "platform/db/ProcedureRegistry.h"
+#include "tests/support/QueryChecks.h"
 #include "tests/support/TapConnection.h"
 #include "tests/support/TestDb.h"
 
@@ -99,9 +100,47 @@ void seed(TestDb& db)
 
 // Texts typed into a search box: names in every spelling, beginnings,
 // wildcards inside the text or before it, and numbers of each kind.
-const QStringList kTexts{"PEÑA", "peña", "Peña", "pe", "P", "ÉCIJA", "écija", "ecija", "E", "O'N", "DE_", "DE_L", "DEX",
-                         "D_X", "100%", "100", "SANTOS", "santos ", "  Santos", "ZZZ", "I05B", "i05b", "H07", "C-09",
-                         "c-09", "R010", "R900", "Peña%Z", "%EÑA", "_EÑA", "%CRUZ", "%cruz "};
+// Each with the rows the earlier statements find in the fixture: requests
+// to cancel, examinations to cancel, additional charges, receivables, and
+// request records.
+struct TextFinds {
+    const char* text;
+    int packages, exams, charges, receivables, records;
+};
+const TextFinds kTexts[] = {
+    {"PEÑA", 7, 13, 4, 3, 5},
+    {"peña", 7, 13, 4, 3, 5},
+    {"Peña", 7, 13, 4, 3, 5},
+    {"pe", 7, 13, 4, 3, 6},
+    {"P", 7, 13, 4, 3, 6},
+    {"ÉCIJA", 1, 2, 1, 0, 1},
+    {"écija", 1, 2, 1, 0, 1},
+    {"ecija", 2, 4, 2, 2, 2},
+    {"E", 2, 4, 2, 2, 2},
+    {"O'N", 1, 2, 1, 0, 1},
+    {"DE_", 2, 4, 1, 1, 2},
+    {"DE_L", 2, 4, 1, 1, 2},
+    {"DEX", 1, 2, 1, 1, 1},
+    {"D_X", 1, 2, 1, 1, 1},
+    {"100%", 1, 2, 1, 0, 1},
+    {"100", 1, 2, 1, 0, 1},
+    {"SANTOS", 2, 4, 2, 2, 2},
+    {"santos ", 2, 4, 2, 2, 1},
+    {"  Santos", 2, 4, 2, 2, 0},
+    {"ZZZ", 0, 0, 0, 0, 0},
+    {"I05B", 1, 2, 0, 0, 0},
+    {"i05b", 1, 2, 0, 0, 0},
+    {"H07", 1, 2, 0, 0, 0},
+    {"C-09", 1, 2, 0, 0, 0},
+    {"c-09", 1, 2, 0, 0, 0},
+    {"R010", 1, 2, 0, 0, 0},
+    {"R900", 0, 0, 0, 0, 0},
+    {"Peña%Z", 0, 0, 0, 0, 0},
+    {"%EÑA", 0, 0, 0, 0, 0},
+    {"_EÑA", 0, 0, 0, 0, 0},
+    {"%CRUZ", 0, 0, 0, 0, 0},
+    {"%cruz ", 0, 0, 0, 0, 0},
+};
 
 // The statements of the earlier program, kept word for word as the reference.
 const char* const kOldCancellation =
@@ -162,49 +201,6 @@ QStringList cancellationLines(TestDb& db, const Recordset& rs)
     return out;
 }
 
-// The tables that grow with the hospital: a search may seek them through an
-// index but never walk them whole.
-const QStringList kGrowingTables{"tbMaster", "tbOutpatient", "tbBravikRequest", "tbBravikCharges", "tbConsultation",
-                                 "tbLogBook", "tbRequestRecord", "tbPhysicalExamination", "tbOPDBill"};
-
-// The plan lines of `sql` that walk a growing table (by its name or by an
-// alias the statement gives it), with or without an index.
-QStringList wholeTableWalks(Connection& conn, const QString& sql, const QVariantList& params)
-{
-    QStringList names = kGrowingTables;
-    for (const QString& table : kGrowingTables) {
-        static const QString alias = QStringLiteral("\\.%1\\s+(?:AS\\s+)?(\\w+)");
-        QRegularExpressionMatchIterator it =
-            QRegularExpression(alias.arg(table), QRegularExpression::CaseInsensitiveOption).globalMatch(sql);
-        while (it.hasNext()) {
-            const QString a = it.next().captured(1);
-            static const QStringList keywords{"WHERE", "JOIN", "LEFT", "ON", "GROUP", "ORDER", "UNION", "INNER", "LIMIT"};
-            if (!keywords.contains(a.toUpper()))
-                names << a;
-        }
-    }
-    QStringList walks;
-    const Recordset plan = conn.execute(QStringLiteral("EXPLAIN QUERY PLAN ") + sql, params);
-    // A subquery's own rows, already bounded by its index search, may be read
-    // whole: a bare scan of a name the statement materialises is of those rows.
-    QStringList subqueries;
-    for (const QVariantList& row : plan.rows()) {
-        const QStringList words = row.value(3).toString().split(QLatin1Char(' '));
-        if (words.size() == 2 && (words[0] == QLatin1String("MATERIALIZE") || words[0] == QLatin1String("CO-ROUTINE")))
-            subqueries << words[1];
-    }
-    for (const QVariantList& row : plan.rows()) {
-        const QString detail = row.value(3).toString();
-        const QStringList words = detail.split(QLatin1Char(' '));
-        if (words.size() < 2 || words[0] != QLatin1String("SCAN") || !names.contains(words[1]))
-            continue;
-        if (words.size() == 2 && subqueries.contains(words[1]))
-            continue;
-        walks << detail;
-    }
-    return walks;
-}
-
 } // namespace
 
 class FrontDeskSearchesTest : public QObject {
@@ -230,8 +226,10 @@ private slots:
     void theRowsAreThoseOfTheEarlierStatements_data()
     {
         QTest::addColumn<QString>("text");
-        for (const QString& t : kTexts)
-            QTest::newRow(qPrintable(t)) << t;
+        QTest::addColumn<QList<int>>("planted");
+        for (const TextFinds& t : kTexts)
+            QTest::newRow(t.text) << QString::fromUtf8(t.text)
+                                  << QList<int>{t.packages, t.exams, t.charges, t.receivables, t.records};
     }
     void theRowsAreThoseOfTheEarlierStatements()
     {
@@ -239,6 +237,15 @@ private slots:
         const QString trimmed = text.trimmed();
         const QVariantList match{trimmed, trimmed, trimmed, trimmed, trimmed, trimmed};
 
+        QFETCH(QList<int>, planted);
+        // The earlier statements find what the fixture holds for the text: a
+        // fixture that plants nothing cannot pass with both lists empty.
+        const QList<int> found{int(db->exec(kOldCancellation, match).recordCount()),
+                               int(db->exec(kOldCancellationPerExam, match).recordCount()),
+                               int(db->exec(kOldListOfCharges, {trimmed, "0"}).recordCount()),
+                               int(db->exec(kOldListOfCharges, {trimmed, "1"}).recordCount()),
+                               int(db->exec(kOldRequestRecords, {text}).recordCount())};
+        QCOMPARE(found, planted);
         const QStringList packages = cancellationLines(*db, db->exec(kOldCancellation, match));
         QCOMPARE(call("Bravik..spBrv_SearchRequestForCancellation", {text}), packages);
         const QStringList exams = cancellationLines(*db, db->exec(kOldCancellationPerExam, match));
@@ -366,9 +373,10 @@ private slots:
         TapConnection recorder(db->conn());
         (*fn)(recorder, values(args));
         QVERIFY(!recorder.statements.isEmpty());
+        PlanJudge judge(db->conn());
         for (const auto& [sql, params, rows] : recorder.statements) {
-            const QStringList walks = wholeTableWalks(db->conn(), sql, params);
-            QVERIFY2(walks.isEmpty(), qPrintable(walks.join("; ") + "\n  in: " + sql));
+            const QString offence = judge.offence(sql, params);
+            QVERIFY2(offence.isEmpty(), qPrintable(offence));
         }
     }
 };

@@ -4,11 +4,9 @@
 // statements recorded, and each statement's plan (EXPLAIN QUERY PLAN, with
 // its values bound) must find the rows of the tables that grow with the
 // hospital through an index. A table read whole is named with the
-// procedure, the statement and the plan lines.
-//
-// The bytecode of the same statement tells which table a scanned name is
-// and whether the scan can run at all: "WHERE 0" (a search with nothing to
-// search by) plans a scan that never runs.
+// procedure, the statement and the plan lines. The statements that SQL
+// functions run inside a query are judged too.
+#include "tests/support/QueryChecks.h"
 #include "tests/support/TapConnection.h"
 #include "hisdb/HisDb.h"
 #include "hisdb/ListLimit.h"
@@ -22,188 +20,6 @@
 #include <QtTest>
 
 namespace {
-
-// The tables that grow with the hospital: patients, visits, requests,
-// charges, bills, the stored results and histories, and the records that
-// the posting keeps per visit.
-const QStringList& growingTableNames()
-{
-    static const QStringList tables = QStringLiteral(
-        "tbMaster tbOutpatient tbBravikRequest tbBravikCharges tbOPDBill tbConsultation tbLogBook tbRequestRecord "
-        "tbPhysicalExamination tbPELabResults tbPhyExam tbBravikPEResult tbBravikMedHistory "
-        "tbPEPyrond tbMedHistPyrond tbPEDastrel tbPEKelvadon tbPELisoma tbMedHistLisoma "
-        "tbBravikTaiwanResult tbBravikOtherCountryResult tbBravikOtherCountryExtra tbBravikTaiwanMedHistory "
-        "tbBravikOtherMedHistory")
-                                          .split(QLatin1Char(' '));
-    return tables;
-}
-
-// The same in lower case, as names are compared.
-const QStringList& growingTables()
-{
-    static const QStringList tables = [] {
-        QStringList lower;
-        for (const QString& t : growingTableNames())
-            lower << t.toLower();
-        return lower;
-    }();
-    return tables;
-}
-
-QString tableName(const QString& lower)
-{
-    return growingTableNames().value(growingTables().indexOf(lower), lower);
-}
-
-using Statement = TapConnection::Statement;
-
-// What the plans say about the statements of one connection's database.
-class PlanJudge {
-public:
-    explicit PlanJudge(SqliteConnection& conn) : m_conn(conn)
-    {
-        // The table of every b-tree (a table's or an index's), by database number and root page.
-        Recordset dbs = conn.execute(QStringLiteral("PRAGMA database_list"));
-        for (; !dbs.eof(); dbs.moveNext()) {
-            const int seq = dbs.value(0).toInt();
-            Recordset objects = conn.execute(
-                QStringLiteral("SELECT rootpage, tbl_name FROM \"%1\".sqlite_schema WHERE rootpage > 0").arg(dbs.text(1)));
-            for (; !objects.eof(); objects.moveNext())
-                m_tables.insert({seq, objects.value(0).toInt()}, objects.text(1).toLower());
-        }
-    }
-
-    // The plan lines, indented as a tree.
-    QStringList plan(const Statement& s)
-    {
-        QStringList lines;
-        QHash<int, int> depth;
-        Recordset rs = m_conn.execute(QStringLiteral("EXPLAIN QUERY PLAN ") + Dialect::toSqlite(s.sql), s.params);
-        for (; !rs.eof(); rs.moveNext()) {
-            const int d = depth.value(rs.value(1).toInt(), -1) + 1;
-            depth.insert(rs.value(0).toInt(), d);
-            lines << QString(d * 2, QLatin1Char(' ')) + rs.text(3);
-        }
-        return lines;
-    }
-
-    // The growing tables that the statement reads whole: a scan (or an
-    // automatic index, which is built by a scan) in its plan, of a name
-    // that is such a table, whose loop in the bytecode can be reached.
-    QStringList wholeReads(const Statement& s)
-    {
-        const QSet<QString> scanned = reachableScans(s);
-        const QHash<QString, QString> names = tableNames(s.sql);
-        static const QRegularExpression line(QStringLiteral("^(SCAN|SEARCH) (\\S+)(.*)$"));
-        QStringList found;
-        for (const QString& l : plan(s)) {
-            const auto m = line.match(l.trimmed());
-            if (!m.hasMatch())
-                continue;
-            const bool whole = m.captured(1) == QLatin1String("SCAN") || m.captured(3).contains(QLatin1String("AUTOMATIC"));
-            // A table without an alias is named with its database ("Bravik.tbRequestRecord").
-            const QString name = m.captured(2).section(QLatin1Char('.'), -1).toLower();
-            const QString table = names.value(name, name);
-            if (whole && scanned.contains(table) && !found.contains(tableName(table)))
-                found << tableName(table);
-        }
-        return found;
-    }
-
-private:
-    // Names a statement gives its tables: "Db..Table alias", "Db.dbo.Table AS alias", "Table".
-    static QHash<QString, QString> tableNames(const QString& sql)
-    {
-        static const QRegularExpression ref(
-            QStringLiteral("\\b\\w+\\s*\\.\\s*(?:dbo)?\\s*\\.\\s*(\\w+)(?:\\s+(?:AS\\s+)?(\\w+))?"),
-            QRegularExpression::CaseInsensitiveOption);
-        static const QStringList keywords = QStringLiteral(
-            "where join left inner cross on order group limit union having set values using natural outer")
-                                                .split(QLatin1Char(' '));
-        QHash<QString, QString> names;
-        for (auto it = ref.globalMatch(sql); it.hasNext();) {
-            const auto m = it.next();
-            const QString table = m.captured(1).toLower();
-            if (!growingTables().contains(table))
-                continue;
-            names.insert(table, table);
-            const QString alias = m.captured(2).toLower();
-            if (!alias.isEmpty() && !keywords.contains(alias))
-                names.insert(alias, table);
-        }
-        return names;
-    }
-
-    // The growing tables whose b-trees the bytecode walks from end to end
-    // (a Rewind or Last followed by a loop over the same cursor) at a place
-    // that the program can reach.
-    QSet<QString> reachableScans(const Statement& s)
-    {
-        struct Op {
-            QString code;
-            int p1, p2, p3;
-        };
-        QList<Op> ops;
-        Recordset rs = m_conn.execute(QStringLiteral("EXPLAIN ") + Dialect::toSqlite(s.sql), s.params);
-        for (; !rs.eof(); rs.moveNext())
-            ops << Op{rs.text(1), rs.value(2).toInt(), rs.value(3).toInt(), rs.value(4).toInt()};
-
-        static const QSet<QString> jumps{
-            "Once", "If", "IfNot", "IsNull", "NotNull", "IsType", "IfNullRow", "Eq", "Ne", "Lt", "Le", "Gt", "Ge",
-            "ElseEq", "MustBeInt", "SeekLT", "SeekLE", "SeekGE", "SeekGT", "SeekScan", "IfNotOpen", "IfNoHope",
-            "NoConflict", "NotFound", "Found", "SeekRowid", "NotExists", "Last", "Rewind", "Next", "Prev",
-            "SorterSort", "Sort", "SorterNext", "IdxLE", "IdxGT", "IdxLT", "IdxGE", "RowSetRead", "RowSetTest",
-            "Program", "FkIfZero", "IfPos", "IfNotZero", "DecrJumpZero", "IncrVacuum", "VFilter", "VNext",
-            "Filter", "IfSmaller", "IfSizeBetween", "IfEmpty", "Yield"};
-        QList<bool> reached(ops.size(), false);
-        QList<int> todo{0};
-        while (!todo.isEmpty()) {
-            const int i = todo.takeLast();
-            if (i < 0 || i >= ops.size() || reached[i])
-                continue;
-            reached[i] = true;
-            const Op& op = ops[i];
-            if (op.code == QLatin1String("Goto") || op.code == QLatin1String("Init"))
-                todo << op.p2;
-            else if (op.code == QLatin1String("Jump"))
-                todo << op.p1 << op.p2 << op.p3;
-            else if (op.code == QLatin1String("Gosub"))
-                todo << op.p2 << i + 1;
-            else if (op.code == QLatin1String("InitCoroutine"))
-                todo << (op.p2 > 0 ? op.p2 : i + 1) << op.p3;
-            else if (op.code == QLatin1String("Halt") || op.code == QLatin1String("Return") ||
-                     op.code == QLatin1String("EndCoroutine"))
-                ;
-            else {
-                todo << i + 1;
-                if (jumps.contains(op.code) && op.p2 > 0)
-                    todo << op.p2;
-            }
-        }
-
-        QHash<int, QString> cursorTable;
-        QSet<int> loops;
-        for (const Op& op : ops) {
-            if (op.code == QLatin1String("OpenRead") || op.code == QLatin1String("ReopenIdx") ||
-                op.code == QLatin1String("OpenWrite")) {
-                const QString table = m_tables.value({op.p3, op.p2});
-                if (growingTables().contains(table))
-                    cursorTable.insert(op.p1, table);
-            }
-            if (op.code == QLatin1String("Next") || op.code == QLatin1String("Prev"))
-                loops.insert(op.p1);
-        }
-        QSet<QString> scanned;
-        for (int i = 0; i < ops.size(); ++i)
-            if (reached[i] && (ops[i].code == QLatin1String("Rewind") || ops[i].code == QLatin1String("Last")) &&
-                cursorTable.contains(ops[i].p1) && loops.contains(ops[i].p1))
-                scanned.insert(cursorTable.value(ops[i].p1));
-        return scanned;
-    }
-
-    SqliteConnection& m_conn;
-    QHash<std::pair<int, int>, QString> m_tables;
-};
 
 // A search: the procedure, a name for the case, and its values; "{key}"
 // stands for a value of the demo database (see keys()).
@@ -467,24 +283,16 @@ class TestQueryPlans : public QObject {
     }
 
     // Every statement that reads a growing table whole, with its plan lines.
-    QStringList offences(const QList<Statement>& statements)
+    QStringList offences(const QList<TapConnection::Statement>& statements)
     {
         PlanJudge judge(m_db->conn());
         QStringList found;
-        for (const Statement& s : statements) {
-            QStringList tables;
-            try {
-                tables = judge.wholeReads(s);
-            } catch (const DbError& e) {
-                found << QStringLiteral("cannot be planned (%1):\n    %2").arg(e.message(), s.sql.simplified());
-                continue;
-            }
+        for (const TapConnection::Statement& s : statements) {
             if (qEnvironmentVariableIsSet("PLANS_SHOW_ALL"))
-                qInfo().noquote() << s.sql.simplified() << "\n    " + judge.plan(s).join(QStringLiteral("\n    "));
-            if (!tables.isEmpty())
-                found << QStringLiteral("reads %1 whole:\n    %2\n  plan:\n    %3")
-                             .arg(tables.join(QStringLiteral(", ")), s.sql.simplified(),
-                                  judge.plan(s).join(QStringLiteral("\n    ")));
+                qInfo().noquote() << s.sql.simplified() << "\n    " + judge.plan(s.sql, s.params).join(QStringLiteral("\n    "));
+            const QString offence = judge.offence(s.sql, s.params);
+            if (!offence.isEmpty())
+                found << offence;
         }
         return found;
     }
@@ -546,7 +354,49 @@ private slots:
         QFETCH(QVariantList, params);
         QFETCH(QStringList, expected);
         PlanJudge judge(m_db->conn());
-        QCOMPARE(judge.wholeReads({sql, params, {}}), expected);
+        QCOMPARE(judge.wholeReads(sql, params), expected);
+    }
+
+    // The growing tables are every table but the catalogues and settings.
+    void growingTablesAreAllButTheCatalogues()
+    {
+        const QStringList growing = PlanJudge(m_db->conn()).growingTables();
+        for (const char* table : {"tbMaster", "tbOutpatient", "tbBravikRequest", "tbBravikCharges", "tbOPDBill",
+                                  "tbPEPyrond", "tbBravikOtherCountryResult", "tbRequestRecord", "tbMedHistLisoma"})
+            QVERIFY2(growing.contains(QLatin1String(table)), table);
+        for (const char* table : {"tbCoCompany", "tbCoPackage", "tbPasswordMaster", "tbMenu", "tbUserSettings",
+                                  "tbHospitalInfo", "tbNumbering", "tbKnownLastName", "XrayExams"})
+            QVERIFY2(!growing.contains(QLatin1String(table)), table);
+    }
+
+    // The statements that the SQL functions run inside a query are judged
+    // as well: they are seen as SQLite prepares them.
+    void sqlFunctionsReadNoGrowingTableWhole_data()
+    {
+        QTest::addColumn<QString>("sql");
+        QTest::addColumn<QVariantList>("params");
+        QTest::newRow("employee name") << "SELECT Patient_Data.dbo.fn_GetEmployeeName(?)"
+                                       << QVariantList{m_keys.value("employee")};
+        QTest::newRow("last control number of the day") << "SELECT Bravik.dbo.fn_GetLastControlNum(GetDate())"
+                                                        << QVariantList{};
+    }
+    void sqlFunctionsReadNoGrowingTableWhole()
+    {
+        QFETCH(QString, sql);
+        QFETCH(QVariantList, params);
+        QStringList queries;
+        {
+            const StatementLog log(m_db->conn().handle());
+            m_db->conn().execute(sql, params);
+            queries = log.queries();
+        }
+        QVERIFY2(queries.size() > 1, qPrintable(queries.join(QLatin1Char('\n'))));   // the function's own statements
+        PlanJudge planJudge(m_db->conn());
+        QStringList found;
+        for (const QString& q : queries)
+            if (const QString offence = planJudge.offence(q); !offence.isEmpty())
+                found << offence;
+        judge(QString::fromLatin1(QTest::currentDataTag()), found);
     }
 
     // Every registered procedure is either searched below or named as no

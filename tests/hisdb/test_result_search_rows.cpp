@@ -65,27 +65,6 @@ const QString kOtherCountryReference = QStringLiteral(
     "Bravik..tbBravikOtherCountryResult o WHERE o.HospNum = m.HospNum) "
     "ORDER BY m.LastName, m.FirstName, m.MiddleName, m.HospNum");
 
-// The lines of a statement's plan that read more than the search finds: a
-// whole table or index, or a subquery run for each row found that does not
-// go straight to that row's patient (by hospital or ID number).
-QStringList wideReads(TestDb& db, const QString& sql)
-{
-    static const QRegularExpression scan(QStringLiteral("^SCAN (?!CONSTANT ROW)(?!\\()"));
-    static const QRegularExpression perPatient(QStringLiteral("^SEARCH .* \\((HospNum|IDNum)=\\?"));
-    QHash<int, PlanLine> lines;
-    QStringList out;
-    for (const PlanLine& line : queryPlan(db.conn().handle(), sql)) {
-        lines.insert(line.id, line);
-        bool perRow = false;
-        for (int up = line.parent; up != 0 && lines.contains(up); up = lines.value(up).parent)
-            perRow = perRow || lines.value(up).detail.startsWith(QLatin1String("CORRELATED"));
-        if (scan.match(line.detail).hasMatch() ||
-            (perRow && line.detail.startsWith(QLatin1String("SEARCH")) && !perPatient.match(line.detail).hasMatch()))
-            out << line.detail;
-    }
-    return out;
-}
-
 // The last names of the fixture, the hard cases of the collation.
 const char* const kNames[] = {
     "PEÑA", "peña", "Peña ", "PEÑAFLOR", "PENA", "ÉCIJA", "ecija", "Écija  ", "50%OFF", "50XOFF",
@@ -223,70 +202,101 @@ void TestResultSearchRows::seed()
                   r.date ? QVariant(QString::fromLatin1(r.date)) : QVariant()});
 }
 
+// The rows each typed text finds in the fixture: by last name, by last and
+// first name, by first name (the result inquiry), and the company result
+// search of P19, C2, M9, LISO and of the other countries.
+struct TextFinds {
+    const char* text;
+    int last, names, first, p19, c2, m9, liso, other;
+};
+const TextFinds kTextFinds[] = {
+    {"PEÑA", 6, 0, 0, 5, 5, 5, 5, 5},
+    {"peña", 6, 0, 0, 5, 5, 5, 5, 5},
+    {"Peña ", 6, 0, 0, 5, 5, 5, 5, 5},
+    {"  pe", 7, 0, 0, 6, 6, 6, 6, 6},
+    {"PEÑA ", 6, 0, 0, 5, 5, 5, 5, 5},
+    {"É", 2, 1, 2, 2, 2, 2, 2, 2},
+    {"e", 1, 1, 1, 1, 1, 1, 1, 1},
+    {"ecija", 1, 0, 0, 1, 1, 1, 1, 1},
+    {"ÉCIJA", 2, 0, 0, 2, 2, 2, 2, 2},
+    {"50%", 1, 0, 0, 1, 1, 1, 1, 1},
+    {"50_", 0, 0, 0, 0, 0, 0, 0, 0},
+    {"A_", 1, 0, 0, 1, 1, 1, 1, 1},
+    {"a_b", 1, 0, 0, 1, 1, 1, 1, 1},
+    {"a\\", 1, 0, 0, 1, 1, 1, 1, 1},
+    {"%", 0, 0, 0, 0, 0, 0, 0, 0},
+    {"_", 0, 0, 0, 0, 0, 0, 0, 0},
+    {"DE LA", 1, 0, 0, 1, 1, 1, 1, 1},
+    {"ñ", 1, 0, 1, 0, 0, 1, 1, 1},
+    {"Z", 0, 0, 0, 0, 0, 0, 0, 0},
+    {"-", 0, 0, 0, 0, 0, 0, 0, 0},
+};
+
 void TestResultSearchRows::sameRowsAsBefore_data()
 {
     QTest::addColumn<QString>("procedure");
     QTest::addColumn<QStringList>("args");
     QTest::addColumn<QString>("reference");   // the earlier search
     QTest::addColumn<QVariantList>("referenceArgs");
+    QTest::addColumn<int>("planted");         // the rows the fixture holds for it
 
-    const QStringList texts{"PEÑA", "peña", "Peña ", "  pe", "PEÑA ", "É", "e", "ecija", "ÉCIJA", "50%", "50_",
-                            "A_", "a_b", "a\\", "%", "_", "DE LA", "ñ", "Z", "-"};
     const QString inquiry = QStringLiteral("Bravik..spBrv_SearchResult");
     const QString lastLike = QStringLiteral("m.LastName LIKE ? ESCAPE '\\'");
     const QString firstLike = QStringLiteral("m.FirstName LIKE ? ESCAPE '\\'");
-    for (const QString& t : texts) {
+    for (const TextFinds& finds : kTextFinds) {
+        const QString t = QString::fromUtf8(finds.text);
         const QByteArray name = t.toUtf8();
         if (t != QLatin1String("-")) {
             QTest::addRow("inquiry by last name \"%s\"", name.constData())
                 << inquiry << QStringList{"0", t, "", "-", "-", ""} << inquiryReference(lastLike)
-                << QVariantList{beginsWithPattern(t)};
+                << QVariantList{beginsWithPattern(t)} << finds.last;
             QTest::addRow("inquiry by last and first name \"%s\", \"%s\"", name.constData(), name.constData())
                 << inquiry << QStringList{"2", t, t, "-", "-", ""}
                 << inquiryReference(lastLike + QStringLiteral(" AND ") + firstLike)
-                << QVariantList{beginsWithPattern(t), beginsWithPattern(t)};
+                << QVariantList{beginsWithPattern(t), beginsWithPattern(t)} << finds.names;
             QTest::addRow("inquiry by first name \"%s\"", name.constData())
                 << inquiry << QStringList{"2", "-", t, "-", "-", ""} << inquiryReference(firstLike)
-                << QVariantList{beginsWithPattern(t)};
+                << QVariantList{beginsWithPattern(t)} << finds.first;
         }
-        const std::tuple<const char*, const char*, bool> clients[] = {
-            {"P19", "Bravik..tbPEPyrond", true}, {"C2", "Bravik..tbPEDastrel", true},
-            {"M9", "Bravik..tbPEKelvadon", false}, {"LISO", "Bravik..tbPELisoma", false}};
-        for (const auto& [code, table, byCompany] : clients) {
+        const std::tuple<const char*, const char*, bool, int> clients[] = {
+            {"P19", "Bravik..tbPEPyrond", true, finds.p19}, {"C2", "Bravik..tbPEDastrel", true, finds.c2},
+            {"M9", "Bravik..tbPEKelvadon", false, finds.m9}, {"LISO", "Bravik..tbPELisoma", false, finds.liso}};
+        for (const auto& [code, table, byCompany, planted] : clients) {
             QVariantList referenceArgs;
             if (byCompany)
                 referenceArgs << QString::fromLatin1(code);
             referenceArgs << beginsWithPattern(t);
             QTest::addRow("%s results \"%s\"", code, name.constData())
                 << "Bravik..spBrv_SearchCompanyResult" << QStringList{"0", QString::fromLatin1(code), t, ""}
-                << newestReference(QString::fromLatin1(table), byCompany) << referenceArgs;
+                << newestReference(QString::fromLatin1(table), byCompany) << referenceArgs << planted;
         }
         QTest::addRow("other-country results \"%s\"", name.constData())
             << "Bravik..spBrv_SearchCompanyResult" << QStringList{"0", "OTHE", t, ""} << kOtherCountryReference
-            << QVariantList{beginsWithPattern(t)};
+            << QVariantList{beginsWithPattern(t)} << finds.other;
     }
     // The hospital number, alone or with a last name.
-    for (const QString& hosp : {QStringLiteral("H01"), QStringLiteral(" h16 "), QStringLiteral("H17"), QStringLiteral("H18")})
-        QTest::addRow("inquiry by hospital number \"%s\"", qPrintable(hosp))
+    for (const auto& [hosp, planted] : {std::pair{"H01", 1}, std::pair{" h16 ", 1}, std::pair{"H17", 0},
+                                        std::pair{"H18", 0}})
+        QTest::addRow("inquiry by hospital number \"%s\"", hosp)
             << inquiry << QStringList{"0", "-", "", hosp, "-", ""} << inquiryReference("m.HospNum = ?")
-            << QVariantList{hosp.trimmed()};
+            << QVariantList{QString::fromLatin1(hosp).trimmed()} << planted;
     QTest::newRow("inquiry by last name and hospital number")
         << inquiry << QStringList{"0", "pe", "", "H16", "-", ""}
-        << inquiryReference(lastLike + QStringLiteral(" AND m.HospNum = ?")) << QVariantList{"pe%", "H16"};
+        << inquiryReference(lastLike + QStringLiteral(" AND m.HospNum = ?")) << QVariantList{"pe%", "H16"} << 1;
     QTest::newRow("inquiry by a last name of another patient's hospital number")
         << inquiry << QStringList{"0", "ECIJA", "", "H16", "-", ""}
-        << inquiryReference(lastLike + QStringLiteral(" AND m.HospNum = ?")) << QVariantList{"ECIJA%", "H16"};
+        << inquiryReference(lastLike + QStringLiteral(" AND m.HospNum = ?")) << QVariantList{"ECIJA%", "H16"} << 0;
     // Control numbers and company accounts, as typed and as stored.
-    for (const QString& control : {QStringLiteral("24-00011"), QStringLiteral("24-00012 "), QStringLiteral("C-0060"),
-                                   QStringLiteral("24-00014"), QStringLiteral("24-00180"), QStringLiteral("24-0001")})
-        QTest::addRow("inquiry by control number \"%s\"", qPrintable(control))
+    for (const auto& [control, planted] : {std::pair{"24-00011", 1}, std::pair{"24-00012 ", 1}, std::pair{"C-0060", 2},
+                                           std::pair{"24-00014", 0}, std::pair{"24-00180", 0}, std::pair{"24-0001", 0}})
+        QTest::addRow("inquiry by control number \"%s\"", control)
             << inquiry << QStringList{"1", "-", "", "-", control, ""} << inquiryReference("r.ControlNum = ?")
-            << QVariantList{control.trimmed()};
-    for (const QString& account : {QStringLiteral("P19"), QStringLiteral("p19"), QStringLiteral("C2"),
-                                   QStringLiteral("ACC_1"), QStringLiteral("ACC%1"), QStringLiteral("NONE")})
-        QTest::addRow("inquiry by company account \"%s\"", qPrintable(account))
+            << QVariantList{QString::fromLatin1(control).trimmed()} << planted;
+    for (const auto& [account, planted] : {std::pair{"P19", 12}, std::pair{"p19", 12}, std::pair{"C2", 5},
+                                           std::pair{"ACC_1", 1}, std::pair{"ACC%1", 0}, std::pair{"NONE", 0}})
+        QTest::addRow("inquiry by company account \"%s\"", account)
             << inquiry << QStringList{"3", "", "", "", "", account} << inquiryReference("r.AccountNum = ?")
-            << QVariantList{account};
+            << QVariantList{QString::fromLatin1(account)} << planted;
 }
 
 void TestResultSearchRows::sameRowsAsBefore()
@@ -295,7 +305,11 @@ void TestResultSearchRows::sameRowsAsBefore()
     QFETCH(QStringList, args);
     QFETCH(QString, reference);
     QFETCH(QVariantList, referenceArgs);
+    QFETCH(int, planted);
     const Recordset expected = db->exec(reference, referenceArgs);
+    // The earlier search finds what the fixture holds for the case: a
+    // fixture that plants nothing cannot pass with both lists empty.
+    QCOMPARE(int(expected.recordCount()), planted);
     Recordset found;
     QStringList statements;
     {
@@ -305,12 +319,17 @@ void TestResultSearchRows::sameRowsAsBefore()
     }
     QCOMPARE(found.columns(), expected.columns());
     QCOMPARE(rowTexts(found), rowTexts(expected));
-    // Each statement finds its rows through an index: the fixture's tables
-    // stand for a hospital's, and nothing reads one of them whole.
+    // Each statement finds its rows through an index: nothing reads a
+    // growing table whole, and a subquery run for each row found goes
+    // straight to that row's patient.
     QVERIFY(!statements.isEmpty());
-    for (const QString& sql : statements)
-        QVERIFY2(wideReads(*db, sql).isEmpty(),
-                 qPrintable(wideReads(*db, sql).join(QStringLiteral("; ")) + QStringLiteral(" in ") + sql));
+    PlanJudge judge(db->conn());
+    for (const QString& sql : statements) {
+        const QString offence = judge.offence(sql);
+        QVERIFY2(offence.isEmpty(), qPrintable(offence));
+        const QStringList perRow = judge.perRowSearches(sql);
+        QVERIFY2(perRow.isEmpty(), qPrintable(perRow.join(QStringLiteral("; ")) + QStringLiteral(" in ") + sql));
+    }
 }
 
 // A search box left empty, blank or at "-" lists nobody (with the list's

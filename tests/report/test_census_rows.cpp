@@ -176,14 +176,16 @@ void TestCensusRows::sameRowsAsBefore_data()
     QTest::addColumn<QString>("begin");
     QTest::addColumn<QString>("end");
     QTest::addColumn<bool>("foldAccount");
-    const std::pair<const char*, const char*> periods[] = {
-        {"03/01/2024", "03/31/2024"}, {"03/12/2024", "03/12/2024"}, {"01/01/2000", "12/31/2099"},
-        {"04/01/2024", "03/01/2024"}};
-    for (const auto& [begin, end] : periods) {
+    QTest::addColumn<int>("planted");   // the rows the fixture holds for the period
+    // A period, and the rows of each report in it.
+    const std::tuple<const char*, const char*, int, int> periods[] = {
+        {"03/01/2024", "03/31/2024", 4, 9}, {"03/12/2024", "03/12/2024", 1, 2}, {"01/01/2000", "12/31/2099", 4, 11},
+        {"04/01/2024", "03/01/2024", 0, 0}};
+    for (const auto& [begin, end, companies, visits] : periods) {
         QTest::addRow("per company, %s to %s", begin, end)
-            << "ReportCensusPerCompany" << kCensusReference << begin << end << true;
+            << "ReportCensusPerCompany" << kCensusReference << begin << end << true << companies;
         QTest::addRow("per company with its visits, %s to %s", begin, end)
-            << "ReportCensusPerCompanyALL" << kCensusVisitsReference << begin << end << false;
+            << "ReportCensusPerCompanyALL" << kCensusVisitsReference << begin << end << false << visits;
     }
 }
 
@@ -194,6 +196,7 @@ void TestCensusRows::sameRowsAsBefore()
     QFETCH(QString, begin);
     QFETCH(QString, end);
     QFETCH(bool, foldAccount);
+    QFETCH(int, planted);
     const auto r = Report::open(templatePath(report));
     r->pointAt(QStringLiteral("Bravik"));
     const QStringList values{"HOSPITAL", "ADDRESS", begin, end};
@@ -213,20 +216,28 @@ void TestCensusRows::sameRowsAsBefore()
     const QDate first = QDate::fromString(begin, QStringLiteral("MM/dd/yyyy"));
     const QDate last = QDate::fromString(end, QStringLiteral("MM/dd/yyyy"));
     const Recordset expected = db->exec(reference, {first, last.addDays(1)});
+    // The earlier query finds what the fixture holds for the period: a
+    // fixture that plants nothing cannot pass with both sides empty.
+    QCOMPARE(int(expected.recordCount()), planted);
     QCOMPARE(census.columns(), expected.columns());
     if (foldAccount)
         QCOMPARE(withFoldedAccount(rowTexts(census)), withFoldedAccount(rowTexts(expected)));
     else
         QCOMPARE(rowTexts(census), rowTexts(expected));
 
-    // The visits are read by their admission date, whatever their company.
+    // No query reads a growing table whole; the visits are read by their
+    // admission date, whatever their company.
+    PlanJudge judge(db->conn());
     bool byDate = false;
-    for (const QString& sql : queries)
-        for (const PlanLine& line : queryPlan(db->conn().handle(), sql))
-            if (line.detail.contains(QRegularExpression(QStringLiteral("^(SCAN|SEARCH) v\\b")))) {
-                QVERIFY2(line.detail.contains(QLatin1String("(AdmDate>? AND AdmDate<?)")), qPrintable(line.detail));
+    for (const QString& sql : queries) {
+        const QString offence = judge.offence(sql);
+        QVERIFY2(offence.isEmpty(), qPrintable(offence));
+        for (const QString& line : judge.plan(sql))
+            if (line.trimmed().contains(QRegularExpression(QStringLiteral("^(SCAN|SEARCH) v\\b")))) {
+                QVERIFY2(line.contains(QLatin1String("(AdmDate>? AND AdmDate<?)")), qPrintable(line));
                 byDate = true;
             }
+    }
     QVERIFY(byDate);
 }
 

@@ -118,6 +118,61 @@ private slots:
         QCOMPARE(drawnBackground(w.box), QColor(255, 255, 192));
     }
 
+    // A palette the program gives a locked box is not lost: the box stays
+    // drawn as locked and shows the palette once it is unlocked, whether
+    // the new palette colours the background or only the text.
+    void paletteSetWhileLockedShowsOnceUnlocked_data()
+    {
+        QTest::addColumn<bool>("throughBoxBackground");
+        QTest::addColumn<bool>("background");
+        QTest::newRow("background, by a palette") << false << true;
+        QTest::newRow("background, as a box colour") << true << true;
+        QTest::newRow("text colour only") << false << false;
+    }
+    void paletteSetWhileLockedShowsOnceUnlocked()
+    {
+        QFETCH(bool, throughBoxBackground);
+        QFETCH(bool, background);
+        BoxWindow w(QStringLiteral("line"));
+        w.show();
+        const QColor editable = drawnBackground(w.editable);
+        lock(w.box, true);
+        const QColor yellow(255, 255, 192), red(200, 0, 0);
+        if (throughBoxBackground) {
+            setBoxBackground(w.box, yellow);
+        } else {
+            QPalette p = w.box->palette();
+            if (background)
+                p.setColor(QPalette::Base, yellow);
+            else
+                p.setColor(QPalette::Text, red);
+            w.box->setPalette(p);
+        }
+        QCoreApplication::processEvents();
+        QCOMPARE(drawnBackground(w.box), w.face());
+        lock(w.box, false);
+        QCoreApplication::processEvents();
+        QCOMPARE(drawnBackground(w.box), background ? yellow : editable);
+        if (!background)
+            QCOMPARE(w.box->palette().color(QPalette::Active, QPalette::Text), red);
+        // Locked again, the box takes the look over its new palette.
+        lock(w.box, true);
+        QCOMPARE(drawnBackground(w.box), w.face());
+    }
+
+    // A box coloured by the program before it is locked shows the locked
+    // look while locked, its colour when unlocked.
+    void boxColourGivesWayToTheLockedLook()
+    {
+        BoxWindow w(QStringLiteral("line"));
+        setBoxBackground(w.box, QColor(255, 255, 192));
+        lock(w.box, true);
+        w.show();
+        QCOMPARE(drawnBackground(w.box), w.face());
+        lock(w.box, false);
+        QCOMPARE(drawnBackground(w.box), QColor(255, 255, 192));
+    }
+
     // The box inside a date or spin box is drawn by its owner; a locked
     // owner is the box that takes no typing.
     void ownerCarriesTheLook()

@@ -11,6 +11,7 @@
 #include <QDialog>
 #include <QLabel>
 #include <QLineEdit>
+#include <QLockFile>
 #include <QPushButton>
 #include <QTimer>
 #include <QtTest>
@@ -207,6 +208,40 @@ private slots:
         CurrentUser::setEmbeddedPreparer(nullptr);
     }
 
+    // A start that finds the database held by another (which is bringing
+    // it up to date) says that it waits for it, and opens it once let go.
+    void secondStartSaysItWaits()
+    {
+        TempHome home;
+        CurrentUser::setEmbeddedPreparer(startPreparer);
+        QVERIFY(startOnce());
+        auto other = std::make_unique<QLockFile>(QDir(home.embeddedFolder()).filePath("Velmora.lock"));
+        other->setStaleLockTime(0);
+        QVERIFY(other->tryLock(0));
+
+        // The other start lets go once the note has been seen.
+        QStringList notes;
+        QTimer watch;
+        QObject::connect(&watch, &QTimer::timeout, [&] {
+            for (QWidget* w : QApplication::topLevelWidgets())
+                if (w->objectName() == QLatin1String("schemaUpgradeNote") && w->isVisible()) {
+                    if (!notes.contains(w->findChild<QLabel*>()->text()))
+                        notes << w->findChild<QLabel*>()->text();
+                    other.reset();
+                }
+        });
+        watch.start(5);
+        const bool started = startOnce();
+        watch.stop();
+        other.reset();
+        CurrentUser::setEmbeddedPreparer(nullptr);
+        QVERIFY(started);
+        QCOMPARE(notes, QStringList{QStringLiteral("The database is being updated by another start of Velmora. "
+                                                   "This start waits until it is done…")});
+        for (QWidget* w : QApplication::topLevelWidgets())
+            QVERIFY2(w->objectName() != QLatin1String("schemaUpgradeNote") || !w->isVisible(), "the note stays open");
+    }
+
     // A new database is made, not upgraded: nothing is announced.
     void newDatabaseIsNotAnnounced()
     {
@@ -215,6 +250,53 @@ private slots:
         bool announced = false;
         hisdb::ensureSchema(conn, [&announced] { announced = true; });
         QVERIFY(!announced);
+        QCOMPARE(indexes(conn), m_allIndexes);
+    }
+
+    // Indexes that lead a wider one are not kept: a new database never has
+    // them, and an earlier one that had them loses them at its upgrade,
+    // while the wider index stays.
+    void coveredIndexesAreDropped_data()
+    {
+        QTest::addColumn<QString>("index");
+        QTest::addColumn<QString>("definition");
+        QTest::addColumn<QString>("wider");
+        QTest::newRow("request account") << "Bravik.ixRequestAccount" << "Bravik.tbBravikRequest (AccountNum)"
+                                         << "Bravik.ixRequestAccountPatient";
+        QTest::newRow("Pyrond company") << "Bravik.ixPEPyrondCompany" << "Bravik.tbPEPyrond (CompanyCode)"
+                                        << "Bravik.ixPEPyrondCompanyName";
+        for (const char* client : {"Pyrond", "Dastrel", "Kelvadon", "Lisoma"})
+            QTest::addRow("%s hospital number", client)
+                << QStringLiteral("Bravik.ixPE%1HospNum").arg(QLatin1String(client))
+                << QStringLiteral("Bravik.tbPE%1 (HospNum)").arg(QLatin1String(client))
+                << QStringLiteral("Bravik.ixPE%1Newest").arg(QLatin1String(client));
+    }
+    void coveredIndexesAreDropped()
+    {
+        QFETCH(QString, index);
+        QFETCH(QString, definition);
+        QFETCH(QString, wider);
+        QVERIFY(!m_allIndexes.contains(index));
+        QVERIFY(m_allIndexes.contains(wider));
+
+        QTemporaryDir dir;
+        const QString folder = dir.filePath("db");
+        {
+            SqliteConnection conn(folder);
+            hisdb::ensureSchema(conn);
+        }
+        // An earlier version, with the index it kept then.
+        makeEarlierVersion(folder);
+        {
+            SqliteConnection conn(folder);
+            const QString table = definition.section(QLatin1Char('.'), 1);
+            conn.executeScript(QStringLiteral("CREATE INDEX %1 ON %2;").arg(index, table));
+            QCOMPARE(indexes(conn), QStringList{index});
+        }
+        SqliteConnection conn(folder);
+        bool announced = false;
+        hisdb::ensureSchema(conn, [&announced] { announced = true; });
+        QVERIFY(announced);
         QCOMPARE(indexes(conn), m_allIndexes);
     }
 
