@@ -5,10 +5,10 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
-#include <QRegularExpression>
 #include <QTemporaryFile>
 #include <sqlite3.h>
 #include <algorithm>
+#include <climits>
 #include <cerrno>
 #include <mutex>
 #include <fcntl.h>
@@ -212,24 +212,6 @@ void serverLike(sqlite3_context* ctx, int argc, sqlite3_value** argv)
         sqlite3_set_auxdata(ctx, 0, made.release(), [](void* p) { delete static_cast<LikePattern*>(p); });
 }
 
-const QRegularExpression& isoDateTime()
-{
-    static const QRegularExpression re(QStringLiteral("^\\d{4}-\\d{2}-\\d{2}[ T]\\d{2}:\\d{2}:\\d{2}(\\.\\d{1,3})?$"));
-    return re;
-}
-
-QDateTime parseIso(const QString& s)
-{
-    QString t = s;
-    t.replace(QLatin1Char('T'), QLatin1Char(' '));
-    QDateTime dt = QDateTime::fromString(t, QStringLiteral("yyyy-MM-dd HH:mm:ss.zzz"));
-    if (!dt.isValid())
-        dt = QDateTime::fromString(t, QStringLiteral("yyyy-MM-dd HH:mm:ss"));
-    if (!dt.isValid())
-        dt = QDateTime::fromString(t.left(10), QStringLiteral("yyyy-MM-dd"));
-    return dt;
-}
-
 QVariant fromSqliteValue(sqlite3_value* v)
 {
     switch (sqlite3_value_type(v)) {
@@ -345,18 +327,91 @@ void bindValue(sqlite3_stmt* stmt, int index, const QVariant& v)
     }
 }
 
-enum class Kind { Plain, Bit, Date };
+// How a column's values are read, decided once per statement from its
+// declared type: a column of no declared type is an expression's.
+enum class Kind { Plain, Bit, Date, Untyped };
 
 Kind kindOf(const char* decl)
 {
     if (!decl)
-        return Kind::Plain;
+        return Kind::Untyped;
     const QByteArray d = QByteArray(decl).toUpper();
     if (d == "BIT" || d == "BOOLEAN")
         return Kind::Bit;
     if (d.startsWith("DATETIME") || d == "SMALLDATETIME" || d == "DATE")
         return Kind::Date;
     return Kind::Plain;
+}
+
+// The value of `n` decimal digits at `p`, or -1 when one is not a digit.
+int digits(const char* p, int n)
+{
+    int v = 0;
+    for (int i = 0; i < n; ++i) {
+        if (p[i] < '0' || p[i] > '9')
+            return -1;
+        v = v * 10 + (p[i] - '0');
+    }
+    return v;
+}
+
+// The local time of a wall-clock date and time. Each question to the system
+// about local time makes it look up its time zone again, so the offset is
+// asked once per day and kept: a day whose offset is the same at its first
+// and last moment has no change of clock, and its times take that offset.
+// On a day with a change each time is asked of the system.
+QDateTime localDateTime(QDate date, QTime time)
+{
+    constexpr int kExact = INT_MIN;   // a day with a change of clock
+    thread_local QHash<qint64, int> offsets;
+    const qint64 day = date.toJulianDay();
+    auto it = offsets.constFind(day);
+    if (it == offsets.constEnd()) {
+        const QDateTime first(date, QTime(0, 0));
+        const QDateTime last(date, QTime(23, 59, 59, 999));
+        const int offset = first.isValid() && last.isValid() && first.time() == QTime(0, 0)
+                && first.offsetFromUtc() == last.offsetFromUtc()
+            ? first.offsetFromUtc()
+            : kExact;
+        if (offsets.size() > 100000)
+            offsets.clear();
+        it = offsets.insert(day, offset);
+    }
+    if (*it == kExact)
+        return QDateTime(date, time);
+    return QDateTime(date, time, Qt::OffsetFromUTC, *it);
+}
+
+// A date as the database keeps it: "yyyy-MM-dd HH:mm:ss" with an optional
+// fraction of one to three digits (a "T" may part date and time), or, when
+// `dateOnly`, also "yyyy-MM-dd". Invalid (not such a text, or no such day or
+// time) when it is none of these.
+QDateTime storedDateTime(const char* s, int n, bool dateOnly)
+{
+    const bool withTime = n == 19 || (n >= 21 && n <= 23 && s[19] == '.');
+    if (!withTime && !(dateOnly && n == 10))
+        return {};
+    if (s[4] != '-' || s[7] != '-')
+        return {};
+    const QDate date(digits(s, 4), digits(s + 5, 2), digits(s + 8, 2));
+    if (!date.isValid())
+        return {};
+    if (!withTime)
+        return localDateTime(date, QTime(0, 0));
+    if ((s[10] != ' ' && s[10] != 'T') || s[13] != ':' || s[16] != ':')
+        return {};
+    int ms = 0;
+    if (n > 19) {
+        ms = digits(s + 20, n - 20);
+        if (ms < 0)
+            return {};
+        for (int i = n - 20; i < 3; ++i)
+            ms *= 10;
+    }
+    const QTime time(digits(s + 11, 2), digits(s + 14, 2), digits(s + 17, 2), ms);
+    if (!time.isValid())
+        return {};
+    return localDateTime(date, time);
 }
 
 QVariant columnValue(sqlite3_stmt* stmt, int col, Kind kind)
@@ -375,25 +430,22 @@ QVariant columnValue(sqlite3_stmt* stmt, int col, Kind kind)
     case SQLITE_BLOB:
         return QByteArray(static_cast<const char*>(sqlite3_column_blob(stmt, col)), sqlite3_column_bytes(stmt, col));
     default: {
-        const QString s = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(stmt, col)),
-                                            sqlite3_column_bytes(stmt, col));
+        const char* text = reinterpret_cast<const char*>(sqlite3_column_text(stmt, col));
+        const int size = sqlite3_column_bytes(stmt, col);
+        // Dates are kept as text; they come back as date values, as from
+        // the server: those of a date column, and those an expression gives
+        // with their time.
+        if (kind == Kind::Date || kind == Kind::Untyped) {
+            const QDateTime dt = storedDateTime(text, size, kind == Kind::Date);
+            if (dt.isValid())
+                return dt;
+        }
+        const QString s = QString::fromUtf8(text, size);
         if (kind == Kind::Bit) {
             if (s.compare(QLatin1String("true"), Qt::CaseInsensitive) == 0 || s == QLatin1String("1"))
                 return QVariant(true);
             if (s.compare(QLatin1String("false"), Qt::CaseInsensitive) == 0 || s == QLatin1String("0"))
                 return QVariant(false);
-            return s;
-        }
-        // Dates are kept as ISO text; they come back as date values, as from the server.
-        if ((kind == Kind::Date || sqlite3_column_decltype(stmt, col) == nullptr) && isoDateTime().match(s).hasMatch()) {
-            const QDateTime dt = parseIso(s);
-            if (dt.isValid())
-                return dt;
-        }
-        if (kind == Kind::Date && s.size() == 10 && s[4] == QLatin1Char('-')) {
-            const QDateTime dt = parseIso(s);
-            if (dt.isValid())
-                return dt;
         }
         return s;
     }
@@ -528,10 +580,21 @@ QString unopenableFile(const QString& path, const QString& folder, const QString
         return QStringLiteral("%1 is a folder%2, where Velmora keeps a database file of that name. Move that folder "
                               "away and restore the file from a backup (folder %3).")
             .arg(info.fileName(), words, nativeFolder(folder));
-    if (info.exists() && !accessible(path, R_OK))
+    if (info.exists() && !accessible(path, R_OK)) {
+        // Only the owner may change a file's permissions: the cause is
+        // another user account's owning it, which only the administrator
+        // can change.
+        if (info.ownerId() != ::geteuid()) {
+            const QString owner = info.owner().isEmpty() ? QStringLiteral("number %1").arg(info.ownerId()) : info.owner();
+            return QStringLiteral("%1 cannot be read%2: it belongs to another user account (%3), which has not let "
+                                  "yours read it. Ask the computer's administrator to give the file to your user "
+                                  "account (folder %4).")
+                .arg(info.fileName(), words, owner, nativeFolder(folder));
+        }
         return QStringLiteral("%1 cannot be read%2: its permissions do not let your user account read it. Give your "
                               "user account permission to read and write the file (folder %3).")
             .arg(info.fileName(), words, nativeFolder(folder));
+    }
     return {};
 }
 

@@ -233,7 +233,8 @@ private slots:
 
     // What keeps a file from being opened at all is named as it is, with
     // the folder once: a folder in the place of a database file (left as it
-    // is), or a file whose permissions do not let its owner read it.
+    // is), a file whose permissions do not let its owner read it, or one
+    // that another user account owns and keeps from this one.
     void unopenableFileIsNamed_data()
     {
         QTest::addColumn<QString>("what");
@@ -244,6 +245,9 @@ private slots:
         QTest::newRow("billing.db that no one may read") << "mode 000"
             << "billing.db cannot be read: its permissions do not let your user account read it."
             << "permission to read and write the file";
+        QTest::newRow("billing.db of another user account") << "other owner"
+            << "billing.db cannot be read: it belongs to another user account (root)"
+            << "Ask the computer's administrator to give the file to your user account";
     }
     void unopenableFileIsNamed()
     {
@@ -262,7 +266,14 @@ private slots:
             nobody = std::make_unique<Unprivileged>(own.path());
             if (!nobody->ok())
                 QSKIP("cannot leave the administrator's rights, who may read any file");
-            setMode(file, 0);
+            if (what == "other owner") {
+                QVERIFY(::seteuid(0) == 0);
+                QVERIFY(::chown(QFile::encodeName(file).constData(), 0, 0) == 0);
+                setMode(file, 0600);
+                QVERIFY(::seteuid(65534) == 0);
+            } else {
+                setMode(file, 0);
+            }
         }
         const QString got = errorOf([&] { SqliteConnection c(folder); });
         QVERIFY2(got.startsWith(message), qPrintable(got));
@@ -275,6 +286,12 @@ private slots:
             return;
         }
         // The advice followed: it opens and saves.
+        if (what == "other owner") {
+            QVERIFY2(!got.contains("Give your user account permission"), qPrintable(got));
+            QVERIFY(::seteuid(0) == 0);
+            QVERIFY(::chown(QFile::encodeName(file).constData(), 65534, 65534) == 0);
+            QVERIFY(::seteuid(65534) == 0);
+        }
         setMode(file, 0600);
         SqliteConnection c(folder);
         c.execute("INSERT INTO billing..tbKept VALUES ('C2')");

@@ -2,6 +2,7 @@
 #include "platform/db/SqliteConnection.h"
 #include <QTemporaryDir>
 #include <QtTest>
+#include <ctime>
 
 // The embedded back end on its own: six attached files, server-like text
 // comparison, values, transactions and procedures.
@@ -11,6 +12,12 @@ class TestSqlite : public QObject {
     std::unique_ptr<SqliteConnection> c;
 
 private slots:
+    void initTestCase()
+    {
+        // A local time with changes of clock, whatever the machine's zone.
+        qputenv("TZ", "Europe/Berlin");
+        ::tzset();
+    }
     void init()
     {
         c = std::make_unique<SqliteConnection>(dir.filePath(QStringLiteral("db%1").arg(QRandomGenerator::global()->generate())));
@@ -94,6 +101,85 @@ private slots:
         rs.moveNext();
         QVERIFY(rs.eof());
         QVERIFY_THROWS_EXCEPTION(DbError, rs.value("Code"));
+    }
+
+    // Dates are kept as text. A date column gives them back as date values,
+    // with or without their time; an expression (no declared type) gives
+    // back those with their time; a text column gives text. Anything else,
+    // or no such day or time, stays the text it is.
+    void storedDatesComeBackAsDates_data()
+    {
+        QTest::addColumn<QString>("stored");
+        QTest::addColumn<QString>("asDate");       // the value of a date column; "" when text
+        QTest::addColumn<QString>("asExpression"); // the value of an expression; "" when text
+        const QString none;
+        QTest::newRow("with milliseconds") << "2024-03-05 09:07:01.250" << "2024-03-05 09:07:01.250" << "2024-03-05 09:07:01.250";
+        QTest::newRow("seconds") << "2024-03-05 09:07:01" << "2024-03-05 09:07:01.000" << "2024-03-05 09:07:01.000";
+        QTest::newRow("T between") << "2024-03-05T09:07:01" << "2024-03-05 09:07:01.000" << "2024-03-05 09:07:01.000";
+        QTest::newRow("one digit of fraction") << "2024-03-05 09:07:01.5" << "2024-03-05 09:07:01.500" << "2024-03-05 09:07:01.500";
+        QTest::newRow("day only") << "2024-03-05" << "2024-03-05 00:00:00.000" << none;
+        QTest::newRow("no such day") << "2024-02-30 10:00:00" << none << none;
+        QTest::newRow("no such hour") << "2024-03-05 25:00:00" << none << none;
+        QTest::newRow("four digits of fraction") << "2024-03-05 09:07:01.1234" << none << none;
+        QTest::newRow("other separator") << "2024/03/05 09:07:01" << none << none;
+        QTest::newRow("letters") << "PEÑA" << none << none;
+        QTest::newRow("empty") << "" << none << none;
+    }
+    void storedDatesComeBackAsDates()
+    {
+        QFETCH(QString, stored);
+        QFETCH(QString, asDate);
+        QFETCH(QString, asExpression);
+        c->execute("INSERT INTO Bravik..tbKey (Code, Name, Seen) VALUES ('A', ?, ?)", {stored, stored});
+        const Recordset rs = c->execute("SELECT Seen, Name, Name || '' AS Made, ? AS Given FROM Bravik..tbKey", {stored});
+        const auto check = [&](const QString& column, const QString& expected) {
+            const QVariant v = rs.value(column);
+            if (expected.isEmpty()) {
+                QCOMPARE(v.typeId(), int(QMetaType::QString));
+                QCOMPARE(v.toString(), stored);
+                return;
+            }
+            QCOMPARE(v.typeId(), int(QMetaType::QDateTime));
+            QCOMPARE(v.toDateTime().toString("yyyy-MM-dd HH:mm:ss.zzz"), expected);
+            // The same moment as the local time the clinic wrote.
+            QCOMPARE(v.toDateTime(), QDateTime::fromString(expected, "yyyy-MM-dd HH:mm:ss.zzz"));
+        };
+        check("Seen", asDate);
+        check("Name", QString());
+        check("Made", asExpression);
+        check("Given", asExpression);
+    }
+
+    // Local time has changes of clock: each date value is the moment its
+    // wall-clock time names on its own day, also on the days of a change.
+    void datesKeepTheirMomentAcrossClockChanges_data()
+    {
+        QTest::addColumn<QString>("stored");
+        QTest::newRow("winter") << "2024-01-15 12:00:00";
+        QTest::newRow("summer") << "2024-07-01 12:00:00";
+        QTest::newRow("before spring change") << "2024-03-31 01:30:00";
+        QTest::newRow("after spring change") << "2024-03-31 03:30:00";
+        QTest::newRow("after spring change, late") << "2024-03-31 23:59:59";
+        QTest::newRow("day after spring change") << "2024-04-01 00:00:00";
+        QTest::newRow("before autumn change") << "2024-10-27 01:30:00";
+        QTest::newRow("after autumn change") << "2024-10-27 04:30:00";
+        QTest::newRow("day before autumn change") << "2024-10-26 23:00:00";
+    }
+    void datesKeepTheirMomentAcrossClockChanges()
+    {
+        QFETCH(QString, stored);
+        // Every statement after the first reads days the first one has seen.
+        const QStringList all{"2024-01-15 12:00:00", "2024-07-01 12:00:00", "2024-03-31 01:30:00", "2024-03-31 03:30:00",
+                              "2024-03-31 23:59:59", "2024-04-01 00:00:00", "2024-10-27 01:30:00", "2024-10-27 04:30:00",
+                              "2024-10-26 23:00:00"};
+        for (int i = 0; i < 2; ++i) {
+            for (const QString& text : i == 0 ? QStringList{stored} : all) {
+                const QDateTime dt = c->execute("SELECT ? AS Given", {text}).value("Given").toDateTime();
+                const QDateTime local = QDateTime::fromString(text, "yyyy-MM-dd HH:mm:ss");
+                QCOMPARE(dt.toString("yyyy-MM-dd HH:mm:ss"), text);
+                QCOMPARE(dt.toMSecsSinceEpoch(), local.toMSecsSinceEpoch());
+            }
+        }
     }
 
     void missingColumnIsAnError()
