@@ -67,9 +67,9 @@ void StartNote::say(Reason reason)
         }, Qt::QueuedConnection);
 }
 
-void StartNote::waitFor(QFutureWatcherBase& watcher)
+void StartNote::waitFor(QFutureWatcherBase& watcher, const std::function<bool()>& finished)
 {
-    if (watcher.isFinished())
+    if (finished())
         return;
     // Made when a reason is said: a start that opens its database at once
     // shows nothing.
@@ -87,7 +87,7 @@ void StartNote::waitFor(QFutureWatcherBase& watcher)
     showNote() = &show;
     QEventLoop loop;
     QObject::connect(&watcher, &QFutureWatcherBase::finished, &loop, &QEventLoop::quit);
-    if (!watcher.isFinished())
+    if (!finished())
         loop.exec(QEventLoop::ExcludeUserInputEvents);
     showNote() = nullptr;
 }

@@ -6,6 +6,7 @@
 #include <QFuture>
 #include <QFutureWatcher>
 #include <QString>
+#include <functional>
 
 class StartNote {
 public:
@@ -19,16 +20,17 @@ public:
     static void say(Reason reason);
 
     // The result of `future` once it is finished (its exception rethrown),
-    // with the note shown meanwhile whenever a reason has been said.
+    // with the note shown meanwhile whenever a reason has been said. The
+    // future must be started already.
     template <typename T>
     static T await(QFuture<T> future)
     {
         QFutureWatcher<T> watcher;
         watcher.setFuture(future);
-        waitFor(watcher);
+        waitFor(watcher, [&future] { return future.isFinished(); });
         return future.result();
     }
 
 private:
-    static void waitFor(QFutureWatcherBase& watcher);
+    static void waitFor(QFutureWatcherBase& watcher, const std::function<bool()>& finished);
 };

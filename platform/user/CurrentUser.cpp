@@ -541,9 +541,9 @@ bool CurrentUser::openConnection(std::unique_ptr<QLockFile> firstStartLock, cons
             StartNote::say(StartNote::Reason::None);
             QPromise<std::shared_ptr<Connection>> promise;
             const QFuture<std::shared_ptr<Connection>> opened = promise.future();
+            promise.start();   // running from here: a wait never takes it for done
             const std::future<void> opening =
                 std::async(std::launch::async, [this, folder, lock = std::move(firstStartLock), &notices, &promise]() mutable {
-                    promise.start();
                     try {
                         promise.addResult(openEmbedded(folder, std::move(lock), notices));
                     } catch (...) {
