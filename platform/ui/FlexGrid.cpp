@@ -114,14 +114,6 @@ private:
     static constexpr qsizetype kMeasured = 64;
 };
 
-// The width a list's window has on the screen: an open window keeps its
-// width; one opening has an ordinary clinic screen's.
-int screenRoom(const QWidget* list)
-{
-    const QWidget* window = list->window();
-    return window != list && windowOpened(window) ? window->width() : kScreenWidth - kWindowFrame;
-}
-
 bool isNumber(const QVariant& v)
 {
     switch (v.typeId()) {
@@ -571,8 +563,6 @@ void FlexGrid::setTextMatrix(int row, int col, const QString& text)
     // The bound value under it no longer shows: measured again without it.
     if (m_model->isBound(row, col) && col < m_boundWidths.size())
         m_boundWidths[col] = -2;
-    if (col < m_wordCols.size())
-        m_wordCols[col] = -1;
 }
 
 int FlexGrid::Row() const
@@ -702,39 +692,6 @@ int FlexGrid::boundTextWidth(int col) const
     return width;
 }
 
-bool FlexGrid::holdsWords(int col) const
-{
-    if (m_wordCols.size() != Cols())
-        m_wordCols = QList<int>(Cols(), -1);
-    int& words = m_wordCols[col];
-    if (words >= 0)
-        return words == 1;
-    // Words: a blank between two parts, and a letter ("06/22/1985", "1,250.00",
-    // "PE03" and "2023-04-15 16:30" are not).
-    const auto isWords = [](const QString& text) {
-        const QString t = text.trimmed();
-        return t.contains(QLatin1Char(' ')) && std::any_of(t.cbegin(), t.cend(), [](QChar c) { return c.isLetter(); });
-    };
-    words = 0;
-    for (const int row : m_model->ownRows(col)) {
-        if (row > 0 && isWords(TextMatrix(row, col))) {
-            words = 1;
-            return true;
-        }
-    }
-    if (col <= m_model->boundCols()) {
-        const QList<QVariantList>& values = m_model->bound().rows();
-        for (int row = 1; row <= m_model->boundRows(); ++row) {
-            const QVariant& value = values.at(row - 1).at(col - 1);
-            if (value.typeId() == QMetaType::QString && !m_model->hasOwnText(row, col) && isWords(value.toString())) {
-                words = 1;
-                break;
-            }
-        }
-    }
-    return words == 1;
-}
-
 void FlexGrid::fitColumnsToText()
 {
     for (int col = 1; col < columnCount(); ++col)
@@ -756,9 +713,11 @@ int FlexGrid::widthOnScreen(const QWidget* beside) const
     if (const QLayout* layout = window()->layout())
         margins = layout->contentsMargins().left() + layout->contentsMargins().right()
             + (beside ? qMax(0, layout->spacing()) : 0);
-    // The panel beside the list has what it needs at the least; the rest is the list's.
-    const int besides = beside ? qMax(beside->minimumWidth(), beside->minimumSizeHint().width()) : 0;
-    return screenRoom(this) - margins - besides;
+    int besides = 0;
+    if (beside)
+        besides = qMax(qMax(beside->minimumWidth(), beside->minimumSizeHint().width()),
+                       qMax(beside->sizeHint().width(), beside->isVisible() ? beside->width() : 0));
+    return kScreenWidth - kWindowFrame - margins - besides;
 }
 
 bool FlexGrid::namesRow(const QString& heading)
@@ -788,9 +747,7 @@ void FlexGrid::showAllColumns(const QWidget* beside)
 
 void FlexGrid::showAllColumns(int widthLimit)
 {
-    // A limit of what the screen leaves the list is the screen's.
-    m_beside = nullptr;
-    m_limitOnScreen = widthLimit >= widthOnScreen();
+    m_limitOnScreen = false;
     showAllColumnsWithin(widthLimit);
 }
 
@@ -814,7 +771,7 @@ void FlexGrid::fitAllColumns()
         const bool names = namesRow(TextMatrix(0, col));
         whole[col] = names ? text : qMin(text, qMax(kWidestColumn, headingWidth(col)));
         width[col] = qMax(whole[col], m_formatWidths.value(col, 0));
-        cuttable[col] = !names && holdsWords(col);
+        cuttable[col] = !names;
         headingFloor[col] = qMin(whole[col], headingWidth(col));
         narrowest[col] = qMin(whole[col], kNarrowestCut);
     }
@@ -880,10 +837,7 @@ void FlexGrid::fitAllColumns()
     // layout of the window and every panel measures afresh, this list and
     // what changed beside it (a layout otherwise keeps what it measured until
     // its window lays out again).
-    // A list sized to the screen as its window opens holds the room it was
-    // given, its columns or not.
-    const bool holdsRoom = m_refitting && m_limitOnScreen && !windowOpened(window());
-    setMinimumWidth(holdsRoom ? qMax(widthOfAllColumns(), m_widthLimit) : widthOfAllColumns());
+    setMinimumWidth(widthOfAllColumns());
     for (QWidget* w = parentWidget(); w; w = w->isWindow() ? nullptr : w->parentWidget())
         if (!w->isWindow())
             w->updateGeometry();
@@ -892,25 +846,25 @@ void FlexGrid::fitAllColumns()
         if (QWidget* holder = layout->parentWidget(); holder && !holder->isWindow())
             holder->updateGeometry();
     }
-    // The window is sized once, as it opens. A list sized to the screen then
-    // takes all the room the screen leaves beside the rest of the window at
-    // its least (so that a later, longer list finds it there), and no more.
-    // Once the window is open, a list has the width the window leaves it.
-    const bool opened = windowOpened(window());
+    // A list sized to the screen makes its window as wide as the screen at
+    // most: it gives up what makes the window wider. While it cuts a value it
+    // takes what the screen leaves beside the rest of the window at its least.
+    bool cuts = false;
+    for (int col = 1; col < cols; ++col)
+        cuts = cuts || (!isColumnHidden(col) && width[col] < whole[col]);
     if (m_limitOnScreen && window() != this && window()->layout() && !m_refitting) {
-        const int spare = screenRoom(this) - window()->layout()->totalMinimumSize().width();
-        if (spare != 0) {
+        const int spare = (kScreenWidth - kWindowFrame) - window()->layout()->totalMinimumSize().width();
+        if (spare < 0 || (spare > 0 && cuts)) {
             m_refitting = true;
             const int limit = m_widthLimit;
-            m_widthLimit = widthOfAllColumns() + spare;
+            m_widthLimit = (spare < 0 ? qMin(limit, widthOfAllColumns()) : widthOfAllColumns()) + spare;
             fitAllColumns();
             m_widthLimit = limit;
             m_refitting = false;
             return;
         }
     }
-    if (!opened)
-        growWindow(window());
+    growWindow(window());
 }
 
 void FlexGrid::showEvent(QShowEvent* event)
@@ -1008,7 +962,6 @@ void FlexGrid::bind(const Recordset& result)
 {
     setCurrentIndex(QModelIndex());
     m_boundWidths.clear();
-    m_wordCols.clear();
     m_format.clear();
     m_formatWidths.clear();
     if (result.isCut())
@@ -1041,7 +994,6 @@ void FlexGrid::Clear()
 {
     clearCut();
     m_boundWidths.clear();
-    m_wordCols.clear();
     letGo(m_model->clearCells());
 }
 

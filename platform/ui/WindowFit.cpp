@@ -87,9 +87,3 @@ void keepFromScrollingSideways(QAbstractScrollArea* list)
             bar->setRange(0, 0);
     });
 }
-
-bool windowOpened(const QWidget* window)
-{
-    // Mapped: the window is on the screen, its opening over.
-    return window && window->isVisible() && window->testAttribute(Qt::WA_Mapped);
-}

@@ -8,12 +8,6 @@ class QWidget;
 // placed when it is shown.
 void growWindow(QWidget* window);
 
-// A window is sized once, when it opens: its lists take the room the
-// screen gives them then. From the time it is shown on, nothing a list
-// shows changes its size or its place (windowOpened is true).
-bool windowOpened(const QWidget* window);
-void markWindowOpened(QWidget* window);
-
 // A list that never scrolls sideways: no sideways scroll bar, and neither a
 // key, the wheel nor a chosen entry can move its view sideways, so that what
 // lies beyond its right edge (blanks and the code behind them) stays out of

@@ -291,34 +291,6 @@ QStringList boxesDrawnAgainstTheirState(const QDialog* w)
     return names;
 }
 
-// The columns of the window's lists that cut a date, a number or a code: a
-// column narrower than its text whose values hold no words (a blank and a
-// letter, as a company or a description has).
-QStringList wholeValuesCut(const QDialog* w)
-{
-    static const QRegularExpression words(QStringLiteral("\\S\\s+\\S"));
-    static const QRegularExpression letter(QStringLiteral("[A-Za-z]"));
-    QStringList cut;
-    for (const FlexGrid* grid : w->findChildren<FlexGrid*>()) {
-        if (!grid->isVisible())
-            continue;
-        for (int c = 1; c < grid->Cols(); ++c) {
-            if (grid->isColumnHidden(c) || grid->ColWidth(c) == 0 || textWidth(grid, c) <= grid->ColWidth(c))
-                continue;
-            bool hasWords = false;
-            for (int r = 1; r < qMin(grid->Rows(), 200) && !hasWords; ++r) {
-                const QString value = grid->TextMatrix(r, c).trimmed();
-                hasWords = value.contains(words) && value.contains(letter);
-            }
-            if (!hasWords)
-                cut << QStringLiteral("%1 column \"%2\" (%3 < %4)")
-                           .arg(grid->objectName(), grid->TextMatrix(0, c).trimmed())
-                           .arg(grid->ColWidth(c)).arg(textWidth(grid, c));
-        }
-    }
-    return cut;
-}
-
 QString shotName(const QString& label)
 {
     QString name = label.toLower();
@@ -422,62 +394,6 @@ private slots:
         QVERIFY2(hidden.isEmpty(), qPrintable(QStringLiteral("\"%1\" shows the hidden part of %2").arg(title, hidden.join(", "))));
         QVERIFY2(misdrawn.isEmpty(), qPrintable(QStringLiteral("\"%1\": %2").arg(title, misdrawn.join(", "))));
         QVERIFY2(endsShown.isEmpty(), qPrintable(QStringLiteral("\"%1\" shows the end of %2").arg(title, endsShown.join(", "))));
-    }
-
-    // The search windows, searched for long names of long companies: the
-    // search neither moves nor resizes the window; a date, a number or a
-    // code is never cut, and a name only where the screen has no room left.
-    // (Last: the long names stay in the demo database.)
-    void searchesKeepTheWindowAndShowValuesWhole_data()
-    {
-        QTest::addColumn<int>("index");
-        const QList<WindowRoute> routes = allWindowRoutes();
-        const QStringList searches{"frmSearcher", "frmOutPatientIndex", "frmSearchResult", "frmSearchCompanyResult",
-                                   "frmSearchCompany"};
-        for (int i = 0; i < routes.size(); ++i)
-            if (routes[i].steps.isEmpty() && routes[i].fill && searches.contains(routes[i].window))
-                QTest::newRow(qPrintable(routes[i].label)) << i;
-    }
-
-    void searchesKeepTheWindowAndShowValuesWhole()
-    {
-        QFETCH(int, index);
-        static bool lengthened = false;
-        if (!lengthened) {
-            lengthened = true;
-            demo->db.exec("UPDATE Build_file..tbCoCompany SET Company = Company || ' AND ALLIED MARITIME SERVICES CORPORATION'");
-            for (const char* table : {"Patient_Data..tbMaster", "Bravik..tbBravikRequest"})
-                demo->db.exec(QStringLiteral("UPDATE %1 SET LastName = LastName || ' DE LOS SANTOS-VILLANUEVA', "
-                                             "FirstName = FirstName || ' MARIA CRISTINA JOYNIÑA'").arg(QLatin1String(table)));
-        }
-        WindowRoute route = allWindowRoutes().at(index);
-        const RouteAction search = route.fill;
-        QRect opened;
-        route.fill = [&](QDialog* w, const RouteDriver& d) {
-            QApplication::processEvents();
-            opened = w->frameGeometry();
-            search(w, d);
-        };
-        const QSize room = kFree - kFrame;
-        QRect searched;
-        QString title;
-        QStringList wholeCut, clipped, roomLeft;
-        const RouteResult r = openRoute(route, [&](QDialog* w) {
-            QApplication::processEvents();
-            searched = w->frameGeometry();
-            title = w->windowTitle();
-            wholeCut = wholeValuesCut(w);
-            clipped = clippedColumns(w, room.width());
-            roomLeft = listsCuttingWithRoomLeft(w, room.width());
-        });
-        QVERIFY2(r.reached, qPrintable(r.messages.join(" / ")));
-        QVERIFY2(searched == opened, qPrintable(QStringLiteral("\"%1\" opened at %2,%3 %4 x %5, after the search %6,%7 %8 x %9")
-                                                   .arg(title).arg(opened.x()).arg(opened.y()).arg(opened.width())
-                                                   .arg(opened.height()).arg(searched.x()).arg(searched.y())
-                                                   .arg(searched.width()).arg(searched.height())));
-        QVERIFY2(wholeCut.isEmpty(), qPrintable(QStringLiteral("\"%1\" cuts %2").arg(title, wholeCut.join(", "))));
-        QVERIFY2(clipped.isEmpty(), qPrintable(QStringLiteral("\"%1\": %2").arg(title, clipped.join(", "))));
-        QVERIFY2(roomLeft.isEmpty(), qPrintable(QStringLiteral("\"%1\": %2").arg(title, roomLeft.join("; "))));
     }
 };
 
