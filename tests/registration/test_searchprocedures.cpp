@@ -3,6 +3,7 @@
 // company searches by account number or company code, and the charge check.
 #include "core/Globals.h"
 #include "platform/db/Connection.h"
+#include "hisdb/ListLimit.h"
 #include "tests/registration/SearchSeed.h"
 #include "tests/support/TestDb.h"
 #include <QtTest>
@@ -41,7 +42,7 @@ private slots:
     void planOfTheLatestVisit_data();
     void planOfTheLatestVisit();
     void chargeCheck();
-    void aCommonNameListsTheFirstFiveHundred();
+    void aCommonNameIsListedWholeOrSaysItIsCut();
 
 private:
     Recordset call(const QString& proc, const QStringList& values);
@@ -343,7 +344,7 @@ void TestSearchProcedures::chargeCheck()
     QVERIFY(check(QStringLiteral("WALKIN")).isEmpty());        // a walk-in is no registration
 }
 
-void TestSearchProcedures::aCommonNameListsTheFirstFiveHundred()
+void TestSearchProcedures::aCommonNameIsListedWholeOrSaysItIsCut()
 {
     m_db->exec(QStringLiteral("BEGIN"));
     for (int i = 0; i < 520; ++i) {
@@ -354,12 +355,21 @@ void TestSearchProcedures::aCommonNameListsTheFirstFiveHundred()
             SearchSeed::visit(*m_db, QStringLiteral("%1B").arg(160000 + i, 10, 10, QLatin1Char('0')), hosp, "C2");
     }
     m_db->exec(QStringLiteral("COMMIT"));
+    // Under the list limit every patient of the name is listed.
+    QCOMPARE(call(QStringLiteral("spBrv_SearchPatient_New"), {"0", "SANTOS", "", "-", "-", "O", "0"}).recordCount(), 520);
+    QCOMPARE(call(QStringLiteral("spBrv_SearchOutPatient"), {"0", "SANTOS", "", "-", ""}).recordCount(), 520);
+    // Past it, the first are listed and the list says how many were found.
+    hisdb::setListLimitForTests(500);
     const Recordset rs = call(QStringLiteral("spBrv_SearchPatient_New"), {"0", "SANTOS", "", "-", "-", "O", "0"});
+    const Recordset out = call(QStringLiteral("spBrv_SearchOutPatient"), {"0", "SANTOS", "", "-", ""});
+    hisdb::setListLimitForTests(0);
     QCOMPARE(rs.recordCount(), 500);   // one row per patient here: a visit or a walk-in
+    QCOMPARE(rs.foundCount(), 520);
     const QStringList firsts = column(rs, 1);
     QCOMPARE(firsts.first(), QStringLiteral("N480"));
     QCOMPARE(firsts.last(), QStringLiteral("N979"));
-    QCOMPARE(call(QStringLiteral("spBrv_SearchOutPatient"), {"0", "SANTOS", "", "-", ""}).recordCount(), 500);
+    QCOMPARE(out.recordCount(), 500);
+    QCOMPARE(out.foundCount(), 520);
     QCOMPARE(call(QStringLiteral("spBrv_SearchRequestForResult"), {"0", "SANTOS", "", "-", "-", ""}).recordCount(), 0);
     // Narrowed by the first name, the rest are found.
     QCOMPARE(column(call(QStringLiteral("spBrv_SearchPatient_New"), {"2", "SANTOS", "N98", "-", "-", "O", "0"}), 1).size(), 10);
