@@ -122,6 +122,54 @@ private slots:
         demo.reset();
     }
 
+    // Moving between the registration's pages by keys from a box that holds
+    // nothing wrong: the page the header names is the page shown.
+    void headerNamesThePageShown_data()
+    {
+        QTest::addColumn<QString>("from");
+        QTest::addColumn<int>("key");
+        QTest::addColumn<int>("modifiers");
+        QTest::addColumn<int>("page");
+        QTest::newRow("Ctrl+Tab from house street") << "txtHousestreet" << int(Qt::Key_Tab) << int(Qt::ControlModifier) << 1;
+        QTest::newRow("Ctrl+Shift+Tab from house street")
+            << "txtHousestreet" << int(Qt::Key_Backtab) << int(Qt::ControlModifier | Qt::ShiftModifier) << 1;
+        QTest::newRow("Ctrl+Tab from the zip code") << "txtZipcode" << int(Qt::Key_Tab) << int(Qt::ControlModifier) << 1;
+        QTest::newRow("Enter in the remarks") << "txtRemarks" << int(Qt::Key_Return) << int(Qt::NoModifier) << 1;
+        QTest::newRow("Ctrl+Tab from the guarantor") << "txtGuarantor(0)" << int(Qt::Key_Tab) << int(Qt::ControlModifier) << 0;
+    }
+
+    void headerNamesThePageShown()
+    {
+        QFETCH(QString, from);
+        QFETCH(int, key);
+        QFETCH(int, modifiers);
+        QFETCH(int, page);
+        WindowRoute route;
+        for (const WindowRoute& r : allWindowRoutes())
+            if (r.window == QLatin1String("frmRegistration"))
+                route = r;
+        bool ran = false;
+        const RouteResult r = openRoute(route, [&](QDialog* w) {
+            w->activateWindow();
+            QVERIFY(QTest::qWaitForWindowActive(w));
+            auto* box = w->findChild<QWidget*>(from);
+            auto* tabs = w->findChild<QTabWidget*>();
+            QVERIFY(box && tabs);
+            bringIntoView(box);
+            box->setFocus(Qt::TabFocusReason);
+            QVERIFY(focusIsIn(box));
+            MsgQueue msgs;
+            QTest::keyClick(box, Qt::Key(key), Qt::KeyboardModifiers(modifiers));
+            QCoreApplication::processEvents();
+            QCOMPARE(tabs->currentIndex(), page);
+            QVERIFY2(headerOutOfStep(w).isEmpty(), qPrintable(headerOutOfStep(w)));
+            QCOMPARE(msgs.texts(), QStringList{});
+            ran = true;
+        });
+        QVERIFY(r.reached);
+        QVERIFY(ran);
+    }
+
     void refusedValueOutOfSightIsNeverStored_data()
     {
         QTest::addColumn<int>("index");
