@@ -291,6 +291,7 @@ int main(int argc, char** argv)
         QList<double> times, straight;
         qint64 rows = 0;
         int differ = 0, stopped = 0;
+        qint64 found = 0;   // the most rows a call found (more than it listed when cut)
         QSet<QString> whole;
         double spent = 0;
         // A search with one key (the common surname, the empty text, a whole
@@ -344,6 +345,7 @@ int main(int argc, char** argv)
                     const Recordset rs = fn ? conn.call(c.procedure, c.values(key)) : conn.execute(c.listSql);
                     programMs = t.nsecsElapsed() / 1e6;
                     programRows = rs.recordCount();
+                    found = std::max(found, rs.foundCount());
                 } catch (const std::exception&) {
                     programMs = t.nsecsElapsed() / 1e6;
                 }
@@ -391,6 +393,8 @@ int main(int argc, char** argv)
             notes << QStringLiteral("straight rows differ in %1 calls").arg(differ);
         if (replay)
             notes << QStringLiteral("straight: its own statements");
+        if (found > mean + 0.5)
+            notes << QStringLiteral("found %1, listed %2").arg(found).arg(qint64(mean + 0.5));
         const QString scanned = QStringList(whole.values()).join(QStringLiteral("; "));
         const QString sp50s = straight.isEmpty() ? QStringLiteral("-") : QString::number(percentile(straight, 0.5), 'f', 2);
         const QString sp95s = straight.isEmpty() ? QStringLiteral("-") : QString::number(sp95, 'f', 2);

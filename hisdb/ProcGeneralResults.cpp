@@ -1,6 +1,7 @@
 // The stored procedures of the general examination results: the examination
 // and laboratory saves, the stored-result view by form code, the result
 // inquiry's patient and result lists, and the physical examination search.
+#include "hisdb/ListLimit.h"
 #include "hisdb/ProcSupport.h"
 #include "hisdb/Procedures.h"
 #include "platform/db/Connection.h"
@@ -210,7 +211,7 @@ ProcResult viewResult(Connection& conn, const QVariantList& args)
 // patients.
 enum class Found { onMaster, onRequests };
 
-Recordset patients(Connection& conn, Found found, const QString& where, const QVariantList& params)
+Recordset patients(Connection& conn, Found found, const QString& where, const QVariantList& params, const QString& narrowHint)
 {
     const QString active = QStringLiteral("COALESCE(r.Status, '') <> 'C'");
     const QString chosen =
@@ -219,17 +220,23 @@ Recordset patients(Connection& conn, Found found, const QString& where, const QV
                   .arg(where, active)
             : QStringLiteral("m.HospNum IN (SELECT r.HospNum FROM Bravik..tbBravikRequest r WHERE %1 AND %2)")
                   .arg(where, active);
-    // The latest request: by date, and of two on the same date the first made.
-    return conn.execute(
-        QStringLiteral("SELECT m.LastName, m.FirstName, m.MiddleName,"
-                       " (SELECT r2.ControlNum FROM Bravik..tbBravikRequest r2 WHERE r2.HospNum = m.HospNum"
+    // The patients listed are chosen first, in the list's order; the control
+    // number of the latest request is looked up for them alone: by date, and
+    // of two on the same date the first made.
+    QVariantList listParams = params;
+    listParams << listLimit() + 1;
+    const Recordset rs = conn.execute(
+        QStringLiteral("SELECT k.LastName, k.FirstName, k.MiddleName,"
+                       " (SELECT r2.ControlNum FROM Bravik..tbBravikRequest r2 WHERE r2.HospNum = k.HospNum"
                        "  AND COALESCE(r2.Status, '') <> 'C' ORDER BY r2.TransDate DESC, r2.RequestID LIMIT 1) AS ControlNum,"
-                       " m.HospNum "
-                       "FROM Patient_Data..tbMaster m "
-                       "WHERE %1 "
-                       "ORDER BY m.LastName, m.FirstName, m.MiddleName, m.HospNum")
+                       " k.HospNum "
+                       "FROM (SELECT m.LastName, m.FirstName, m.MiddleName, m.HospNum FROM Patient_Data..tbMaster m"
+                       "      WHERE %1 ORDER BY m.LastName, m.FirstName, m.MiddleName, m.HospNum LIMIT ?) k "
+                       "ORDER BY k.LastName, k.FirstName, k.MiddleName, k.HospNum")
             .arg(chosen),
-        params);
+        listParams);
+    return cutToLimit(conn, rs, QStringLiteral("SELECT COUNT(*) FROM Patient_Data..tbMaster m WHERE %1").arg(chosen), params,
+                      narrowHint);
 }
 
 Recordset noPatients()
@@ -295,24 +302,27 @@ ProcResult searchResult(Connection& conn, const QVariantList& args)
         }
         if (where.isEmpty())
             return single(noPatients());
-        return single(patients(conn, Found::onMaster, where.join(QStringLiteral(" AND ")), params));
+        return single(patients(conn, Found::onMaster, where.join(QStringLiteral(" AND ")), params,
+                               QStringLiteral("Type more of the last name to narrow the search.")));
     }
     if (mode == QLatin1String("1")) {
         if (!given(control))
             return single(noPatients());
-        return single(patients(conn, Found::onRequests, QStringLiteral("r.ControlNum = ?"), {trimBlanks(control)}));
+        return single(patients(conn, Found::onRequests, QStringLiteral("r.ControlNum = ?"), {trimBlanks(control)}, QString()));
     }
     if (mode == QLatin1String("2")) {
         name(QStringLiteral("m.LastName"), last);
         name(QStringLiteral("m.FirstName"), first);
         if (where.isEmpty())
             return single(noPatients());
-        return single(patients(conn, Found::onMaster, where.join(QStringLiteral(" AND ")), params));
+        return single(patients(conn, Found::onMaster, where.join(QStringLiteral(" AND ")), params,
+                               QStringLiteral("Type more of the last name, or add the first name, to narrow the search.")));
     }
     if (mode == QLatin1String("3")) {
         if (!given(account))
             return single(noPatients());
-        return single(patients(conn, Found::onRequests, QStringLiteral("r.AccountNum = ?"), {trimBlanks(account)}));
+        return single(patients(conn, Found::onRequests, QStringLiteral("r.AccountNum = ?"), {trimBlanks(account)},
+                               QStringLiteral("Search by last name instead to narrow the search.")));
     }
     const auto it = resultSearches().constFind(mode);
     if (it != resultSearches().constEnd())
