@@ -400,7 +400,8 @@ void TestSearchResult::aCutPatientListSaysHowManyWereFound()
     QCOMPARE(w->lblNumber->text(), QStringLiteral("1"));
     QCOMPARE(w->grdPatient->cutNotice(), QStringLiteral("2 found; only the first 1 are listed. ") + hint);
     w->lblBack_Click();
-    w->txtLastName->setFocus(Qt::MouseFocusReason);
+    w->txtFirstName->setFocus(Qt::MouseFocusReason);
+    w->txtLastName->setFocus(Qt::MouseFocusReason);   // empties the last-name box
     QTest::keyClicks(w->txtLastName, QStringLiteral("SANTOS"));
     QTest::keyClick(w->txtLastName, Qt::Key_Return);
     QCOMPARE(patientHospNums(*w), QStringList{"H3"});
