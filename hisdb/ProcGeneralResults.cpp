@@ -220,23 +220,20 @@ Recordset patients(Connection& conn, Found found, const QString& where, const QV
                   .arg(where, active)
             : QStringLiteral("m.HospNum IN (SELECT r.HospNum FROM Bravik..tbBravikRequest r WHERE %1 AND %2)")
                   .arg(where, active);
-    // The patients listed are chosen first, in the list's order; the control
-    // number of the latest request is looked up for them alone: by date, and
-    // of two on the same date the first made.
-    QVariantList listParams = params;
-    listParams << listLimit() + 1;
-    const Recordset rs = conn.execute(
-        QStringLiteral("SELECT k.LastName, k.FirstName, k.MiddleName,"
-                       " (SELECT r2.ControlNum FROM Bravik..tbBravikRequest r2 WHERE r2.HospNum = k.HospNum"
+    // The latest request: by date, and of two on the same date the first made.
+    // A name search walks the name index in the list's order and stops at
+    // the limit, so the control number is looked up for the listed alone.
+    return limitedList(
+        conn,
+        QStringLiteral("SELECT m.LastName, m.FirstName, m.MiddleName,"
+                       " (SELECT r2.ControlNum FROM Bravik..tbBravikRequest r2 WHERE r2.HospNum = m.HospNum"
                        "  AND COALESCE(r2.Status, '') <> 'C' ORDER BY r2.TransDate DESC, r2.RequestID LIMIT 1) AS ControlNum,"
-                       " k.HospNum "
-                       "FROM (SELECT m.LastName, m.FirstName, m.MiddleName, m.HospNum FROM Patient_Data..tbMaster m"
-                       "      WHERE %1 ORDER BY m.LastName, m.FirstName, m.MiddleName, m.HospNum LIMIT ?) k "
-                       "ORDER BY k.LastName, k.FirstName, k.MiddleName, k.HospNum")
+                       " m.HospNum "
+                       "FROM Patient_Data..tbMaster m "
+                       "WHERE %1 "
+                       "ORDER BY m.LastName, m.FirstName, m.MiddleName, m.HospNum")
             .arg(chosen),
-        listParams);
-    return cutToLimit(conn, rs, QStringLiteral("SELECT COUNT(*) FROM Patient_Data..tbMaster m WHERE %1").arg(chosen), params,
-                      narrowHint);
+        params, QStringLiteral("SELECT COUNT(*) FROM Patient_Data..tbMaster m WHERE %1").arg(chosen), params, narrowHint);
 }
 
 Recordset noPatients()
