@@ -43,9 +43,7 @@ CREATE TABLE IF NOT EXISTS tbBravikRequest (
 CREATE INDEX IF NOT EXISTS ixRequestIDNum ON tbBravikRequest (IDNum);
 -- The control number of a registration's active request, from the index alone.
 CREATE INDEX IF NOT EXISTS ixRequestSearch ON tbBravikRequest (IDNum, Status, ControlNum);
--- A patient's requests, and whether one is active, from the index alone.
-DROP INDEX IF EXISTS Bravik.ixRequestHospNum;
-CREATE INDEX IF NOT EXISTS ixRequestPatient ON tbBravikRequest (HospNum, Status);
+CREATE INDEX IF NOT EXISTS ixRequestHospNum ON tbBravikRequest (HospNum);
 CREATE INDEX IF NOT EXISTS ixRequestControlNum ON tbBravikRequest (ControlNum);
 CREATE INDEX IF NOT EXISTS ixRequestRefNum ON tbBravikRequest (RefNum);
 CREATE INDEX IF NOT EXISTS ixRequestTransDate ON tbBravikRequest (TransDate);
