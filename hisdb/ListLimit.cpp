@@ -17,14 +17,31 @@ void setListLimitForTests(int limit)
     g_limit = limit > 0 ? limit : kListLimit;
 }
 
+ScopedListLimit::ScopedListLimit(int limit)
+    : m_before(g_limit)
+{
+    g_limit = limit > 0 ? limit : kListLimit;
+}
+
+ScopedListLimit::~ScopedListLimit()
+{
+    g_limit = m_before;
+}
+
 Recordset limitedList(Connection& conn, const QString& sql, const QVariantList& params,
                       const QString& countSql, const QVariantList& countParams, const QString& narrowHint,
                       bool sourceCut)
 {
     // One row past the limit tells whether there are more, without counting
     // when there are not.
+    return cutToLimit(conn, conn.execute(sql + QStringLiteral(" LIMIT %1").arg(listLimit() + 1), params), countSql, countParams,
+                      narrowHint, sourceCut);
+}
+
+Recordset cutToLimit(Connection& conn, const Recordset& rs, const QString& countSql, const QVariantList& countParams,
+                     const QString& narrowHint, bool sourceCut)
+{
     const int limit = listLimit();
-    Recordset rs = conn.execute(sql + QStringLiteral(" LIMIT %1").arg(limit + 1), params);
     if (rs.recordCount() <= limit && !sourceCut)
         return rs;
     QList<QVariantList> rows = rs.rows();

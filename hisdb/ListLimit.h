@@ -26,6 +26,20 @@ int listLimit();
 // kListLimit. Only tests call it.
 void setListLimitForTests(int limit);
 
+
+// Tests only: lists are cut at `limit` rows while this lives, so that a
+// small fixture reaches the limit.
+class ScopedListLimit {
+public:
+    explicit ScopedListLimit(int limit);
+    ~ScopedListLimit();
+    ScopedListLimit(const ScopedListLimit&) = delete;
+    ScopedListLimit& operator=(const ScopedListLimit&) = delete;
+
+private:
+    int m_before;
+};
+
 // Runs `sql` (a SELECT with its ORDER BY and without a LIMIT) for at most
 // listLimit() rows. When it finds more, the rows it found in all are counted
 // with `countSql` (one row, one number: the same rows, through the same
@@ -37,5 +51,11 @@ void setListLimitForTests(int limit);
 Recordset limitedList(Connection& conn, const QString& sql, const QVariantList& params,
                       const QString& countSql, const QVariantList& countParams, const QString& narrowHint,
                       bool sourceCut = false);
+
+// The same for a list read by the caller with at most listLimit() + 1 rows
+// (where the limit must stand inside the statement, e.g. before the columns
+// that are costly to read): cut to listLimit() and counted when it has more.
+Recordset cutToLimit(Connection& conn, const Recordset& rs, const QString& countSql, const QVariantList& countParams,
+                     const QString& narrowHint, bool sourceCut = false);
 
 } // namespace hisdb

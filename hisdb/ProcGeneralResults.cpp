@@ -2,6 +2,7 @@
 // and laboratory saves, the stored-result view by form code, the result
 // inquiry's patient and result lists, and the physical examination search.
 #include "hisdb/IndexRange.h"
+#include "hisdb/ListLimit.h"
 #include "hisdb/ProcSupport.h"
 #include "hisdb/Procedures.h"
 #include "platform/db/Connection.h"
@@ -211,7 +212,7 @@ ProcResult viewResult(Connection& conn, const QVariantList& args)
 // patients.
 enum class Found { onMaster, onRequests };
 
-Recordset patients(Connection& conn, Found found, const QString& where, const QVariantList& params)
+Recordset patients(Connection& conn, Found found, const QString& where, const QVariantList& params, const QString& narrowHint)
 {
     const QString active = QStringLiteral("COALESCE(r.Status, '') <> 'C'");
     const QString chosen =
@@ -221,7 +222,10 @@ Recordset patients(Connection& conn, Found found, const QString& where, const QV
             : QStringLiteral("m.HospNum IN (SELECT r.HospNum FROM Bravik..tbBravikRequest r WHERE %1 AND %2)")
                   .arg(where, active);
     // The latest request: by date, and of two on the same date the first made.
-    return conn.execute(
+    // A name search walks the name index in the list's order and stops at
+    // the limit, so the control number is looked up for the listed alone.
+    return limitedList(
+        conn,
         QStringLiteral("SELECT m.LastName, m.FirstName, m.MiddleName,"
                        " (SELECT r2.ControlNum FROM Bravik..tbBravikRequest r2 WHERE r2.HospNum = m.HospNum"
                        "  AND COALESCE(r2.Status, '') <> 'C' ORDER BY r2.TransDate DESC, r2.RequestID LIMIT 1) AS ControlNum,"
@@ -230,7 +234,7 @@ Recordset patients(Connection& conn, Found found, const QString& where, const QV
                        "WHERE %1 "
                        "ORDER BY m.LastName, m.FirstName, m.MiddleName, m.HospNum")
             .arg(chosen),
-        params);
+        params, QStringLiteral("SELECT COUNT(*) FROM Patient_Data..tbMaster m WHERE %1").arg(chosen), params, narrowHint);
 }
 
 Recordset noPatients()
@@ -297,24 +301,27 @@ ProcResult searchResult(Connection& conn, const QVariantList& args)
         }
         if (where.isEmpty())
             return single(noPatients());
-        return single(patients(conn, Found::onMaster, where.join(QStringLiteral(" AND ")), params));
+        return single(patients(conn, Found::onMaster, where.join(QStringLiteral(" AND ")), params,
+                               QStringLiteral("Type more of the last name to narrow the search.")));
     }
     if (mode == QLatin1String("1")) {
         if (!given(control))
             return single(noPatients());
-        return single(patients(conn, Found::onRequests, QStringLiteral("r.ControlNum = ?"), {trimBlanks(control)}));
+        return single(patients(conn, Found::onRequests, QStringLiteral("r.ControlNum = ?"), {trimBlanks(control)}, QString()));
     }
     if (mode == QLatin1String("2")) {
         name(QStringLiteral("m.LastName"), last);
         name(QStringLiteral("m.FirstName"), first);
         if (where.isEmpty())
             return single(noPatients());
-        return single(patients(conn, Found::onMaster, where.join(QStringLiteral(" AND ")), params));
+        return single(patients(conn, Found::onMaster, where.join(QStringLiteral(" AND ")), params,
+                               QStringLiteral("Type more of the last name, or add the first name, to narrow the search.")));
     }
     if (mode == QLatin1String("3")) {
         if (!given(account))
             return single(noPatients());
-        return single(patients(conn, Found::onRequests, QStringLiteral("r.AccountNum = ?"), {trimBlanks(account)}));
+        return single(patients(conn, Found::onRequests, QStringLiteral("r.AccountNum = ?"), {trimBlanks(account)},
+                               QStringLiteral("Search by last name instead to narrow the search.")));
     }
     const auto it = resultSearches().constFind(mode);
     if (it != resultSearches().constEnd())

@@ -4,6 +4,7 @@
 // consultation and the log book of out-patient requests, and the request
 // record with the patient's data.
 #include "hisdb/IndexRange.h"
+#include "hisdb/ListLimit.h"
 #include "hisdb/Procedures.h"
 #include "platform/db/Connection.h"
 #include "platform/db/ProcedureRegistry.h"
@@ -263,24 +264,27 @@ QString hasResult(const QString& idColumn)
 // begins with the text (its "%" and "_" standing for any letters), and those
 // whose ID number, hospital number, control number or charge slip is the
 // text. Each way is a seek of its own index, and the requests found are the
-// union of the five. Nothing typed finds nothing.
+// union of the five. `columns` are those the statement gives of each request
+// (its RequestID among them); the name index holds TransDate and IDNum, so
+// that the name seek reads no row. Nothing typed finds nothing.
 struct RequestMatch {
-    QString requestIds;   // a statement giving the RequestID of each request found
+    QString requests;   // a statement giving `columns` of each request found
     QVariantList params;
 };
 
-RequestMatch requestsMatching(const QString& text)
+RequestMatch requestsMatching(const QString& text, const QString& columns)
 {
     RequestMatch match;
     const IndexCondition name =
-        likePrefix(QStringLiteral("LastName"), text, {QStringLiteral("Bravik..tbBravikRequest"), QStringLiteral("ixRequestLastName")});
-    QStringList seeks{QStringLiteral("SELECT RequestID FROM Bravik..tbBravikRequest WHERE ") + name.sql};
+        likePrefix(QStringLiteral("LastName"), text, {QStringLiteral("Bravik..tbBravikRequest"), QStringLiteral("ixRequestName")});
+    const QString seek = QStringLiteral("SELECT %1 FROM Bravik..tbBravikRequest WHERE ").arg(columns);
+    QStringList seeks{seek + name.sql};
     match.params << name.params;
     for (const char* column : {"IDNum", "HospNum", "ControlNum", "RefNum"}) {
-        seeks << QStringLiteral("SELECT RequestID FROM Bravik..tbBravikRequest WHERE %1 = ?").arg(QLatin1String(column));
+        seeks << seek + QStringLiteral("%1 = ?").arg(QLatin1String(column));
         match.params << text;
     }
-    match.requestIds = seeks.join(QStringLiteral(" UNION "));
+    match.requests = seeks.join(QStringLiteral(" UNION "));
     return match;
 }
 
@@ -309,22 +313,38 @@ Recordset cancellationList(const Recordset& rs, bool perExam)
     return Recordset(cancellationColumns(perExam), rows);
 }
 
-// spBrv_SearchRequestForCancellation (search text): package requests, latest first.
+// How to narrow a search of the requests that found more than a list holds.
+const QString& requestsHint()
+{
+    static const QString hint =
+        QStringLiteral("Type more of the last name, or search by admission, hospital, control or charge slip number, to narrow the search.");
+    return hint;
+}
+
+// spBrv_SearchRequestForCancellation (search text): package requests, latest
+// first. The requests listed are chosen first (through the keys of the index
+// seeks and the request's date), and only they are read whole, summed and
+// looked up.
 ProcResult searchForCancellation(Connection& conn, const QVariantList& args)
 {
     const QString text = arg(args, 0);
     if (text.isEmpty())
         return single(Recordset(cancellationColumns(false), {}));
-    const RequestMatch match = requestsMatching(text);
+    const RequestMatch match = requestsMatching(text, QStringLiteral("TransDate, RequestID"));
+    QVariantList params = match.params;
+    params << listLimit() + 1;
     const Recordset rs = conn.execute(
         QStringLiteral("SELECT r.IDNum, r.LastName, r.FirstName, r.MiddleName, r.PackageID, p.Description, r.RefNum, "
                        " COALESCE((SELECT SUM(c.Amount) FROM Bravik..tbBravikCharges c WHERE c.RefNum = r.RefNum AND c.IDNum = r.IDNum"
                        "   AND COALESCE(c.Status, '') = COALESCE(r.Status, '')), 0), COALESCE(r.Status, ''), r.TransDate, %2 "
-                       "FROM Bravik..tbBravikRequest r LEFT JOIN Build_file..tbCoPackage p ON p.PackageID = r.PackageID "
-                       "WHERE r.RequestID IN (%1) ORDER BY r.TransDate DESC, r.RequestID DESC")
-            .arg(match.requestIds, hasResult(QStringLiteral("r.IDNum"))),
-        match.params);
-    return single(cancellationList(rs, false));
+                       "FROM (SELECT RequestID FROM (%1) ORDER BY TransDate DESC, RequestID DESC LIMIT ?) k "
+                       "CROSS JOIN Bravik..tbBravikRequest r ON r.RequestID = k.RequestID "
+                       "LEFT JOIN Build_file..tbCoPackage p ON p.PackageID = r.PackageID "
+                       "ORDER BY r.TransDate DESC, r.RequestID DESC")
+            .arg(match.requests, hasResult(QStringLiteral("r.IDNum"))),
+        params);
+    return single(cutToLimit(conn, cancellationList(rs, false), QStringLiteral("SELECT COUNT(*) FROM (%1)").arg(match.requests),
+                             match.params, requestsHint()));
 }
 
 // spBrv_SearchRequestCancellationPerExam (search text): the charge lines of
@@ -332,24 +352,37 @@ ProcResult searchForCancellation(Connection& conn, const QVariantList& args)
 // The name of a registration is the greatest of its requests' names; among
 // names that differ only in case or trailing blanks, the one of the active
 // request, then of the first posted, as the request index lists them.
+// The lines listed are chosen first, from the charge index of each
+// registration found; only they, and the requests of their registrations,
+// are read.
 ProcResult searchForCancellationPerExam(Connection& conn, const QVariantList& args)
 {
     const QString text = arg(args, 0);
     if (text.isEmpty())
         return single(Recordset(cancellationColumns(true), {}));
-    const RequestMatch match = requestsMatching(text);
+    const RequestMatch match = requestsMatching(text, QStringLiteral("IDNum, RequestID"));
+    const QString found = QStringLiteral("f AS MATERIALIZED (%1)").arg(match.requests);
+    const QString lines = QStringLiteral("(SELECT DISTINCT IDNum FROM f) i CROSS JOIN Bravik..tbBravikCharges c ON c.IDNum = i.IDNum");
+    QVariantList params = match.params;
+    params << listLimit() + 1;
     const Recordset rs = conn.execute(
-        QStringLiteral("SELECT c.IDNum, m.LastName, m.FirstName, m.MiddleName, c.ItemID, c.Description, c.RefNum, c.Amount, "
-                       " COALESCE(c.Status, ''), c.TransDate, %2 "
-                       "FROM (SELECT IDNum, MAX(LastName) AS LastName, MAX(FirstName) AS FirstName, MAX(MiddleName) AS MiddleName "
-                       "      FROM (SELECT IDNum, LastName, FirstName, MiddleName FROM Bravik..tbBravikRequest WHERE RequestID IN (%1)"
-                       "            ORDER BY IDNum, Status, ControlNum, RequestID)"
-                       "      GROUP BY IDNum) m "
-                       "CROSS JOIN Bravik..tbBravikCharges c ON c.IDNum = m.IDNum "
+        QStringLiteral("WITH %1, "
+                       "k AS MATERIALIZED (SELECT c.LineID, c.IDNum FROM %2 ORDER BY c.TransDate DESC, c.RefNum DESC, c.LineID LIMIT ?), "
+                       "m AS (SELECT IDNum, MAX(LastName) AS LastName, MAX(FirstName) AS FirstName, MAX(MiddleName) AS MiddleName "
+                       "  FROM (SELECT r.IDNum, r.LastName, r.FirstName, r.MiddleName"
+                       "        FROM (SELECT DISTINCT IDNum FROM k) j CROSS JOIN f ON f.IDNum = j.IDNum"
+                       "        CROSS JOIN Bravik..tbBravikRequest r ON r.RequestID = f.RequestID"
+                       "        ORDER BY r.IDNum, r.Status, r.ControlNum, r.RequestID)"
+                       "  GROUP BY IDNum) "
+                       "SELECT c.IDNum, m.LastName, m.FirstName, m.MiddleName, c.ItemID, c.Description, c.RefNum, c.Amount, "
+                       " COALESCE(c.Status, ''), c.TransDate, %3 "
+                       "FROM k CROSS JOIN Bravik..tbBravikCharges c ON c.LineID = k.LineID "
+                       "JOIN m ON m.IDNum = c.IDNum "
                        "ORDER BY c.TransDate DESC, c.RefNum DESC, c.LineID")
-            .arg(match.requestIds, hasResult(QStringLiteral("c.IDNum"))),
-        match.params);
-    return single(cancellationList(rs, true));
+            .arg(found, lines, hasResult(QStringLiteral("c.IDNum"))),
+        params);
+    return single(cutToLimit(conn, cancellationList(rs, true), QStringLiteral("WITH %1 SELECT COUNT(*) FROM %2").arg(found, lines),
+                             match.params, requestsHint()));
 }
 
 // spBrv_CancelRequest (charge slip, ID number, user): the request and every
@@ -408,21 +441,24 @@ ProcResult listRevenueCenters(Connection& conn, const QVariantList&)
 ProcResult listOfCharges(Connection& conn, const QVariantList& args)
 {
     const IndexCondition name = likePrefix(QStringLiteral("r.LastName"), arg(args, 0),
-                                           {QStringLiteral("Bravik..tbBravikRequest"), QStringLiteral("ixRequestLastName")});
+                                           {QStringLiteral("Bravik..tbBravikRequest"), QStringLiteral("ixRequestName")});
     const bool receivable = arg(args, 1) == QLatin1String("1");
     QVariantList params = name.params;
     params << (receivable ? QStringLiteral("1") : QStringLiteral("0"));
-    return single(conn.execute(
+    const QString chosen = QStringLiteral("COALESCE(r.Status, '') = '' AND %1 AND (? = '0' OR COALESCE(r.AccountNum, '') <> '')")
+                               .arg(name.sql);
+    return single(limitedList(
+        conn,
         QStringLiteral("SELECT r.LastName, r.FirstName, r.MiddleName, r.ControlNum, r.HospNum, r.IDNum, "
                        " COALESCE(m.Sex, '') AS Sex, COALESCE(co.Company, '') AS Company, r.PackageID AS Package, "
                        " strftime('%m/%d/%Y', r.TransDate) AS [Date Posted] "
                        "FROM Bravik..tbBravikRequest r "
                        "LEFT JOIN Patient_Data..tbMaster m ON m.HospNum = r.HospNum "
                        "LEFT JOIN Build_file..tbCoCompany co ON co.Accountnum = r.AccountNum "
-                       "WHERE COALESCE(r.Status, '') = '' AND %1 "
-                       " AND (? = '0' OR COALESCE(r.AccountNum, '') <> '') "
-                       "ORDER BY r.LastName, r.FirstName, r.MiddleName, r.TransDate DESC").arg(name.sql),
-        params));
+                       "WHERE %1 "
+                       "ORDER BY r.LastName, r.FirstName, r.MiddleName, r.TransDate DESC").arg(chosen),
+        params, QStringLiteral("SELECT COUNT(*) FROM Bravik..tbBravikRequest r WHERE %1").arg(chosen), params,
+        QStringLiteral("Type more of the last name to narrow the search.")));
 }
 
 // spBrv_GetRequestingDoctor (ID number): the doctor and account of the
@@ -487,9 +523,10 @@ ProcResult requestList(Connection& conn, const QVariantList& args)
 {
     const IndexCondition name = likePrefix(QStringLiteral("LastName"), procArg(args, 0),
                                            {QStringLiteral("Bravik..tbRequestRecord"), QStringLiteral("ixRequestRecordLastName")});
-    return single(conn.execute(
-        QStringLiteral("SELECT * FROM Bravik..tbRequestRecord WHERE %1 ORDER BY LastName, FirstName, RecordID").arg(name.sql),
-        name.params));
+    return single(limitedList(
+        conn, QStringLiteral("SELECT * FROM Bravik..tbRequestRecord WHERE %1 ORDER BY LastName, FirstName, RecordID").arg(name.sql),
+        name.params, QStringLiteral("SELECT COUNT(*) FROM Bravik..tbRequestRecord WHERE %1").arg(name.sql), name.params,
+        kTypeMoreOfTheName));
 }
 
 // spBrvSearchRecord (hospital number): the patient's latest record.

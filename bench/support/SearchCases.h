@@ -421,6 +421,34 @@ inline QList<SearchCase> searchCases(SqliteConnection& conn, int keyCount)
                                  "ORDER BY Description, ItemID");
     }
 
+    // ---- Posting and result lists: one letter, and a company ---------------------
+    // The longest lists these searches make: each is cut at the list limit,
+    // the rest counted. Straight: the procedure's own statements.
+    {
+        const QList<QStringList> letter{QStringList{QStringLiteral("S")}};
+        const auto text = [](const QStringList& k) { return QVariantList{k[0]}; };
+        add({QStringLiteral("Request Cancellation, per package"), "one letter", "Bravik..spBrv_SearchRequestForCancellation", text,
+             {}, {}, letter});
+        add({QStringLiteral("Request Cancellation, per exam"), "one letter", "Bravik..spBrv_SearchRequestCancellationPerExam", text,
+             {}, {}, letter});
+        const QString charges = QStringLiteral("Additional Charges patient list");
+        add({charges, "one letter", "Bravik..spBravik_ListofCharges", [](const QStringList& k) { return QVariantList{k[0], "0"}; },
+             {}, {}, letter});
+        add({charges, "one letter, receivables (company accounts)", "Bravik..spBravik_ListofCharges",
+             [](const QStringList& k) { return QVariantList{k[0], "1"}; }, {}, {}, letter});
+        add({QStringLiteral("Out-patient request record"), "one letter", "Bravik..spBrvRequest", text, {}, {}, letter});
+        const QString inquiry = QStringLiteral("Inquiry/Update patient list");
+        const QString p = QStringLiteral("Bravik..spBrv_SearchResult");
+        add({inquiry, "one letter (P.E.)", p, [](const QStringList& k) { return QVariantList{"0", k[0], "-", "-", "-", "-"}; }, {},
+             {}, letter});
+        add({inquiry, "one letter (Taiwan)", p, [](const QStringList& k) { return QVariantList{"2", k[0], "", "-", "-", "-"}; }, {},
+             {}, letter});
+        add({inquiry, "common surname (P.E.)", p, [](const QStringList& k) { return QVariantList{"0", k[0], "-", "-", "-", "-"}; },
+             {}, {}, one});
+        add({inquiry, "company", p, [](const QStringList& k) { return QVariantList{"3", "", "", "", "", k[0]}; }, {}, {},
+             accountKeys});
+    }
+
     return cases;
 }
 

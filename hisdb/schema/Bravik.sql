@@ -48,8 +48,11 @@ CREATE INDEX IF NOT EXISTS ixRequestControlNum ON tbBravikRequest (ControlNum);
 CREATE INDEX IF NOT EXISTS ixRequestRefNum ON tbBravikRequest (RefNum);
 CREATE INDEX IF NOT EXISTS ixRequestTransDate ON tbBravikRequest (TransDate);
 -- The searches by the last name on the request, and by the company's account
--- or the work-abroad case type.
-CREATE INDEX IF NOT EXISTS ixRequestLastName ON tbBravikRequest (LastName);
+-- or the work-abroad case type. The name index carries what the lists of
+-- many requests choose and count by (date, registration, status, account),
+-- so that a one-letter search reads no request it does not list.
+DROP INDEX IF EXISTS Bravik.ixRequestLastName;
+CREATE INDEX IF NOT EXISTS ixRequestName ON tbBravikRequest (LastName, TransDate, IDNum, Status, AccountNum);
 CREATE INDEX IF NOT EXISTS ixRequestCaseType ON tbBravikRequest (CaseType);
 
 -- Charge lines: one row per posted charge (package line or additional charge).
@@ -76,7 +79,9 @@ CREATE TABLE IF NOT EXISTS tbBravikCharges (
     CancelDate  DATETIME
 );
 CREATE INDEX IF NOT EXISTS ixChargesRefNum ON tbBravikCharges (RefNum);
-CREATE INDEX IF NOT EXISTS ixChargesIDNum ON tbBravikCharges (IDNum);
+-- A registration's charge lines in the order of the lists, from the index alone.
+DROP INDEX IF EXISTS Bravik.ixChargesIDNum;
+CREATE INDEX IF NOT EXISTS ixChargesRegistration ON tbBravikCharges (IDNum, TransDate, RefNum);
 CREATE INDEX IF NOT EXISTS ixChargesTransDate ON tbBravikCharges (TransDate);
 CREATE INDEX IF NOT EXISTS ixChargesHospNum ON tbBravikCharges (HospNum, IDNum);
 

@@ -4,6 +4,7 @@
 #include "core/Globals.h"
 #include "core/MenuCommands.h"
 #include "general_results/GeneralResultsWindows.h"
+#include "hisdb/ListLimit.h"
 #include "general_results/ResultLoaders.h"
 #include "general_results/frmPhysicalExamination.h"
 #include "general_results/frmSearchResult.h"
@@ -42,6 +43,8 @@ private slots:
     void nothingToOpen();
     void reopenedResultIsListedAgainWhenItCloses();
     void loaderSeamServesOtherModes();
+    void aCutPatientListSaysHowManyWereFound_data();
+    void aCutPatientListSaysHowManyWereFound();
     void menuCommandOpensTheInquiry();
 
 private:
@@ -379,6 +382,50 @@ void TestSearchResult::loaderSeamServesOtherModes()
     w->grdResults->setRow(1);
     w->grdResults_DblClick();
     QCOMPARE(opened, (QStringList{"TW9", "H3"}));
+}
+
+// A search that finds more patients than the list holds says so under the
+// list, in every mode and from the company panel; the next search that finds
+// no more takes the notice away.
+void TestSearchResult::aCutPatientListSaysHowManyWereFound_data()
+{
+    QTest::addColumn<QString>("mode");
+    QTest::addColumn<QString>("search");   // "company" or a last name typed
+    QTest::addColumn<QString>("hint");
+    QTest::newRow("general, last name") << "SearchResult" << "DELA" << "Type more of the last name to narrow the search.";
+    QTest::newRow("Taiwan, last and first name")
+        << "TaiwanResult" << "DELA" << "Type more of the last name, or add the first name, to narrow the search.";
+    QTest::newRow("company") << "SearchResult" << "company" << "Search by last name instead to narrow the search.";
+}
+void TestSearchResult::aCutPatientListSaysHowManyWereFound()
+{
+    QFETCH(QString, mode);
+    QFETCH(QString, search);
+    QFETCH(QString, hint);
+    ResultLoaders::add(QStringLiteral("TaiwanResult"),
+                       {QStringLiteral("8"), frmSearchResult::kTaiwanHeading, QStringLiteral("2"), [](frmSearchResult&) {}});
+    // H2 has a request on DASTREL ELECTRONICS's account as well.
+    seed::patient(*m_db, "H2", "DELA CRUZ", "MARIA", "ID4", "24-00004", "C2");
+    const hisdb::ScopedListLimit limit(1);
+    auto w = open(mode);
+    if (search == QLatin1String("company")) {
+        w->lblGo_Click();
+        w->grdCompany->setRow(2);   // DASTREL ELECTRONICS
+        w->grdCompany_DblClick();
+    } else {
+        QTest::keyClicks(w->txtLastName, search);
+        QTest::keyClick(w->txtLastName, Qt::Key_Return);
+    }
+    QCOMPARE(patientHospNums(*w), QStringList{"H1"});
+    QCOMPARE(w->lblNumber->text(), QStringLiteral("1"));
+    QCOMPARE(w->grdPatient->cutNotice(), QStringLiteral("2 found; only the first 1 are listed. ") + hint);
+    w->lblBack_Click();
+    w->txtFirstName->setFocus(Qt::MouseFocusReason);
+    w->txtLastName->setFocus(Qt::MouseFocusReason);   // empties the last-name box
+    QTest::keyClicks(w->txtLastName, QStringLiteral("SANTOS"));
+    QTest::keyClick(w->txtLastName, Qt::Key_Return);
+    QCOMPARE(patientHospNums(*w), QStringList{"H3"});
+    QCOMPARE(w->grdPatient->cutNotice(), QString());
 }
 
 void TestSearchResult::menuCommandOpensTheInquiry()

@@ -3,6 +3,7 @@
 // order) that the plain LIKE and OR statements of the earlier program gave,
 // letter case, Ñ and accents, trailing blanks and the LIKE wildcards
 // included, and a search with nothing typed lists nothing.
+#include "hisdb/ListLimit.h"
 #include "hisdb/Procedures.h"
 #include "platform/db/ProcedureRegistry.h"
 #include "tests/support/QueryChecks.h"
@@ -255,6 +256,48 @@ private slots:
                      lines(db->exec(kOldListOfCharges, {trimmed, receivable})));
         // The request record's list takes its text as it is sent.
         QCOMPARE(call("Bravik..spBrvRequest", {text}), lines(db->exec(kOldRequestRecords, {text})));
+    }
+
+    // A search that finds more rows than a list holds lists the first rows
+    // of its whole list, in the same order, and says how many it found and
+    // how to narrow the search; one that finds no more than the limit is
+    // whole. The limit is lowered to reach it on a small fixture.
+    void aListCutAtItsLimitIsTheBeginningOfTheWholeList_data()
+    {
+        QTest::addColumn<QString>("procedure");
+        QTest::addColumn<QStringList>("args");
+        const auto add = [](const char* name, const char* procedure, const QStringList& args) {
+            QTest::newRow(name) << procedure << args;
+        };
+        add("cancellation, one letter", "Bravik..spBrv_SearchRequestForCancellation", {"P"});
+        add("cancellation, a wildcard", "Bravik..spBrv_SearchRequestForCancellation", {"DE_"});
+        add("cancellation per exam, one letter", "Bravik..spBrv_SearchRequestCancellationPerExam", {"P"});
+        add("cancellation per exam, by name and by number", "Bravik..spBrv_SearchRequestCancellationPerExam", {"peña"});
+        add("additional charges, one letter", "Bravik..spBravik_ListofCharges", {"P", "0"});
+        add("receivables, one letter", "Bravik..spBravik_ListofCharges", {"P", "1"});
+        add("request records, one letter", "Bravik..spBrvRequest", {"P"});
+        add("inquiry, last name", "Bravik..spBrv_SearchResult", {"0", "P", "-", "-", "-", "-"});
+        add("inquiry, last and first name", "Bravik..spBrv_SearchResult", {"2", "P", "-", "-", "-", "-"});
+        add("inquiry, company", "Bravik..spBrv_SearchResult", {"3", "", "", "", "", "C2"});
+    }
+    void aListCutAtItsLimitIsTheBeginningOfTheWholeList()
+    {
+        QFETCH(QString, procedure);
+        QFETCH(QStringList, args);
+        const Recordset whole = db->conn().call(procedure, values(args));
+        QVERIFY2(whole.recordCount() >= 2, "the fixture gives the search rows to cut");
+        QVERIFY(!whole.isCut());
+        for (const int limit : {1, int(whole.recordCount()) - 1, int(whole.recordCount())}) {
+            const hisdb::ScopedListLimit lowered(limit);
+            const Recordset cut = db->conn().call(procedure, values(args));
+            QCOMPARE(cut.columns(), whole.columns());
+            QCOMPARE(cut.recordCount(), limit);
+            QCOMPARE(lines(cut), lines(whole).mid(0, limit));
+            QCOMPARE(cut.foundCount(), qint64(whole.recordCount()));
+            QCOMPARE(cut.isCut(), limit < whole.recordCount());
+            if (cut.isCut())
+                QVERIFY2(cut.narrowHint().contains(QLatin1String("narrow")), qPrintable(cut.narrowHint()));
+        }
     }
 
     // The fixture shows what it is meant to: names found in every spelling,

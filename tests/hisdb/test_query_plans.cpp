@@ -450,6 +450,38 @@ private slots:
         judge(QString::fromLatin1(QTest::currentDataTag()), offences(rec.statements));
     }
 
+    // A list cut at its limit counts the rows its search found: those
+    // statements go through an index as well, for one letter and for a company.
+    void cutListsCountThroughAnIndex_data()
+    {
+        QTest::addColumn<QString>("procedure");
+        QTest::addColumn<QVariantList>("args");
+        const QString letter = m_keys.value(QStringLiteral("last")).left(1);
+        const QString first = m_keys.value(QStringLiteral("first")).left(1);
+        const QString account = m_keys.value(QStringLiteral("account"));
+        const auto add = [](const char* name, const char* procedure, const QVariantList& args) {
+            QTest::newRow(name) << QString::fromLatin1(procedure) << args;
+        };
+        add("cancellation, one letter", "Bravik..spBrv_SearchRequestForCancellation", {letter});
+        add("cancellation per exam, one letter", "Bravik..spBrv_SearchRequestCancellationPerExam", {letter});
+        add("additional charges, one letter", "Bravik..spBravik_ListofCharges", {letter, "0"});
+        add("receivables, one letter", "Bravik..spBravik_ListofCharges", {letter, "1"});
+        add("inquiry, one letter", "Bravik..spBrv_SearchResult", {"0", letter, "-", "-", "-", "-"});
+        add("inquiry, last and first name", "Bravik..spBrv_SearchResult", {"2", letter, first, "-", "-", "-"});
+        add("inquiry, company", "Bravik..spBrv_SearchResult", {"3", "-", "-", "-", "-", account});
+    }
+    void cutListsCountThroughAnIndex()
+    {
+        QFETCH(QString, procedure);
+        QFETCH(QVariantList, args);
+        const hisdb::ScopedListLimit limit(1);
+        const Procedure& proc = ProcedureRegistry::instance().resolve(procedure, int(args.size()));
+        TapConnection rec(m_db->conn(), true);
+        const ProcResult result = proc.fn(rec, args);
+        QVERIFY2(!result.sets.isEmpty() && result.sets.first().isCut(), "the demo database finds more than one row");
+        judge(QString::fromLatin1(QTest::currentDataTag()), offences(rec.statements));
+    }
+
     void reportQueriesReadNoGrowingTableWhole_data()
     {
         QTest::addColumn<QString>("name");

@@ -2,6 +2,7 @@
 // the charge grid's editing boxes and their rules, and the batch save with
 // its numbers, all or nothing.
 #include "core/MenuCommands.h"
+#include "hisdb/ListLimit.h"
 #include "hisdb/Procedures.h"
 #include "platform/db/ProcedureRegistry.h"
 #include "platform/report/Report.h"
@@ -151,6 +152,25 @@ private slots:
             QCOMPARE(w->txtSname->text(), QString("DELA PAZ"));
             QCOMPARE(w->txtDoctorCode->text(), QString("D002"));
             QVERIFY(w->cmdSave->isEnabled());
+        });
+    }
+
+    // A search that finds more patients than the list holds says so under
+    // the list; the next search that finds no more takes the notice away.
+    void aCutPatientListSaysHowManyWereFound()
+    {
+        PostingFixture f;
+        seed(f.db);
+        const hisdb::ScopedListLimit limit(1);
+        openCharges([&](frmPostCharge* w) {
+            findPatient(w, "DELA");
+            QCOMPARE(w->grdPatient->Rows(), 2);
+            QCOMPARE(w->grdPatient->TextMatrix(1, 1), QString("DELA CRUZ"));
+            QCOMPARE(w->grdPatient->cutNotice(),
+                     QString("2 found; only the first 1 are listed. Type more of the last name to narrow the search."));
+            findPatient(w, "DELA P");
+            QCOMPARE(w->grdPatient->TextMatrix(1, 1), QString("DELA PAZ"));
+            QCOMPARE(w->grdPatient->cutNotice(), QString());
         });
     }
 

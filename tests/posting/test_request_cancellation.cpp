@@ -2,6 +2,7 @@
 // cancelling per package and per examination (rows are marked, never
 // deleted), the refusals, and the charge slip of the chosen row.
 #include "core/MenuCommands.h"
+#include "hisdb/ListLimit.h"
 #include "platform/report/Report.h"
 #include "platform/report/ReportDocument.h"
 #include "platform/ui/FlexGrid.h"
@@ -98,6 +99,35 @@ private slots:
             QCOMPARE(w->txtSearch->text(), shown);
             QTest::keyClick(w->txtSearch, Qt::Key_Return);
             QVERIFY(w->grdDetails->Rows() > 1);
+        });
+    }
+
+    // A search that finds more than the list holds says so under the list,
+    // with the numbers, in both modes; a search that finds no more takes the
+    // notice away.
+    void aCutListSaysHowManyWereFound()
+    {
+        PostingFixture f;
+        seed(f.db);
+        f.db.exec("UPDATE Bravik..tbBravikRequest SET LastName = 'DELA PAZ' WHERE IDNum = '0000150002B'");
+        const hisdb::ScopedListLimit limit(1);
+        openCancellation([&](frmRequestCancellation* w) {
+            QTest::keyClicks(w->txtSearch, "DELA");
+            QTest::keyClick(w->txtSearch, Qt::Key_Return);
+            QCOMPARE(w->grdDetails->Rows(), 2);
+            QCOMPARE(w->grdDetails->TextMatrix(1, frmRequestCancellation::AdmNo), QString("0000150001B"));   // the latest
+            const QString hint = "Type more of the last name, or search by admission, hospital, control or charge slip "
+                                 "number, to narrow the search.";
+            QCOMPARE(w->grdDetails->cutNotice(), "2 found; only the first 1 are listed. " + hint);
+            w->optPerExam->click();
+            QCOMPARE(w->grdDetails->Rows(), 2);
+            QCOMPARE(w->grdDetails->TextMatrix(1, frmRequestCancellation::ItemId), QString("CXPA"));   // the latest line
+            QCOMPARE(w->grdDetails->cutNotice(), "3 found; only the first 1 are listed. " + hint);
+            w->txtSearch->clear();
+            QTest::keyClicks(w->txtSearch, "0000150002B");
+            w->optPerPack->click();
+            QCOMPARE(w->grdDetails->Rows(), 2);
+            QCOMPARE(w->grdDetails->cutNotice(), QString());
         });
     }
 
