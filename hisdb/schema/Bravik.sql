@@ -51,7 +51,7 @@ CREATE INDEX IF NOT EXISTS ixRequestTransDate ON tbBravikRequest (TransDate);
 -- or the work-abroad case type. The name index carries what the lists of
 -- many requests choose and count by (date, registration, status, account),
 -- so that a one-letter search reads no request it does not list.
-DROP INDEX IF EXISTS Bravik.ixRequestLastName;
+DROP INDEX IF EXISTS ixRequestLastName;
 CREATE INDEX IF NOT EXISTS ixRequestName ON tbBravikRequest (LastName, TransDate, IDNum, Status, AccountNum);
 CREATE INDEX IF NOT EXISTS ixRequestCaseType ON tbBravikRequest (CaseType);
 
@@ -80,7 +80,7 @@ CREATE TABLE IF NOT EXISTS tbBravikCharges (
 );
 CREATE INDEX IF NOT EXISTS ixChargesRefNum ON tbBravikCharges (RefNum);
 -- A registration's charge lines in the order of the lists, from the index alone.
-DROP INDEX IF EXISTS Bravik.ixChargesIDNum;
+DROP INDEX IF EXISTS ixChargesIDNum;
 CREATE INDEX IF NOT EXISTS ixChargesRegistration ON tbBravikCharges (IDNum, TransDate, RefNum);
 CREATE INDEX IF NOT EXISTS ixChargesTransDate ON tbBravikCharges (TransDate);
 CREATE INDEX IF NOT EXISTS ixChargesHospNum ON tbBravikCharges (HospNum, IDNum);

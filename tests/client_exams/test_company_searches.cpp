@@ -249,9 +249,12 @@ private slots:
         inquiry.cmdSearch_Click();
         QCOMPARE(inquiry.lblNumber->text(), QString("2"));
         QCOMPARE(inquiry.grdPatient->cutNotice(), cut + "Type more of the last name to narrow the search.");
+        // A search that finds nobody leaves the list as it was, its notice
+        // with it.
         inquiry.txtLastName->setText("NOBODY");
         inquiry.cmdSearch_Click();
-        QCOMPARE(inquiry.grdPatient->cutNotice(), QString());
+        QCOMPARE(inquiry.lblNumber->text(), QString("2"));
+        QCOMPARE(inquiry.grdPatient->cutNotice(), cut + "Type more of the last name to narrow the search.");
         hisdb::setListLimitForTests(0);
     }
     void cleanup() { hisdb::setListLimitForTests(0); }

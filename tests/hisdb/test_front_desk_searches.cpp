@@ -137,10 +137,10 @@ const TextFinds kTexts[] = {
     {"R010", 1, 2, 0, 0, 0},
     {"R900", 0, 0, 0, 0, 0},
     {"Peña%Z", 0, 0, 0, 0, 0},
-    {"%EÑA", 0, 0, 0, 0, 0},
-    {"_EÑA", 0, 0, 0, 0, 0},
-    {"%CRUZ", 0, 0, 0, 0, 0},
-    {"%cruz ", 0, 0, 0, 0, 0},
+    {"%EÑA", 6, 11, 4, 3, 5},
+    {"_EÑA", 6, 11, 4, 3, 5},
+    {"%CRUZ", 2, 4, 1, 0, 2},
+    {"%cruz ", 2, 4, 1, 0, 0},
 };
 
 // The statements of the earlier program, kept word for word as the reference.
