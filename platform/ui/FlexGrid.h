@@ -297,11 +297,6 @@ private:
     // Drops the items of rows from `fromRow` on and columns from `fromCol` on (grid numbering).
     void dropItems(int fromRow, int fromCol);
     FlexCellItem* handOut(int row, int col) const;
-    // Whether the column holds words (a value of several words, such as a
-    // company or a description), which alone may be cut; dates, numbers and
-    // codes never are. Looked at once per bind.
-    bool holdsWords(int col) const;
-    mutable QList<int> m_wordCols;   // by column; -1: not looked at yet
     mutable QList<int> m_boundWidths;   // by column; -2: not measured yet
     mutable QFont m_measuredFont;
 };
