@@ -243,18 +243,25 @@ private slots:
                         faults << at + step;
                     return true;
                 };
+                // The box put out of sight by `way`, after its refused value
+                // was typed again; false where the way was refused instead.
+                const auto hideBy = [&](const Way& way, MsgQueue& msgs) {
+                    answerNo(msgs);
+                    way.act();
+                    if (outOfSight(box))
+                        return true;
+                    QCoreApplication::processEvents();
+                    return false;
+                };
                 for (const Way& way : ways) {
                     // Left alone: the change itself runs the check.
                     {
                         retype();
                         MsgQueue msgs;
-                        answerNo(msgs);
                         const QString before = changes(demo->db);
-                        way.act();
-                        if (!outOfSight(box)) {
+                        if (!hideBy(way, msgs)) {
                             // The way was refused as leaving the box is: fine,
                             // when it said so and kept the value.
-                            QCoreApplication::processEvents();
                             continue;
                         }
                         ++hidden;
@@ -266,13 +273,9 @@ private slots:
                     for (const Command& cmd : cmds) {
                         retype();
                         MsgQueue msgs;
-                        answerNo(msgs);
                         const QString before = changes(demo->db);
-                        way.act();
-                        if (!outOfSight(box)) {
-                            QCoreApplication::processEvents();
+                        if (!hideBy(way, msgs))
                             continue;
-                        }
                         cmd.give();
                         QCoreApplication::processEvents();
                         if (!expectRefused(name + " \"" + refusal->value + "\", " + way.label + ", " + cmd.label + ": ",

@@ -121,6 +121,15 @@ int upgradeChild(const QString& folder, int stopAt)
     return 0;
 }
 
+// The text of the start's note while it shows ("" while none does).
+QString noteShown()
+{
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (w->objectName() == QLatin1String("schemaUpgradeNote") && w->isVisible())
+            return w->findChild<QLabel*>()->text();
+    return {};
+}
+
 } // namespace
 
 class TestSchemaUpgrade : public QObject {
@@ -174,15 +183,15 @@ private slots:
         });
         QTimer watch;
         QObject::connect(&watch, &QTimer::timeout, [&] {
-            for (QWidget* w : QApplication::topLevelWidgets())
-                if (w->objectName() == QLatin1String("schemaUpgradeNote") && w->isVisible()) {
-                    if (!notes.contains(w->findChild<QLabel*>()->text()))
-                        notes << w->findChild<QLabel*>()->text();
-                    if (!seenSet) {
-                        seenSet = true;
-                        seen.set_value();
-                    }
-                }
+            const QString note = noteShown();
+            if (note.isEmpty())
+                return;
+            if (!notes.contains(note))
+                notes << note;
+            if (!seenSet) {
+                seenSet = true;
+                seen.set_value();
+            }
         });
         watch.start(5);
         QVERIFY(startOnce());
@@ -190,8 +199,7 @@ private slots:
         if (!seenSet)
             seen.set_value();   // lets a start that never showed the note finish
         QCOMPARE(notes, QStringList{QStringLiteral("Updating the database's indexes…")});
-        for (QWidget* w : QApplication::topLevelWidgets())
-            QVERIFY2(w->objectName() != QLatin1String("schemaUpgradeNote") || !w->isVisible(), "the note stays open");
+        QVERIFY2(noteShown().isEmpty(), "the note stays open");
 
         SqliteConnection conn(folder);
         QCOMPARE(indexes(conn), m_allIndexes);
@@ -223,12 +231,12 @@ private slots:
         QStringList notes;
         QTimer watch;
         QObject::connect(&watch, &QTimer::timeout, [&] {
-            for (QWidget* w : QApplication::topLevelWidgets())
-                if (w->objectName() == QLatin1String("schemaUpgradeNote") && w->isVisible()) {
-                    if (!notes.contains(w->findChild<QLabel*>()->text()))
-                        notes << w->findChild<QLabel*>()->text();
-                    other.reset();
-                }
+            const QString note = noteShown();
+            if (note.isEmpty())
+                return;
+            if (!notes.contains(note))
+                notes << note;
+            other.reset();
         });
         watch.start(5);
         const bool started = startOnce();
@@ -238,8 +246,7 @@ private slots:
         QVERIFY(started);
         QCOMPARE(notes, QStringList{QStringLiteral("The database is being updated by another start of Velmora. "
                                                    "This start waits until it is done…")});
-        for (QWidget* w : QApplication::topLevelWidgets())
-            QVERIFY2(w->objectName() != QLatin1String("schemaUpgradeNote") || !w->isVisible(), "the note stays open");
+        QVERIFY2(noteShown().isEmpty(), "the note stays open");
     }
 
     // A new database is made, not upgraded: nothing is announced.
