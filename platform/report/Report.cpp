@@ -1,8 +1,10 @@
 #include "platform/report/Report.h"
 #include "platform/db/Connection.h"
+#include "platform/db/SqliteConnection.h"
 #include "platform/report/ReportError.h"
 #include <QDate>
 #include <QDateTime>
+#include <QElapsedTimer>
 #include <QHash>
 #include <QLocale>
 #include <QRegularExpression>
@@ -11,7 +13,10 @@
 #include <kainjow/mustache.hpp>
 #include <chrono>
 #include <condition_variable>
+#include <exception>
 #include <mutex>
+#include <optional>
+#include <sqlite3.h>
 #include <string>
 #include <thread>
 #include <vector>
@@ -66,6 +71,22 @@ QString render(const QString& layout, const Data& data, const QString& reportNam
         throw ReportError(QStringLiteral("The report \"%1\" cannot be laid out: %2.")
                               .arg(reportName, QString::fromStdString(tmpl.error_message())));
     return QString::fromStdString(html);
+}
+
+// The body, header and footer with their template tags filled.
+struct FilledLayout {
+    QString body, header, footer;
+};
+
+FilledLayout fillTemplate(const QString& body, const QString& header, const QString& footer, Data& root, const QString& name)
+{
+    FilledLayout filled;
+    filled.body = render(body, root, name);
+    root.set("page", utf8(ReportDocument::pageToken()));
+    root.set("pages", utf8(ReportDocument::pagesToken()));
+    filled.header = render(header, root, name);
+    filled.footer = render(footer, root, name);
+    return filled;
 }
 
 // Reads a date or date-time from a database value or a text in one of the
@@ -290,44 +311,175 @@ std::unique_ptr<ReportRun> Report::startRun(Connection& conn)
 // Rows filled (and rows read for the page ends) per step, so that a step
 // stays short on a long report.
 static constexpr int kRowsPerStep = 500;
-// Characters of the body laid out per step when the body is read apart.
-static constexpr int kCharactersPerStep = 20000;
+// The body read apart is laid out a few characters at a time, for about
+// this long per step; its long tables are read as parts of this many rows
+// (Qt lays a table out whole).
+static constexpr int kCharactersPerPart = 2000;
+static constexpr int kLayoutStepMs = 50;
+static constexpr int kTableRowsPerPart = 50;
 
-// The body read (not laid out) on a worker thread. The worker owns a share of
-// the job, so a run dropped while it works (cancelled) leaves it to finish and
-// throw its result away.
+// What one query of a run asks of the database: a statement or a procedure
+// with its bound values, or nothing (a table the server lacks).
+struct QueryCall {
+    enum class Kind { Sql, Procedure };
+    Kind kind = Kind::Sql;
+    QString text;               // the statement, or the procedure's location
+    QVariantList args;
+    QString ifPresent;          // a table that must exist, else no rows
+
+    Recordset run(Connection& conn) const
+    {
+        if (!ifPresent.isEmpty() && !conn.hasObject(ifPresent))
+            return Recordset();
+        return kind == Kind::Procedure ? conn.call(text, args) : conn.execute(text, args);
+    }
+};
+
+// The run's queries read on a worker thread, through a connection of the
+// worker's own to the same embedded database (a connection serves one
+// thread). It sees what is committed, as the program's connection does
+// outside a transaction. Each query is read when the run comes to it, as it
+// would be on the program's thread. The worker owns a share of the job: a
+// run dropped while it reads (cancelled) stops the statement under way and
+// leaves the worker to close its connection.
+struct QueryJob {
+    std::mutex mutex;
+    std::condition_variable ready, asked;
+    int requested = -1;
+    std::vector<std::optional<Recordset>> results;
+    std::exception_ptr failure;
+    int failedAt = -1;
+    bool abandoned = false;
+    SqliteConnection* reading = nullptr;   // the worker's connection while open
+
+    static std::shared_ptr<QueryJob> start(const QString& folder, std::vector<QueryCall> calls)
+    {
+        auto job = std::make_shared<QueryJob>();
+        job->results.resize(calls.size());
+        std::thread([job, folder, calls = std::move(calls)] {
+            try {
+                SqliteConnection conn(folder);
+                {
+                    const std::lock_guard<std::mutex> lock(job->mutex);
+                    if (job->abandoned)
+                        return;
+                    job->reading = &conn;
+                }
+                for (size_t i = 0; i < calls.size(); ++i) {
+                    {
+                        std::unique_lock<std::mutex> lock(job->mutex);
+                        job->asked.wait(lock, [&] { return job->abandoned || job->requested >= int(i); });
+                        if (job->abandoned)
+                            break;
+                    }
+                    std::optional<Recordset> rows;
+                    try {
+                        rows = calls[i].run(conn);
+                    } catch (...) {
+                        const std::lock_guard<std::mutex> lock(job->mutex);
+                        job->failure = std::current_exception();
+                        job->failedAt = int(i);
+                        break;
+                    }
+                    const std::lock_guard<std::mutex> lock(job->mutex);
+                    if (job->abandoned)
+                        break;
+                    job->results[i] = std::move(rows);
+                    job->ready.notify_all();
+                }
+                const std::lock_guard<std::mutex> lock(job->mutex);
+                job->reading = nullptr;
+            } catch (...) {
+                // The connection could not be opened: the first query fails with it.
+                const std::lock_guard<std::mutex> lock(job->mutex);
+                job->failure = std::current_exception();
+                job->failedAt = 0;
+            }
+            job->ready.notify_all();
+        }).detach();
+        return job;
+    }
+
+    // Waits up to `wait` for the rows of query `index`; nothing while they
+    // are not read. Throws what the query threw.
+    std::optional<Recordset> take(int index, std::chrono::milliseconds wait)
+    {
+        std::unique_lock<std::mutex> lock(mutex);
+        if (requested < index) {
+            requested = index;
+            asked.notify_all();
+        }
+        const auto settled = [&] { return results[size_t(index)].has_value() || (failure && failedAt <= index); };
+        ready.wait_for(lock, wait, settled);
+        if (failure && failedAt <= index)
+            std::rethrow_exception(failure);
+        std::optional<Recordset> rows = std::move(results[size_t(index)]);
+        results[size_t(index)].reset();
+        return rows;
+    }
+
+    void abandon()
+    {
+        const std::lock_guard<std::mutex> lock(mutex);
+        abandoned = true;
+        asked.notify_all();
+        if (reading)
+            sqlite3_interrupt(reading->handle());
+        for (auto& rows : results)
+            rows.reset();
+    }
+};
+
+// The layout's template tags filled and the body read (not laid out) on a
+// worker thread. The worker owns a share of the job, so a run dropped while
+// it works (cancelled) leaves it to finish and throw its result away.
 struct LayoutJob {
     std::mutex mutex;
     std::condition_variable finished;
     bool done = false;
     bool abandoned = false;
+    std::exception_ptr failure;
+    FilledLayout filled;
     std::unique_ptr<QTextDocument> body;
 
-    static std::shared_ptr<LayoutJob> start(const ReportDocument::BodySetup& setup, const QString& html)
+    // `fill` gives the filled layout, on the worker.
+    template <typename Fill>
+    static std::shared_ptr<LayoutJob> start(const ReportDocument::BodySetup& setup, Fill fill)
     {
         auto job = std::make_shared<LayoutJob>();
         QThread* home = QThread::currentThread();
-        std::thread([job, setup, html, home] {
-            std::unique_ptr<QTextDocument> body = ReportDocument::makeBody(setup, html);
-            const std::lock_guard<std::mutex> lock(job->mutex);
-            if (job->abandoned) {
-                body.reset();   // deleted on the thread it belongs to
-            } else {
-                body->moveToThread(home);
-                job->body = std::move(body);
+        std::thread([job, setup, fill = std::move(fill), home]() mutable {
+            try {
+                FilledLayout filled = fill();
+                std::unique_ptr<QTextDocument> body = ReportDocument::makeBody(setup, filled.body);
+                const std::lock_guard<std::mutex> lock(job->mutex);
+                if (job->abandoned) {
+                    body.reset();   // deleted on the thread it belongs to
+                } else {
+                    body->moveToThread(home);
+                    job->body = std::move(body);
+                    job->filled = std::move(filled);
+                }
+            } catch (...) {
+                const std::lock_guard<std::mutex> lock(job->mutex);
+                job->failure = std::current_exception();
             }
+            const std::lock_guard<std::mutex> lock(job->mutex);
             job->done = true;
             job->finished.notify_all();
         }).detach();
         return job;
     }
 
-    // Waits up to `wait` for the body; nullptr while it is not ready.
-    std::unique_ptr<QTextDocument> take(std::chrono::milliseconds wait)
+    // Waits up to `wait` for the work; true once it is done. Throws what the
+    // filling threw.
+    bool wait(std::chrono::milliseconds wait)
     {
         std::unique_lock<std::mutex> lock(mutex);
         finished.wait_for(lock, wait, [this] { return done; });
-        return done ? std::move(body) : nullptr;
+        if (failure)
+            std::rethrow_exception(failure);
+        return done;
     }
 
     void abandon()
@@ -356,11 +508,17 @@ struct ReportRun::State {
     bool background = false;
     bool bodyRead = false;
     std::shared_ptr<LayoutJob> layoutJob;
+    // The queries read on a worker thread, from the embedded database in this folder.
+    bool readInBackground = false;
+    QString backgroundFolder;
+    std::shared_ptr<QueryJob> queryJob;
 
     ~State()
     {
         if (layoutJob)
             layoutJob->abandon();
+        if (queryJob)
+            queryJob->abandon();
     }
 
     // The query whose rows are being filled.
@@ -372,6 +530,21 @@ struct ReportRun::State {
     QList<double> totals;
     DataList* rows = nullptr;
 
+    // The groups being gathered.
+    struct Grouping {
+        int byColumn = -1;
+        ValueFormat byFormat = ValueFormat::Auto;
+        QList<int> sumColumns;
+        QHash<QString, int> indexOfKey;
+        std::vector<int> groupOf;        // each row's group
+        QList<int> counts;
+        QList<QList<double>> sums;
+        std::vector<DataList*> rowLists;
+        bool copying = false;
+        int row = 0;
+    };
+    std::unique_ptr<Grouping> grouping;
+
     // Rows of all queries, for the progress shown.
     qint64 rowsRead = 0;
     qint64 rowsFilled = 0;
@@ -379,6 +552,7 @@ struct ReportRun::State {
     QString name() const { return report.name(); }
 
     void start();
+    QueryCall callFor(const ReportQueryDef& q) const;
     void readQuery();
     void fillRows();
     void gatherGroups();
@@ -398,37 +572,56 @@ void ReportRun::State::start()
         stage = t.group ? Stage::Group : Stage::Body;
 }
 
+QueryCall ReportRun::State::callFor(const ReportQueryDef& q) const
+{
+    QueryCall call;
+    if (q.ifPresentTable >= 0) {
+        // A table the program keeps beside a hospital's own, which a server
+        // may lack: the query then gives no rows.
+        call.ifPresent = report.m_locations[q.ifPresentTable];
+    }
+    if (q.procedureTable >= 0) {
+        call.kind = QueryCall::Kind::Procedure;
+        call.text = report.m_locations[q.procedureTable];
+        for (int index : q.procedureArgs)
+            call.args << report.boundValue(index, 0);
+        return call;
+    }
+    for (const SqlSegment& segment : q.sql) {
+        switch (segment.kind) {
+        case SqlSegment::Text:
+            call.text += segment.text;
+            break;
+        case SqlSegment::Table:
+            call.text += report.m_locations[segment.index];
+            break;
+        case SqlSegment::Param:
+            call.text += QLatin1Char('?');
+            call.args << report.boundValue(segment.index, segment.dayOffset);
+            break;
+        }
+    }
+    return call;
+}
+
 void ReportRun::State::readQuery()
 {
     const ReportQueryDef& q = t.queries[query];
     Recordset rs;
     try {
-        if (q.ifPresentTable >= 0 && !conn.hasObject(report.m_locations[q.ifPresentTable])) {
-            // A table the program keeps beside a hospital's own, which this
-            // server lacks: the query gives no rows.
-        } else if (q.procedureTable >= 0) {
-            QVariantList args;
-            for (int index : q.procedureArgs)
-                args << report.boundValue(index, 0);
-            rs = conn.call(report.m_locations[q.procedureTable], args);
+        if (readInBackground && !queryJob && query == 0) {
+            std::vector<QueryCall> calls;
+            for (const ReportQueryDef& each : t.queries)
+                calls.push_back(callFor(each));
+            queryJob = QueryJob::start(backgroundFolder, std::move(calls));
+        }
+        if (queryJob) {
+            std::optional<Recordset> rows = queryJob->take(query, std::chrono::milliseconds(40));
+            if (!rows)
+                return;   // still reading
+            rs = std::move(*rows);
         } else {
-            QString sql;
-            QVariantList args;
-            for (const SqlSegment& segment : q.sql) {
-                switch (segment.kind) {
-                case SqlSegment::Text:
-                    sql += segment.text;
-                    break;
-                case SqlSegment::Table:
-                    sql += report.m_locations[segment.index];
-                    break;
-                case SqlSegment::Param:
-                    sql += QLatin1Char('?');
-                    args << report.boundValue(segment.index, segment.dayOffset);
-                    break;
-                }
-            }
-            rs = conn.execute(sql, args);
+            rs = callFor(q).run(conn);
         }
     } catch (const DbError& e) {
         throw ReportError(QStringLiteral("The report \"%1\" could not read its data (%2): %3")
@@ -493,80 +686,106 @@ void ReportRun::State::fillRows()
 
 // The group level: rows of the grouped query gathered by the value of their
 // column, in the order the values first appear; each group's anchor lets the
-// group tree find its page.
+// group tree find its page. A slice of rows per step: first their groups and
+// totals, then their copies in their group's list.
 void ReportRun::State::gatherGroups()
 {
-    stage = Stage::Body;
-    if (!t.group)
+    if (!t.group) {
+        stage = Stage::Body;
         return;
+    }
     const ReportGroupDef& g = *t.group;
     const Recordset& rs = results.at(g.query);
     const ReportQueryDef& q = t.queries.at(g.query);
-    const int byColumn = rs.columnIndex(g.by);
-    if (byColumn < 0)
-        throw ReportError(QStringLiteral("The report \"%1\" groups by the column %2, which its query %3 does not give.")
-                              .arg(name(), g.by, q.name));
-    QList<int> groupSums;
-    for (const QString& column : g.sums) {
-        const int c = rs.columnIndex(column);
-        if (c < 0)
-            throw ReportError(QStringLiteral("The report \"%1\" totals the column %2, which its query %3 does not give.")
-                                  .arg(name(), column, q.name));
-        groupSums << c;
+    if (!grouping) {
+        grouping = std::make_unique<Grouping>();
+        grouping->byColumn = rs.columnIndex(g.by);
+        if (grouping->byColumn < 0)
+            throw ReportError(QStringLiteral("The report \"%1\" groups by the column %2, which its query %3 does not give.")
+                                  .arg(name(), g.by, q.name));
+        for (const QString& column : g.sums) {
+            const int c = rs.columnIndex(column);
+            if (c < 0)
+                throw ReportError(QStringLiteral("The report \"%1\" totals the column %2, which its query %3 does not give.")
+                                      .arg(name(), column, q.name));
+            grouping->sumColumns << c;
+        }
+        grouping->byFormat = q.formats.value(g.by.toLower(), ValueFormat::Auto);
+        grouping->groupOf.reserve(size_t(rs.recordCount()));
     }
-    const ValueFormat byFormat = q.formats.value(g.by.toLower(), ValueFormat::Auto);
+    Grouping& gr = *grouping;
+    const int end = qMin(gr.row + kRowsPerStep, rs.recordCount());
+    if (!gr.copying) {
+        for (; gr.row < end; ++gr.row) {
+            const QVariantList& values = rs.rows()[gr.row];
+            const QString key = formatValue(values.value(gr.byColumn), gr.byFormat).trimmed();
+            auto it = gr.indexOfKey.constFind(key);
+            if (it == gr.indexOfKey.constEnd()) {
+                it = gr.indexOfKey.insert(key, int(groupKeys.size()));
+                groupKeys << key;
+                gr.counts << 0;
+                gr.sums << QList<double>(gr.sumColumns.size(), 0.0);
+            }
+            gr.groupOf.push_back(it.value());
+            ++gr.counts[it.value()];
+            for (int s = 0; s < gr.sumColumns.size(); ++s)
+                gr.sums[it.value()][s] += numberOf(values.value(gr.sumColumns[s]));
+        }
+        if (gr.row < rs.recordCount())
+            return;
+        DataList& groups = newList(root, utf8(g.name));
+        groups.reserve(size_t(groupKeys.size()));
+        for (int i = 0; i < groupKeys.size(); ++i) {
+            groups.emplace_back(Data::type::object);
+            Data& group = groups.back();
+            group.set("key", utf8(groupKeys[i]));
+            group.set("anchor", "group-" + std::to_string(i));
+            group.set("count", std::to_string(gr.counts[i]));
+            Data& total = newObject(group, "total");
+            for (int s = 0; s < gr.sumColumns.size(); ++s) {
+                const ValueFormat f = q.formats.value(g.sums[s].toLower(), ValueFormat::Auto);
+                total.set(utf8(g.sums[s]), utf8(formatNumber(gr.sums[i][s], sumFormat(f))));
+            }
+            gr.rowLists.push_back(&newList(group, "rows"));
+            gr.rowLists.back()->reserve(size_t(gr.counts[i]));
+        }
+        gr.copying = true;
+        gr.row = 0;
+        return;
+    }
     const DataList& queryRows = root.get(utf8(q.name))->list_value();
-
-    QHash<QString, int> indexOfKey;
-    QList<QList<int>> members;
-    for (int r = 0; r < rs.recordCount(); ++r) {
-        const QString key = formatValue(rs.rows()[r].value(byColumn), byFormat).trimmed();
-        auto it = indexOfKey.constFind(key);
-        if (it == indexOfKey.constEnd()) {
-            it = indexOfKey.insert(key, int(groupKeys.size()));
-            groupKeys << key;
-            members << QList<int>();
-        }
-        members[it.value()] << r;
-    }
-
-    DataList& groups = newList(root, utf8(g.name));
-    groups.reserve(size_t(members.size()));
-    for (int i = 0; i < members.size(); ++i) {
-        groups.emplace_back(Data::type::object);
-        Data& group = groups.back();
-        group.set("key", utf8(groupKeys[i]));
-        group.set("anchor", "group-" + std::to_string(i));
-        group.set("count", std::to_string(members[i].size()));
-        Data& total = newObject(group, "total");
-        for (int s = 0; s < groupSums.size(); ++s) {
-            double sum = 0;
-            for (int r : members[i])
-                sum += numberOf(rs.rows()[r].value(groupSums[s]));
-            const ValueFormat f = q.formats.value(g.sums[s].toLower(), ValueFormat::Auto);
-            total.set(utf8(g.sums[s]), utf8(formatNumber(sum, sumFormat(f))));
-        }
-        DataList& groupRows = newList(group, "rows");
-        groupRows.reserve(size_t(members[i].size()));
-        for (int r : members[i])
-            groupRows.push_back(queryRows[size_t(r)]);
-    }
+    for (; gr.row < end; ++gr.row)
+        gr.rowLists[size_t(gr.groupOf[size_t(gr.row)])]->push_back(queryRows[size_t(gr.row)]);
+    if (gr.row < rs.recordCount())
+        return;
+    grouping.reset();
+    stage = Stage::Body;
 }
 
 // Fills the template tags of body, header and footer; the header and footer
-// are measured on the page and the body is read into the document.
+// are measured on the page and the body is read into the document. In the
+// background the worker fills them and reads the body.
 void ReportRun::State::fillLayout()
 {
-    const QString body = render(t.body, root, name());
-    root.set("page", utf8(ReportDocument::pageToken()));
-    root.set("pages", utf8(ReportDocument::pagesToken()));
-    const QString header = render(t.header, root, name());
-    const QString footer = render(t.footer, root, name());
+    stage = Stage::Layout;
+    if (background) {
+        ReportDocument::BodySetup setup = ReportDocument::bodySetupFor(t.page, t.style);
+        setup.tableRowsPerPart = kTableRowsPerPart;
+        layoutJob = LayoutJob::start(setup, [root = std::move(root), body = t.body, header = t.header, footer = t.footer,
+                                             name = name()]() mutable {
+            FilledLayout filled = fillTemplate(body, header, footer, root, name);
+            root = Data();
+            return filled;
+        });
+        root = Data();
+        results.clear();
+        return;
+    }
+    const FilledLayout filled = fillTemplate(t.body, t.header, t.footer, root, name());
     root = Data();   // the rows are in the HTML now
     results.clear();
-    document = std::make_unique<ReportDocument>(t.page, t.style, header, footer);
-    bodyHtml = body;
-    stage = Stage::Layout;
+    document = std::make_unique<ReportDocument>(t.page, t.style, filled.header, filled.footer);
+    bodyHtml = filled.body;
 }
 
 // Reads and lays out the body, here or on a worker thread.
@@ -579,20 +798,22 @@ void ReportRun::State::layOut()
         return;
     }
     if (!bodyRead) {
-        if (!layoutJob)
-            layoutJob = LayoutJob::start(document->bodySetup(), bodyHtml);
-        std::unique_ptr<QTextDocument> body = layoutJob->take(std::chrono::milliseconds(40));
-        if (!body)
-            return;   // still reading
-        layoutJob.reset();
-        document->takeBody(std::move(body), bodyHtml);
-        bodyHtml.clear();
+        if (!layoutJob->wait(std::chrono::milliseconds(40)))
+            return;   // still filling and reading
+        const std::shared_ptr<LayoutJob> job = std::move(layoutJob);
+        document = std::make_unique<ReportDocument>(t.page, t.style, job->filled.header, job->filled.footer);
+        document->takeBody(std::move(job->body), job->filled.body);
         bodyRead = true;
         return;
     }
-    // Laid out here, a part per step.
-    if (document->layOutSome(kCharactersPerStep))
-        stage = Stage::Pages;
+    // Laid out here, a few parts per step.
+    QElapsedTimer clock;
+    clock.start();
+    while (!document->layOutSome(kCharactersPerPart)) {
+        if (clock.elapsed() >= kLayoutStepMs)
+            return;
+    }
+    stage = Stage::Pages;
 }
 
 ReportRun::ReportRun(Report& report, Connection& conn)
@@ -606,6 +827,17 @@ ReportRun::~ReportRun() = default;
 void ReportRun::setLayoutInBackground(bool on)
 {
     d->background = on;
+}
+
+void ReportRun::setQueriesInBackground(bool on)
+{
+    // Only an embedded database can be opened again for the worker, and only
+    // what is committed would be seen there: inside a transaction the
+    // queries stay on the program's connection.
+    auto* embedded = dynamic_cast<SqliteConnection*>(&d->conn);
+    d->readInBackground = on && embedded && !embedded->inTransaction() && d->stage == State::Stage::Query
+        && d->query == 0 && !d->queryJob;
+    d->backgroundFolder = d->readInBackground ? embedded->folder() : QString();
 }
 
 bool ReportRun::isDone() const

@@ -92,6 +92,12 @@ public:
     // then waits a moment for it and returns; then lays it out a part per
     // step. Off unless set (the layout is then one step).
     void setLayoutInBackground(bool on);
+    // Reads the report's queries on a worker thread, through a connection of
+    // the worker's own to the same embedded database, so that a step only
+    // waits a moment for them. Off unless set; a connection to another kind
+    // of database, or one inside a transaction (whose changes only it sees),
+    // reads here. Set before the first step.
+    void setQueriesInBackground(bool on);
 
     // Does the next step; false once the run is done.
     bool step();

@@ -1,7 +1,10 @@
 #include "platform/report/ReportDocument.h"
 #include "platform/report/ReportError.h"
 #include <QAbstractTextDocumentLayout>
+#include <QEvent>
 #include <QHash>
+#include <QSet>
+#include <QTextCursor>
 #include <QImage>
 #include <QPainter>
 #include <QPdfWriter>
@@ -33,9 +36,221 @@ QPaintDevice* layoutDevice()
 
 double mmToPx(double mm) { return mm / 25.4 * ReportDocument::kLayoutDpi; }
 
+QSizeF paperOf(const ReportPageSetup& page)
+{
+    return page.paperLayout().fullRectPoints().size() * (ReportDocument::kLayoutDpi / 72.0);
+}
+
+// The paper within its margins.
+QRectF contentOf(const ReportPageSetup& page)
+{
+    const QSizeF paper = paperOf(page);
+    const QMarginsF& m = page.marginsMm;
+    return QRectF(mmToPx(m.left()), mmToPx(m.top()), paper.width() - mmToPx(m.left()) - mmToPx(m.right()),
+                  paper.height() - mmToPx(m.top()) - mmToPx(m.bottom()));
+}
+
+// Qt goes on laying a document out on its own timer, in ever larger parts,
+// whenever the program's events are processed. A body laid out a part per
+// step keeps its layout's timer events from it, so that the layout goes only
+// as far as the steps take it.
+class LayoutTimerStop : public QObject {
+public:
+    static LayoutTimerStop& instance()
+    {
+        static LayoutTimerStop stop;
+        return stop;
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        return event->type() == QEvent::Timer || QObject::eventFilter(watched, event);
+    }
+};
+
 bool hasPageTokens(const QString& html)
 {
     return html.contains(ReportDocument::pageToken()) || html.contains(ReportDocument::pagesToken());
+}
+
+// A long table is read as several tables of a few rows each, so that the
+// layout, which lays a table out whole, can go a part at a time. The parts
+// are made to stand exactly where the rows of the one table would: the
+// later parts take the first part's column widths, with no margin between
+// them (the empty block that stands between two tables takes no room).
+// Marks on the formats: a part that goes on with the table above it, and
+// the block that joins two parts.
+constexpr int kContinuesTable = QTextFormat::UserProperty + 0x5210;
+constexpr int kJoinsTableParts = QTextFormat::UserProperty + 0x5211;
+
+// The body's HTML with its long tables cut into parts after every `rows`
+// rows of their body (heading rows stay in the first part). Each table not
+// inside another is counted (from 0) in the order of the HTML; `whole`
+// names tables left as they are.
+struct TableParts {
+    QString html;
+    QList<int> table;         // for each table of the result, the table it comes from
+    QList<bool> continues;    // whether it goes on with the table before it
+    QList<int> refused;       // tables that cannot be cut (rows spanning rows, a footer)
+    bool cut = false;
+};
+
+TableParts cutLongTables(const QString& html, int rows, const QSet<int>& whole)
+{
+    TableParts out;
+    const auto tagAt = [&](qsizetype at, QLatin1StringView name) {
+        if (QStringView(html).mid(at + 1, name.size()).compare(name, Qt::CaseInsensitive) != 0)
+            return false;
+        const qsizetype after = at + 1 + name.size();
+        return after >= html.size() || html[after].isSpace() || html[after] == QLatin1Char('>') || html[after] == QLatin1Char('/');
+    };
+    int depth = 0, ordinal = -1;
+    QString openTag;
+    bool cuttable = false, inHead = false, inBody = false, bodyRow = false;
+    int rowsInPart = 0;
+    qsizetype copied = 0;
+    for (qsizetype at = html.indexOf(QLatin1Char('<')); at >= 0; at = html.indexOf(QLatin1Char('<'), at + 1)) {
+        if (QStringView(html).mid(at, 4) == QLatin1String("<!--")) {
+            at = html.indexOf(QLatin1String("-->"), at);
+            if (at < 0)
+                break;
+            continue;
+        }
+        if (tagAt(at, QLatin1String("table"))) {
+            if (depth++ > 0)
+                continue;
+            ++ordinal;
+            const qsizetype end = html.indexOf(QLatin1Char('>'), at);
+            openTag = html.mid(at, end < 0 ? -1 : end - at + 1);
+            cuttable = !whole.contains(ordinal);
+            inHead = inBody = bodyRow = false;
+            rowsInPart = 0;
+            out.table << ordinal;
+            out.continues << false;
+        } else if (tagAt(at, QLatin1String("/table"))) {
+            depth = qMax(0, depth - 1);
+        } else if (depth == 1 && cuttable) {
+            if (tagAt(at, QLatin1String("thead"))) {
+                inHead = true;
+            } else if (tagAt(at, QLatin1String("/thead"))) {
+                inHead = false;
+            } else if (tagAt(at, QLatin1String("tbody"))) {
+                inBody = true;
+            } else if (tagAt(at, QLatin1String("/tbody"))) {
+                inBody = false;
+            } else if (tagAt(at, QLatin1String("tfoot"))) {
+                out.refused << ordinal;
+            } else if (tagAt(at, QLatin1String("td")) || tagAt(at, QLatin1String("th"))) {
+                const qsizetype end = html.indexOf(QLatin1Char('>'), at);
+                if (QStringView(html).mid(at, end < 0 ? -1 : end - at).contains(QLatin1String("rowspan"), Qt::CaseInsensitive))
+                    out.refused << ordinal;
+            } else if (tagAt(at, QLatin1String("tr"))) {
+                if (!inHead && bodyRow && rowsInPart >= rows) {
+                    out.html += QStringView(html).mid(copied, at - copied);
+                    copied = at;
+                    out.html += inBody ? QLatin1String("</tbody></table>") : QLatin1String("</table>");
+                    out.html += openTag;
+                    if (inBody)
+                        out.html += QLatin1String("<tbody>");
+                    out.table << ordinal;
+                    out.continues << true;
+                    out.cut = true;
+                    rowsInPart = 0;
+                    bodyRow = false;
+                }
+                ++rowsInPart;
+                bodyRow = bodyRow || !inHead;
+            }
+        }
+    }
+    out.html += QStringView(html).mid(copied);
+    return out;
+}
+
+// Joins the parts of the tables cut by cutLongTables in the document read
+// from its HTML. Returns the tables whose parts cannot stand as one table
+// would (a border, spacing or padding between the parts, columns whose width
+// depends on their content, a page break of their own); with `failed` set
+// the document does not match the parts at all.
+QList<int> joinTableParts(QTextDocument& doc, const TableParts& parts, bool* failed)
+{
+    *failed = false;
+    QList<QTextTable*> tables;
+    for (auto it = doc.rootFrame()->begin(); !it.atEnd(); ++it)
+        if (auto* table = qobject_cast<QTextTable*>(it.currentFrame()))
+            tables << table;
+    if (tables.size() != parts.table.size()) {
+        *failed = true;
+        return {};
+    }
+    QList<int> refused;
+    const auto standsAlone = [](const QTextTableFormat& f, int columns) {
+        if (f.border() > 0 || f.cellSpacing() > 0 || f.padding() > 0 || f.pageBreakPolicy() != QTextFormat::PageBreak_Auto)
+            return false;
+        const QList<QTextLength> widths = f.columnWidthConstraints();
+        if (widths.size() != columns)
+            return false;
+        return std::none_of(widths.begin(), widths.end(),
+                            [](const QTextLength& w) { return w.type() == QTextLength::VariableLength; });
+    };
+    int first = 0;
+    for (int i = 0; i < tables.size(); ++i) {
+        if (!parts.continues[i]) {
+            first = i;
+            continue;
+        }
+        if (!standsAlone(tables[first]->format(), tables[first]->columns()) || tables[i]->columns() != tables[first]->columns())
+            refused << parts.table[i];
+    }
+    if (!refused.isEmpty())
+        return refused;
+
+    QTextCursor cursor(&doc);
+    for (int i = 0; i < tables.size(); ++i) {
+        if (!parts.continues[i])
+            first = i;
+        const bool goesOn = i + 1 < tables.size() && parts.continues[i + 1];
+        if (!parts.continues[i] && !goesOn)
+            continue;
+        QTextTableFormat format = tables[i]->format();
+        if (parts.continues[i]) {
+            format.setColumnWidthConstraints(tables[first]->format().columnWidthConstraints());
+            format.setTopMargin(0);
+            format.setHeaderRowCount(0);
+            format.setProperty(kContinuesTable, true);
+            // The block between this part and the one above.
+            cursor.setPosition(tables[i]->firstPosition() - 1);
+            const QTextBlock join = cursor.block();
+            if (join.position() <= tables[i - 1]->lastPosition() || !join.text().isEmpty()) {
+                *failed = true;
+                return {};
+            }
+            // Qt lays an empty block before a table out of sight; it is
+            // marked, so that neither the cut nor the text counts it.
+            QTextBlockFormat joinFormat = join.blockFormat();
+            joinFormat.setProperty(kJoinsTableParts, true);
+            cursor.setBlockFormat(joinFormat);
+        }
+        if (goesOn)
+            format.setBottomMargin(0);
+        tables[i]->setFormat(format);
+    }
+    return {};
+}
+
+// The document's text without the blocks that join the parts of a table:
+// the same text as the table read whole.
+QString plainTextOf(const QTextDocument& doc)
+{
+    QString text = doc.toPlainText();
+    QList<int> joins;
+    for (QTextBlock b = doc.begin(); b.isValid(); b = b.next())
+        if (b.blockFormat().boolProperty(kJoinsTableParts))
+            joins << b.position();
+    for (qsizetype i = joins.size() - 1; i >= 0; --i)
+        text.remove(joins[i], 1);
+    return text;
 }
 
 } // namespace
@@ -85,9 +300,13 @@ struct ReportDocument::Cutter {
     int blocks = 1;
     int blocksRead = 0;
 
-    // The table being read: its next row and what its rows before left.
+    // The table being read: its next row and what its rows before left. A
+    // table laid out in parts goes on in the next part: its rows are counted
+    // from the first part's (rowOffset) and its band ends with the last part.
     int row = -1;
+    int rowOffset = 0;
     int headings = 0;
+    int band = -1;
     double previousBottom = 0, tableTop = 0;
 
     // Reads about `budget` rows and blocks; true when the body is read.
@@ -151,6 +370,7 @@ void ReportDocument::Cutter::readRow(QTextTable* table, const QRectF& frameRect)
     // cells' top padding and border (a total row's rule), which are the
     // row's own and go to the page the row is printed on.
     const int r = row++;
+    const int at = rowOffset + r;   // the row's place in the whole table
     const int columns = table->columns();
     double top = 1e300, bottom = -1e300, rowTop = 1e300;
     bool spanned = false;   // a cell from a row above reaches into this one
@@ -190,16 +410,20 @@ void ReportDocument::Cutter::readRow(QTextTable* table, const QRectF& frameRect)
     if (top > bottom)
         return;   // every cell spans from above
     // Never above the content of the row before, never below its own.
-    rowTop = qBound(r == 0 ? qMin(frameRect.top(), rowTop) : previousBottom, rowTop, top);
-    if (r == 0) {
+    rowTop = qBound(at == 0 ? qMin(frameRect.top(), rowTop) : previousBottom, rowTop, top);
+    if (at == 0) {
         tableTop = rowTop;
         primary.push_back(rowTop);
     }
     // Heading rows stay together and with the first row below them.
-    if (r > headings && !spanned)
+    if (at > headings && !spanned)
         primary.push_back(rowTop);
-    if (r == headings && headings > 0)
+    if (at == headings && headings > 0) {
+        band = int(doc.m_tables.size());
         doc.m_tables << TableBand{tableTop, rowTop, frameRect.bottom()};
+    }
+    if (band >= 0)
+        doc.m_tables[band].bottom = frameRect.bottom();
     previousBottom = bottom;
 }
 
@@ -209,6 +433,11 @@ bool ReportDocument::Cutter::read(int budget)
         QTextFrame* frame = it.currentFrame();
         if (!frame) {
             const QTextBlock block = it.currentBlock();
+            if (block.blockFormat().boolProperty(kJoinsTableParts)) {
+                ++blocksRead;   // no height, and no place of its own
+                ++it;
+                continue;
+            }
             readBlock(block, primary);
             const auto policy = block.blockFormat().pageBreakPolicy();
             if (policy & QTextFormat::PageBreak_AlwaysBefore)
@@ -233,13 +462,20 @@ bool ReportDocument::Cutter::read(int budget)
                 ++it;
                 continue;
             }
-            row = 0;
-            headings = qBound(0, table->format().headerRowCount(), table->rows() - 1);
-            previousBottom = tableTop = frameRect.top();
+            if (table->format().boolProperty(kContinuesTable)) {
+                row = 0;   // the same table goes on
+            } else {
+                row = 0;
+                rowOffset = 0;
+                band = -1;
+                headings = qBound(0, table->format().headerRowCount(), table->rows() - 1);
+                previousBottom = tableTop = frameRect.top();
+            }
         }
         if (row < table->rows())
             readRow(table, frameRect);
         if (row >= table->rows()) {
+            rowOffset += table->rows();
             row = -1;
             ++it;
         }
@@ -319,10 +555,8 @@ ReportDocument::ReportDocument(const ReportPageSetup& page, const QString& style
                                const QString& footerHtml)
     : m_page(page), m_style(style), m_headerHtml(headerHtml), m_footerHtml(footerHtml)
 {
-    m_paper = page.paperLayout().fullRectPoints().size() * (kLayoutDpi / 72.0);
-    const QMarginsF& m = page.marginsMm;
-    m_content = QRectF(mmToPx(m.left()), mmToPx(m.top()), m_paper.width() - mmToPx(m.left()) - mmToPx(m.right()),
-                       m_paper.height() - mmToPx(m.top()) - mmToPx(m.bottom()));
+    m_paper = paperOf(page);
+    m_content = contentOf(page);
     if (m_content.width() < 50 || m_content.height() < 50)
         throw ReportError(QStringLiteral("The report's margins leave no room on the paper."));
 
@@ -352,18 +586,48 @@ void ReportDocument::setBody(const QString& bodyHtml)
     m_body = makeDocument(bodyHtml, m_content.width());
 }
 
+ReportDocument::BodySetup ReportDocument::bodySetupFor(const ReportPageSetup& page, const QString& style)
+{
+    return BodySetup{page, style, contentOf(page).width(), 0};
+}
+
 std::unique_ptr<QTextDocument> ReportDocument::makeBody(const BodySetup& setup, const QString& bodyHtml)
 {
     // No documentLayout() here: the layout is made on the document's thread.
-    auto doc = std::make_unique<QTextDocument>();
-    doc->setDocumentMargin(0);
-    QFont font(setup.page.fontFamily);
-    font.setPointSizeF(setup.page.fontSize);
-    doc->setDefaultFont(font);
-    doc->setDefaultStyleSheet(setup.style);
-    doc->setTextWidth(setup.width);
-    doc->setHtml(bodyHtml);
-    return doc;
+    const auto read = [&](const QString& html) {
+        auto doc = std::make_unique<QTextDocument>();
+        doc->setDocumentMargin(0);
+        QFont font(setup.page.fontFamily);
+        font.setPointSizeF(setup.page.fontSize);
+        doc->setDefaultFont(font);
+        doc->setDefaultStyleSheet(setup.style);
+        doc->setTextWidth(setup.width);
+        doc->setHtml(html);
+        return doc;
+    };
+    if (setup.tableRowsPerPart <= 0)
+        return read(bodyHtml);
+    // Tables that cannot be cut are found by cutting them: they are read
+    // whole the next time round.
+    QSet<int> whole;
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        const TableParts parts = cutLongTables(bodyHtml, setup.tableRowsPerPart, whole);
+        if (!parts.refused.isEmpty()) {
+            whole.unite(QSet<int>(parts.refused.begin(), parts.refused.end()));
+            continue;
+        }
+        if (!parts.cut)
+            break;
+        std::unique_ptr<QTextDocument> doc = read(parts.html);
+        bool failed = false;
+        const QList<int> refused = joinTableParts(*doc, parts, &failed);
+        if (failed)
+            break;
+        if (refused.isEmpty())
+            return doc;
+        whole.unite(QSet<int>(refused.begin(), refused.end()));
+    }
+    return read(bodyHtml);
 }
 
 void ReportDocument::takeBody(std::unique_ptr<QTextDocument> body, const QString& bodyHtml)
@@ -371,6 +635,7 @@ void ReportDocument::takeBody(std::unique_ptr<QTextDocument> body, const QString
     m_bodyHtml = bodyHtml;
     m_body = std::move(body);
     m_laidOutTo = 0;
+    m_body->documentLayout()->installEventFilter(&LayoutTimerStop::instance());
     m_body->documentLayout()->setPaintDevice(layoutDevice());
     m_body->setTextWidth(m_content.width() + 1);   // a new width starts the layout again on this device
     m_body->setTextWidth(m_content.width());
@@ -390,6 +655,7 @@ bool ReportDocument::layOutSome(int characters)
     m_laidOutTo = qMin(end, m_laidOutTo + qMax(1, characters));
     if (m_laidOutTo >= end) {
         m_body->documentLayout()->documentSize();
+        m_body->documentLayout()->removeEventFilter(&LayoutTimerStop::instance());
         return true;
     }
     // Asking where a block is lays the body out up to it.
@@ -510,7 +776,7 @@ QString ReportDocument::toPlainText() const
     QStringList parts;
     if (const QTextDocument* h = headerFor(0))
         parts << h->toPlainText();
-    parts << m_body->toPlainText();
+    parts << plainTextOf(*m_body);
     if (const QTextDocument* f = footerFor(0))
         parts << f->toPlainText();
     return parts.join(QLatin1Char('\n'));

@@ -67,12 +67,20 @@ public:
     // moves it to the document's thread, where takeBody takes it in in place
     // of setBody, and layOutSome lays it out a part at a time. makeBody needs
     // nothing of this document while it runs: give it bodySetup().
+    // With tableRowsPerPart set, a long table is read as parts of that many
+    // rows, each laid out in one go, which stand exactly where the rows of
+    // the whole table would (the pages are the same); a table whose parts
+    // could not (borders or spacing between cells, columns as wide as their
+    // content, rows spanning rows) is read whole.
     struct BodySetup {
         ReportPageSetup page;
         QString style;
         double width = 0;
+        int tableRowsPerPart = 0;
     };
-    BodySetup bodySetup() const { return BodySetup{m_page, m_style, m_content.width()}; }
+    BodySetup bodySetup() const { return BodySetup{m_page, m_style, m_content.width(), 0}; }
+    // The same for a document of this paper and style sheet not made yet.
+    static BodySetup bodySetupFor(const ReportPageSetup& page, const QString& style);
     static std::unique_ptr<QTextDocument> makeBody(const BodySetup& setup, const QString& bodyHtml);
     // Lays out about `characters` more of the body; true when all of it is laid out.
     bool layOutSome(int characters);

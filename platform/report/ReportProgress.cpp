@@ -91,11 +91,14 @@ bool runStepsShowingProgress(const ProgressSteps& steps, QWidget* parent)
 bool runReportShowingProgress(Report& report, Connection& conn, QWidget* parent)
 {
     const std::unique_ptr<ReportRun> run = report.startRun(conn);
-    // The long reading of the pages runs on a worker thread and their layout
-    // in parts, so the progress window keeps answering meanwhile. A run
-    // dropped before its last step (cancelled) leaves the report no document.
-    if (qobject_cast<QApplication*>(QCoreApplication::instance()))
+    // The report's queries and the long reading of the pages run on worker
+    // threads and the layout goes in parts, so the progress window keeps
+    // answering meanwhile. A run dropped before its last step (cancelled)
+    // leaves the report no document.
+    if (qobject_cast<QApplication*>(QCoreApplication::instance())) {
+        run->setQueriesInBackground(true);
         run->setLayoutInBackground(true);
+    }
     const QString title = report.title().isEmpty() ? report.name() : report.title();
     return runStepsShowingProgress(ProgressSteps{title, [&] { return run->step(); }, [&] { return run->percent(); },
                                                  [&] { return run->activity(); }},

@@ -24,8 +24,10 @@
 #include <QTextDocument>
 #include <QPrinter>
 #include <QTemporaryDir>
+#include <QElapsedTimer>
 #include <QThread>
 #include <QtTest>
+#include <sqlite3.h>
 
 using namespace Globals;
 
@@ -83,6 +85,8 @@ private slots:
     void cancelLeavesNoReportAndNoMessage_data();
     void cancelLeavesNoReportAndNoMessage();
     void failureDuringStepsIsToldAndClosesProgress();
+    void queryWaitsOffTheWindowsThread();
+    void openTransactionsRowsAreReported();
     void pagesAreCutAndWrittenInBoundedSteps();
     void outputInStepsUnderProgress_data();
     void outputInStepsUnderProgress();
@@ -298,6 +302,50 @@ void TestReportSteps::failureDuringStepsIsToldAndClosesProgress()
     QVERIFY(!openProgressWindow());
     QCOMPARE(m_msgs->count(), 1);
     QVERIFY2(m_msgs->lastText().contains(QStringLiteral("could not read its data (notes)")), qPrintable(m_msgs->lastText()));
+}
+
+// The report's query runs on a worker thread: while another program holds
+// the database locked, the query waits there and the progress window keeps
+// answering; Cancel stops the report without a message.
+void TestReportSteps::queryWaitsOffTheWindowsThread()
+{
+    seedLines(40);
+    SqliteConnection other(m_db->conn().folder());
+    QCOMPARE(sqlite3_exec(other.handle(), "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr), SQLITE_OK);
+    setReportProgressDelay(0);
+    int seen = 0;
+    setReportProgressObserver([&](QProgressDialog* dialog) {
+        if (++seen == 20)
+            QTest::keyClick(dialog, Qt::Key_Escape);
+    });
+    QElapsedTimer clock;
+    clock.start();
+    QString db = QStringLiteral("Bravik");
+    const bool opened = ModFunc::OpenReport(db, QStringLiteral("RptLines"), kMarch);
+    const qint64 waited = clock.elapsed();
+    sqlite3_exec(other.handle(), "ROLLBACK", nullptr, nullptr, nullptr);
+    QVERIFY(!opened);
+    QCOMPARE(seen, 20);
+    QVERIFY2(waited < 5000, qPrintable(QStringLiteral("cancelled after %1 ms").arg(waited)));
+    QVERIFY(!objReport);
+    QCOMPARE(m_msgs->count(), 0);
+}
+
+// Inside a transaction the report reads through the program's own
+// connection, which alone sees the rows not yet committed.
+void TestReportSteps::openTransactionsRowsAreReported()
+{
+    seedLines(40);
+    m_db->conn().beginTrans();
+    m_db->exec(QStringLiteral("INSERT INTO Bravik..tbRptLines (TransDate, Company, Patient, Amount, Kind) "
+                              "VALUES ('2024-03-05 09:00:00', 'DASTREL', 'PATIENT NOT COMMITTED', 10, 'O')"));
+    QString db = QStringLiteral("Bravik");
+    const bool opened = ModFunc::OpenReport(db, QStringLiteral("RptLines"), kMarch);
+    m_db->conn().rollbackTrans();
+    QVERIFY(opened);
+    QVERIFY(objReport->document()->toPlainText().contains(QStringLiteral("PATIENT NOT COMMITTED")));
+    QVERIFY(objReport->document()->toPlainText().contains(QStringLiteral("PATIENT 0039")));
+    objReport.reset();
 }
 
 // The cut reads a bounded number of table rows per step, and gives the pages
