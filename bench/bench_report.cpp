@@ -6,6 +6,7 @@
 //   bench_report [--sizes 1000,10000] [--runs 3] [--keep FOLDER]
 //   bench_report --template PATH [--sizes 1000,10000] [--params "a|b|c"] [--runs 3]
 //   bench_report --template PATH --db FOLDER [--database Bravik] [--params "a|b|c"] [--runs 3]
+//   bench_report --month [--db FOLDER | --keep FOLDER] [--patients 1000000] [--begin 03/01/2024]
 //
 // Without --template the program writes its own template and an embedded
 // database with the generated lines into a temporary folder. With --template
@@ -13,6 +14,14 @@
 // charge lines generated into the hospital's own tables of a new embedded
 // database. With --db it renders the template against an existing embedded
 // database folder.
+//
+// --month runs the menu's Daily Transaction and Census (Company) reports of
+// one month as the program does (in steps under the progress window, shown in
+// the viewer, exported to PDF from it) and prints each run's time and the
+// longest pause of the event loop. With --db it uses a kept database (its
+// schema is brought up to date: use a copy of a shared one); without, it
+// generates the search benchmark's patients first, into --keep FOLDER when
+// given, so that later runs can take it with --db.
 #include "bench/support/SearchDatabase.h"
 #include "hisdb/HisDb.h"
 #include "platform/db/SqliteConnection.h"
