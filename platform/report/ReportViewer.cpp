@@ -142,6 +142,7 @@ ReportViewer::~ReportViewer() = default;
 void ReportViewer::setReport(std::shared_ptr<Report> report)
 {
     m_report = report && report->document() ? std::move(report) : nullptr;
+    m_previewCancelled = false;
     if (m_report)
         m_previewPrinter->setPageLayout(m_report->document()->paperLayout());
     fillGroupTree();
@@ -245,16 +246,25 @@ void ReportViewer::paintPreview(QPrinter* printer)
     if (!m_report)
         return;
     // The preview records every page when it opens: a few pages at a time,
-    // with the program's events (not the person's input) processed between
-    // them, so that a long report does not hold the program meanwhile.
+    // under the progress window once it takes long, so that a long report
+    // does not hold the program and the person can give up waiting.
     const std::shared_ptr<Report> report = m_report;
     WaitCursor wait;
     ReportPagePainter pages(*report->document(), *printer, 0, report->document()->pageCount() - 1);
     if (!pages.begin())
         return;
-    while (!pages.paintSome(ReportDocument::kPagesPerStep))
-        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    const bool finished = runStepsShowingProgress(
+        ProgressSteps{outputTitle(), [&] { return !pages.paintSome(ReportDocument::kPagesPerStep); },
+                      [&] { return 100 * pages.pagesPainted() / qMax(1, pages.pageTotal()); },
+                      [] { return QStringLiteral("Preparing the preview..."); }},
+        this);
     pages.end();
+    if (!finished) {
+        // A preview of only some of the pages would show a report that is not
+        // there: the window that shows it is told to close.
+        m_previewCancelled = true;
+        emit previewCancelled();
+    }
 }
 
 void ReportViewer::updatePageControls()

@@ -58,11 +58,17 @@ public:
     bool exportPdfTo(const QString& path);
 
     QToolBar* toolBar() const { return m_toolBar; }
+    // True when the person cancelled the drawing of the preview's pages.
+    bool wasPreviewCancelled() const { return m_previewCancelled; }
     QTreeWidget* groupTree() const { return m_groupTree; }
     QPrintPreviewWidget* preview() const { return m_preview; }
     QAction* printAction() const { return m_print; }
     QAction* exportAction() const { return m_export; }
     QComboBox* zoomBox() const { return m_zoom; }
+
+signals:
+    // The person cancelled the drawing of the preview's pages.
+    void previewCancelled();
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -87,4 +93,5 @@ private:
     QTreeWidget* m_groupTree = nullptr;
     QPrintPreviewWidget* m_preview = nullptr;
     class QGraphicsView* m_pageView = nullptr;
+    bool m_previewCancelled = false;
 };

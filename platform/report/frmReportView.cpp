@@ -4,6 +4,7 @@
 #include "platform/ui/FreedMemory.h"
 #include <QGuiApplication>
 #include <QScreen>
+#include <QTimer>
 #include <QVBoxLayout>
 
 frmReportView::frmReportView(QWidget* parent)
@@ -21,6 +22,8 @@ frmReportView::frmReportView(QWidget* parent)
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(CRViewer1);
+    // Cancelling the preview's drawing gives up the report: the window closes.
+    connect(CRViewer1, &ReportViewer::previewCancelled, this, [this] { QTimer::singleShot(0, this, [this] { unloadMe(); }); });
 }
 
 void frmReportView::onLoad()

@@ -91,6 +91,7 @@ private slots:
     void outputInStepsUnderProgress_data();
     void outputInStepsUnderProgress();
     void previewLetsTheProgramAnswer();
+    void cancellingThePreviewClosesItsWindow();
     void viewerOpensAtTheTopOfPageOne();
     void groupTreeShowsWholeCompanyNames();
 
@@ -435,6 +436,9 @@ void TestReportSteps::outputInStepsUnderProgress()
         QVERIFY(older.open(QIODevice::WriteOnly));
         older.write("older");
     }
+    // The preview is drawn first, under its own progress window.
+    ReportViewer viewer;
+    viewer.setReport(report);
     setReportProgressDelay(0);
     int seen = 0;
     QString label;
@@ -443,8 +447,6 @@ void TestReportSteps::outputInStepsUnderProgress()
         if (++seen == 2 && cancel)
             QTest::mouseClick(dialog->findChild<QPushButton*>(), Qt::LeftButton);
     });
-    ReportViewer viewer;
-    viewer.setReport(report);
     bool done = false;
     if (print) {
         QPrinter printer(QPrinter::HighResolution);
@@ -494,6 +496,35 @@ void TestReportSteps::previewLetsTheProgramAnswer()
     QVERIFY2(ticks >= pages / ReportDocument::kPagesPerStep - 1,
              qPrintable(QStringLiteral("%1 pages, the program answered %2 times").arg(pages).arg(ticks)));
     QCOMPARE(viewer.preview()->pageCount(), pages);
+}
+
+// The preview of a long report draws under the progress window; Cancel there
+// gives up the report: its window closes, and nobody is told.
+void TestReportSteps::cancellingThePreviewClosesItsWindow()
+{
+    seedLines(900);
+    QString db = QStringLiteral("Bravik");
+    QVERIFY(ModFunc::OpenReport(db, QStringLiteral("RptLines"), kMarch));
+    setReportProgressDelay(0);
+    int seen = 0;
+    setReportProgressObserver([&](QProgressDialog* dialog) {
+        QCOMPARE(dialog->labelText(), QStringLiteral("Preparing the preview..."));
+        if (++seen == 2)
+            QTest::mouseClick(dialog->findChild<QPushButton*>(), Qt::LeftButton);
+    });
+    bool shown = false, closed = false;
+    m_host->once(QStringLiteral("frmReportView"), [&](QDialog* w) {
+        shown = true;
+        settle();
+        closed = !w->isVisible();
+        if (!closed)
+            w->close();
+    });
+    ModFunc::ShowReport(false, QStringLiteral("Daily Census Report"));
+    QCOMPARE(seen, 2);   // no page drawn after the cancel
+    QVERIFY(shown);
+    QVERIFY2(closed, "the window stayed open with part of the report");
+    QCOMPARE(m_msgs->count(), 0);
 }
 
 void TestReportSteps::viewerOpensAtTheTopOfPageOne()
