@@ -1,6 +1,7 @@
 #include "platform/ui/WindowFit.h"
 
 #include <QAbstractScrollArea>
+#include <QGuiApplication>
 #include <QLayout>
 #include <QListView>
 #include <QMetaObject>
@@ -14,7 +15,59 @@ namespace {
 
 void growNow(QWidget* top);
 
+// An ordinary clinic screen's free area (1366 x 768 less a taskbar), and the
+// frame and title bar a window has on it.
+const QRect kClinicScreen(0, 0, 1366, 720);
+constexpr int kFrameWidth = 8;
+constexpr int kFrameHeight = 32;
+
+// The screen's free area in which the window is placed.
+QRect freeArea(const QWidget* window)
+{
+    if (QGuiApplication::platformName() == QLatin1String("offscreen"))
+        return kClinicScreen;
+    const QScreen* screen = window ? window->screen() : nullptr;
+    if (!screen)
+        screen = QGuiApplication::primaryScreen();
+    return screen ? screen->availableGeometry() : kClinicScreen;
+}
+
 } // namespace
+
+bool windowOpened(const QWidget* window)
+{
+    // On the screen: shown and mapped. A window being shown (its children
+    // told so, not yet mapped) is still opening.
+    return window && window->isVisible() && window->testAttribute(Qt::WA_Mapped);
+}
+
+QRect roomOnScreen(const QWidget* window)
+{
+    const QRect free = freeArea(window);
+    return QRect(free.left(), free.top(), free.width() - kFrameWidth, free.height() - kFrameHeight);
+}
+
+void widenToScreen(QWidget* top)
+{
+    if (!top || !top->isWindow() || windowOpened(top))
+        return;
+    const QRect room = roomOnScreen(top);
+    const QSize size(room.width(), qMin(top->height(), room.height()));
+    if (size == top->size())
+        return;
+    if (top->minimumSize() == top->maximumSize())
+        top->setFixedSize(size);
+    else
+        top->resize(size);
+    // A window placed already (by its own code, or as it is being shown) is
+    // placed again, on the screen; one not yet placed is centred when shown.
+    if (top->testAttribute(Qt::WA_Moved) || top->isVisible()) {
+        const QRect free = freeArea(top);
+        const int x = free.left() + qMax(0, (free.width() - size.width() - kFrameWidth) / 2);
+        const int y = qBound(free.top(), top->y(), qMax(free.top(), free.bottom() - size.height() - kFrameHeight));
+        top->move(x, y);
+    }
+}
 
 void growWindow(QWidget* top)
 {
