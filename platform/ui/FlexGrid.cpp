@@ -829,11 +829,10 @@ void FlexGrid::showAllColumnsWithin(int widthLimit)
 int FlexGrid::widthForColumns() const
 {
     // Until the list is laid out in its open window, the limit it was given
-    // (or what the screen leaves it); then the width it has, within that.
-    int limit = m_limitOnScreen ? widthOnScreen(m_beside) : m_widthLimit;
+    // (or what the screen leaves it); then the width it has.
     if (window() != this && windowOpened(window()) && isVisible())
-        limit = m_limitOnScreen ? width() : qMin(width(), m_widthLimit);
-    return limit;
+        return width();
+    return m_limitOnScreen ? widthOnScreen(m_beside) : m_widthLimit;
 }
 
 void FlexGrid::keepBesideAtItsLeast()
@@ -937,7 +936,15 @@ void FlexGrid::fitAllColumns()
     // list sized to the screen).
     if (window() == this || windowOpened(window()))
         return;
-    setMinimumWidth(widthOfAllColumns());
+    // A list sized to the screen asks for no more than its columns need at
+    // their narrowest: the window takes the screen's width anyway, and a
+    // panel shown beside the list later takes its room from the list.
+    int least = widthOfAllColumns();
+    if (m_limitOnScreen)
+        for (int col = 1; col < cols; ++col)
+            if (!isColumnHidden(col))
+                least -= width[col] - (tier[col] > 0 ? narrowest[col] : whole[col]);
+    setMinimumWidth(least);
     for (QWidget* w = parentWidget(); w; w = w->isWindow() ? nullptr : w->parentWidget())
         if (!w->isWindow())
             w->updateGeometry();

@@ -36,9 +36,19 @@ QRect freeArea(const QWidget* window)
 
 bool windowOpened(const QWidget* window)
 {
-    // On the screen: shown and mapped. A window being shown (its children
-    // told so, not yet mapped) is still opening.
-    return window && window->isVisible() && window->testAttribute(Qt::WA_Mapped);
+    // On the screen: shown and mapped once. A window being shown (its
+    // children told so, not yet mapped) is still opening; one mapped stays
+    // open while it is shown, covered by another window or not.
+    if (!window)
+        return false;
+    auto* top = const_cast<QWidget*>(window);
+    if (!window->isVisible()) {
+        top->setProperty("windowOpened", QVariant());
+        return false;
+    }
+    if (window->testAttribute(Qt::WA_Mapped))
+        top->setProperty("windowOpened", true);
+    return top->property("windowOpened").toBool();
 }
 
 QRect roomOnScreen(const QWidget* window)
