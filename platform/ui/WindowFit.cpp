@@ -34,21 +34,50 @@ QRect freeArea(const QWidget* window)
 
 } // namespace
 
-bool windowOpened(const QWidget* window)
-{
-    // On the screen: shown and mapped once. A window being shown (its
-    // children told so, not yet mapped) is still opening; one mapped stays
-    // open while it is shown, covered by another window or not.
-    if (!window)
-        return false;
-    auto* top = const_cast<QWidget*>(window);
-    if (!window->isVisible()) {
-        top->setProperty("windowOpened", QVariant());
+namespace {
+
+// Marks its window open when the window's own show event comes, after every
+// widget in it was told it is shown, and no longer open when it is hidden.
+class OpeningWatch : public QObject {
+public:
+    explicit OpeningWatch(QWidget* window)
+        : QObject(window)
+    {
+        setObjectName(QStringLiteral("openingWatch"));
+        window->installEventFilter(this);
+    }
+
+    bool opened = false;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (watched == parent()) {
+            if (event->type() == QEvent::Show)
+                opened = true;
+            else if (event->type() == QEvent::Hide)
+                opened = false;
+        }
         return false;
     }
-    if (window->testAttribute(Qt::WA_Mapped))
-        top->setProperty("windowOpened", true);
-    return top->property("windowOpened").toBool();
+};
+
+} // namespace
+
+bool windowOpened(const QWidget* window)
+{
+    if (!window)
+        return false;
+    auto* watch = window->findChild<OpeningWatch*>(QStringLiteral("openingWatch"), Qt::FindDirectChildrenOnly);
+    if (!window->isVisible()) {
+        // Watched from now on: the window is opening from the time it is
+        // shown until its show is over.
+        if (!watch)
+            new OpeningWatch(const_cast<QWidget*>(window));
+        return false;
+    }
+    // A window first asked about when it was shown already.
+    return watch ? watch->opened : window->testAttribute(Qt::WA_Mapped);
 }
 
 QRect roomOnScreen(const QWidget* window)

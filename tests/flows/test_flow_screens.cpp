@@ -293,11 +293,14 @@ QStringList boxesDrawnAgainstTheirState(const QDialog* w)
     return names;
 }
 
-// Whether the list draws a text of the column cut ("..."): a cell's text
+// Whether the list draws a text of the column cut: the column reaches
+// beyond the list's right edge, or a text ends in "..." (a cell's text
 // within the margins the style draws it between and the grid line, the
-// heading within its own margins.
+// heading within its own margins).
 bool drawnCut(const FlexGrid* grid, int c)
 {
+    if (grid->columnViewportPosition(c) + grid->ColWidth(c) > grid->viewport()->width())
+        return true;
     const int cellRoom = grid->ColWidth(c) - 1
         - 2 * (grid->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, grid) + 1);
     const int headingRoom = grid->ColWidth(c)
