@@ -163,27 +163,28 @@ public:
     // Widens every data column to its widest text (heading or cell), so that
     // nothing in it is cut off; a column already wide enough stays as it is.
     void fitColumnsToText();
-    // Shows every column at once and never scrolls sideways, within
-    // `widthLimit` (the grid with its frame and upright scroll bar). Each
-    // column is as wide as its widest text (heading or cell, all rows); a
-    // heading's blanks make it wider where there is room. Where the columns
-    // need more than the room, the heading blanks give up their room first,
-    // each column in proportion to it; then the columns of words are cut
-    // (their text ends in "..."), the widest first: those that do not name
-    // the row (namesRow) down to their headings, then those that do, then
-    // all of them down to a narrow width. A column of dates, numbers or
-    // codes (no value of words) is never cut.
-    // While its window opens, the grid asks for the width of its columns
-    // (its minimum width) and the window grows to make the room. Once the
-    // window is open, its size and place never change: the columns share
-    // the width the grid has, measured again whenever it changes. From then
-    // on every bind and format string sizes the columns again by this rule.
+    // Shows every column at once and never scrolls sideways. Each column is
+    // as wide as its widest text (heading or cell, all rows); a heading's
+    // blanks make it wider where there is room. Where the columns need more
+    // than the room, the heading blanks give up their room first, each
+    // column in proportion to it; then the columns of words are cut (their
+    // text ends in "..."), the widest first: those that do not name the row
+    // (namesRow) down to their headings and then to a narrow width, then
+    // those that do in the same way. A column of dates, numbers or codes (no
+    // value of words), or one without values, is never cut.
+    // While its window opens, the columns share `widthLimit` (the grid with
+    // its frame and upright scroll bar), the grid asks for that width (its
+    // minimum width) and the window grows to make the room. Once the window
+    // is open, its size and place never change: the columns share the width
+    // the grid has, measured again whenever it changes. From then on every
+    // bind and format string sizes the columns again by this rule.
     void showAllColumns(int widthLimit);
     // The same within the width the grid has on its window, which takes the
     // whole width of its screen as it opens; `beside` is the panel laid out
     // beside the list, if any: it is kept at the least width it needs (its
     // maximum width), the list has the rest. Call again when what the panel
-    // shows changes.
+    // shows changes. While the window opens, the grid asks only for the
+    // width of its columns at their narrowest.
     void showAllColumns(const QWidget* beside = nullptr);
     // The widest the list can be for its window, with its frame, its margins
     // and the panel `beside` it (if any), on the screen the window is on.
@@ -276,7 +277,7 @@ private:
     enum class ColumnKind { Empty, Whole, Words };
     ColumnKind columnKind(int col) const;
     // The width the columns share: the limit until the grid is laid out in
-    // its open window, then the grid's own width within it.
+    // its open window, then the grid's own width.
     int widthForColumns() const;
     // Keeps the panel beside the list at the least width it needs, so that
     // the list has all the rest.

@@ -10,9 +10,9 @@ class QWidget;
 // placed when it is shown.
 void growWindow(QWidget* window);
 
-// Whether the window is open: shown, or being shown. A window is sized
-// while it opens; from then on what its lists show never changes its size
-// or its place.
+// Whether the window is open: shown, its show over (its widgets told they
+// are shown, then the window itself). A window is sized while it opens;
+// from then on what its lists show never changes its size or its place.
 bool windowOpened(const QWidget* window);
 
 // The room the screen a window is on leaves it: the screen's free area (a

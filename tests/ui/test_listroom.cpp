@@ -132,6 +132,35 @@ private slots:
         QCOMPARE(w.grid->horizontalScrollBar()->maximum(), 0);
     }
 
+    // A list filled as soon as its window is shown, before the window is on
+    // the screen, or while another window covers it: the window's size and
+    // place stay as they were when it was shown.
+    void listFilledRightAfterTheShowKeepsTheWindow_data()
+    {
+        QTest::addColumn<bool>("covered");
+        QTest::newRow("not yet on the screen") << false;
+        QTest::newRow("covered") << true;
+    }
+
+    void listFilledRightAfterTheShowKeepsTheWindow()
+    {
+        QFETCH(bool, covered);
+        PanelAndList w(false);
+        w.grid->showAllColumns(w.panel);
+        w.window.show();
+        if (covered) {
+            QVERIFY(QTest::qWaitForWindowExposed(&w.window));
+            w.window.setAttribute(Qt::WA_Mapped, false);
+        }
+        const QRect shown = w.window.geometry();
+        const int least = w.grid->minimumWidth();
+        w.grid->bind(wideRows());
+        QCoreApplication::processEvents();
+        QCOMPARE(w.window.geometry(), shown);
+        QCOMPARE(w.grid->minimumWidth(), least);
+        QVERIFY(!cutColumns(*w.grid).contains("Birth Date"));
+    }
+
     // A part of the panel shown later (the company list over a link): the
     // list measured again gives the panel its room and the window keeps its
     // width; hidden again, the list takes the room back.
