@@ -87,12 +87,9 @@ frmSearchResult::frmSearchResult(QWidget* parent)
 
     for (FlexGrid* grid : {grdPatient, grdResults})
         grid->setMinimumWidth(kListWidth);
-    // The company panel is as wide as its titled columns, and keeps its room
-    // while hidden: the window is built around it and does not change when
-    // it is shown.
-    QSizePolicy panel = pctCompany->sizePolicy();
-    panel.setRetainSizeWhenHidden(true);
-    pctCompany->setSizePolicy(panel);
+    // The company panel is as wide as its titled columns. Hidden, it takes
+    // no room: the lists have what the search boxes leave them, and give the
+    // panel its room when it is shown (the window keeps its size).
     grdCompany->setFormatString(kCompanyHeading);
     grdCompany->setColumnHidden(0, true);
     grdCompany->showAllColumns(kCompanyListWidth);
@@ -215,7 +212,7 @@ void frmSearchResult::emptyResults(const QString& heading)
 {
     grdResults->bind(Recordset());
     grdResults->setFormatString(heading);
-    grdResults->showAllColumns(pctCompany);
+    grdResults->showAllColumns(ui->fraSearch);
     grdResults->setRows(2);
     grdResults->setRow(0);
 }
@@ -225,7 +222,7 @@ void frmSearchResult::showPatients(const Recordset& rs)
     const QSignalBlocker block(grdPatient);
     grdPatient->bind(rs);
     grdPatient->setFormatString(kPatientHeading);
-    grdPatient->showAllColumns(pctCompany);
+    grdPatient->showAllColumns(ui->fraSearch);
     grdPatient->setRow(0);
     // The patients found: data rows only.
     lblNumber->setText(QString::number(rs.recordCount()));
@@ -240,7 +237,7 @@ void frmSearchResult::showResults(const Recordset& rs, const ResultLoader& mode)
     for (int c = sections; c < grdResults->Cols(); ++c)
         heading += QLatin1Char('|') + grdResults->TextMatrix(0, c).leftJustified(14, QLatin1Char(' '));
     grdResults->setFormatString(heading);
-    grdResults->showAllColumns(pctCompany);
+    grdResults->showAllColumns(ui->fraSearch);
     if (rs.isEmpty())
         grdResults->setRows(2);
     grdResults->setRow(0);

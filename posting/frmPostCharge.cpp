@@ -69,7 +69,10 @@ frmPostCharge::frmPostCharge(QWidget* parent)
     cmdSave = ui->cmdSave;
     cmdClose = ui->cmdClose;
     // The patient list sizes its columns to what it lists, every bind again,
-    // beside the patient's information.
+    // beside the patient's information; the doctor's and company's boxes
+    // under it are as narrow as they can be, so that the list has the room.
+    ensurePolished();
+    ui->fraDoctor->setMaximumWidth(ui->fraDoctor->minimumSizeHint().width());
     grdPatient->showAllColumns(ui->fraInfo);
 
     // The editing boxes of the charge grid, laid over its cells.

@@ -59,10 +59,10 @@ void frmRequestCancellation::titleColumns()
 {
     grdDetails->setFormatString(perPackage() ? kPerPackageFormat : kPerExamFormat);
     // A column is at least as wide as its title, and wide enough for what it
-    // lists; every column is in view at once, the window as wide as a clinic
-    // screen allows at most.
+    // lists; every column is in view at once, in a window as wide as its
+    // screen.
     grdDetails->fitColumnsToText();
-    grdDetails->showAllColumns(grdDetails->widthOnScreen());
+    grdDetails->showAllColumns();
 }
 
 bool frmRequestCancellation::eventFilter(QObject* watched, QEvent* event)

@@ -144,7 +144,7 @@ void frmOutPatientIndex::setColumnWidths()
     grdPatient->fitColumnsToText();
     grdPatient->setColumnHidden(0, true);
     // The columns share the list's width where their text leaves room.
-    grdPatient->showAllColumns(grdPatient->widthOnScreen());
+    grdPatient->showAllColumns();
 }
 
 void frmOutPatientIndex::onLoad()

@@ -35,8 +35,9 @@ Connection& db()
 // 2 account number) is column n + 1 of the grid, whose column 0 is hidden.
 constexpr int kCompanyName = 2;
 constexpr int kCompanyAccount = 3;
-// The company list widens the left side up to this; the patient list keeps the rest.
-constexpr int kCompanyListWidth = 480;
+// The company list widens the left side up to this; the patient list keeps
+// the rest, enough for its dates, numbers and codes.
+constexpr int kCompanyListWidth = 360;
 
 // Civil status "1".."4" chooses option 0..3; anything else none.
 int civilStatusOption(const QString& code)

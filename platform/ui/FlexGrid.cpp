@@ -12,6 +12,7 @@
 #include <QMetaMethod>
 #include <QPointer>
 #include <QRegularExpression>
+#include <QResizeEvent>
 #include <QScrollBar>
 #include <QStyle>
 #include <QStyledItemDelegate>
@@ -26,13 +27,13 @@ namespace {
 constexpr int kFixedColWidth = 15;
 constexpr int kDefaultColWidth = 64;
 constexpr int kTextMargin = 8;
+// Beyond the margins the style draws a cell's text within: the grid line,
+// and a pixel for the fraction a text is wider than its rounded width.
+constexpr int kCellSlack = 2;
 constexpr int kMaxBoundWidth = 400;
 // The narrowest a column of other values is cut to, its heading cut too,
 // where a list of many columns has no other room.
 constexpr int kNarrowestCut = 48;
-// An ordinary clinic screen's width, and the frame a window has on it.
-constexpr int kScreenWidth = 1366;
-constexpr int kWindowFrame = 8;
 // A list this long is worth giving its memory back when it goes.
 constexpr int kLargeList = 5000;
 
@@ -635,10 +636,12 @@ QRect FlexGrid::cellRect(int row, int col) const
 int FlexGrid::headingWidth(int col) const
 {
     const QFontMetrics heading(horizontalHeader()->font());
-    return heading.horizontalAdvance(TextMatrix(0, col).trimmed()) + kTextMargin;
+    // Within the margins the style draws a heading between.
+    const int margins = 2 * (style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, horizontalHeader()) + 1);
+    return heading.horizontalAdvance(TextMatrix(0, col).trimmed()) + margins;
 }
 
-int FlexGrid::textWidth(int col) const
+int FlexGrid::cellsWidth(int col) const
 {
     // Every row counts, not only those in view: a long ID further down is
     // as much the row's name as one at the top. The cell's own margins are
@@ -646,7 +649,7 @@ int FlexGrid::textWidth(int col) const
     // measured one by one, the bound values once per bind.
     const int margins = 2 * (style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, this) + 1);
     const QFontMetrics cells(font());
-    int widest = 0;
+    int widest = -1;
     for (const int row : m_model->ownRows(col)) {
         if (row == 0)
             continue;
@@ -659,11 +662,75 @@ int FlexGrid::textWidth(int col) const
         }
         if (!m_model->ownData(row, col, Qt::DecorationRole).value<QIcon>().isNull())
             width += iconSize().width() + 4;
-        widest = qMax(widest, width + margins);
+        if (width > 0)
+            widest = qMax(widest, width + margins);
     }
-    if (const int bound = boundTextWidth(col); bound >= 0)
+    if (const int bound = boundTextWidth(col); bound > 0)
         widest = qMax(widest, bound + margins);
-    return qMax(widest + kTextMargin, headingWidth(col));
+    return widest < 0 ? 0 : widest + kCellSlack;
+}
+
+int FlexGrid::textWidth(int col) const
+{
+    return qMax(cellsWidth(col), headingWidth(col));
+}
+
+namespace {
+
+// Words: a letter, and a blank between two other characters ("DELA CRUZ",
+// "ACME TRADING"). A date, a number or a code has none.
+bool isWords(const QString& text)
+{
+    bool letter = false, gap = false;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text.at(i);
+        letter = letter || c.isLetter();
+        gap = gap || (c.isSpace() && i > 0 && !text.at(i - 1).isSpace() && i + 1 < text.size()
+                      && !text.at(i + 1).isSpace());
+        if (letter && gap)
+            return true;
+    }
+    return false;
+}
+
+} // namespace
+
+FlexGrid::ColumnKind FlexGrid::columnKind(int col) const
+{
+    bool any = false;
+    for (const int row : m_model->ownRows(col)) {
+        if (row == 0)
+            continue;
+        const QString text = TextMatrix(row, col).trimmed();
+        if (isWords(text))
+            return ColumnKind::Words;
+        any = any || !text.isEmpty();
+    }
+    const int boundCols = m_model->boundCols(), boundRows = m_model->boundRows();
+    if (col >= 1 && col <= boundCols && boundRows > 0) {
+        if (m_boundKinds.size() <= col)
+            m_boundKinds = QList<signed char>(boundCols + 1, -1);
+        signed char& kind = m_boundKinds[col];
+        if (kind < 0) {
+            kind = char(ColumnKind::Empty);
+            const QList<QVariantList>& values = m_model->bound().rows();
+            for (int row = 1; row <= boundRows; ++row) {
+                if (m_model->hasOwnText(row, col))
+                    continue;
+                const QString text = Recordset::toText(values.at(row - 1).value(col - 1)).trimmed();
+                if (isWords(text)) {
+                    kind = char(ColumnKind::Words);
+                    break;
+                }
+                if (!text.isEmpty())
+                    kind = char(ColumnKind::Whole);
+            }
+        }
+        if (kind == char(ColumnKind::Words))
+            return ColumnKind::Words;
+        any = any || kind == char(ColumnKind::Whole);
+    }
+    return any ? ColumnKind::Whole : ColumnKind::Empty;
 }
 
 int FlexGrid::boundTextWidth(int col) const
@@ -716,8 +783,8 @@ int FlexGrid::widthOnScreen(const QWidget* beside) const
     int besides = 0;
     if (beside)
         besides = qMax(qMax(beside->minimumWidth(), beside->minimumSizeHint().width()),
-                       qMax(beside->sizeHint().width(), beside->isVisible() ? beside->width() : 0));
-    return kScreenWidth - kWindowFrame - margins - besides;
+                       beside->isVisible() ? beside->width() : 0);
+    return roomOnScreen(window()).width() - margins - besides;
 }
 
 bool FlexGrid::namesRow(const QString& heading)
@@ -759,30 +826,55 @@ void FlexGrid::showAllColumnsWithin(int widthLimit)
     fitAllColumns();
 }
 
+int FlexGrid::widthForColumns() const
+{
+    // Until the list is laid out in its open window, the limit it was given
+    // (or what the screen leaves it); then the width it has.
+    if (window() != this && windowOpened(window()) && isVisible())
+        return width();
+    return m_limitOnScreen ? widthOnScreen(m_beside) : m_widthLimit;
+}
+
+void FlexGrid::keepBesideAtItsLeast()
+{
+    QWidget* beside = const_cast<QWidget*>(m_beside.data());
+    if (!beside)
+        return;
+    // Measured afresh: what the panel shows may have changed (a part shown,
+    // hidden or kept in place while hidden).
+    for (QLayout* layout : beside->findChildren<QLayout*>())
+        layout->invalidate();
+    const int least = beside->minimumWidth() > 0 ? beside->minimumWidth() : beside->minimumSizeHint().width();
+    if (beside->maximumWidth() != least)
+        beside->setMaximumWidth(least);
+}
+
 void FlexGrid::fitAllColumns()
 {
+    // The panel beside the list has the width it needs, the list the rest.
+    if (m_limitOnScreen)
+        keepBesideAtItsLeast();
     const int cols = columnCount();
-    QList<int> width(cols, 0), whole(cols, 0), headingFloor(cols, 0), narrowest(cols, 0);
-    QList<bool> cuttable(cols, false);
+    // whole: the column's text (heading or cells); floor: the least it is
+    // cut to; tier: when it gives way (0 never, 1 first).
+    QList<int> width(cols, 0), whole(cols, 0), headingFloor(cols, 0), narrowest(cols, 0), tier(cols, 0);
     for (int col = 1; col < cols; ++col) {
         if (isColumnHidden(col))
             continue;
-        const int text = textWidth(col);
-        const bool names = namesRow(TextMatrix(0, col));
-        whole[col] = names ? text : qMin(text, qMax(kWidestColumn, headingWidth(col)));
+        whole[col] = textWidth(col);
         width[col] = qMax(whole[col], m_formatWidths.value(col, 0));
-        cuttable[col] = !names;
         headingFloor[col] = qMin(whole[col], headingWidth(col));
         narrowest[col] = qMin(whole[col], kNarrowestCut);
+        // A date, a number or a code is never cut, nor the heading of a
+        // column without values; words are, those that name the row last.
+        if (columnKind(col) == ColumnKind::Words)
+            tier[col] = namesRow(TextMatrix(0, col)) ? 2 : 1;
     }
-    int fixed = 2 * frameWidth() + style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, this);
-    if (cols > 0 && !isColumnHidden(0))
-        fixed += columnWidth(0);
-    int total = fixed;
+    int total = widthOfAllColumns();
     for (int col = 1; col < cols; ++col)
-        total += width[col];
+        total += width[col] - (isColumnHidden(col) ? 0 : columnWidth(col));
 
-    int excess = total - m_widthLimit;
+    int excess = total - widthForColumns();
     if (excess > 0) {
         // The room of the headings' blanks goes first, each column giving in
         // proportion to its spare room; what rounding leaves over is taken
@@ -808,36 +900,51 @@ void FlexGrid::fitAllColumns()
         }
         excess -= given;
     }
-    // Then the widest columns that name no row, each down to the next widest,
-    // until the columns fit or none can give more: first their values, down
-    // to their headings; then, in a list of many columns, their headings too.
-    auto cutWidest = [&](const QList<int>& floor) {
+    // Then the widest columns that may give way, each down to the next
+    // widest, until the columns fit or none can give more: the words that
+    // do not name the row, down to their headings and then to a narrow
+    // width; then those that do, down to their headings and then to a
+    // narrow width.
+    auto cutWidest = [&](int upToTier, const QList<int>& floor) {
+        auto cuttable = [&](int col) { return tier[col] > 0 && tier[col] <= upToTier; };
         while (excess > 0) {
             int widest = -1;
             for (int col = 1; col < cols; ++col)
-                if (cuttable[col] && width[col] > floor[col] && (widest < 0 || width[col] > width[widest]))
+                if (cuttable(col) && width[col] > floor[col] && (widest < 0 || width[col] > width[widest]))
                     widest = col;
             if (widest < 0)
                 return;
             int next = floor[widest];
             for (int col = 1; col < cols; ++col)
-                if (col != widest && cuttable[col] && width[col] <= width[widest])
+                if (col != widest && cuttable(col) && width[col] <= width[widest])
                     next = qMax(next, width[col]);
             const int cut = qMin(excess, qMax(1, width[widest] - next));
             width[widest] -= cut;
             excess -= cut;
         }
     };
-    cutWidest(headingFloor);
-    cutWidest(narrowest);
+    cutWidest(1, headingFloor);
+    cutWidest(1, narrowest);
+    cutWidest(2, headingFloor);
+    cutWidest(2, narrowest);
     for (int col = 1; col < cols; ++col)
         if (!isColumnHidden(col))
             setColumnWidth(col, width[col]);
-    // As wide as the columns: nothing lies beyond the right edge. Every
-    // layout of the window and every panel measures afresh, this list and
-    // what changed beside it (a layout otherwise keeps what it measured until
-    // its window lays out again).
-    setMinimumWidth(widthOfAllColumns());
+    // An open window keeps its size and place: the list shares the width it
+    // has. While the window opens, the list asks for its columns' width and
+    // the window takes the room it needs (all the screen leaves it, for a
+    // list sized to the screen).
+    if (window() == this || windowOpened(window()))
+        return;
+    // A list sized to the screen asks for no more than its columns need at
+    // their narrowest: the window takes the screen's width anyway, and a
+    // panel shown beside the list later takes its room from the list.
+    int least = widthOfAllColumns();
+    if (m_limitOnScreen)
+        for (int col = 1; col < cols; ++col)
+            if (!isColumnHidden(col))
+                least -= width[col] - (tier[col] > 0 ? narrowest[col] : whole[col]);
+    setMinimumWidth(least);
     for (QWidget* w = parentWidget(); w; w = w->isWindow() ? nullptr : w->parentWidget())
         if (!w->isWindow())
             w->updateGeometry();
@@ -846,33 +953,22 @@ void FlexGrid::fitAllColumns()
         if (QWidget* holder = layout->parentWidget(); holder && !holder->isWindow())
             holder->updateGeometry();
     }
-    // A list sized to the screen makes its window as wide as the screen at
-    // most: it gives up what makes the window wider. While it cuts a value it
-    // takes what the screen leaves beside the rest of the window at its least.
-    bool cuts = false;
-    for (int col = 1; col < cols; ++col)
-        cuts = cuts || (!isColumnHidden(col) && width[col] < whole[col]);
-    if (m_limitOnScreen && window() != this && window()->layout() && !m_refitting) {
-        const int spare = (kScreenWidth - kWindowFrame) - window()->layout()->totalMinimumSize().width();
-        if (spare < 0 || (spare > 0 && cuts)) {
-            m_refitting = true;
-            const int limit = m_widthLimit;
-            m_widthLimit = (spare < 0 ? qMin(limit, widthOfAllColumns()) : widthOfAllColumns()) + spare;
-            fitAllColumns();
-            m_widthLimit = limit;
-            m_refitting = false;
-            return;
-        }
-    }
+    if (m_limitOnScreen)
+        widenToScreen(window());
     growWindow(window());
 }
 
 void FlexGrid::showEvent(QShowEvent* event)
 {
     QTableView::showEvent(event);
-    if (m_limitOnScreen)
-        m_widthLimit = widthOnScreen(m_beside);
     if (m_showsAllColumns)
+        fitAllColumns();
+}
+
+void FlexGrid::resizeEvent(QResizeEvent* event)
+{
+    QTableView::resizeEvent(event);
+    if (m_showsAllColumns && event->size().width() != event->oldSize().width())
         fitAllColumns();
 }
 
@@ -962,6 +1058,7 @@ void FlexGrid::bind(const Recordset& result)
 {
     setCurrentIndex(QModelIndex());
     m_boundWidths.clear();
+    m_boundKinds.clear();
     m_format.clear();
     m_formatWidths.clear();
     if (result.isCut())
@@ -994,6 +1091,7 @@ void FlexGrid::Clear()
 {
     clearCut();
     m_boundWidths.clear();
+    m_boundKinds.clear();
     letGo(m_model->clearCells());
 }
 

@@ -164,33 +164,34 @@ public:
     // nothing in it is cut off; a column already wide enough stays as it is.
     void fitColumnsToText();
     // Shows every column at once and never scrolls sideways. Each column is
-    // as wide as its widest text (heading or cell, all rows), a column whose
-    // values name no row at most kWidestColumn; a heading's blanks make it
-    // wider where there is room. The grid asks to be as wide as its shown
-    // columns with its frame and upright scroll bar (its minimum width), at
-    // most `widthLimit`, so that its window lays out around it. Where the
-    // columns need more than that, the heading blanks give up their room
-    // first, each column in proportion to it; then the widest columns whose
-    // values name no row are cut (their text ends in "..."), down to their
-    // heading and, in a list of many columns, a heading too. A column that
-    // names the row (namesRow) is never cut.
-    // Its window grows to make the room, around its centre. From then on
-    // every bind and format string sizes the columns again by this rule.
+    // as wide as its widest text (heading or cell, all rows); a heading's
+    // blanks make it wider where there is room. Where the columns need more
+    // than the room, the heading blanks give up their room first, each
+    // column in proportion to it; then the columns of words are cut (their
+    // text ends in "..."), the widest first: those that do not name the row
+    // (namesRow) down to their headings and then to a narrow width, then
+    // those that do in the same way. A column of dates, numbers or codes (no
+    // value of words), or one without values, is never cut.
+    // While its window opens, the columns share `widthLimit` (the grid with
+    // its frame and upright scroll bar), the grid asks for that width (its
+    // minimum width) and the window grows to make the room. Once the window
+    // is open, its size and place never change: the columns share the width
+    // the grid has, measured again whenever it changes. From then on every
+    // bind and format string sizes the columns again by this rule.
     void showAllColumns(int widthLimit);
-    // The same within what the screen leaves the list (widthOnScreen), with
-    // `beside` the panel laid out beside it, if any; measured again when the
-    // list is shown. The window is then as wide as the screen at most, and a
-    // list that cuts a value takes all the room the screen leaves beside the
-    // rest of its window at its least.
+    // The same within the width the grid has on its window, which takes the
+    // whole width of its screen as it opens; `beside` is the panel laid out
+    // beside the list, if any: it is kept at the least width it needs (its
+    // maximum width), the list has the rest. Call again when what the panel
+    // shows changes. While the window opens, the grid asks only for the
+    // width of its columns at their narrowest.
     void showAllColumns(const QWidget* beside = nullptr);
     // The widest the list can be for its window, with its frame, its margins
-    // and the panel `beside` it (if any), to fit an ordinary clinic screen.
+    // and the panel `beside` it (if any), on the screen the window is on.
     int widthOnScreen(const QWidget* beside = nullptr) const;
     // Whether a column under this heading holds what names its row: an ID or
     // ID number, a control number, a hospital number, a person's name.
     static bool namesRow(const QString& heading);
-    // The widest a column of other values gets of its own accord.
-    static constexpr int kWidestColumn = 400;
 
     // Cell colours (an invalid colour restores the default) and pictures.
     void setCellBackColor(int row, int col, const QColor& color);
@@ -257,9 +258,10 @@ signals:
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
-    // A list that shows all its columns grows its window again when shown,
-    // measured with the fonts and style it is shown with.
+    // A list that shows all its columns sizes them again when shown and
+    // whenever its width changes.
     void showEvent(QShowEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
     // Keeps the room of the cut notice under the rows.
     void updateGeometries() override;
 
@@ -268,6 +270,18 @@ private:
     static void letGo(Recordset&& result);
     // The width column `col` needs for its text, heading or any cell, with a margin.
     int textWidth(int col) const;
+    // The same for its cells alone (0: no cell has a text).
+    int cellsWidth(int col) const;
+    // What a column holds: nothing, values to show whole (dates, numbers,
+    // codes), or words (at least one value of words), which may be cut.
+    enum class ColumnKind { Empty, Whole, Words };
+    ColumnKind columnKind(int col) const;
+    // The width the columns share: the limit until the grid is laid out in
+    // its open window, then the grid's own width.
+    int widthForColumns() const;
+    // Keeps the panel beside the list at the least width it needs, so that
+    // the list has all the rest.
+    void keepBesideAtItsLeast();
     // The widest text of the column's bound values that have no text of
     // their own, measured once per bind (-1: no such value).
     int boundTextWidth(int col) const;
@@ -290,7 +304,6 @@ private:
     int m_widthLimit = 0;
     bool m_limitOnScreen = false;   // the limit is widthOnScreen(), measured again when shown
     QPointer<const QWidget> m_beside;
-    bool m_refitting = false;
     FlexGridModel* m_model = nullptr;
     // Items handed out by item(), by grid row and column.
     mutable QHash<std::pair<int, int>, FlexCellItem*> m_items;
@@ -298,5 +311,6 @@ private:
     void dropItems(int fromRow, int fromCol);
     FlexCellItem* handOut(int row, int col) const;
     mutable QList<int> m_boundWidths;   // by column; -2: not measured yet
+    mutable QList<signed char> m_boundKinds;   // by column, a ColumnKind; -1: not read yet
     mutable QFont m_measuredFont;
 };

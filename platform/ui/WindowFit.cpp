@@ -1,6 +1,7 @@
 #include "platform/ui/WindowFit.h"
 
 #include <QAbstractScrollArea>
+#include <QGuiApplication>
 #include <QLayout>
 #include <QListView>
 #include <QMetaObject>
@@ -14,7 +15,98 @@ namespace {
 
 void growNow(QWidget* top);
 
+// An ordinary clinic screen's free area (1366 x 768 less a taskbar), and the
+// frame and title bar a window has on it.
+const QRect kClinicScreen(0, 0, 1366, 720);
+constexpr int kFrameWidth = 8;
+constexpr int kFrameHeight = 32;
+
+// The screen's free area in which the window is placed.
+QRect freeArea(const QWidget* window)
+{
+    if (QGuiApplication::platformName() == QLatin1String("offscreen"))
+        return kClinicScreen;
+    const QScreen* screen = window ? window->screen() : nullptr;
+    if (!screen)
+        screen = QGuiApplication::primaryScreen();
+    return screen ? screen->availableGeometry() : kClinicScreen;
+}
+
 } // namespace
+
+namespace {
+
+// Marks its window open when the window's own show event comes, after every
+// widget in it was told it is shown, and no longer open when it is hidden.
+class OpeningWatch : public QObject {
+public:
+    explicit OpeningWatch(QWidget* window)
+        : QObject(window)
+    {
+        setObjectName(QStringLiteral("openingWatch"));
+        window->installEventFilter(this);
+    }
+
+    bool opened = false;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (watched == parent()) {
+            if (event->type() == QEvent::Show)
+                opened = true;
+            else if (event->type() == QEvent::Hide)
+                opened = false;
+        }
+        return false;
+    }
+};
+
+} // namespace
+
+bool windowOpened(const QWidget* window)
+{
+    if (!window)
+        return false;
+    auto* watch = window->findChild<OpeningWatch*>(QStringLiteral("openingWatch"), Qt::FindDirectChildrenOnly);
+    if (!window->isVisible()) {
+        // Watched from now on: the window is opening from the time it is
+        // shown until its show is over.
+        if (!watch)
+            new OpeningWatch(const_cast<QWidget*>(window));
+        return false;
+    }
+    // A window first asked about when it was shown already.
+    return watch ? watch->opened : window->testAttribute(Qt::WA_Mapped);
+}
+
+QRect roomOnScreen(const QWidget* window)
+{
+    const QRect free = freeArea(window);
+    return QRect(free.left(), free.top(), free.width() - kFrameWidth, free.height() - kFrameHeight);
+}
+
+void widenToScreen(QWidget* top)
+{
+    if (!top || !top->isWindow() || windowOpened(top))
+        return;
+    const QRect room = roomOnScreen(top);
+    const QSize size(room.width(), qMin(top->height(), room.height()));
+    if (size == top->size())
+        return;
+    if (top->minimumSize() == top->maximumSize())
+        top->setFixedSize(size);
+    else
+        top->resize(size);
+    // A window placed already (by its own code, or as it is being shown) is
+    // placed again, on the screen; one not yet placed is centred when shown.
+    if (top->testAttribute(Qt::WA_Moved) || top->isVisible()) {
+        const QRect free = freeArea(top);
+        const int x = free.left() + qMax(0, (free.width() - size.width() - kFrameWidth) / 2);
+        const int y = qBound(free.top(), top->y(), qMax(free.top(), free.bottom() - size.height() - kFrameHeight));
+        top->move(x, y);
+    }
+}
 
 void growWindow(QWidget* top)
 {

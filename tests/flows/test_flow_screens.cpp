@@ -26,8 +26,10 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPlainTextEdit>
+#include <QPushButton>
 #include <QScreen>
 #include <QScrollBar>
+#include <QStyle>
 #include <QTextEdit>
 #include <QtTest>
 #include <optional>
@@ -291,6 +293,122 @@ QStringList boxesDrawnAgainstTheirState(const QDialog* w)
     return names;
 }
 
+// Whether the list draws a text of the column cut: the column reaches
+// beyond the list's right edge, or a text ends in "..." (a cell's text
+// within the margins the style draws it between and the grid line, the
+// heading within its own margins).
+bool drawnCut(const FlexGrid* grid, int c)
+{
+    if (grid->columnViewportPosition(c) + grid->ColWidth(c) > grid->viewport()->width())
+        return true;
+    const int cellRoom = grid->ColWidth(c) - 1
+        - 2 * (grid->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, grid) + 1);
+    const int headingRoom = grid->ColWidth(c)
+        - 2 * grid->style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, grid->horizontalHeader());
+    const QFontMetrics cells(grid->font()), heading(grid->horizontalHeader()->font());
+    const QString title = grid->TextMatrix(0, c).trimmed();
+    if (heading.elidedText(title, Qt::ElideRight, headingRoom) != title)
+        return true;
+    for (int r = 1; r < qMin(grid->Rows(), 200); ++r) {
+        const QString text = grid->TextMatrix(r, c).trimmed();
+        if (cells.elidedText(text, Qt::ElideRight, cellRoom) != text)
+            return true;
+    }
+    return false;
+}
+
+// The columns of the window's lists that cut a date, a number or a code:
+// a column whose text (heading or cells) is drawn cut and whose values hold
+// no words (a letter, and a blank between two other characters, as a name
+// or a company has).
+QStringList wholeValuesCut(const QDialog* w)
+{
+    static const QRegularExpression words(QStringLiteral("\\S\\s+\\S"));
+    static const QRegularExpression letter(QStringLiteral("[A-Za-z]"));
+    QStringList cut;
+    for (const FlexGrid* grid : w->findChildren<FlexGrid*>()) {
+        if (!grid->isVisible())
+            continue;
+        for (int c = 1; c < grid->Cols(); ++c) {
+            if (grid->isColumnHidden(c) || grid->ColWidth(c) == 0 || !drawnCut(grid, c))
+                continue;
+            bool hasWords = false;
+            for (int r = 1; r < qMin(grid->Rows(), 200) && !hasWords; ++r) {
+                const QString value = grid->TextMatrix(r, c).trimmed();
+                hasWords = value.contains(words) && value.contains(letter);
+            }
+            if (!hasWords)
+                cut << QStringLiteral("%1 column \"%2\" (%3 < %4)")
+                           .arg(grid->objectName(), grid->TextMatrix(0, c).trimmed())
+                           .arg(grid->ColWidth(c)).arg(textWidth(grid, c));
+        }
+    }
+    return cut;
+}
+
+// The visible lists of the window that list nothing.
+QStringList emptyLists(const QDialog* w)
+{
+    QStringList names;
+    for (const FlexGrid* grid : w->findChildren<FlexGrid*>()) {
+        if (!grid->isVisible())
+            continue;
+        bool filled = false;
+        for (int r = 1; r < grid->Rows() && !filled; ++r)
+            for (int c = 1; c < grid->Cols() && !filled; ++c)
+                filled = !grid->TextMatrix(r, c).trimmed().isEmpty();
+        if (!filled)
+            names << grid->objectName();
+    }
+    return names;
+}
+
+// The search windows a person opens straight from the menu: every mode of
+// the patient search, the out-patient index, the result inquiries and the
+// company searches.
+bool isSearchWindow(const WindowRoute& route)
+{
+    static const QStringList searches{"frmSearcher", "frmOutPatientIndex", "frmSearchResult", "frmSearchCompanyResult",
+                                      "frmSearchCompany"};
+    return route.steps.isEmpty() && searches.contains(route.window);
+}
+
+// Double-clicks the companies of a shown company list, one after another,
+// until the patient list lists someone.
+void searchCompaniesUntilListed(QDialog* w)
+{
+    auto* companies = w->findChild<FlexGrid*>(QStringLiteral("grdCompany"));
+    auto* list = w->findChild<FlexGrid*>(QStringLiteral("grdPatient"));
+    if (!companies || !list || !companies->isVisible())
+        return;
+    int col = 1;
+    while (col < companies->Cols() - 1 && companies->isColumnHidden(col))
+        ++col;
+    for (int row = 1; row < qMin(companies->Rows(), 40) && emptyLists(w).contains(list->objectName()); ++row) {
+        companies->setTopRow(row);
+        const QPoint at = companies->cellRect(row, col).center() - companies->viewport()->pos();
+        QTest::mouseClick(companies->viewport(), Qt::LeftButton, {}, at);
+        QTest::mouseDClick(companies->viewport(), Qt::LeftButton, {}, at);
+    }
+}
+
+// Searches by the starts of last names until the patient list lists someone.
+void searchUntilListed(QDialog* w, const RouteDriver&)
+{
+    auto* box = w->findChild<QLineEdit*>(QStringLiteral("txtLastName"));
+    auto* list = w->findChild<FlexGrid*>(QStringLiteral("grdPatient"));
+    auto* button = w->findChild<QPushButton*>(QStringLiteral("cmdSearch"));
+    if (!box || !list || !button)
+        return;
+    for (const char* start : {"", "S", "R", "M", "D", "C", "B", "A", "G", "L", "P"}) {
+        box->clear();
+        QTest::keyClicks(box, QString::fromLatin1(start));
+        button->click();
+        if (!emptyLists(w).contains(list->objectName()))
+            return;
+    }
+}
+
 QString shotName(const QString& label)
 {
     QString name = label.toLower();
@@ -394,6 +512,77 @@ private slots:
         QVERIFY2(hidden.isEmpty(), qPrintable(QStringLiteral("\"%1\" shows the hidden part of %2").arg(title, hidden.join(", "))));
         QVERIFY2(misdrawn.isEmpty(), qPrintable(QStringLiteral("\"%1\": %2").arg(title, misdrawn.join(", "))));
         QVERIFY2(endsShown.isEmpty(), qPrintable(QStringLiteral("\"%1\" shows the end of %2").arg(title, endsShown.join(", "))));
+    }
+
+    // Every search window, after a search that lists long names of long
+    // companies: the search neither moves nor resizes the window, which fits
+    // the screen; a date, a number or a code is never cut, and a name only
+    // where the screen has no room left. (Last: the long names stay in the
+    // demo database.)
+    void searchesKeepTheWindowAndShowValuesWhole_data()
+    {
+        QTest::addColumn<int>("index");
+        const QList<WindowRoute> routes = allWindowRoutes();
+        for (int i = 0; i < routes.size(); ++i)
+            if (isSearchWindow(routes[i]))
+                QTest::newRow(qPrintable(routes[i].label)) << i;
+    }
+
+    void searchesKeepTheWindowAndShowValuesWhole()
+    {
+        QFETCH(int, index);
+        static bool lengthened = false;
+        if (!lengthened) {
+            lengthened = true;
+            demo->db.exec(QStringLiteral("UPDATE Build_file..tbCoCompany SET Company = Company || "
+                                         "' AND ALLIED MARITIME SERVICES CORPORATION'"));
+            demo->db.exec(QStringLiteral("UPDATE Build_file..tbCoDoctor SET LastName = LastName || ' DE LA PAZ-MACARAEG'"));
+            for (const char* table : {"Patient_Data..tbMaster", "Bravik..tbBravikRequest"})
+                demo->db.exec(QStringLiteral("UPDATE %1 SET LastName = LastName || ' DE LOS SANTOS-VILLANUEVA', "
+                                             "FirstName = FirstName || ' MARIA CRISTINA JOYNIÑA', "
+                                             "MiddleName = MiddleName || ' DELA CRUZ'")
+                                  .arg(QLatin1String(table)));
+        }
+        WindowRoute route = allWindowRoutes().at(index);
+        const RouteAction search = route.fill ? route.fill : RouteAction(searchUntilListed);
+        QRect opened;
+        route.fill = [&](QDialog* w, const RouteDriver& d) {
+            QApplication::processEvents();
+            opened = w->frameGeometry();
+            search(w, d);
+            searchCompaniesUntilListed(w);
+        };
+        const QSize room = kFree - kFrame;
+        QRect searched;
+        QString title;
+        QStringList wholeCut, clipped, roomLeft, empty, sideways;
+        const RouteResult r = openRoute(route, [&](QDialog* w) {
+            QApplication::processEvents();
+            searched = w->frameGeometry();
+            title = w->windowTitle();
+            wholeCut = wholeValuesCut(w);
+            roomLeft = listsCuttingWithRoomLeft(w, room.width());
+            sideways = listsScrollingSideways(w) + listsBeyondTheirFrame(w);
+            empty = emptyLists(w);
+            const QString folder = qEnvironmentVariable("VELMORA_WINDOW_SHOTS");
+            if (!folder.isEmpty() && w->screen()) {
+                QApplication::processEvents();
+                QTest::qWait(150);
+                QDir().mkpath(folder);
+                w->screen()->grabWindow(0).save(QDir(folder).filePath("searched-" + shotName(route.label) + ".png"));
+            }
+        });
+        QVERIFY2(r.reached, qPrintable(r.messages.join(" / ")));
+        QVERIFY2(!empty.contains(QStringLiteral("grdPatient")), qPrintable(QStringLiteral("\"%1\" listed nobody").arg(title)));
+        QVERIFY2(searched == opened, qPrintable(QStringLiteral("\"%1\" opened at %2,%3 %4 x %5, after the search %6,%7 %8 x %9")
+                                                   .arg(title).arg(opened.x()).arg(opened.y()).arg(opened.width())
+                                                   .arg(opened.height()).arg(searched.x()).arg(searched.y())
+                                                   .arg(searched.width()).arg(searched.height())));
+        QVERIFY2(searched.width() <= room.width() + kFrame.width() && searched.height() <= room.height() + kFrame.height(),
+                 qPrintable(QStringLiteral("\"%1\" is %2 x %3").arg(title).arg(searched.width()).arg(searched.height())));
+        QVERIFY2(wholeCut.isEmpty(), qPrintable(QStringLiteral("\"%1\" cuts %2").arg(title, wholeCut.join(", "))));
+        QVERIFY2(roomLeft.isEmpty(), qPrintable(QStringLiteral("\"%1\": %2").arg(title, roomLeft.join("; "))));
+        QVERIFY2(sideways.isEmpty(), qPrintable(QStringLiteral("\"%1\" scrolls sideways: %2").arg(title, sideways.join(", "))));
     }
 };
 
