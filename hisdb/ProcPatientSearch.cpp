@@ -82,7 +82,7 @@ Filter patientFilter(const QString& key, const QString& last, const QString& fir
         const QString escaped = likeLiteral(last);
         f.where = QStringLiteral("m.LastName LIKE ? ESCAPE '\\'");
         f.params << QLatin1Char('%') + escaped + QLatin1Char('%');
-        f.master = QStringLiteral("Patient_Data..tbMaster m INDEXED BY ixMasterName");
+        f.master = QStringLiteral("Patient_Data..tbMaster m INDEXED BY ixMasterNames");
         if (given(first))
             addPrefix(f, QStringLiteral("m.FirstName"), first);
         return f;
@@ -107,29 +107,6 @@ const QString kSearchByName = QStringLiteral("Search by last name to narrow the 
 QString whereOf(const Filter& f)
 {
     return f.none ? QStringLiteral("0") : f.where;
-}
-
-// The patients of a filter, read in the order of the name index: the first
-// listLimit() + 1 of them (one more tells that there are more), or all of
-// them for a count (`columns` then names what the count needs).
-QString patientsOf(const Filter& f, bool all = false, const QString& columns = QStringLiteral("*"))
-{
-    if (all)
-        return QStringLiteral("SELECT %1 FROM %2 WHERE %3").arg(columns, f.master, whereOf(f));
-    return QStringLiteral("SELECT %1 FROM %2 WHERE %3 ORDER BY m.LastName, m.FirstName, m.MiddleName LIMIT %4")
-        .arg(columns, f.master, whereOf(f))
-        .arg(listLimit() + 1);
-}
-
-// Whether the filter finds more patients than the list limit: the rows
-// listed are then those of the first patients only.
-bool morePatients(Connection& conn, const Filter& f)
-{
-    if (f.none)
-        return false;
-    return conn.execute(QStringLiteral("SELECT COUNT(*) FROM (%1)").arg(patientsOf(f, false, QStringLiteral("1"))), f.params)
-               .cell(0, 0)
-               .toLongLong() > listLimit();
 }
 
 const QString kBirth = QStringLiteral("IFNULL(strftime('%m/%d/%Y', m.BirthDate), '')");
@@ -157,6 +134,11 @@ QString visitAccount(const QString& visit)
     return QStringLiteral("CASE WHEN %1 THEN '' ELSE IFNULL(%2.AccountNum, '') END").arg(personalPlan(visit), visit);
 }
 
+// The account of a row's visit (alias v), for the registration keeps the
+// plan with the visit; a walk-in (no visit) has the patient master's.
+const QString kPlanAccount = QStringLiteral(
+    "CASE WHEN v.IDNum IS NULL THEN IFNULL(m.AccountNum, '') ELSE %1 END").arg(visitAccount(QStringLiteral("v")));
+
 // PackagePatientRow: 13 columns.
 QString packageColumns(const QString& control, const QString& account, const QString& admission)
 {
@@ -173,6 +155,27 @@ const QString kVisitControl = QStringLiteral(
     "IFNULL((SELECT x.ControlNum FROM Bravik..tbBravikRequest x WHERE x.IDNum = v.IDNum AND IFNULL(x.Status, '') = '' "
     "ORDER BY x.RequestID DESC LIMIT 1), '')");
 
+// The sort columns of a list of patients' rows (alias m for the patient,
+// `row` for the row's own key) in the name index's order.
+QString sortKeys(const QString& row)
+{
+    return QStringLiteral("m.LastName AS k1, m.FirstName AS k2, m.MiddleName AS k3, m.HospNum AS k4, %1 AS k5").arg(row);
+}
+const QString kPatientOrder = QStringLiteral(" ORDER BY k1, k2, k3, k4, k5 DESC");
+
+// A list read in two steps: `keys` (a SELECT of row ids and the sort columns
+// k1..k5 that `order` names, without its ORDER BY) is read in the list's
+// order up to one row past the limit, from indexes where it can, walking the
+// patients' name index so that it stops at the limit; `select` (its columns
+// with "%1" for the FROM) then reads the costly columns of the rows listed
+// only, through `joins` to `k`. `count` counts every row `keys` finds.
+Recordset keyedList(Connection& conn, const QString& keys, const QString& order, const QString& select, const QString& joins,
+                    const QVariantList& params, const QString& count, const QString& narrowHint)
+{
+    const QString from = QStringLiteral(" FROM (%1%2 LIMIT %3) k %4").arg(keys, order).arg(listLimit() + 1).arg(joins);
+    return cutToLimit(conn, conn.execute(select.arg(from) + order, params), count, params, narrowHint);
+}
+
 // The registrations of the patients found: out-patient visits that are not
 // revoked ("O"), or in-patient admissions charged through the clinic ("I").
 // With Receivable ticked only registrations charged to a company account are
@@ -188,59 +191,47 @@ ProcResult searchPatientNew(Connection& conn, const QVariantList& args)
     const Filter f = patientFilter(key, last, first, hosp, control,
                                    QStringLiteral("m.HospNum IN (SELECT HospNum FROM Bravik..tbBravikRequest WHERE %1)"),
                                    QStringLiteral("ControlNum"));
-    const IndexCondition requestControl = beginsWith(QStringLiteral("ControlNum"), control);
-
-    // The rows of the patients in m: the list's columns, or 1 for the count.
-    QVariantList bodyParams;
-    const auto body = [&](bool count) {
-        const auto columns = [&](const QString& c, const QString& account, const QString& admission) {
-            return count ? QStringLiteral("1") : packageColumns(c, account, admission);
-        };
-        QString sql;
-        bodyParams.clear();
-        if (inPatient) {
-            sql = QStringLiteral("SELECT ") +
-                  columns(QStringLiteral("''"), QStringLiteral("IFNULL(a.AccountNum, '')"), QStringLiteral("a.IDNum")) +
-                  // Only the charges of the patients found are read and grouped,
-                  // through the charges' hospital-number index.
-                  QStringLiteral(" FROM m JOIN (SELECT c.HospNum, c.IDNum, MAX(c.AccountNum) AS AccountNum FROM Bravik..tbBravikCharges c"
-                                 "  WHERE c.HospNum IN (SELECT HospNum FROM m) AND c.IDNum NOT LIKE '%B' AND c.Status = ''"
-                                 "  GROUP BY c.HospNum, c.IDNum) a ON a.HospNum = m.HospNum"
-                                 " WHERE 1");
-            if (receivable)
-                sql += QStringLiteral(" AND IFNULL(a.AccountNum, '') <> ''");
-            if (key == QLatin1String("1"))
-                sql += QStringLiteral(" AND 0");   // admissions carry no control number
-        } else {
-            sql = QStringLiteral("SELECT ") +
-                  columns(kVisitControl, visitAccount(QStringLiteral("v")), QStringLiteral("v.IDNum")) +
-                  QStringLiteral(" FROM m JOIN Patient_Data..tbOutpatient v ON v.HospNum = m.HospNum AND IFNULL(v.OPDStatus, '') <> 'R'"
-                                 " WHERE 1");
-            if (receivable)
-                sql += QStringLiteral(" AND %1 NOT IN ('', v.HospNum)").arg(visitAccount(QStringLiteral("v")));
-            if (key == QLatin1String("1")) {
-                sql += QStringLiteral(" AND v.IDNum IN (SELECT IDNum FROM Bravik..tbBravikRequest"
-                                      " WHERE %1 AND IFNULL(Status, '') = '')").arg(requestControl.sql);
-                bodyParams << requestControl.params;
-            } else if (!receivable) {
-                sql += QStringLiteral(" UNION ALL SELECT ") +
-                       columns(QStringLiteral("''"), QStringLiteral("IFNULL(m.AccountNum, '')"), QStringLiteral("'WALKIN'")) +
-                       QStringLiteral(" FROM m WHERE NOT EXISTS (SELECT 1 FROM Patient_Data..tbOutpatient v"
-                                      " WHERE v.HospNum = m.HospNum AND IFNULL(v.OPDStatus, '') <> 'R')");
-            }
-        }
-        return sql;
-    };
-
-    // The patients found, read once for both halves of the list.
-    const QString list = QStringLiteral("WITH m AS MATERIALIZED (%1) ").arg(patientsOf(f)) + body(false) +
-                         QStringLiteral(" ORDER BY 1, 2, 3, 5, 13 DESC");
     QVariantList params = f.params;
-    params << bodyParams;
-    const QString count = QStringLiteral("WITH m AS MATERIALIZED (%1) SELECT COUNT(*) FROM (")
-                              .arg(patientsOf(f, true, QStringLiteral("m.HospNum, m.AccountNum"))) +
-                          body(true) + QStringLiteral(")");
-    return single(limitedList(conn, list, params, count, params, f.narrowHint, morePatients(conn, f)));
+    QString keys, count, columns, joins;
+    if (inPatient) {
+        // A patient's admissions are the charge lines that are no out-patient
+        // visit's, grouped by admission, read through the charges' hospital-
+        // number index for each patient found.
+        QString from = QStringLiteral(
+                           " FROM Patient_Data..tbMaster m JOIN Bravik..tbBravikCharges c ON c.HospNum = m.HospNum"
+                           " AND c.IDNum NOT LIKE '%B' AND c.Status = ''"
+                           " WHERE %1%2 GROUP BY m.LastName, m.FirstName, m.MiddleName, m.HospNum, c.IDNum")
+                           // admissions carry no control number
+                           .arg(key == QLatin1String("1") ? QStringLiteral("0 AND ") : QString(), whereOf(f));
+        if (receivable)
+            from += QStringLiteral(" HAVING IFNULL(MAX(c.AccountNum), '') <> ''");
+        keys = QStringLiteral("SELECT m.rowid AS mr, MAX(c.AccountNum) AS Account, ") + sortKeys(QStringLiteral("c.IDNum")) + from;
+        count = QStringLiteral("SELECT COUNT(*) FROM (SELECT 1") + from + QStringLiteral(")");
+        columns = packageColumns(QStringLiteral("''"), QStringLiteral("IFNULL(k.Account, '')"), QStringLiteral("k.k5"));
+        joins = QStringLiteral("JOIN Patient_Data..tbMaster m ON m.rowid = k.mr");
+    } else {
+        // Every visit that is not revoked; a patient without one is a walk-in
+        // (a row without a visit), but not for a control number or the
+        // receivables, which name visits.
+        const bool walkIns = key != QLatin1String("1") && !receivable;
+        QString from = QStringLiteral(" FROM Patient_Data..tbMaster m %1 Patient_Data..tbOutpatient v ON v.HospNum = m.HospNum"
+                                      " AND IFNULL(v.OPDStatus, '') <> 'R' WHERE %2")
+                           .arg(walkIns ? QStringLiteral("LEFT JOIN") : QStringLiteral("JOIN"), whereOf(f));
+        if (receivable)
+            from += QStringLiteral(" AND %1 NOT IN ('', v.HospNum)").arg(visitAccount(QStringLiteral("v")));
+        if (key == QLatin1String("1")) {
+            const IndexCondition requestControl = beginsWith(QStringLiteral("ControlNum"), control);
+            from += QStringLiteral(" AND v.IDNum IN (SELECT IDNum FROM Bravik..tbBravikRequest"
+                                   " WHERE %1 AND IFNULL(Status, '') = '')").arg(requestControl.sql);
+            params << requestControl.params;
+        }
+        keys = QStringLiteral("SELECT m.rowid AS mr, v.rowid AS vr, ") + sortKeys(QStringLiteral("v.IDNum")) + from;
+        count = QStringLiteral("SELECT COUNT(*)") + from;
+        columns = packageColumns(kVisitControl, kPlanAccount, QStringLiteral("IFNULL(v.IDNum, 'WALKIN')"));
+        joins = QStringLiteral("JOIN Patient_Data..tbMaster m ON m.rowid = k.mr LEFT JOIN Patient_Data..tbOutpatient v ON v.rowid = k.vr");
+    }
+    return single(keyedList(conn, keys, kPatientOrder, QStringLiteral("SELECT ") + columns + QStringLiteral("%1"), joins, params,
+                            count, f.narrowHint));
 }
 
 // A company's registrations that still await their package: out-patient
@@ -292,10 +283,15 @@ ProcResult searchRequestForResult(Connection& conn, const QVariantList& args)
         return single(limitedList(conn, kRequestSelect.arg(from) + kRequestOrder, f.params,
                                   QStringLiteral("SELECT COUNT(*)") + from, f.params, f.narrowHint));
     }
-    return single(limitedList(
-        conn, kRequestSelect.arg(kRequestFrom.arg(QStringLiteral("(%1) m").arg(patientsOf(f)))) + kRequestOrder, f.params,
-        QStringLiteral("SELECT COUNT(*)") + kRequestFrom.arg(QStringLiteral("(%1) m").arg(patientsOf(f, true, QStringLiteral("m.HospNum")))),
-        f.params, f.narrowHint, morePatients(conn, f)));
+    // The patients found in the name index's order, their requests newest
+    // first (namesakes' requests together, by date).
+    const QString from = kRequestFrom.arg(f.master) + QStringLiteral(" WHERE ") + f.where;
+    return single(keyedList(conn,
+                            QStringLiteral("SELECT m.rowid AS mr, r.rowid AS rr, m.LastName AS k1, m.FirstName AS k2,"
+                                           " m.MiddleName AS k3, r.TransDate AS k4, r.RequestID AS k5") + from,
+                            QStringLiteral(" ORDER BY k1, k2, k3, k4 DESC, k5 DESC"), kRequestSelect,
+                            QStringLiteral("JOIN Patient_Data..tbMaster m ON m.rowid = k.mr JOIN Bravik..tbBravikRequest r ON r.rowid = k.rr"),
+                            f.params, QStringLiteral("SELECT COUNT(*)") + from, f.narrowHint));
 }
 
 // The pending requests of a company, named by its account number or by its
@@ -333,14 +329,13 @@ ProcResult searchRequest(Connection& conn, const QVariantList& args)
                               params, byName ? kTypeMoreOfTheName : kAddALastName));
 }
 
-// The account of a patient's plan (alias m): that of the latest visit that
-// is not revoked, for the registration keeps the plan with the visit; a
-// patient who has no such visit keeps the account of the patient master.
-const QString kPlanAccount = QStringLiteral(
-    "CASE WHEN v.IDNum IS NULL THEN IFNULL(m.AccountNum, '') ELSE %1 END").arg(visitAccount(QStringLiteral("v")));
-const QString kLatestVisit = QStringLiteral(
-    "(SELECT x.IDNum FROM Patient_Data..tbOutpatient x WHERE x.HospNum = m.HospNum AND IFNULL(x.OPDStatus, '') <> 'R'"
-    " ORDER BY x.AdmDate DESC, x.IDNum DESC LIMIT 1)");
+// The account of a patient's plan (alias m), read from the visits' index
+// alone: that of the latest visit that is not revoked ("" for a personal
+// plan), or the patient master's for a patient without such a visit.
+const QString kPatientPlan = QStringLiteral(
+    "COALESCE((SELECT CASE WHEN IFNULL(x.HospPlan, '') = 'P' THEN '' ELSE IFNULL(x.AccountNum, '') END"
+    " FROM Patient_Data..tbOutpatient x WHERE x.HospNum = m.HospNum AND IFNULL(x.OPDStatus, '') <> 'R'"
+    " ORDER BY x.AdmDate DESC, x.IDNum DESC LIMIT 1), IFNULL(m.AccountNum, ''))");
 
 // OutPatientSearchRow: 14 columns, over the patient master. Column 10 is the
 // account of the patient's plan, or the hospital number itself for a patient
@@ -350,11 +345,9 @@ ProcResult searchOutPatient(Connection& conn, const QVariantList& args)
     const QString key = procArg(args, 0);
     const QString last = procArg(args, 1).trimmed(), first = procArg(args, 2).trimmed();
     const QString hosp = procArg(args, 3).trimmed(), account = procArg(args, 4).trimmed();
-    // The patients (with their plan's account) that `where` names, in the
-    // order of the name index so that the first come at once; `count` counts
-    // them all.
-    const auto rows = [&](const QString& with, const QString& where, const QVariantList& params, const QString& count,
-                          const QString& narrowHint) {
+    // The patients that `from` names, walked in the name index's order so
+    // that the first come at once; their columns are read for those listed.
+    const auto rows = [&](const QString& with, const QString& from, const QVariantList& params, const QString& narrowHint) {
         static const QString select = QStringLiteral(
             "SELECT m.LastName AS Lastname, m.FirstName AS Firstname, m.MiddleName AS Middlename, m.HospNum AS [Hospital No.],"
             " %1 AS [Civil Status], IFNULL(m.Sex, '') AS Sex, %2 AS [Birth Date],"
@@ -363,35 +356,32 @@ ProcResult searchOutPatient(Connection& conn, const QVariantList& args)
             " IFNULL((SELECT y.Company FROM Build_file..tbCoCompany y WHERE y.Accountnum = m.PlanAccount LIMIT 1), '') AS Company,"
             " IFNULL(m.HouseStreet, '') AS [House/Street], IFNULL(m.Barangay, '') AS Barangay,"
             " IFNULL(NULLIF(m.Town, ''), IFNULL(m.Province, '')) AS [Town/Province]"
-            " FROM (SELECT m.*, %3 AS PlanAccount FROM Patient_Data..tbMaster m"
-            "  LEFT JOIN Patient_Data..tbOutpatient v ON v.IDNum = %4"
-            "  WHERE %5 ORDER BY m.LastName, m.FirstName, m.MiddleName LIMIT %6) m"
-            " ORDER BY m.LastName, m.FirstName, m.MiddleName");
-        return single(limitedList(conn,
-                                  with + select.arg(kRowCivilStatus, kBirth, kPlanAccount, kLatestVisit, where)
-                                             .arg(listLimit() + 1),
-                                  params, with + count, params, narrowHint));
+            " FROM (SELECT k.*, m.*, %3 AS PlanAccount %4) m");
+        const QString keys = QStringLiteral("SELECT m.rowid AS mr, m.LastName AS k1, m.FirstName AS k2, m.MiddleName AS k3,"
+                                            " m.HospNum AS k4") + from;
+        return single(keyedList(conn, keys, QStringLiteral(" ORDER BY k1, k2, k3, k4"),
+                                with + select.arg(kRowCivilStatus, kBirth, kPatientPlan, QStringLiteral("%1")),
+                                QStringLiteral("JOIN Patient_Data..tbMaster m ON m.rowid = k.mr"), params,
+                                with + QStringLiteral("SELECT COUNT(*)") + from, narrowHint));
     };
 
     // The company search: "2" with the account number (or the company's
-    // code) as the fifth value finds the patients whose plan is on it.
+    // code) as the fifth value finds the patients whose plan is on it: of
+    // the patients with a visit or a master on one of its accounts, those
+    // whose plan is on it, walked in name order.
     if (given(account)) {
-        const QString onAccount = QStringLiteral(
-            "m.HospNum IN (SELECT HospNum FROM Patient_Data..tbOutpatient WHERE AccountNum IN (SELECT Acct FROM a)"
-            " UNION SELECT HospNum FROM Patient_Data..tbMaster WHERE AccountNum IN (SELECT Acct FROM a))"
-            " AND %1 IN (SELECT Acct FROM a)").arg(kPlanAccount);
-        return rows(QStringLiteral("WITH a(Acct) AS (SELECT ? UNION SELECT Accountnum FROM Build_file..tbCoCompany"
-                                   " WHERE CompanyID = ?) "),
-                    onAccount, {account, account},
-                    QStringLiteral("SELECT COUNT(*) FROM Patient_Data..tbMaster m LEFT JOIN Patient_Data..tbOutpatient v"
-                                   " ON v.IDNum = %1 WHERE %2").arg(kLatestVisit, onAccount),
-                    kSearchByName);
+        return rows(QStringLiteral("WITH a(Acct) AS (SELECT ? UNION SELECT Accountnum FROM Build_file..tbCoCompany WHERE CompanyID = ?),"
+                                   " p(HospNum) AS MATERIALIZED (SELECT HospNum FROM Patient_Data..tbOutpatient"
+                                   " WHERE AccountNum IN (SELECT Acct FROM a)"
+                                   " UNION SELECT HospNum FROM Patient_Data..tbMaster WHERE AccountNum IN (SELECT Acct FROM a)) "),
+                    QStringLiteral(" FROM Patient_Data..tbMaster m INDEXED BY ixMasterNames WHERE m.HospNum IN p AND %1 IN a")
+                        .arg(kPatientPlan),
+                    {account, account}, kSearchByName);
     }
     // No control number is sent: a search by it finds nothing.
     const Filter f = key == QLatin1String("1") ? Filter{QString(), {}, true}
                                               : patientFilter(key, last, first, hosp, QString(), QString(), QString());
-    return rows(QString(), whereOf(f), f.params, QStringLiteral("SELECT COUNT(*) FROM Patient_Data..tbMaster m WHERE ") + whereOf(f),
-                f.narrowHint);
+    return rows(QString(), QStringLiteral(" FROM %1 WHERE %2").arg(f.master, whereOf(f)), f.params, f.narrowHint);
 }
 
 // A row for each active package request of the registration: the package

@@ -43,7 +43,9 @@ CREATE TABLE IF NOT EXISTS tbBravikRequest (
 CREATE INDEX IF NOT EXISTS ixRequestIDNum ON tbBravikRequest (IDNum);
 -- The control number of a registration's active request, from the index alone.
 CREATE INDEX IF NOT EXISTS ixRequestSearch ON tbBravikRequest (IDNum, Status, ControlNum);
-CREATE INDEX IF NOT EXISTS ixRequestHospNum ON tbBravikRequest (HospNum);
+-- A patient's requests with their status and date, from the index alone.
+DROP INDEX IF EXISTS ixRequestHospNum;
+CREATE INDEX IF NOT EXISTS ixRequestPatient ON tbBravikRequest (HospNum, Status, TransDate);
 CREATE INDEX IF NOT EXISTS ixRequestControlNum ON tbBravikRequest (ControlNum);
 CREATE INDEX IF NOT EXISTS ixRequestRefNum ON tbBravikRequest (RefNum);
 CREATE INDEX IF NOT EXISTS ixRequestTransDate ON tbBravikRequest (TransDate);
