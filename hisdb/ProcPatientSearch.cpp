@@ -245,11 +245,13 @@ ProcResult searchByCompany(Connection& conn, const QVariantList& args)
                              " AND NOT EXISTS (SELECT 1 FROM Bravik..tbBravikRequest x"
                              "  WHERE x.IDNum = v.IDNum AND IFNULL(x.Status, '') = '')")
                              .arg(personalPlan(QStringLiteral("v")));
-    return single(limitedList(conn,
-                              QStringLiteral("SELECT ") +
-                                  packageColumns(QStringLiteral("''"), visitAccount(QStringLiteral("v")), QStringLiteral("v.IDNum")) +
-                                  from + QStringLiteral(" ORDER BY 1, 2, 3, 5, 13 DESC"),
-                              {account}, QStringLiteral("SELECT COUNT(*)") + from, {account}, kSearchByName));
+    return single(keyedList(conn, QStringLiteral("SELECT m.rowid AS mr, v.rowid AS vr, ") + sortKeys(QStringLiteral("v.IDNum")) + from,
+                            kPatientOrder,
+                            QStringLiteral("SELECT ") +
+                                packageColumns(QStringLiteral("''"), visitAccount(QStringLiteral("v")), QStringLiteral("v.IDNum")) +
+                                QStringLiteral("%1"),
+                            QStringLiteral("JOIN Patient_Data..tbMaster m ON m.rowid = k.mr JOIN Patient_Data..tbOutpatient v ON v.rowid = k.vr"),
+                            {account}, QStringLiteral("SELECT COUNT(*)") + from, kSearchByName));
 }
 
 // ExamRequestRow: 11 columns, over active package requests (r) of patients (m).
@@ -268,6 +270,19 @@ const QString kRequestFrom = QStringLiteral(
 const QString kMaster = QStringLiteral("Patient_Data..tbMaster m");
 const QString kRequestOrder = QStringLiteral(" ORDER BY 1, 2, 3, r.TransDate DESC, r.RequestID DESC");
 
+// The requests that `from` (over r and m) finds, by their patients' names and
+// newest first (namesakes' requests together, by date): their ids and sort
+// columns first, up to the limit, then the columns of those listed.
+Recordset requestList(Connection& conn, const QString& from, const QVariantList& params, const QString& narrowHint)
+{
+    return keyedList(conn,
+                     QStringLiteral("SELECT m.rowid AS mr, r.rowid AS rr, m.LastName AS k1, m.FirstName AS k2,"
+                                    " m.MiddleName AS k3, r.TransDate AS k4, r.RequestID AS k5") + from,
+                     QStringLiteral(" ORDER BY k1, k2, k3, k4 DESC, k5 DESC"), kRequestSelect,
+                     QStringLiteral("JOIN Patient_Data..tbMaster m ON m.rowid = k.mr JOIN Bravik..tbBravikRequest r ON r.rowid = k.rr"),
+                     params, QStringLiteral("SELECT COUNT(*)") + from, narrowHint);
+}
+
 // Registrations whose package was posted and that await their examination
 // result (a request already examined is listed too: its form reopens it).
 ProcResult searchRequestForResult(Connection& conn, const QVariantList& args)
@@ -283,15 +298,7 @@ ProcResult searchRequestForResult(Connection& conn, const QVariantList& args)
         return single(limitedList(conn, kRequestSelect.arg(from) + kRequestOrder, f.params,
                                   QStringLiteral("SELECT COUNT(*)") + from, f.params, f.narrowHint));
     }
-    // The patients found in the name index's order, their requests newest
-    // first (namesakes' requests together, by date).
-    const QString from = kRequestFrom.arg(f.master) + QStringLiteral(" WHERE ") + f.where;
-    return single(keyedList(conn,
-                            QStringLiteral("SELECT m.rowid AS mr, r.rowid AS rr, m.LastName AS k1, m.FirstName AS k2,"
-                                           " m.MiddleName AS k3, r.TransDate AS k4, r.RequestID AS k5") + from,
-                            QStringLiteral(" ORDER BY k1, k2, k3, k4 DESC, k5 DESC"), kRequestSelect,
-                            QStringLiteral("JOIN Patient_Data..tbMaster m ON m.rowid = k.mr JOIN Bravik..tbBravikRequest r ON r.rowid = k.rr"),
-                            f.params, QStringLiteral("SELECT COUNT(*)") + from, f.narrowHint));
+    return single(requestList(conn, kRequestFrom.arg(f.master) + QStringLiteral(" WHERE ") + f.where, f.params, f.narrowHint));
 }
 
 // The pending requests of a company, named by its account number or by its
@@ -316,8 +323,10 @@ ProcResult searchRequest(Connection& conn, const QVariantList& args)
     if (company == QLatin1String("Other")) {
         from += QStringLiteral(" WHERE %1r.CaseType = 'O'").arg(plus);
     } else {
-        from += QStringLiteral(" WHERE (%1r.AccountNum = ? OR %1r.AccountNum IN"
-                               " (SELECT Accountnum FROM Build_file..tbCoCompany WHERE CompanyID = ?))").arg(plus);
+        // One list of accounts: the company's requests are read from the
+        // account index alone.
+        from += QStringLiteral(" WHERE %1r.AccountNum IN (SELECT ? UNION SELECT Accountnum FROM Build_file..tbCoCompany"
+                               " WHERE CompanyID = ?)").arg(plus);
         params << company << company;
     }
     if (byName) {
@@ -325,8 +334,7 @@ ProcResult searchRequest(Connection& conn, const QVariantList& args)
         from += QStringLiteral(" AND ") + name.sql;
         params << name.params;
     }
-    return single(limitedList(conn, kRequestSelect.arg(from) + kRequestOrder, params, QStringLiteral("SELECT COUNT(*)") + from,
-                              params, byName ? kTypeMoreOfTheName : kAddALastName));
+    return single(requestList(conn, from, params, byName ? kTypeMoreOfTheName : kAddALastName));
 }
 
 // The account of a patient's plan (alias m), read from the visits' index
@@ -347,7 +355,8 @@ ProcResult searchOutPatient(Connection& conn, const QVariantList& args)
     const QString hosp = procArg(args, 3).trimmed(), account = procArg(args, 4).trimmed();
     // The patients that `from` names, walked in the name index's order so
     // that the first come at once; their columns are read for those listed.
-    const auto rows = [&](const QString& with, const QString& from, const QVariantList& params, const QString& narrowHint) {
+    const auto rows = [&](const QString& with, const QString& from, const QString& countFrom, const QVariantList& params,
+                          const QString& narrowHint) {
         static const QString select = QStringLiteral(
             "SELECT m.LastName AS Lastname, m.FirstName AS Firstname, m.MiddleName AS Middlename, m.HospNum AS [Hospital No.],"
             " %1 AS [Civil Status], IFNULL(m.Sex, '') AS Sex, %2 AS [Birth Date],"
@@ -362,7 +371,7 @@ ProcResult searchOutPatient(Connection& conn, const QVariantList& args)
         return single(keyedList(conn, keys, QStringLiteral(" ORDER BY k1, k2, k3, k4"),
                                 with + select.arg(kRowCivilStatus, kBirth, kPatientPlan, QStringLiteral("%1")),
                                 QStringLiteral("JOIN Patient_Data..tbMaster m ON m.rowid = k.mr"), params,
-                                with + QStringLiteral("SELECT COUNT(*)") + from, narrowHint));
+                                with + QStringLiteral("SELECT COUNT(*)") + countFrom, narrowHint));
     };
 
     // The company search: "2" with the account number (or the company's
@@ -376,12 +385,15 @@ ProcResult searchOutPatient(Connection& conn, const QVariantList& args)
                                    " UNION SELECT HospNum FROM Patient_Data..tbMaster WHERE AccountNum IN (SELECT Acct FROM a)) "),
                     QStringLiteral(" FROM Patient_Data..tbMaster m INDEXED BY ixMasterNames WHERE m.HospNum IN p AND %1 IN a")
                         .arg(kPatientPlan),
+                    // The count goes from the company's patients to their plans.
+                    QStringLiteral(" FROM p CROSS JOIN Patient_Data..tbMaster m ON m.HospNum = p.HospNum WHERE %1 IN a").arg(kPatientPlan),
                     {account, account}, kSearchByName);
     }
     // No control number is sent: a search by it finds nothing.
     const Filter f = key == QLatin1String("1") ? Filter{QString(), {}, true}
                                               : patientFilter(key, last, first, hosp, QString(), QString(), QString());
-    return rows(QString(), QStringLiteral(" FROM %1 WHERE %2").arg(f.master, whereOf(f)), f.params, f.narrowHint);
+    const QString from = QStringLiteral(" FROM %1 WHERE %2").arg(f.master, whereOf(f));
+    return rows(QString(), from, from, f.params, f.narrowHint);
 }
 
 // A row for each active package request of the registration: the package

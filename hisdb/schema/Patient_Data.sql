@@ -108,9 +108,9 @@ CREATE TABLE IF NOT EXISTS tbOutpatient (
 DROP INDEX IF EXISTS ixOutpatientHospNum;
 CREATE INDEX IF NOT EXISTS ixOutpatientLatest ON tbOutpatient (HospNum, AdmDate, IDNum, OPDStatus, HospPlan, AccountNum);
 CREATE INDEX IF NOT EXISTS ixOutpatientAdmDate ON tbOutpatient (AdmDate);
--- A company's visits with their patients, from the index alone.
+-- A company's visits with their patients, plans and states, from the index alone.
 DROP INDEX IF EXISTS ixOutpatientAccount;
-CREATE INDEX IF NOT EXISTS ixOutpatientAccountPatient ON tbOutpatient (AccountNum, HospNum);
+CREATE INDEX IF NOT EXISTS ixOutpatientAccountPatient ON tbOutpatient (AccountNum, HospNum, HospPlan, OPDStatus, IDNum);
 -- The patient search reads a patient's registrations from the index alone.
 CREATE INDEX IF NOT EXISTS ixOutpatientSearch ON tbOutpatient (HospNum, OPDStatus, AccountNum, IDNum);
 
