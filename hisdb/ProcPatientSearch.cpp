@@ -240,7 +240,8 @@ ProcResult searchByCompany(Connection& conn, const QVariantList& args)
 {
     const QString account = procArg(args, 0).trimmed();
     const QString from = QStringLiteral(
-                             " FROM Patient_Data..tbOutpatient v JOIN Patient_Data..tbMaster m ON m.HospNum = v.HospNum"
+                             " FROM Patient_Data..tbOutpatient v JOIN Patient_Data..tbMaster m INDEXED BY ixMasterPatientNames"
+                             " ON m.HospNum = v.HospNum"
                              " WHERE v.AccountNum = ? AND NOT %1 AND IFNULL(v.OPDStatus, '') <> 'R'"
                              " AND NOT EXISTS (SELECT 1 FROM Bravik..tbBravikRequest x"
                              "  WHERE x.IDNum = v.IDNum AND IFNULL(x.Status, '') = '')")
@@ -318,7 +319,9 @@ ProcResult searchRequest(Connection& conn, const QVariantList& args)
     // planner from starting at every pending request of a large company).
     const bool byName = mode == QLatin1String("4") && given(last);
     const QString plus = byName ? QStringLiteral("+") : QString();
-    QString from = kRequestFrom.arg(kMaster);
+    // Without a name the company's requests lead, and their patients' names
+    // come from the index that the hospital number leads.
+    QString from = kRequestFrom.arg(byName ? kMaster : kMaster + QStringLiteral(" INDEXED BY ixMasterPatientNames"));
     QVariantList params;
     if (company == QLatin1String("Other")) {
         from += QStringLiteral(" WHERE %1r.CaseType = 'O'").arg(plus);

@@ -60,6 +60,9 @@ CREATE INDEX IF NOT EXISTS ixMasterNames ON tbMaster (LastName, FirstName, Middl
 -- hospital number come with it.
 DROP INDEX IF EXISTS ixMasterFirstName;
 CREATE INDEX IF NOT EXISTS ixMasterFirstNames ON tbMaster (FirstName, LastName, MiddleName, HospNum);
+-- The names of the patients a company list finds by their hospital numbers,
+-- to sort them by name without reading the patients' rows.
+CREATE INDEX IF NOT EXISTS ixMasterPatientNames ON tbMaster (HospNum, LastName, FirstName, MiddleName);
 -- A company's patients by the master's account, from the index alone.
 DROP INDEX IF EXISTS ixMasterAccount;
 CREATE INDEX IF NOT EXISTS ixMasterAccountPatient ON tbMaster (AccountNum, HospNum);
