@@ -101,9 +101,6 @@ Filter patientFilter(const QString& key, const QString& last, const QString& fir
     return f;
 }
 
-// A company's list that finds more than the limit is narrowed by name.
-const QString kSearchByName = QStringLiteral("Search by last name to narrow the search.");
-
 QString whereOf(const Filter& f)
 {
     return f.none ? QStringLiteral("0") : f.where;
@@ -198,11 +195,11 @@ ProcResult searchPatientNew(Connection& conn, const QVariantList& args)
         // visit's, grouped by admission, read through the charges' hospital-
         // number index for each patient found.
         QString from = QStringLiteral(
-                           " FROM Patient_Data..tbMaster m JOIN Bravik..tbBravikCharges c ON c.HospNum = m.HospNum"
+                           " FROM %1 JOIN Bravik..tbBravikCharges c ON c.HospNum = m.HospNum"
                            " AND c.IDNum NOT LIKE '%B' AND c.Status = ''"
-                           " WHERE %1%2 GROUP BY m.LastName, m.FirstName, m.MiddleName, m.HospNum, c.IDNum")
+                           " WHERE %2%3 GROUP BY m.LastName, m.FirstName, m.MiddleName, m.HospNum, c.IDNum")
                            // admissions carry no control number
-                           .arg(key == QLatin1String("1") ? QStringLiteral("0 AND ") : QString(), whereOf(f));
+                           .arg(f.master, key == QLatin1String("1") ? QStringLiteral("0 AND ") : QString(), whereOf(f));
         if (receivable)
             from += QStringLiteral(" HAVING IFNULL(MAX(c.AccountNum), '') <> ''");
         keys = QStringLiteral("SELECT m.rowid AS mr, MAX(c.AccountNum) AS Account, ") + sortKeys(QStringLiteral("c.IDNum")) + from;
@@ -214,9 +211,9 @@ ProcResult searchPatientNew(Connection& conn, const QVariantList& args)
         // (a row without a visit), but not for a control number or the
         // receivables, which name visits.
         const bool walkIns = key != QLatin1String("1") && !receivable;
-        QString from = QStringLiteral(" FROM Patient_Data..tbMaster m %1 Patient_Data..tbOutpatient v ON v.HospNum = m.HospNum"
-                                      " AND IFNULL(v.OPDStatus, '') <> 'R' WHERE %2")
-                           .arg(walkIns ? QStringLiteral("LEFT JOIN") : QStringLiteral("JOIN"), whereOf(f));
+        QString from = QStringLiteral(" FROM %1 %2 Patient_Data..tbOutpatient v ON v.HospNum = m.HospNum"
+                                      " AND IFNULL(v.OPDStatus, '') <> 'R' WHERE %3")
+                           .arg(f.master, walkIns ? QStringLiteral("LEFT JOIN") : QStringLiteral("JOIN"), whereOf(f));
         if (receivable)
             from += QStringLiteral(" AND %1 NOT IN ('', v.HospNum)").arg(visitAccount(QStringLiteral("v")));
         if (key == QLatin1String("1")) {
@@ -356,10 +353,10 @@ ProcResult searchOutPatient(Connection& conn, const QVariantList& args)
     const QString key = procArg(args, 0);
     const QString last = procArg(args, 1).trimmed(), first = procArg(args, 2).trimmed();
     const QString hosp = procArg(args, 3).trimmed(), account = procArg(args, 4).trimmed();
-    // The patients that `from` names, walked in the name index's order so
-    // that the first come at once; their columns are read for those listed.
-    const auto rows = [&](const QString& with, const QString& from, const QString& countFrom, const QVariantList& params,
-                          const QString& narrowHint) {
+    // The patients that `from` names in name order (a name search walks the
+    // name index and stops at the limit); their columns are read for those
+    // listed.
+    const auto rows = [&](const QString& with, const QString& from, const QVariantList& params, const QString& narrowHint) {
         static const QString select = QStringLiteral(
             "SELECT m.LastName AS Lastname, m.FirstName AS Firstname, m.MiddleName AS Middlename, m.HospNum AS [Hospital No.],"
             " %1 AS [Civil Status], IFNULL(m.Sex, '') AS Sex, %2 AS [Birth Date],"
@@ -374,29 +371,27 @@ ProcResult searchOutPatient(Connection& conn, const QVariantList& args)
         return single(keyedList(conn, keys, QStringLiteral(" ORDER BY k1, k2, k3, k4"),
                                 with + select.arg(kRowCivilStatus, kBirth, kPatientPlan, QStringLiteral("%1")),
                                 QStringLiteral("JOIN Patient_Data..tbMaster m ON m.rowid = k.mr"), params,
-                                with + QStringLiteral("SELECT COUNT(*)") + countFrom, narrowHint));
+                                with + QStringLiteral("SELECT COUNT(*)") + from, narrowHint));
     };
 
     // The company search: "2" with the account number (or the company's
     // code) as the fifth value finds the patients whose plan is on it: of
-    // the patients with a visit or a master on one of its accounts, those
-    // whose plan is on it, walked in name order.
+    // the patients with a visit or a master on one of its accounts (p), those
+    // whose plan is on it, sorted by the names of the index that the
+    // hospital number leads.
     if (given(account)) {
+        const QString from = QStringLiteral(" FROM p CROSS JOIN Patient_Data..tbMaster m INDEXED BY ixMasterPatientNames"
+                                            " ON m.HospNum = p.HospNum WHERE %1 IN a").arg(kPatientPlan);
         return rows(QStringLiteral("WITH a(Acct) AS (SELECT ? UNION SELECT Accountnum FROM Build_file..tbCoCompany WHERE CompanyID = ?),"
                                    " p(HospNum) AS MATERIALIZED (SELECT HospNum FROM Patient_Data..tbOutpatient"
                                    " WHERE AccountNum IN (SELECT Acct FROM a)"
                                    " UNION SELECT HospNum FROM Patient_Data..tbMaster WHERE AccountNum IN (SELECT Acct FROM a)) "),
-                    QStringLiteral(" FROM Patient_Data..tbMaster m INDEXED BY ixMasterNames WHERE m.HospNum IN p AND %1 IN a")
-                        .arg(kPatientPlan),
-                    // The count goes from the company's patients to their plans.
-                    QStringLiteral(" FROM p CROSS JOIN Patient_Data..tbMaster m ON m.HospNum = p.HospNum WHERE %1 IN a").arg(kPatientPlan),
-                    {account, account}, kSearchByName);
+                    from, {account, account}, kSearchByName);
     }
     // No control number is sent: a search by it finds nothing.
     const Filter f = key == QLatin1String("1") ? Filter{QString(), {}, true}
                                               : patientFilter(key, last, first, hosp, QString(), QString(), QString());
-    const QString from = QStringLiteral(" FROM %1 WHERE %2").arg(f.master, whereOf(f));
-    return rows(QString(), from, from, f.params, f.narrowHint);
+    return rows(QString(), QStringLiteral(" FROM %1 WHERE %2").arg(f.master, whereOf(f)), f.params, f.narrowHint);
 }
 
 // A row for each active package request of the registration: the package

@@ -4,6 +4,7 @@
 #include "core/Globals.h"
 #include "core/ModFuncRoutines.h"
 #include "core/RowTargets.h"
+#include "hisdb/ListLimit.h"
 #include "platform/db/Connection.h"
 #include "platform/ui/Failure.h"
 #include "platform/ui/FlexGrid.h"
@@ -238,9 +239,13 @@ void frmSearcher::companySearch()
     Recordset rows;
     if (mode() == kSearchPatient)
         rows = db().call(QStringLiteral("Bravik..spBrv_SearchByCompany"), {account});
-    else if (mode() == kSearchRequest)
+    else if (mode() == kSearchRequest) {
         rows = db().call(QStringLiteral("Bravik..spBrv_SearchRequest"),
                          {QStringLiteral("3"), QString(), QString(), QString(), QString(), account});
+        // The company panel has no name box: the name search narrows.
+        if (rows.isCut())
+            rows.setCut(rows.foundCount(), hisdb::kSearchByName);
+    }
     else if (mode() == kSearchOutPatient)
         rows = db().call(QStringLiteral("Bravik..spBrv_SearchOutPatient"),
                          {QStringLiteral("2"), QString(), QString(), QString(), account});
