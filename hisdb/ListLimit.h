@@ -19,9 +19,6 @@ inline const QString kTypeMoreOfTheName = QStringLiteral("Type more of the last 
 inline const QString kTypeMoreOrFirstName =
     QStringLiteral("Type more of the last name, or add the first name, to narrow the search.");
 inline const QString kAddALastName = QStringLiteral("Add a last name to narrow the search.");
-// A company's list in a panel without a name box: the name search beside it
-// narrows.
-inline const QString kSearchByName = QStringLiteral("Search by last name to narrow the search.");
 
 // The limit in force: kListLimit unless a test lowered it.
 int listLimit();

@@ -106,6 +106,9 @@ QString whereOf(const Filter& f)
     return f.none ? QStringLiteral("0") : f.where;
 }
 
+// A company's list that finds more than the limit is narrowed by name.
+const QString kSearchByName = QStringLiteral("Search by last name to narrow the search.");
+
 const QString kBirth = QStringLiteral("IFNULL(strftime('%m/%d/%Y', m.BirthDate), '')");
 
 // The company of an account number (companies are keyed by their code; the

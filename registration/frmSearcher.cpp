@@ -4,7 +4,6 @@
 #include "core/Globals.h"
 #include "core/ModFuncRoutines.h"
 #include "core/RowTargets.h"
-#include "hisdb/ListLimit.h"
 #include "platform/db/Connection.h"
 #include "platform/ui/Failure.h"
 #include "platform/ui/FlexGrid.h"
@@ -242,9 +241,10 @@ void frmSearcher::companySearch()
     else if (mode() == kSearchRequest) {
         rows = db().call(QStringLiteral("Bravik..spBrv_SearchRequest"),
                          {QStringLiteral("3"), QString(), QString(), QString(), QString(), account});
-        // The company panel has no name box: the name search narrows.
+        // The company panel has no name box: the name search narrows, as it
+        // does the other modes' company lists.
         if (rows.isCut())
-            rows.setCut(rows.foundCount(), hisdb::kSearchByName);
+            rows.setCut(rows.foundCount(), QStringLiteral("Search by last name to narrow the search."));
     }
     else if (mode() == kSearchOutPatient)
         rows = db().call(QStringLiteral("Bravik..spBrv_SearchOutPatient"),
