@@ -97,6 +97,11 @@ void ensureSchema(SqliteConnection& conn, const std::function<void()>& upgrading
             for (const auto& [db, script] : changed)
                 conn.executeScript(script);
         });
+    // The name searches seek each patient's visits and requests in indexes of
+    // a million rows: a page cache of 32 MB for each of the two databases
+    // keeps those seeks in memory (SQLite's default is 2 MB).
+    for (const char* db : {"Patient_Data", "Bravik"})
+        conn.execute(QStringLiteral("PRAGMA %1.cache_size = -32768").arg(QLatin1String(db)));
     registerFunctions(conn);
 }
 

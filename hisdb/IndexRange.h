@@ -40,7 +40,7 @@ IndexCondition nothingOf(const QString& column);
 // and takes the rows by their row id.
 struct NameIndex {
     QString table;   // "Patient_Data..tbMaster"
-    QString index;   // "ixMasterName"
+    QString index;   // "ixMasterNames"
 };
 
 // The rows of `column LIKE text || '%'` (the text's "%" and "_" keep their

@@ -82,7 +82,7 @@ Filter patientFilter(const QString& key, const QString& last, const QString& fir
         const QString escaped = likeLiteral(last);
         f.where = QStringLiteral("m.LastName LIKE ? ESCAPE '\\'");
         f.params << QLatin1Char('%') + escaped + QLatin1Char('%');
-        f.master = QStringLiteral("Patient_Data..tbMaster m INDEXED BY ixMasterName");
+        f.master = QStringLiteral("Patient_Data..tbMaster m INDEXED BY ixMasterNames");
         if (given(first))
             addPrefix(f, QStringLiteral("m.FirstName"), first);
         return f;
@@ -101,36 +101,13 @@ Filter patientFilter(const QString& key, const QString& last, const QString& fir
     return f;
 }
 
-// A company's list that finds more than the limit is narrowed by name.
-const QString kSearchByName = QStringLiteral("Search by last name to narrow the search.");
-
 QString whereOf(const Filter& f)
 {
     return f.none ? QStringLiteral("0") : f.where;
 }
 
-// The patients of a filter, read in the order of the name index: the first
-// listLimit() + 1 of them (one more tells that there are more), or all of
-// them for a count (`columns` then names what the count needs).
-QString patientsOf(const Filter& f, bool all = false, const QString& columns = QStringLiteral("*"))
-{
-    if (all)
-        return QStringLiteral("SELECT %1 FROM %2 WHERE %3").arg(columns, f.master, whereOf(f));
-    return QStringLiteral("SELECT %1 FROM %2 WHERE %3 ORDER BY m.LastName, m.FirstName, m.MiddleName LIMIT %4")
-        .arg(columns, f.master, whereOf(f))
-        .arg(listLimit() + 1);
-}
-
-// Whether the filter finds more patients than the list limit: the rows
-// listed are then those of the first patients only.
-bool morePatients(Connection& conn, const Filter& f)
-{
-    if (f.none)
-        return false;
-    return conn.execute(QStringLiteral("SELECT COUNT(*) FROM (%1)").arg(patientsOf(f, false, QStringLiteral("1"))), f.params)
-               .cell(0, 0)
-               .toLongLong() > listLimit();
-}
+// A company's list that finds more than the limit is narrowed by name.
+const QString kSearchByName = QStringLiteral("Search by last name to narrow the search.");
 
 const QString kBirth = QStringLiteral("IFNULL(strftime('%m/%d/%Y', m.BirthDate), '')");
 
@@ -157,6 +134,11 @@ QString visitAccount(const QString& visit)
     return QStringLiteral("CASE WHEN %1 THEN '' ELSE IFNULL(%2.AccountNum, '') END").arg(personalPlan(visit), visit);
 }
 
+// The account of a row's visit (alias v), for the registration keeps the
+// plan with the visit; a walk-in (no visit) has the patient master's.
+const QString kPlanAccount = QStringLiteral(
+    "CASE WHEN v.IDNum IS NULL THEN IFNULL(m.AccountNum, '') ELSE %1 END").arg(visitAccount(QStringLiteral("v")));
+
 // PackagePatientRow: 13 columns.
 QString packageColumns(const QString& control, const QString& account, const QString& admission)
 {
@@ -173,6 +155,27 @@ const QString kVisitControl = QStringLiteral(
     "IFNULL((SELECT x.ControlNum FROM Bravik..tbBravikRequest x WHERE x.IDNum = v.IDNum AND IFNULL(x.Status, '') = '' "
     "ORDER BY x.RequestID DESC LIMIT 1), '')");
 
+// The sort columns of a list of patients' rows (alias m for the patient,
+// `row` for the row's own key) in the name index's order.
+QString sortKeys(const QString& row)
+{
+    return QStringLiteral("m.LastName AS k1, m.FirstName AS k2, m.MiddleName AS k3, m.HospNum AS k4, %1 AS k5").arg(row);
+}
+const QString kPatientOrder = QStringLiteral(" ORDER BY k1, k2, k3, k4, k5 DESC");
+
+// A list read in two steps: `keys` (a SELECT of row ids and the sort columns
+// k1..k5 that `order` names, without its ORDER BY) is read in the list's
+// order up to one row past the limit, from indexes where it can, walking the
+// patients' name index so that it stops at the limit; `select` (its columns
+// with "%1" for the FROM) then reads the costly columns of the rows listed
+// only, through `joins` to `k`. `count` counts every row `keys` finds.
+Recordset keyedList(Connection& conn, const QString& keys, const QString& order, const QString& select, const QString& joins,
+                    const QVariantList& params, const QString& count, const QString& narrowHint)
+{
+    const QString from = QStringLiteral(" FROM (%1%2 LIMIT %3) k %4").arg(keys, order).arg(listLimit() + 1).arg(joins);
+    return cutToLimit(conn, conn.execute(select.arg(from) + order, params), count, params, narrowHint);
+}
+
 // The registrations of the patients found: out-patient visits that are not
 // revoked ("O"), or in-patient admissions charged through the clinic ("I").
 // With Receivable ticked only registrations charged to a company account are
@@ -188,59 +191,47 @@ ProcResult searchPatientNew(Connection& conn, const QVariantList& args)
     const Filter f = patientFilter(key, last, first, hosp, control,
                                    QStringLiteral("m.HospNum IN (SELECT HospNum FROM Bravik..tbBravikRequest WHERE %1)"),
                                    QStringLiteral("ControlNum"));
-    const IndexCondition requestControl = beginsWith(QStringLiteral("ControlNum"), control);
-
-    // The rows of the patients in m: the list's columns, or 1 for the count.
-    QVariantList bodyParams;
-    const auto body = [&](bool count) {
-        const auto columns = [&](const QString& c, const QString& account, const QString& admission) {
-            return count ? QStringLiteral("1") : packageColumns(c, account, admission);
-        };
-        QString sql;
-        bodyParams.clear();
-        if (inPatient) {
-            sql = QStringLiteral("SELECT ") +
-                  columns(QStringLiteral("''"), QStringLiteral("IFNULL(a.AccountNum, '')"), QStringLiteral("a.IDNum")) +
-                  // Only the charges of the patients found are read and grouped,
-                  // through the charges' hospital-number index.
-                  QStringLiteral(" FROM m JOIN (SELECT c.HospNum, c.IDNum, MAX(c.AccountNum) AS AccountNum FROM Bravik..tbBravikCharges c"
-                                 "  WHERE c.HospNum IN (SELECT HospNum FROM m) AND c.IDNum NOT LIKE '%B' AND c.Status = ''"
-                                 "  GROUP BY c.HospNum, c.IDNum) a ON a.HospNum = m.HospNum"
-                                 " WHERE 1");
-            if (receivable)
-                sql += QStringLiteral(" AND IFNULL(a.AccountNum, '') <> ''");
-            if (key == QLatin1String("1"))
-                sql += QStringLiteral(" AND 0");   // admissions carry no control number
-        } else {
-            sql = QStringLiteral("SELECT ") +
-                  columns(kVisitControl, visitAccount(QStringLiteral("v")), QStringLiteral("v.IDNum")) +
-                  QStringLiteral(" FROM m JOIN Patient_Data..tbOutpatient v ON v.HospNum = m.HospNum AND IFNULL(v.OPDStatus, '') <> 'R'"
-                                 " WHERE 1");
-            if (receivable)
-                sql += QStringLiteral(" AND %1 NOT IN ('', v.HospNum)").arg(visitAccount(QStringLiteral("v")));
-            if (key == QLatin1String("1")) {
-                sql += QStringLiteral(" AND v.IDNum IN (SELECT IDNum FROM Bravik..tbBravikRequest"
-                                      " WHERE %1 AND IFNULL(Status, '') = '')").arg(requestControl.sql);
-                bodyParams << requestControl.params;
-            } else if (!receivable) {
-                sql += QStringLiteral(" UNION ALL SELECT ") +
-                       columns(QStringLiteral("''"), QStringLiteral("IFNULL(m.AccountNum, '')"), QStringLiteral("'WALKIN'")) +
-                       QStringLiteral(" FROM m WHERE NOT EXISTS (SELECT 1 FROM Patient_Data..tbOutpatient v"
-                                      " WHERE v.HospNum = m.HospNum AND IFNULL(v.OPDStatus, '') <> 'R')");
-            }
-        }
-        return sql;
-    };
-
-    // The patients found, read once for both halves of the list.
-    const QString list = QStringLiteral("WITH m AS MATERIALIZED (%1) ").arg(patientsOf(f)) + body(false) +
-                         QStringLiteral(" ORDER BY 1, 2, 3, 5, 13 DESC");
     QVariantList params = f.params;
-    params << bodyParams;
-    const QString count = QStringLiteral("WITH m AS MATERIALIZED (%1) SELECT COUNT(*) FROM (")
-                              .arg(patientsOf(f, true, QStringLiteral("m.HospNum, m.AccountNum"))) +
-                          body(true) + QStringLiteral(")");
-    return single(limitedList(conn, list, params, count, params, f.narrowHint, morePatients(conn, f)));
+    QString keys, count, columns, joins;
+    if (inPatient) {
+        // A patient's admissions are the charge lines that are no out-patient
+        // visit's, grouped by admission, read through the charges' hospital-
+        // number index for each patient found.
+        QString from = QStringLiteral(
+                           " FROM %1 JOIN Bravik..tbBravikCharges c ON c.HospNum = m.HospNum"
+                           " AND c.IDNum NOT LIKE '%B' AND c.Status = ''"
+                           " WHERE %2%3 GROUP BY m.LastName, m.FirstName, m.MiddleName, m.HospNum, c.IDNum")
+                           // admissions carry no control number
+                           .arg(f.master, key == QLatin1String("1") ? QStringLiteral("0 AND ") : QString(), whereOf(f));
+        if (receivable)
+            from += QStringLiteral(" HAVING IFNULL(MAX(c.AccountNum), '') <> ''");
+        keys = QStringLiteral("SELECT m.rowid AS mr, MAX(c.AccountNum) AS Account, ") + sortKeys(QStringLiteral("c.IDNum")) + from;
+        count = QStringLiteral("SELECT COUNT(*) FROM (SELECT 1") + from + QStringLiteral(")");
+        columns = packageColumns(QStringLiteral("''"), QStringLiteral("IFNULL(k.Account, '')"), QStringLiteral("k.k5"));
+        joins = QStringLiteral("JOIN Patient_Data..tbMaster m ON m.rowid = k.mr");
+    } else {
+        // Every visit that is not revoked; a patient without one is a walk-in
+        // (a row without a visit), but not for a control number or the
+        // receivables, which name visits.
+        const bool walkIns = key != QLatin1String("1") && !receivable;
+        QString from = QStringLiteral(" FROM %1 %2 Patient_Data..tbOutpatient v ON v.HospNum = m.HospNum"
+                                      " AND IFNULL(v.OPDStatus, '') <> 'R' WHERE %3")
+                           .arg(f.master, walkIns ? QStringLiteral("LEFT JOIN") : QStringLiteral("JOIN"), whereOf(f));
+        if (receivable)
+            from += QStringLiteral(" AND %1 NOT IN ('', v.HospNum)").arg(visitAccount(QStringLiteral("v")));
+        if (key == QLatin1String("1")) {
+            const IndexCondition requestControl = beginsWith(QStringLiteral("ControlNum"), control);
+            from += QStringLiteral(" AND v.IDNum IN (SELECT IDNum FROM Bravik..tbBravikRequest"
+                                   " WHERE %1 AND IFNULL(Status, '') = '')").arg(requestControl.sql);
+            params << requestControl.params;
+        }
+        keys = QStringLiteral("SELECT m.rowid AS mr, v.rowid AS vr, ") + sortKeys(QStringLiteral("v.IDNum")) + from;
+        count = QStringLiteral("SELECT COUNT(*)") + from;
+        columns = packageColumns(kVisitControl, kPlanAccount, QStringLiteral("IFNULL(v.IDNum, 'WALKIN')"));
+        joins = QStringLiteral("JOIN Patient_Data..tbMaster m ON m.rowid = k.mr LEFT JOIN Patient_Data..tbOutpatient v ON v.rowid = k.vr");
+    }
+    return single(keyedList(conn, keys, kPatientOrder, QStringLiteral("SELECT ") + columns + QStringLiteral("%1"), joins, params,
+                            count, f.narrowHint));
 }
 
 // A company's registrations that still await their package: out-patient
@@ -249,16 +240,19 @@ ProcResult searchByCompany(Connection& conn, const QVariantList& args)
 {
     const QString account = procArg(args, 0).trimmed();
     const QString from = QStringLiteral(
-                             " FROM Patient_Data..tbOutpatient v JOIN Patient_Data..tbMaster m ON m.HospNum = v.HospNum"
+                             " FROM Patient_Data..tbOutpatient v JOIN Patient_Data..tbMaster m INDEXED BY ixMasterPatientNames"
+                             " ON m.HospNum = v.HospNum"
                              " WHERE v.AccountNum = ? AND NOT %1 AND IFNULL(v.OPDStatus, '') <> 'R'"
                              " AND NOT EXISTS (SELECT 1 FROM Bravik..tbBravikRequest x"
                              "  WHERE x.IDNum = v.IDNum AND IFNULL(x.Status, '') = '')")
                              .arg(personalPlan(QStringLiteral("v")));
-    return single(limitedList(conn,
-                              QStringLiteral("SELECT ") +
-                                  packageColumns(QStringLiteral("''"), visitAccount(QStringLiteral("v")), QStringLiteral("v.IDNum")) +
-                                  from + QStringLiteral(" ORDER BY 1, 2, 3, 5, 13 DESC"),
-                              {account}, QStringLiteral("SELECT COUNT(*)") + from, {account}, kSearchByName));
+    return single(keyedList(conn, QStringLiteral("SELECT m.rowid AS mr, v.rowid AS vr, ") + sortKeys(QStringLiteral("v.IDNum")) + from,
+                            kPatientOrder,
+                            QStringLiteral("SELECT ") +
+                                packageColumns(QStringLiteral("''"), visitAccount(QStringLiteral("v")), QStringLiteral("v.IDNum")) +
+                                QStringLiteral("%1"),
+                            QStringLiteral("JOIN Patient_Data..tbMaster m ON m.rowid = k.mr JOIN Patient_Data..tbOutpatient v ON v.rowid = k.vr"),
+                            {account}, QStringLiteral("SELECT COUNT(*)") + from, kSearchByName));
 }
 
 // ExamRequestRow: 11 columns, over active package requests (r) of patients (m).
@@ -277,6 +271,19 @@ const QString kRequestFrom = QStringLiteral(
 const QString kMaster = QStringLiteral("Patient_Data..tbMaster m");
 const QString kRequestOrder = QStringLiteral(" ORDER BY 1, 2, 3, r.TransDate DESC, r.RequestID DESC");
 
+// The requests that `from` (over r and m) finds, by their patients' names and
+// newest first (namesakes' requests together, by date): their ids and sort
+// columns first, up to the limit, then the columns of those listed.
+Recordset requestList(Connection& conn, const QString& from, const QVariantList& params, const QString& narrowHint)
+{
+    return keyedList(conn,
+                     QStringLiteral("SELECT m.rowid AS mr, r.rowid AS rr, m.LastName AS k1, m.FirstName AS k2,"
+                                    " m.MiddleName AS k3, r.TransDate AS k4, r.RequestID AS k5") + from,
+                     QStringLiteral(" ORDER BY k1, k2, k3, k4 DESC, k5 DESC"), kRequestSelect,
+                     QStringLiteral("JOIN Patient_Data..tbMaster m ON m.rowid = k.mr JOIN Bravik..tbBravikRequest r ON r.rowid = k.rr"),
+                     params, QStringLiteral("SELECT COUNT(*)") + from, narrowHint);
+}
+
 // Registrations whose package was posted and that await their examination
 // result (a request already examined is listed too: its form reopens it).
 ProcResult searchRequestForResult(Connection& conn, const QVariantList& args)
@@ -292,10 +299,7 @@ ProcResult searchRequestForResult(Connection& conn, const QVariantList& args)
         return single(limitedList(conn, kRequestSelect.arg(from) + kRequestOrder, f.params,
                                   QStringLiteral("SELECT COUNT(*)") + from, f.params, f.narrowHint));
     }
-    return single(limitedList(
-        conn, kRequestSelect.arg(kRequestFrom.arg(QStringLiteral("(%1) m").arg(patientsOf(f)))) + kRequestOrder, f.params,
-        QStringLiteral("SELECT COUNT(*)") + kRequestFrom.arg(QStringLiteral("(%1) m").arg(patientsOf(f, true, QStringLiteral("m.HospNum")))),
-        f.params, f.narrowHint, morePatients(conn, f)));
+    return single(requestList(conn, kRequestFrom.arg(f.master) + QStringLiteral(" WHERE ") + f.where, f.params, f.narrowHint));
 }
 
 // The pending requests of a company, named by its account number or by its
@@ -315,13 +319,17 @@ ProcResult searchRequest(Connection& conn, const QVariantList& args)
     // planner from starting at every pending request of a large company).
     const bool byName = mode == QLatin1String("4") && given(last);
     const QString plus = byName ? QStringLiteral("+") : QString();
-    QString from = kRequestFrom.arg(kMaster);
+    // Without a name the company's requests lead, and their patients' names
+    // come from the index that the hospital number leads.
+    QString from = kRequestFrom.arg(byName ? kMaster : kMaster + QStringLiteral(" INDEXED BY ixMasterPatientNames"));
     QVariantList params;
     if (company == QLatin1String("Other")) {
         from += QStringLiteral(" WHERE %1r.CaseType = 'O'").arg(plus);
     } else {
-        from += QStringLiteral(" WHERE (%1r.AccountNum = ? OR %1r.AccountNum IN"
-                               " (SELECT Accountnum FROM Build_file..tbCoCompany WHERE CompanyID = ?))").arg(plus);
+        // One list of accounts: the company's requests are read from the
+        // account index alone.
+        from += QStringLiteral(" WHERE %1r.AccountNum IN (SELECT ? UNION SELECT Accountnum FROM Build_file..tbCoCompany"
+                               " WHERE CompanyID = ?)").arg(plus);
         params << company << company;
     }
     if (byName) {
@@ -329,18 +337,16 @@ ProcResult searchRequest(Connection& conn, const QVariantList& args)
         from += QStringLiteral(" AND ") + name.sql;
         params << name.params;
     }
-    return single(limitedList(conn, kRequestSelect.arg(from) + kRequestOrder, params, QStringLiteral("SELECT COUNT(*)") + from,
-                              params, byName ? kTypeMoreOfTheName : kAddALastName));
+    return single(requestList(conn, from, params, byName ? kTypeMoreOfTheName : kAddALastName));
 }
 
-// The account of a patient's plan (alias m): that of the latest visit that
-// is not revoked, for the registration keeps the plan with the visit; a
-// patient who has no such visit keeps the account of the patient master.
-const QString kPlanAccount = QStringLiteral(
-    "CASE WHEN v.IDNum IS NULL THEN IFNULL(m.AccountNum, '') ELSE %1 END").arg(visitAccount(QStringLiteral("v")));
-const QString kLatestVisit = QStringLiteral(
-    "(SELECT x.IDNum FROM Patient_Data..tbOutpatient x WHERE x.HospNum = m.HospNum AND IFNULL(x.OPDStatus, '') <> 'R'"
-    " ORDER BY x.AdmDate DESC, x.IDNum DESC LIMIT 1)");
+// The account of a patient's plan (alias m), read from the visits' index
+// alone: that of the latest visit that is not revoked ("" for a personal
+// plan), or the patient master's for a patient without such a visit.
+const QString kPatientPlan = QStringLiteral(
+    "COALESCE((SELECT CASE WHEN IFNULL(x.HospPlan, '') = 'P' THEN '' ELSE IFNULL(x.AccountNum, '') END"
+    " FROM Patient_Data..tbOutpatient x WHERE x.HospNum = m.HospNum AND IFNULL(x.OPDStatus, '') <> 'R'"
+    " ORDER BY x.AdmDate DESC, x.IDNum DESC LIMIT 1), IFNULL(m.AccountNum, ''))");
 
 // OutPatientSearchRow: 14 columns, over the patient master. Column 10 is the
 // account of the patient's plan, or the hospital number itself for a patient
@@ -350,11 +356,10 @@ ProcResult searchOutPatient(Connection& conn, const QVariantList& args)
     const QString key = procArg(args, 0);
     const QString last = procArg(args, 1).trimmed(), first = procArg(args, 2).trimmed();
     const QString hosp = procArg(args, 3).trimmed(), account = procArg(args, 4).trimmed();
-    // The patients (with their plan's account) that `where` names, in the
-    // order of the name index so that the first come at once; `count` counts
-    // them all.
-    const auto rows = [&](const QString& with, const QString& where, const QVariantList& params, const QString& count,
-                          const QString& narrowHint) {
+    // The patients that `from` names in name order (a name search walks the
+    // name index and stops at the limit); their columns are read for those
+    // listed.
+    const auto rows = [&](const QString& with, const QString& from, const QVariantList& params, const QString& narrowHint) {
         static const QString select = QStringLiteral(
             "SELECT m.LastName AS Lastname, m.FirstName AS Firstname, m.MiddleName AS Middlename, m.HospNum AS [Hospital No.],"
             " %1 AS [Civil Status], IFNULL(m.Sex, '') AS Sex, %2 AS [Birth Date],"
@@ -363,35 +368,33 @@ ProcResult searchOutPatient(Connection& conn, const QVariantList& args)
             " IFNULL((SELECT y.Company FROM Build_file..tbCoCompany y WHERE y.Accountnum = m.PlanAccount LIMIT 1), '') AS Company,"
             " IFNULL(m.HouseStreet, '') AS [House/Street], IFNULL(m.Barangay, '') AS Barangay,"
             " IFNULL(NULLIF(m.Town, ''), IFNULL(m.Province, '')) AS [Town/Province]"
-            " FROM (SELECT m.*, %3 AS PlanAccount FROM Patient_Data..tbMaster m"
-            "  LEFT JOIN Patient_Data..tbOutpatient v ON v.IDNum = %4"
-            "  WHERE %5 ORDER BY m.LastName, m.FirstName, m.MiddleName LIMIT %6) m"
-            " ORDER BY m.LastName, m.FirstName, m.MiddleName");
-        return single(limitedList(conn,
-                                  with + select.arg(kRowCivilStatus, kBirth, kPlanAccount, kLatestVisit, where)
-                                             .arg(listLimit() + 1),
-                                  params, with + count, params, narrowHint));
+            " FROM (SELECT k.*, m.*, %3 AS PlanAccount %4) m");
+        const QString keys = QStringLiteral("SELECT m.rowid AS mr, m.LastName AS k1, m.FirstName AS k2, m.MiddleName AS k3,"
+                                            " m.HospNum AS k4") + from;
+        return single(keyedList(conn, keys, QStringLiteral(" ORDER BY k1, k2, k3, k4"),
+                                with + select.arg(kRowCivilStatus, kBirth, kPatientPlan, QStringLiteral("%1")),
+                                QStringLiteral("JOIN Patient_Data..tbMaster m ON m.rowid = k.mr"), params,
+                                with + QStringLiteral("SELECT COUNT(*)") + from, narrowHint));
     };
 
     // The company search: "2" with the account number (or the company's
-    // code) as the fifth value finds the patients whose plan is on it.
+    // code) as the fifth value finds the patients whose plan is on it: of
+    // the patients with a visit or a master on one of its accounts (p), those
+    // whose plan is on it, sorted by the names of the index that the
+    // hospital number leads.
     if (given(account)) {
-        const QString onAccount = QStringLiteral(
-            "m.HospNum IN (SELECT HospNum FROM Patient_Data..tbOutpatient WHERE AccountNum IN (SELECT Acct FROM a)"
-            " UNION SELECT HospNum FROM Patient_Data..tbMaster WHERE AccountNum IN (SELECT Acct FROM a))"
-            " AND %1 IN (SELECT Acct FROM a)").arg(kPlanAccount);
-        return rows(QStringLiteral("WITH a(Acct) AS (SELECT ? UNION SELECT Accountnum FROM Build_file..tbCoCompany"
-                                   " WHERE CompanyID = ?) "),
-                    onAccount, {account, account},
-                    QStringLiteral("SELECT COUNT(*) FROM Patient_Data..tbMaster m LEFT JOIN Patient_Data..tbOutpatient v"
-                                   " ON v.IDNum = %1 WHERE %2").arg(kLatestVisit, onAccount),
-                    kSearchByName);
+        const QString from = QStringLiteral(" FROM p CROSS JOIN Patient_Data..tbMaster m INDEXED BY ixMasterPatientNames"
+                                            " ON m.HospNum = p.HospNum WHERE %1 IN a").arg(kPatientPlan);
+        return rows(QStringLiteral("WITH a(Acct) AS (SELECT ? UNION SELECT Accountnum FROM Build_file..tbCoCompany WHERE CompanyID = ?),"
+                                   " p(HospNum) AS MATERIALIZED (SELECT HospNum FROM Patient_Data..tbOutpatient"
+                                   " WHERE AccountNum IN (SELECT Acct FROM a)"
+                                   " UNION SELECT HospNum FROM Patient_Data..tbMaster WHERE AccountNum IN (SELECT Acct FROM a)) "),
+                    from, {account, account}, kSearchByName);
     }
     // No control number is sent: a search by it finds nothing.
     const Filter f = key == QLatin1String("1") ? Filter{QString(), {}, true}
                                               : patientFilter(key, last, first, hosp, QString(), QString(), QString());
-    return rows(QString(), whereOf(f), f.params, QStringLiteral("SELECT COUNT(*) FROM Patient_Data..tbMaster m WHERE ") + whereOf(f),
-                f.narrowHint);
+    return rows(QString(), QStringLiteral(" FROM %1 WHERE %2").arg(f.master, whereOf(f)), f.params, f.narrowHint);
 }
 
 // A row for each active package request of the registration: the package

@@ -239,9 +239,14 @@ void frmSearcher::companySearch()
     Recordset rows;
     if (mode() == kSearchPatient)
         rows = db().call(QStringLiteral("Bravik..spBrv_SearchByCompany"), {account});
-    else if (mode() == kSearchRequest)
+    else if (mode() == kSearchRequest) {
         rows = db().call(QStringLiteral("Bravik..spBrv_SearchRequest"),
                          {QStringLiteral("3"), QString(), QString(), QString(), QString(), account});
+        // The company panel has no name box: the name search narrows, as it
+        // does the other modes' company lists.
+        if (rows.isCut())
+            rows.setCut(rows.foundCount(), QStringLiteral("Search by last name to narrow the search."));
+    }
     else if (mode() == kSearchOutPatient)
         rows = db().call(QStringLiteral("Bravik..spBrv_SearchOutPatient"),
                          {QStringLiteral("2"), QString(), QString(), QString(), account});

@@ -43,7 +43,10 @@ CREATE TABLE IF NOT EXISTS tbBravikRequest (
 CREATE INDEX IF NOT EXISTS ixRequestIDNum ON tbBravikRequest (IDNum);
 -- The control number of a registration's active request, from the index alone.
 CREATE INDEX IF NOT EXISTS ixRequestSearch ON tbBravikRequest (IDNum, Status, ControlNum);
-CREATE INDEX IF NOT EXISTS ixRequestHospNum ON tbBravikRequest (HospNum);
+-- A patient's requests with their status, date and account, from the index
+-- alone (the searches by name walk the patients and seek their requests).
+DROP INDEX IF EXISTS ixRequestHospNum;
+CREATE INDEX IF NOT EXISTS ixRequestPatient ON tbBravikRequest (HospNum, Status, TransDate, AccountNum);
 CREATE INDEX IF NOT EXISTS ixRequestControlNum ON tbBravikRequest (ControlNum);
 CREATE INDEX IF NOT EXISTS ixRequestRefNum ON tbBravikRequest (RefNum);
 CREATE INDEX IF NOT EXISTS ixRequestTransDate ON tbBravikRequest (TransDate);
@@ -85,8 +88,10 @@ CREATE INDEX IF NOT EXISTS ixChargesRegistration ON tbBravikCharges (IDNum, Tran
 CREATE INDEX IF NOT EXISTS ixChargesTransDate ON tbBravikCharges (TransDate);
 CREATE INDEX IF NOT EXISTS ixChargesHospNum ON tbBravikCharges (HospNum, IDNum);
 
--- The result inquiry's company list: the active requests of an account and
--- their patients, read from the index alone.
-CREATE INDEX IF NOT EXISTS ixRequestAccountPatient ON tbBravikRequest (AccountNum, HospNum, Status);
+-- The result inquiry's company list and the client result entry's opening
+-- list: the active requests of an account, their patients and dates, read
+-- from the index alone.
+DROP INDEX IF EXISTS ixRequestAccountPatient;
+CREATE INDEX IF NOT EXISTS ixRequestAccountPatients ON tbBravikRequest (AccountNum, HospNum, Status, TransDate);
 -- Leads with the account: the index on the account alone is no longer kept.
 DROP INDEX IF EXISTS ixRequestAccount;

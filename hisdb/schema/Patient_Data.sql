@@ -52,10 +52,20 @@ CREATE TABLE IF NOT EXISTS tbMaster (
     UserID                   VARCHAR(10),
     DateCreated              DATETIME
 );
-CREATE INDEX IF NOT EXISTS ixMasterName ON tbMaster (LastName, FirstName, MiddleName);
--- The patient search by first name alone and the company searches.
-CREATE INDEX IF NOT EXISTS ixMasterFirstName ON tbMaster (FirstName);
-CREATE INDEX IF NOT EXISTS ixMasterAccount ON tbMaster (AccountNum);
+-- The name searches walk this index in the lists' own order (name, then
+-- hospital number) and count what they find from it alone.
+DROP INDEX IF EXISTS ixMasterName;
+CREATE INDEX IF NOT EXISTS ixMasterNames ON tbMaster (LastName, FirstName, MiddleName, HospNum);
+-- The patient search by first name alone: the names to sort by and the
+-- hospital number come with it.
+DROP INDEX IF EXISTS ixMasterFirstName;
+CREATE INDEX IF NOT EXISTS ixMasterFirstNames ON tbMaster (FirstName, LastName, MiddleName, HospNum);
+-- The names of the patients a company list finds by their hospital numbers,
+-- to sort them by name without reading the patients' rows.
+CREATE INDEX IF NOT EXISTS ixMasterPatientNames ON tbMaster (HospNum, LastName, FirstName, MiddleName);
+-- A company's patients by the master's account, from the index alone.
+DROP INDEX IF EXISTS ixMasterAccount;
+CREATE INDEX IF NOT EXISTS ixMasterAccountPatient ON tbMaster (AccountNum, HospNum);
 -- The out-patient index searched by middle name alone.
 CREATE INDEX IF NOT EXISTS ixMasterMiddleName ON tbMaster (MiddleName);
 
@@ -97,9 +107,13 @@ CREATE TABLE IF NOT EXISTS tbOutpatient (
     GuarantorTelNum          VARCHAR(15),
     GuarantorEmployerAddress VARCHAR(100)
 );
-CREATE INDEX IF NOT EXISTS ixOutpatientHospNum ON tbOutpatient (HospNum, AdmDate);
+-- A patient's latest visit with its plan, from the index alone.
+DROP INDEX IF EXISTS ixOutpatientHospNum;
+CREATE INDEX IF NOT EXISTS ixOutpatientLatest ON tbOutpatient (HospNum, AdmDate, IDNum, OPDStatus, HospPlan, AccountNum);
 CREATE INDEX IF NOT EXISTS ixOutpatientAdmDate ON tbOutpatient (AdmDate);
-CREATE INDEX IF NOT EXISTS ixOutpatientAccount ON tbOutpatient (AccountNum);
+-- A company's visits with their patients, plans and states, from the index alone.
+DROP INDEX IF EXISTS ixOutpatientAccount;
+CREATE INDEX IF NOT EXISTS ixOutpatientAccountPatient ON tbOutpatient (AccountNum, HospNum, HospPlan, OPDStatus, IDNum);
 -- The patient search reads a patient's registrations from the index alone.
 CREATE INDEX IF NOT EXISTS ixOutpatientSearch ON tbOutpatient (HospNum, OPDStatus, AccountNum, IDNum);
 

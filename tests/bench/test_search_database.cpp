@@ -39,7 +39,7 @@ private slots:
         hisdb::ensureSchema(conn);
         const QStringList programs = indexes(conn);
         QVERIFY(programs.size() > 10);
-        QVERIFY2(programs.filter(QStringLiteral("Patient_Data.ixMasterName:")).size() == 1, qPrintable(programs.join('\n')));
+        QVERIFY2(programs.filter(QStringLiteral("Patient_Data.ixMasterNames:")).size() == 1, qPrintable(programs.join('\n')));
 
         searchdb::generate(conn, 300);
         QCOMPARE(conn.execute(QStringLiteral("SELECT COUNT(*) FROM Patient_Data..tbMaster")).text(0), QString("300"));

@@ -117,7 +117,7 @@ private slots:
         const hisdb::IndexCondition c = hisdb::beginsWith(QStringLiteral("m.LastName"), prefix);
         QCOMPARE(found(c), expected);
         if (!c.none)
-            QVERIFY2(plan(c).join(QLatin1Char('\n')).contains(QLatin1String("USING INDEX ixMasterName")),
+            QVERIFY2(plan(c).join(QLatin1Char('\n')).contains(QLatin1String("USING INDEX ixMasterNames")),
                      qPrintable(plan(c).join(QLatin1Char('\n'))));
     }
 
@@ -172,14 +172,14 @@ private slots:
         QFETCH(QString, text);
         QFETCH(bool, withIndex);
         QFETCH(QStringList, expected);
-        const hisdb::NameIndex index = withIndex ? hisdb::NameIndex{QStringLiteral("Patient_Data..tbMaster"), QStringLiteral("ixMasterName")}
+        const hisdb::NameIndex index = withIndex ? hisdb::NameIndex{QStringLiteral("Patient_Data..tbMaster"), QStringLiteral("ixMasterNames")}
                                                  : hisdb::NameIndex{};
         const hisdb::IndexCondition c = hisdb::likePrefix(QStringLiteral("m.LastName"), text, index);
         QCOMPARE(found(c), expected);
         const QString p = plan(c).join(QLatin1Char('\n'));
         QVERIFY2(!p.contains(QRegularExpression(QStringLiteral("SCAN m\\b"))), qPrintable(p));
         if (withIndex && text.startsWith(QLatin1Char('%')))
-            QVERIFY2(p.contains(QLatin1String("COVERING INDEX ixMasterName")), qPrintable(p));
+            QVERIFY2(p.contains(QLatin1String("COVERING INDEX ixMasterNames")), qPrintable(p));
     }
 };
 

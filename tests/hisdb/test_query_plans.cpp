@@ -469,6 +469,61 @@ private slots:
         add("inquiry, one letter", "Bravik..spBrv_SearchResult", {"0", letter, "-", "-", "-", "-"});
         add("inquiry, last and first name", "Bravik..spBrv_SearchResult", {"2", letter, first, "-", "-", "-"});
         add("inquiry, company", "Bravik..spBrv_SearchResult", {"3", "-", "-", "-", "-", account});
+        add("package, one letter", "Bravik..spBrv_SearchPatient_New", {"0", letter, "", "-", "-", "O", "0"});
+        add("package, company", "Bravik..spBrv_SearchByCompany", {account});
+        add("result entry, one letter", "Bravik..spBrv_SearchRequestForResult", {"0", letter, "", "-", "-", ""});
+        add("result entry, company", "Bravik..spBrv_SearchRequest", {"3", "", "", "", "", account});
+        add("out-patients, one letter", "Bravik..spBrv_SearchOutPatient", {"0", letter, "", "-", ""});
+        add("out-patients, company", "Bravik..spBrv_SearchOutPatient", {"2", "-", "", "-", account});
+    }
+
+    // A name search of the patient search window reads the first rows in the
+    // list's own order from the name index and stops one row past the limit:
+    // the rows it lists (k) are never sorted whole, only a patient's own rows
+    // among themselves.
+    void nameSearchesStopAtTheLimit_data()
+    {
+        QTest::addColumn<QString>("procedure");
+        QTest::addColumn<QVariantList>("args");
+        const QString letter = m_keys.value(QStringLiteral("last")).left(1);
+        const auto add = [](const char* name, const char* procedure, const QVariantList& args) {
+            QTest::newRow(name) << QString::fromLatin1(procedure) << args;
+        };
+        add("package, one letter", "Bravik..spBrv_SearchPatient_New", {"0", letter, "", "-", "-", "O", "0"});
+        add("package, receivables", "Bravik..spBrv_SearchPatient_New", {"0", letter, "", "-", "-", "O", "1"});
+        add("result entry, one letter", "Bravik..spBrv_SearchRequestForResult", {"0", letter, "", "-", "-", ""});
+        add("result entry, name contains", "Bravik..spBrv_SearchRequestForResult", {"5", letter, "", "-", "-", ""});
+        add("out-patients, one letter", "Bravik..spBrv_SearchOutPatient", {"0", letter, "", "-", ""});
+    }
+    void nameSearchesStopAtTheLimit()
+    {
+        QFETCH(QString, procedure);
+        QFETCH(QVariantList, args);
+        const hisdb::ScopedListLimit limit(1);
+        const Procedure& proc = ProcedureRegistry::instance().resolve(procedure, int(args.size()));
+        TapConnection rec(m_db->conn(), true);
+        proc.fn(rec, args);
+        PlanJudge judge(m_db->conn());
+        bool listed = false;
+        for (const TapConnection::Statement& s : rec.statements) {
+            if (!s.sql.contains(QLatin1String("LIMIT 2) k")))
+                continue;
+            listed = true;
+            // The lines under the subquery k, up to the next line at its depth.
+            const QStringList plan = judge.plan(s.sql, s.params);
+            const auto depth = [](const QString& line) { return line.size() - line.trimmed().size(); };
+            int at = -1;
+            for (int i = 0; i < plan.size() && at < 0; ++i)
+                if (plan[i].trimmed() == QLatin1String("MATERIALIZE k") || plan[i].trimmed() == QLatin1String("CO-ROUTINE k"))
+                    at = i;
+            QVERIFY2(at >= 0, qPrintable(plan.join('\n')));
+            for (int i = at + 1; i < plan.size() && depth(plan[i]) > depth(plan[at]); ++i) {
+                QVERIFY2(plan[i].trimmed() != QLatin1String("USE TEMP B-TREE FOR ORDER BY"), qPrintable(plan.join('\n')));
+                // Only a name that contains the text walks the whole index.
+                QVERIFY2(!plan[i].contains(QLatin1String("SCAN m ")) || args.value(0) == QLatin1String("5"), qPrintable(plan.join('\n')));
+            }
+        }
+        QVERIFY2(listed, "the list reads its rows in two steps");
     }
     void cutListsCountThroughAnIndex()
     {

@@ -33,7 +33,8 @@ QString inquiryReference(const QString& where)
 {
     return QStringLiteral("SELECT m.LastName, m.FirstName, m.MiddleName,"
                           " (SELECT r2.ControlNum FROM Bravik..tbBravikRequest r2 WHERE r2.HospNum = m.HospNum"
-                          "  AND COALESCE(r2.Status, '') <> 'C' ORDER BY r2.TransDate DESC LIMIT 1) AS ControlNum,"
+                          // of two on the same date, the first made (not whichever an index gives first)
+                          "  AND COALESCE(r2.Status, '') <> 'C' ORDER BY r2.TransDate DESC, r2.RequestID LIMIT 1) AS ControlNum,"
                           " m.HospNum "
                           "FROM Patient_Data..tbMaster m "
                           "WHERE EXISTS (SELECT 1 FROM Bravik..tbBravikRequest r WHERE r.HospNum = m.HospNum"

@@ -679,8 +679,8 @@ void TestSearcher::cutListSaysHowManyWereFound_data()
     QTest::newRow("result entry, last name") << 11 << false << "3 found; only the first 2 are listed. " + byName;
     QTest::newRow("out-patient, last name") << 8 << false << "3 found; only the first 2 are listed. " + byName;
     QTest::newRow("package, company") << 4 << true << "3 found; only the first 2 are listed. " + byCompany;
-    QTest::newRow("result entry, company")
-        << 11 << true << QStringLiteral("3 found; only the first 2 are listed. Add a last name to narrow the search.");
+    // The company panel has no name box: the name search narrows, as in the other modes.
+    QTest::newRow("result entry, company") << 11 << true << "3 found; only the first 2 are listed. " + byCompany;
     QTest::newRow("out-patient, company") << 8 << true << "3 found; only the first 2 are listed. " + byCompany;
 }
 

@@ -269,7 +269,7 @@ private slots:
         QTest::addColumn<QString>("definition");
         QTest::addColumn<QString>("wider");
         QTest::newRow("request account") << "Bravik.ixRequestAccount" << "Bravik.tbBravikRequest (AccountNum)"
-                                         << "Bravik.ixRequestAccountPatient";
+                                         << "Bravik.ixRequestAccountPatients";
         QTest::newRow("Pyrond company") << "Bravik.ixPEPyrondCompany" << "Bravik.tbPEPyrond (CompanyCode)"
                                         << "Bravik.ixPEPyrondCompanyName";
         for (const char* client : {"Pyrond", "Dastrel", "Kelvadon", "Lisoma"})

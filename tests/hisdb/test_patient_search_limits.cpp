@@ -1,0 +1,147 @@
+// The patient searches at their list limit: a list whose rows are chosen
+// after the patients (receivables, admissions, requests) is filled up to the
+// limit in the list's order and counts every row it found, and namesakes at
+// the limit are taken in the order of their hospital numbers.
+#include "hisdb/ListLimit.h"
+#include "platform/db/Connection.h"
+#include "tests/support/TestDb.h"
+#include <QtTest>
+
+namespace {
+
+QStringList column(const Recordset& rs, int c)
+{
+    QStringList out;
+    for (int r = 0; r < rs.recordCount(); ++r)
+        out << Recordset::toText(rs.cell(r, c)).trimmed();
+    return out;
+}
+
+} // namespace
+
+class TestPatientSearchLimits : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<TestDb> m_db;
+
+    Recordset call(const QString& proc, const QStringList& args)
+    {
+        QVariantList v;
+        for (const QString& a : args)
+            v << a;
+        return m_db->conn().call(QStringLiteral("Bravik..") + proc, v);
+    }
+
+    void patient(const QString& hosp, const QString& last, const QString& first)
+    {
+        m_db->exec(QStringLiteral("INSERT INTO Patient_Data..tbMaster (HospNum, LastName, FirstName, MiddleName) VALUES (?, ?, ?, '')"),
+                   {hosp, last, first});
+    }
+    void visit(const QString& id, const QString& hosp, const QString& plan, const QString& account)
+    {
+        m_db->exec(QStringLiteral("INSERT INTO Patient_Data..tbOutpatient (IDNum, HospNum, AdmDate, HospPlan, AccountNum)"
+                                  " VALUES (?, ?, '2026-01-05 08:00:00', ?, ?)"),
+                   {id, hosp, plan, account});
+    }
+
+private slots:
+    void init()
+    {
+        m_db = std::make_unique<TestDb>();
+        // Six SANTOS: A and B on personal plans; C to F on a company's plan,
+        // each with a package request; D to F also admitted (charged through
+        // the clinic). The first patients by name thus have none of the
+        // rows that the receivables, admissions and requests list.
+        const QStringList firsts{"A", "B", "C", "D", "E", "F"};
+        for (int i = 0; i < firsts.size(); ++i) {
+            const QString hosp = QStringLiteral("H%1").arg(i + 1);
+            const QString opd = QStringLiteral("00000%1B").arg(i + 1);
+            patient(hosp, QStringLiteral("SANTOS"), firsts[i]);
+            const bool company = i >= 2;
+            visit(opd, hosp, company ? QStringLiteral("C") : QStringLiteral("P"), company ? QStringLiteral("ACC") : QString());
+            if (company)
+                m_db->exec(QStringLiteral("INSERT INTO Bravik..tbBravikRequest (HospNum, IDNum, ControlNum, AccountNum, TransDate, Status)"
+                                          " VALUES (?, ?, ?, 'ACC', '2026-01-05 09:00:00', '')"),
+                           {hosp, opd, QStringLiteral("26-0000%1").arg(i + 1)});
+            if (i >= 3)
+                m_db->exec(QStringLiteral("INSERT INTO Bravik..tbBravikCharges (HospNum, IDNum, AccountNum, Amount, Status)"
+                                          " VALUES (?, ?, 'ACC', 100, '')"),
+                           {hosp, QStringLiteral("00000%1A").arg(i + 1)});
+        }
+    }
+    void cleanup()
+    {
+        hisdb::setListLimitForTests(0);
+        m_db.reset();
+    }
+
+    void aListChosenAfterThePatientsIsFilledToTheLimit_data()
+    {
+        QTest::addColumn<QString>("procedure");
+        QTest::addColumn<QStringList>("args");
+        QTest::addColumn<int>("firstNameColumn");
+        QTest::addColumn<QStringList>("listed");
+        QTest::addColumn<int>("found");
+        QTest::newRow("package, receivables") << "spBrv_SearchPatient_New" << QStringList{"0", "SANTOS", "", "-", "-", "O", "1"} << 1
+                                              << QStringList{"C", "D"} << 4;
+        QTest::newRow("package, admissions") << "spBrv_SearchPatient_New" << QStringList{"0", "SANTOS", "", "-", "-", "I", "0"} << 1
+                                             << QStringList{"D", "E"} << 3;
+        QTest::newRow("result entry, requests") << "spBrv_SearchRequestForResult" << QStringList{"0", "SANTOS", "", "", "", ""} << 1
+                                                << QStringList{"C", "D"} << 4;
+        QTest::newRow("result entry, names that contain the text")
+            << "spBrv_SearchRequestForResult" << QStringList{"5", "ANT", "", "", "", ""} << 1 << QStringList{"C", "D"} << 4;
+        QTest::newRow("package, every visit") << "spBrv_SearchPatient_New" << QStringList{"0", "SANTOS", "", "-", "-", "O", "0"} << 1
+                                              << QStringList{"A", "B"} << 6;
+        QTest::newRow("out-patients") << "spBrv_SearchOutPatient" << QStringList{"0", "SANTOS", "", "", ""} << 1
+                                      << QStringList{"A", "B"} << 6;
+        QTest::newRow("out-patients, company") << "spBrv_SearchOutPatient" << QStringList{"2", "", "", "", "ACC"} << 1
+                                               << QStringList{"C", "D"} << 4;
+    }
+    void aListChosenAfterThePatientsIsFilledToTheLimit()
+    {
+        QFETCH(QString, procedure);
+        QFETCH(QStringList, args);
+        QFETCH(int, firstNameColumn);
+        QFETCH(QStringList, listed);
+        QFETCH(int, found);
+        hisdb::setListLimitForTests(2);
+        const Recordset rs = call(procedure, args);
+        QCOMPARE(column(rs, firstNameColumn), listed);
+        QVERIFY(rs.isCut());
+        QCOMPARE(rs.foundCount(), qint64(found));
+        // Under the limit the whole list is the same rows, uncut.
+        hisdb::setListLimitForTests(0);
+        const Recordset whole = call(procedure, args);
+        QCOMPARE(whole.recordCount(), found);
+        QVERIFY(!whole.isCut());
+        QCOMPARE(column(whole, firstNameColumn).mid(0, listed.size()), listed);
+    }
+
+    // Two patients of the same name, the later hospital number made first:
+    // the list's order (name, then hospital number) decides which is listed.
+    void namesakesAtTheLimitComeInHospitalNumberOrder_data()
+    {
+        QTest::addColumn<QString>("procedure");
+        QTest::addColumn<QStringList>("args");
+        QTest::addColumn<int>("hospColumn");
+        QTest::newRow("package") << "spBrv_SearchPatient_New" << QStringList{"0", "ZAMORA", "", "-", "-", "O", "0"} << 4;
+        QTest::newRow("out-patients") << "spBrv_SearchOutPatient" << QStringList{"0", "ZAMORA", "", "", ""} << 3;
+    }
+    void namesakesAtTheLimitComeInHospitalNumberOrder()
+    {
+        QFETCH(QString, procedure);
+        QFETCH(QStringList, args);
+        QFETCH(int, hospColumn);
+        patient(QStringLiteral("H9"), QStringLiteral("ZAMORA"), QStringLiteral("JUAN"));
+        patient(QStringLiteral("H8"), QStringLiteral("ZAMORA"), QStringLiteral("JUAN"));
+        visit(QStringLiteral("000009B"), QStringLiteral("H9"), QStringLiteral("P"), QString());
+        visit(QStringLiteral("000008B"), QStringLiteral("H8"), QStringLiteral("P"), QString());
+        hisdb::setListLimitForTests(1);
+        const Recordset rs = call(procedure, args);
+        QCOMPARE(column(rs, hospColumn), QStringList{"H8"});
+        QCOMPARE(rs.foundCount(), qint64(2));
+    }
+};
+
+QTEST_MAIN(TestPatientSearchLimits)
+#include "test_patient_search_limits.moc"
