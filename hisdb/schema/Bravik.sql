@@ -43,7 +43,9 @@ CREATE TABLE IF NOT EXISTS tbBravikRequest (
 CREATE INDEX IF NOT EXISTS ixRequestIDNum ON tbBravikRequest (IDNum);
 -- The control number of a registration's active request, from the index alone.
 CREATE INDEX IF NOT EXISTS ixRequestSearch ON tbBravikRequest (IDNum, Status, ControlNum);
-CREATE INDEX IF NOT EXISTS ixRequestHospNum ON tbBravikRequest (HospNum);
+-- A patient's requests: whether one is active, and the control number of the
+-- latest, from the index alone.
+CREATE INDEX IF NOT EXISTS ixRequestHospNum ON tbBravikRequest (HospNum, Status, TransDate, ControlNum);
 CREATE INDEX IF NOT EXISTS ixRequestControlNum ON tbBravikRequest (ControlNum);
 CREATE INDEX IF NOT EXISTS ixRequestRefNum ON tbBravikRequest (RefNum);
 CREATE INDEX IF NOT EXISTS ixRequestTransDate ON tbBravikRequest (TransDate);
@@ -78,7 +80,9 @@ CREATE TABLE IF NOT EXISTS tbBravikCharges (
     CancelledBy VARCHAR(10),
     CancelDate  DATETIME
 );
-CREATE INDEX IF NOT EXISTS ixChargesRefNum ON tbBravikCharges (RefNum);
+-- A charge slip's lines; the amount of a registration's posting is summed
+-- from the index alone.
+CREATE INDEX IF NOT EXISTS ixChargesRefNum ON tbBravikCharges (RefNum, IDNum, Status, Amount);
 -- A registration's charge lines in the order of the lists, from the index alone.
 DROP INDEX IF EXISTS ixChargesIDNum;
 CREATE INDEX IF NOT EXISTS ixChargesRegistration ON tbBravikCharges (IDNum, TransDate, RefNum);

@@ -52,7 +52,9 @@ CREATE TABLE IF NOT EXISTS tbMaster (
     UserID                   VARCHAR(10),
     DateCreated              DATETIME
 );
-CREATE INDEX IF NOT EXISTS ixMasterName ON tbMaster (LastName, FirstName, MiddleName);
+-- The name searches in name order; the hospital number too, so that the lists
+-- of patients of a name and their counts read no master row.
+CREATE INDEX IF NOT EXISTS ixMasterName ON tbMaster (LastName, FirstName, MiddleName, HospNum);
 -- The patient search by first name alone and the company searches.
 CREATE INDEX IF NOT EXISTS ixMasterFirstName ON tbMaster (FirstName);
 CREATE INDEX IF NOT EXISTS ixMasterAccount ON tbMaster (AccountNum);
