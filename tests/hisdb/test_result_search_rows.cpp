@@ -29,11 +29,13 @@ QString beginsWithPattern(const QString& text)
 }
 
 // The result inquiry's patients: `where` on r (requests) and m (master).
+// Of a patient's requests made at the same moment, the first made gives
+// the control number (whatever index the requests are read through).
 QString inquiryReference(const QString& where)
 {
     return QStringLiteral("SELECT m.LastName, m.FirstName, m.MiddleName,"
                           " (SELECT r2.ControlNum FROM Bravik..tbBravikRequest r2 WHERE r2.HospNum = m.HospNum"
-                          "  AND COALESCE(r2.Status, '') <> 'C' ORDER BY r2.TransDate DESC LIMIT 1) AS ControlNum,"
+                          "  AND COALESCE(r2.Status, '') <> 'C' ORDER BY r2.TransDate DESC, r2.RequestID LIMIT 1) AS ControlNum,"
                           " m.HospNum "
                           "FROM Patient_Data..tbMaster m "
                           "WHERE EXISTS (SELECT 1 FROM Bravik..tbBravikRequest r WHERE r.HospNum = m.HospNum"
