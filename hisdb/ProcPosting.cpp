@@ -360,9 +360,10 @@ ProcResult searchForCancellation(Connection& conn, const QVariantList& args)
 // The name of a registration is the greatest of its requests' names; among
 // names that differ only in case or trailing blanks, the one of the active
 // request, then of the first posted, as the request index lists them.
-// The registrations found are gathered once; the lines listed are chosen
-// from the charge index of each (and all of them counted there), and only
-// they, and the requests of their registrations, are read.
+// The registrations found are gathered once, in their order, so that the
+// charge index is read along its pages; the lines listed are chosen from the
+// index entries of each (and all of them counted there), and only they, and
+// the requests of their registrations, are read.
 ProcResult searchForCancellationPerExam(Connection& conn, const QVariantList& args)
 {
     const QString text = arg(args, 0);
@@ -374,7 +375,7 @@ ProcResult searchForCancellationPerExam(Connection& conn, const QVariantList& ar
     params << listLimit() + 1;
     const Recordset rs = conn.execute(
         QStringLiteral("WITH f AS MATERIALIZED (%1), "
-                       "i AS MATERIALIZED (SELECT DISTINCT IDNum FROM f), "
+                       "i AS MATERIALIZED (SELECT DISTINCT IDNum FROM f ORDER BY IDNum), "
                        "k AS MATERIALIZED (SELECT c.LineID, c.IDNum FROM %2 ORDER BY c.TransDate DESC, c.RefNum DESC, c.LineID LIMIT ?), "
                        "m AS (SELECT IDNum, MAX(LastName) AS LastName, MAX(FirstName) AS FirstName, MAX(MiddleName) AS MiddleName "
                        "  FROM (SELECT r.IDNum, r.LastName, r.FirstName, r.MiddleName"
