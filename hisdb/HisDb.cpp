@@ -61,6 +61,30 @@ QString placedScript(QString s, const QString& database)
     return s;
 }
 
+// Drops each index of `script` (placed on `database`) that the database
+// holds with other columns than the script now gives it, so that the
+// script's CREATE INDEX IF NOT EXISTS builds it again as written. SQLite
+// keeps an index's statement as written after its name.
+void dropChangedIndexes(SqliteConnection& conn, const QString& database, const QString& script)
+{
+    static const QRegularExpression index(
+        QStringLiteral("CREATE\\s+(?:UNIQUE\\s+)?INDEX\\s+IF\\s+NOT\\s+EXISTS\\s+\\w+\\.(\\w+)\\s+(ON\\b[^;]*)"),
+        QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression after(QStringLiteral("\\bON\\b.*"), QRegularExpression::CaseInsensitiveOption |
+                                                                            QRegularExpression::DotMatchesEverythingOption);
+    for (auto it = index.globalMatch(script); it.hasNext();) {
+        const QRegularExpressionMatch m = it.next();
+        const Recordset stored = conn.execute(
+            QStringLiteral("SELECT sql FROM %1.sqlite_master WHERE type = 'index' AND name = ? COLLATE NOCASE").arg(database),
+            {m.captured(1)});
+        if (stored.isEmpty())
+            continue;
+        const QString was = after.match(stored.text(0)).captured(0).simplified();
+        if (was.compare(m.captured(2).simplified(), Qt::CaseInsensitive) != 0)
+            conn.execute(QStringLiteral("DROP INDEX %1.%2").arg(database, m.captured(1)));
+    }
+}
+
 } // namespace
 
 QString schemaScript(const QString& database)
@@ -94,8 +118,10 @@ void ensureSchema(SqliteConnection& conn, const std::function<void()>& upgrading
     // leaves the files as they were, and the next start runs it again.
     if (!changed.isEmpty())
         inTransaction(conn, [&] {
-            for (const auto& [db, script] : changed)
+            for (const auto& [db, script] : changed) {
+                dropChangedIndexes(conn, db, script);
                 conn.executeScript(script);
+            }
         });
     // The name searches seek each patient's visits and requests in indexes of
     // a million rows: a page cache of 32 MB for each of the two databases

@@ -41,16 +41,22 @@ Recordset limitedList(Connection& conn, const QString& sql, const QVariantList& 
 Recordset cutToLimit(Connection& conn, const Recordset& rs, const QString& countSql, const QVariantList& countParams,
                      const QString& narrowHint, bool sourceCut)
 {
+    if (rs.recordCount() <= listLimit() && !sourceCut)
+        return rs;
+    const Recordset counted = conn.execute(countSql, countParams);
+    return cutToFound(rs, counted.isEmpty() ? 0 : counted.cell(0, 0).toLongLong(), narrowHint);
+}
+
+Recordset cutToFound(const Recordset& rs, qint64 found, const QString& narrowHint)
+{
     const int limit = listLimit();
-    if (rs.recordCount() <= limit && !sourceCut)
+    if (rs.recordCount() <= limit && found <= rs.recordCount())
         return rs;
     QList<QVariantList> rows = rs.rows();
     if (rows.size() > limit)
         rows.resize(limit);
     const qint64 listed = rows.size();
     Recordset cut(rs.columns(), std::move(rows));
-    const Recordset counted = conn.execute(countSql, countParams);
-    qint64 found = counted.isEmpty() ? 0 : counted.cell(0, 0).toLongLong();
     if (rs.recordCount() > limit)
         found = qMax<qint64>(found, listed + 1);
     // The rows beyond the source's limit may add none to the list.

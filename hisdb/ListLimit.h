@@ -58,4 +58,8 @@ Recordset limitedList(Connection& conn, const QString& sql, const QVariantList& 
 Recordset cutToLimit(Connection& conn, const Recordset& rs, const QString& countSql, const QVariantList& countParams,
                      const QString& narrowHint, bool sourceCut = false);
 
+// The same for a list read with at most listLimit() + 1 rows whose count
+// `found` the caller read with it (in the same statement).
+Recordset cutToFound(const Recordset& rs, qint64 found, const QString& narrowHint);
+
 } // namespace hisdb

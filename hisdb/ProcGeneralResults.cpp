@@ -215,12 +215,21 @@ enum class Found { onMaster, onRequests };
 Recordset patients(Connection& conn, Found found, const QString& where, const QVariantList& params, const QString& narrowHint)
 {
     const QString active = QStringLiteral("COALESCE(r.Status, '') <> 'C'");
-    const QString chosen =
+    const QString hasActive =
+        QStringLiteral("EXISTS (SELECT 1 FROM Bravik..tbBravikRequest r WHERE r.HospNum = m.HospNum AND %1)").arg(active);
+    const QString chosen = found == Found::onMaster
+                               ? QStringLiteral("%1 AND %2").arg(where, hasActive)
+                               : QStringLiteral("m.HospNum IN (SELECT r.HospNum FROM Bravik..tbBravikRequest r WHERE %1 AND %2)")
+                                     .arg(where, active);
+    // The count of a name search looks up the requests of the patients
+    // found in the order of their hospital numbers, so that the request
+    // index is read along its pages rather than once per patient at random.
+    const QString count =
         found == Found::onMaster
-            ? QStringLiteral("%1 AND EXISTS (SELECT 1 FROM Bravik..tbBravikRequest r WHERE r.HospNum = m.HospNum AND %2)")
-                  .arg(where, active)
-            : QStringLiteral("m.HospNum IN (SELECT r.HospNum FROM Bravik..tbBravikRequest r WHERE %1 AND %2)")
-                  .arg(where, active);
+            ? QStringLiteral("SELECT COUNT(*) FROM (SELECT m.HospNum FROM Patient_Data..tbMaster m WHERE %1 ORDER BY m.HospNum) m "
+                             "WHERE %2")
+                  .arg(where, hasActive)
+            : QStringLiteral("SELECT COUNT(*) FROM Patient_Data..tbMaster m WHERE %1").arg(chosen);
     // The latest request: by date, and of two on the same date the first made.
     // A name search walks the name index in the list's order and stops at
     // the limit, so the control number is looked up for the listed alone.
@@ -234,7 +243,7 @@ Recordset patients(Connection& conn, Found found, const QString& where, const QV
                        "WHERE %1 "
                        "ORDER BY m.LastName, m.FirstName, m.MiddleName, m.HospNum")
             .arg(chosen),
-        params, QStringLiteral("SELECT COUNT(*) FROM Patient_Data..tbMaster m WHERE %1").arg(chosen), params, narrowHint);
+        params, count, params, narrowHint);
 }
 
 Recordset noPatients()

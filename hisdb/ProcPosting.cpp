@@ -321,10 +321,17 @@ const QString& requestsHint()
     return hint;
 }
 
+// The number of rows a cancellation search found, from the last column of
+// its rows (each row carries it).
+qint64 foundIn(const Recordset& rs)
+{
+    return rs.isEmpty() ? 0 : rs.cell(0, rs.columnCount() - 1).toLongLong();
+}
+
 // spBrv_SearchRequestForCancellation (search text): package requests, latest
-// first. The requests listed are chosen first (through the keys of the index
-// seeks and the request's date), and only they are read whole, summed and
-// looked up.
+// first. The requests found are gathered once: the first of them (by the
+// request's date) are read whole, summed and looked up, and all of them
+// counted, in one statement.
 ProcResult searchForCancellation(Connection& conn, const QVariantList& args)
 {
     const QString text = arg(args, 0);
@@ -334,17 +341,18 @@ ProcResult searchForCancellation(Connection& conn, const QVariantList& args)
     QVariantList params = match.params;
     params << listLimit() + 1;
     const Recordset rs = conn.execute(
-        QStringLiteral("SELECT r.IDNum, r.LastName, r.FirstName, r.MiddleName, r.PackageID, p.Description, r.RefNum, "
+        QStringLiteral("WITH f AS MATERIALIZED (%1), "
+                       "k AS (SELECT RequestID FROM f ORDER BY TransDate DESC, RequestID DESC LIMIT ?) "
+                       "SELECT r.IDNum, r.LastName, r.FirstName, r.MiddleName, r.PackageID, p.Description, r.RefNum, "
                        " COALESCE((SELECT SUM(c.Amount) FROM Bravik..tbBravikCharges c WHERE c.RefNum = r.RefNum AND c.IDNum = r.IDNum"
-                       "   AND COALESCE(c.Status, '') = COALESCE(r.Status, '')), 0), COALESCE(r.Status, ''), r.TransDate, %2 "
-                       "FROM (SELECT RequestID FROM (%1) ORDER BY TransDate DESC, RequestID DESC LIMIT ?) k "
-                       "CROSS JOIN Bravik..tbBravikRequest r ON r.RequestID = k.RequestID "
+                       "   AND COALESCE(c.Status, '') = COALESCE(r.Status, '')), 0), COALESCE(r.Status, ''), r.TransDate, %2, "
+                       " (SELECT COUNT(*) FROM f) "
+                       "FROM k CROSS JOIN Bravik..tbBravikRequest r ON r.RequestID = k.RequestID "
                        "LEFT JOIN Build_file..tbCoPackage p ON p.PackageID = r.PackageID "
                        "ORDER BY r.TransDate DESC, r.RequestID DESC")
             .arg(match.requests, hasResult(QStringLiteral("r.IDNum"))),
         params);
-    return single(cutToLimit(conn, cancellationList(rs, false), QStringLiteral("SELECT COUNT(*) FROM (%1)").arg(match.requests),
-                             match.params, requestsHint()));
+    return single(cutToFound(cancellationList(rs, false), foundIn(rs), requestsHint()));
 }
 
 // spBrv_SearchRequestCancellationPerExam (search text): the charge lines of
@@ -352,21 +360,22 @@ ProcResult searchForCancellation(Connection& conn, const QVariantList& args)
 // The name of a registration is the greatest of its requests' names; among
 // names that differ only in case or trailing blanks, the one of the active
 // request, then of the first posted, as the request index lists them.
-// The lines listed are chosen first, from the charge index of each
-// registration found; only they, and the requests of their registrations,
-// are read.
+// The registrations found are gathered once, in their order, so that the
+// charge index is read along its pages; the lines listed are chosen from the
+// index entries of each (and all of them counted there), and only they, and
+// the requests of their registrations, are read.
 ProcResult searchForCancellationPerExam(Connection& conn, const QVariantList& args)
 {
     const QString text = arg(args, 0);
     if (text.isEmpty())
         return single(Recordset(cancellationColumns(true), {}));
     const RequestMatch match = requestsMatching(text, QStringLiteral("IDNum, RequestID"));
-    const QString found = QStringLiteral("f AS MATERIALIZED (%1)").arg(match.requests);
-    const QString lines = QStringLiteral("(SELECT DISTINCT IDNum FROM f) i CROSS JOIN Bravik..tbBravikCharges c ON c.IDNum = i.IDNum");
+    const QString lines = QStringLiteral("i CROSS JOIN Bravik..tbBravikCharges c ON c.IDNum = i.IDNum");
     QVariantList params = match.params;
     params << listLimit() + 1;
     const Recordset rs = conn.execute(
-        QStringLiteral("WITH %1, "
+        QStringLiteral("WITH f AS MATERIALIZED (%1), "
+                       "i AS MATERIALIZED (SELECT DISTINCT IDNum FROM f ORDER BY IDNum), "
                        "k AS MATERIALIZED (SELECT c.LineID, c.IDNum FROM %2 ORDER BY c.TransDate DESC, c.RefNum DESC, c.LineID LIMIT ?), "
                        "m AS (SELECT IDNum, MAX(LastName) AS LastName, MAX(FirstName) AS FirstName, MAX(MiddleName) AS MiddleName "
                        "  FROM (SELECT r.IDNum, r.LastName, r.FirstName, r.MiddleName"
@@ -375,14 +384,13 @@ ProcResult searchForCancellationPerExam(Connection& conn, const QVariantList& ar
                        "        ORDER BY r.IDNum, r.Status, r.ControlNum, r.RequestID)"
                        "  GROUP BY IDNum) "
                        "SELECT c.IDNum, m.LastName, m.FirstName, m.MiddleName, c.ItemID, c.Description, c.RefNum, c.Amount, "
-                       " COALESCE(c.Status, ''), c.TransDate, %3 "
+                       " COALESCE(c.Status, ''), c.TransDate, %3, (SELECT COUNT(*) FROM %2) "
                        "FROM k CROSS JOIN Bravik..tbBravikCharges c ON c.LineID = k.LineID "
                        "JOIN m ON m.IDNum = c.IDNum "
                        "ORDER BY c.TransDate DESC, c.RefNum DESC, c.LineID")
-            .arg(found, lines, hasResult(QStringLiteral("c.IDNum"))),
+            .arg(match.requests, lines, hasResult(QStringLiteral("c.IDNum"))),
         params);
-    return single(cutToLimit(conn, cancellationList(rs, true), QStringLiteral("WITH %1 SELECT COUNT(*) FROM %2").arg(found, lines),
-                             match.params, requestsHint()));
+    return single(cutToFound(cancellationList(rs, true), foundIn(rs), requestsHint()));
 }
 
 // spBrv_CancelRequest (charge slip, ID number, user): the request and every

@@ -43,10 +43,11 @@ CREATE TABLE IF NOT EXISTS tbBravikRequest (
 CREATE INDEX IF NOT EXISTS ixRequestIDNum ON tbBravikRequest (IDNum);
 -- The control number of a registration's active request, from the index alone.
 CREATE INDEX IF NOT EXISTS ixRequestSearch ON tbBravikRequest (IDNum, Status, ControlNum);
--- A patient's requests with their status, date and account, from the index
--- alone (the searches by name walk the patients and seek their requests).
+-- A patient's requests with their status, date, account and control number,
+-- from the index alone: the searches by name walk the patients and seek their
+-- requests, and the latest active control number is read from it.
 DROP INDEX IF EXISTS ixRequestHospNum;
-CREATE INDEX IF NOT EXISTS ixRequestPatient ON tbBravikRequest (HospNum, Status, TransDate, AccountNum);
+CREATE INDEX IF NOT EXISTS ixRequestPatient ON tbBravikRequest (HospNum, Status, TransDate, AccountNum, ControlNum);
 CREATE INDEX IF NOT EXISTS ixRequestControlNum ON tbBravikRequest (ControlNum);
 CREATE INDEX IF NOT EXISTS ixRequestRefNum ON tbBravikRequest (RefNum);
 CREATE INDEX IF NOT EXISTS ixRequestTransDate ON tbBravikRequest (TransDate);
@@ -81,7 +82,9 @@ CREATE TABLE IF NOT EXISTS tbBravikCharges (
     CancelledBy VARCHAR(10),
     CancelDate  DATETIME
 );
-CREATE INDEX IF NOT EXISTS ixChargesRefNum ON tbBravikCharges (RefNum);
+-- A charge slip's lines; the amount of a registration's posting is summed
+-- from the index alone.
+CREATE INDEX IF NOT EXISTS ixChargesRefNum ON tbBravikCharges (RefNum, IDNum, Status, Amount);
 -- A registration's charge lines in the order of the lists, from the index alone.
 DROP INDEX IF EXISTS ixChargesIDNum;
 CREATE INDEX IF NOT EXISTS ixChargesRegistration ON tbBravikCharges (IDNum, TransDate, RefNum);

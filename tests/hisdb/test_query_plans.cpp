@@ -537,6 +537,45 @@ private slots:
         judge(QString::fromLatin1(QTest::currentDataTag()), offences(rec.statements));
     }
 
+    // The long lists of patients and requests read what they list and count
+    // from the entries of their indexes: every use of the named indexes
+    // covers the statement's columns (no table row read per patient found).
+    void longListsReadTheirIndexesAlone_data()
+    {
+        QTest::addColumn<QString>("procedure");
+        QTest::addColumn<QVariantList>("args");
+        QTest::addColumn<QStringList>("indexes");
+        const QString letter = m_keys.value(QStringLiteral("last")).left(1);
+        const QString abroad = m_keys.value(QStringLiteral("last:tbBravikOtherCountryResult")).left(1);
+        QTest::newRow("inquiry, one letter") << "Bravik..spBrv_SearchResult" << QVariantList{"0", letter, "-", "-", "-", "-"}
+                                             << QStringList{"ixMasterNames", "ixRequestPatient"};
+        QTest::newRow("other-country patients, one letter")
+            << "Bravik..spBrv_SearchCompanyResult" << QVariantList{"0", "OTHE", abroad, ""} << QStringList{"ixMasterNames"};
+        QTest::newRow("cancellation, one letter")
+            << "Bravik..spBrv_SearchRequestForCancellation" << QVariantList{letter} << QStringList{"ixChargesRefNum"};
+    }
+    void longListsReadTheirIndexesAlone()
+    {
+        QFETCH(QString, procedure);
+        QFETCH(QVariantList, args);
+        QFETCH(QStringList, indexes);
+        const hisdb::ScopedListLimit limit(1);
+        const Procedure& proc = ProcedureRegistry::instance().resolve(procedure, int(args.size()));
+        TapConnection rec(m_db->conn(), true);
+        proc.fn(rec, args);
+        PlanJudge judge(m_db->conn());
+        QSet<QString> used;
+        for (const TapConnection::Statement& s : rec.statements)
+            for (const QString& line : judge.plan(s.sql, s.params))
+                for (const QString& index : indexes)
+                    if (line.contains(QStringLiteral(" INDEX %1 ").arg(index))) {
+                        used.insert(index);
+                        QVERIFY2(line.contains(QStringLiteral("COVERING INDEX %1 ").arg(index)),
+                                 qPrintable(s.sql.simplified() + QStringLiteral("\n") + line));
+                    }
+        QCOMPARE(used.size(), indexes.size());
+    }
+
     void reportQueriesReadNoGrowingTableWhole_data()
     {
         QTest::addColumn<QString>("name");

@@ -29,6 +29,8 @@ QString beginsWithPattern(const QString& text)
 }
 
 // The result inquiry's patients: `where` on r (requests) and m (master).
+// Of a patient's requests made at the same moment, the first made gives
+// the control number (whatever index the requests are read through).
 QString inquiryReference(const QString& where)
 {
     return QStringLiteral("SELECT m.LastName, m.FirstName, m.MiddleName,"

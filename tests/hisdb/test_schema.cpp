@@ -43,6 +43,31 @@ private slots:
         QVERIFY(c->execute(QStringLiteral("PRAGMA Build_file.user_version")).value(0).toInt() != 7);
     }
 
+    // An index that a file made by an earlier version holds with other
+    // columns is built again as the scripts now give it, with its rows; an
+    // index the scripts left as it was is kept as it is.
+    void changedIndexIsBuiltAgain()
+    {
+        const auto index = [&](const char* name) {
+            return c->execute(QStringLiteral("SELECT sql, rootpage FROM Patient_Data.sqlite_master WHERE name = ?"),
+                              {QString::fromLatin1(name)});
+        };
+        c->execute(QStringLiteral("INSERT INTO Patient_Data..tbMaster (HospNum, LastName, FirstName) VALUES ('H1', 'ABAD', 'ANA')"));
+        const Recordset kept = index("ixMasterMiddleName");
+        c->executeScript(QStringLiteral("DROP INDEX Patient_Data.ixMasterNames;"
+                                        "CREATE INDEX Patient_Data.ixMasterNames ON tbMaster (LastName);"
+                                        "PRAGMA Patient_Data.user_version = 7;"));
+        hisdb::ensureSchema(*c);
+        const QString rebuilt = index("ixMasterNames").text(0);
+        QVERIFY2(rebuilt.contains(QLatin1String("HospNum")), qPrintable(rebuilt));
+        QCOMPARE(index("ixMasterMiddleName").rows(), kept.rows());
+        QCOMPARE(c->execute(QStringLiteral("SELECT HospNum FROM Patient_Data..tbMaster INDEXED BY ixMasterNames "
+                                           "WHERE LastName >= 'AB' AND LastName < 'AC'"))
+                     .text(0),
+                 QStringLiteral("H1"));
+        c->execute(QStringLiteral("DELETE FROM Patient_Data..tbMaster"));
+    }
+
     void everyTableIsInItsDatabase_data()
     {
         QTest::addColumn<QString>("database");
