@@ -11,6 +11,7 @@
 #include "platform/report/Report.h"
 #include "platform/report/ReportDocument.h"
 #include "platform/ui/FlexGrid.h"
+#include "hisdb/ListLimit.h"
 #include "platform/ui/ModalHost.h"
 #include "tests/support/Controls.h"
 #include "tests/support/DrawnColour.h"
@@ -23,6 +24,7 @@
 #include <QDialog>
 #include <QHeaderView>
 #include <QDir>
+#include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPlainTextEdit>
@@ -392,8 +394,9 @@ void searchCompaniesUntilListed(QDialog* w)
     }
 }
 
-// Searches by the starts of last names until the patient list lists someone.
-void searchUntilListed(QDialog* w, const RouteDriver&)
+// Searches by the starts of last names until the patient list lists someone
+// (or, with `untilCut`, until it says it is cut).
+void searchByLastNames(QDialog* w, bool untilCut)
 {
     auto* box = w->findChild<QLineEdit*>(QStringLiteral("txtLastName"));
     auto* list = w->findChild<FlexGrid*>(QStringLiteral("grdPatient"));
@@ -404,9 +407,19 @@ void searchUntilListed(QDialog* w, const RouteDriver&)
         box->clear();
         QTest::keyClicks(box, QString::fromLatin1(start));
         button->click();
-        if (!emptyLists(w).contains(list->objectName()))
+        if (untilCut ? !list->cutNotice().isEmpty() : !emptyLists(w).contains(list->objectName()))
             return;
     }
+}
+
+void searchUntilListed(QDialog* w, const RouteDriver&)
+{
+    searchByLastNames(w, false);
+}
+
+void searchUntilCut(QDialog* w, const RouteDriver&)
+{
+    searchByLastNames(w, true);
 }
 
 QString shotName(const QString& label)
@@ -583,6 +596,56 @@ private slots:
         QVERIFY2(wholeCut.isEmpty(), qPrintable(QStringLiteral("\"%1\" cuts %2").arg(title, wholeCut.join(", "))));
         QVERIFY2(roomLeft.isEmpty(), qPrintable(QStringLiteral("\"%1\": %2").arg(title, roomLeft.join("; "))));
         QVERIFY2(sideways.isEmpty(), qPrintable(QStringLiteral("\"%1\" scrolls sideways: %2").arg(title, sideways.join(", "))));
+    }
+
+    // A search that finds more than its list may hold says so under the list,
+    // and the notice is read whole: inside its list, and not clipped.
+    void cutListsSayItWhole_data() { searchesKeepTheWindowAndShowValuesWhole_data(); }
+
+    void cutListsSayItWhole()
+    {
+        QFETCH(int, index);
+        const hisdb::ScopedListLimit limit(1);
+        WindowRoute route = allWindowRoutes().at(index);
+        const RouteAction fill = route.fill;
+        route.fill = [&](QDialog* w, const RouteDriver& d) {
+            searchUntilCut(w, d);
+            auto* list = w->findChild<FlexGrid*>(QStringLiteral("grdPatient"));
+            if (fill && list && list->cutNotice().isEmpty())
+                fill(w, d);
+            searchCompaniesUntilListed(w);
+        };
+        QString title, notice;
+        QStringList clipped;
+        const RouteResult r = openRoute(route, [&](QDialog* w) {
+            QApplication::processEvents();
+            title = w->windowTitle();
+            if (auto* list = w->findChild<FlexGrid*>(QStringLiteral("grdPatient")))
+                notice = list->cutNotice();
+            for (FlexGrid* grid : w->findChildren<FlexGrid*>()) {
+                auto* label = grid->findChild<QLabel*>(QStringLiteral("cutNotice"), Qt::FindDirectChildrenOnly);
+                if (!grid->isVisible() || !label || !label->isVisible())
+                    continue;
+                const QRect room = label->contentsRect();
+                const QRect need = label->fontMetrics().boundingRect(room, Qt::TextWordWrap | label->alignment(), label->text());
+                if (need.width() > room.width() || need.height() > room.height() || !grid->rect().contains(label->geometry()))
+                    clipped << QStringLiteral("%1 (%2 x %3 for text of %4 x %5)").arg(grid->objectName()).arg(room.width())
+                                   .arg(room.height()).arg(need.width()).arg(need.height());
+            }
+            const QString folder = qEnvironmentVariable("VELMORA_WINDOW_SHOTS");
+            if (!folder.isEmpty() && w->screen()) {
+                QTest::qWait(150);
+                QDir().mkpath(folder);
+                w->screen()->grabWindow(0).save(QDir(folder).filePath("cut-" + shotName(route.label) + ".png"));
+            }
+        });
+        QVERIFY2(r.reached, qPrintable(r.messages.join(" / ")));
+        // The demo clinic has results of one client company for one patient
+        // of a letter only: those lists are whole at any limit.
+        if (notice.isEmpty() && route.window == QLatin1String("frmSearchCompanyResult"))
+            QSKIP("no two patients of one letter with these results in the demo clinic");
+        QVERIFY2(!notice.isEmpty(), qPrintable(QStringLiteral("\"%1\" listed one patient of several without a word").arg(title)));
+        QVERIFY2(clipped.isEmpty(), qPrintable(QStringLiteral("\"%1\" clips its notice: %2").arg(title, clipped.join("; "))));
     }
 };
 
