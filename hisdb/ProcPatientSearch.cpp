@@ -5,6 +5,7 @@
 #include "hisdb/Procedures.h"
 #include "platform/db/Connection.h"
 #include "platform/db/ProcedureRegistry.h"
+#include <optional>
 
 // The searches of the patient search window and the charge check of a
 // chosen registration. A search box holding "-" or nothing is not given.
@@ -168,14 +169,17 @@ const QString kPatientOrder = QStringLiteral(" ORDER BY k1, k2, k3, k4, k5 DESC"
 // order up to one row past the limit, from indexes where it can, walking the
 // patients' name index so that it stops at the limit; `select` (its columns
 // with "%1" for the FROM) then reads the costly columns of the rows listed
-// only, through `joins` to `k`. `count` counts every row `keys` finds; when
-// it is empty, the last column of `select` holds that count.
+// only, through `joins` to `k`. `count` counts every row `keys` finds (with
+// `countParams`, else `params`); when it is empty, the last column of
+// `select` holds that count.
 Recordset keyedList(Connection& conn, const QString& keys, const QString& order, const QString& select, const QString& joins,
-                    const QVariantList& params, const QString& count, const QString& narrowHint)
+                    const QVariantList& params, const QString& count, const QString& narrowHint,
+                    const std::optional<QVariantList>& countParams = std::nullopt)
 {
     const QString from = QStringLiteral(" FROM (%1%2 LIMIT %3) k %4").arg(keys, order).arg(listLimit() + 1).arg(joins);
     const Recordset rs = conn.execute(select.arg(from) + order, params);
-    return count.isEmpty() ? cutToCountColumn(rs, narrowHint) : cutToLimit(conn, rs, count, params, narrowHint);
+    return count.isEmpty() ? cutToCountColumn(rs, narrowHint)
+                           : cutToLimit(conn, rs, count, countParams.value_or(params), narrowHint);
 }
 
 // The registrations of the patients found: out-patient visits that are not
@@ -195,6 +199,7 @@ ProcResult searchPatientNew(Connection& conn, const QVariantList& args)
                                    QStringLiteral("ControlNum"));
     QVariantList params = f.params;
     QString keys, count, columns, joins;
+    std::optional<QVariantList> countParams;
     if (inPatient) {
         // A patient's admissions are the charge lines that are no out-patient
         // visit's, grouped by admission, read through the charges' hospital-
@@ -229,11 +234,22 @@ ProcResult searchPatientNew(Connection& conn, const QVariantList& args)
         }
         keys = QStringLiteral("SELECT m.rowid AS mr, v.rowid AS vr, ") + sortKeys(QStringLiteral("v.IDNum")) + from;
         count = QStringLiteral("SELECT COUNT(*)") + from;
+        if (walkIns && !f.none) {
+            // A patient found lists each of their visits, or one walk-in row:
+            // the patients, plus their visits, less the patients with a visit.
+            // The visits are sought for the patients gathered in the order of
+            // their hospital numbers, along the visits' index.
+            count = QStringLiteral("SELECT (SELECT COUNT(*) FROM %1 WHERE %2) + (SELECT COUNT(*) - COUNT(DISTINCT v.HospNum)"
+                                   " FROM Patient_Data..tbOutpatient v WHERE IFNULL(v.OPDStatus, '') <> 'R'"
+                                   " AND v.HospNum IN (SELECT m.HospNum FROM %1 WHERE %2))")
+                        .arg(f.master, f.where);
+            countParams = f.params + f.params;
+        }
         columns = packageColumns(kVisitControl, kPlanAccount, QStringLiteral("IFNULL(v.IDNum, 'WALKIN')"));
         joins = QStringLiteral("JOIN Patient_Data..tbMaster m ON m.rowid = k.mr LEFT JOIN Patient_Data..tbOutpatient v ON v.rowid = k.vr");
     }
     return single(keyedList(conn, keys, kPatientOrder, QStringLiteral("SELECT ") + columns + QStringLiteral("%1"), joins, params,
-                            count, f.narrowHint));
+                            count, f.narrowHint, countParams));
 }
 
 // A company's registrations that still await their package: out-patient

@@ -146,6 +146,25 @@ private slots:
             QCOMPARE(rs.foundCount(), qint64(4));
     }
 
+    // A package list that is cut counts a row for each visit that is not
+    // revoked and one for each patient without such a visit (a walk-in).
+    void aPackageListCountsEachVisitAndEachWalkIn()
+    {
+        patient(QStringLiteral("H7"), QStringLiteral("SANTOS"), QStringLiteral("G"));
+        patient(QStringLiteral("H8"), QStringLiteral("SANTOS"), QStringLiteral("H"));
+        visit(QStringLiteral("000011B"), QStringLiteral("H1"), QStringLiteral("P"), QString());
+        visit(QStringLiteral("000012B"), QStringLiteral("H1"), QStringLiteral("P"), QString());
+        visit(QStringLiteral("000013B"), QStringLiteral("H8"), QStringLiteral("P"), QString());
+        m_db->exec(QStringLiteral("UPDATE Patient_Data..tbOutpatient SET OPDStatus = 'R' WHERE IDNum IN ('000012B', '000013B')"));
+        hisdb::setListLimitForTests(2);
+        const Recordset rs = call(QStringLiteral("spBrv_SearchPatient_New"), {"0", "SANTOS", "", "-", "-", "O", "0"});
+        QVERIFY(rs.isCut());
+        // six patients' visits, H1's second visit, and H7 and H8 as walk-ins
+        QCOMPARE(rs.foundCount(), qint64(9));
+        hisdb::setListLimitForTests(0);
+        QCOMPARE(call(QStringLiteral("spBrv_SearchPatient_New"), {"0", "SANTOS", "", "-", "-", "O", "0"}).recordCount(), 9);
+    }
+
     // A name that contains the text counts each active request of its
     // patients (a status left empty or never set), and no cancelled one.
     void aNameThatContainsTheTextCountsEachActiveRequest()
