@@ -65,4 +65,17 @@ Recordset cutToFound(const Recordset& rs, qint64 found, const QString& narrowHin
     return cut;
 }
 
+Recordset cutToCountColumn(const Recordset& rs, const QString& narrowHint)
+{
+    QStringList columns = rs.columns();
+    if (columns.isEmpty())
+        return rs;
+    columns.removeLast();
+    const qint64 found = rs.isEmpty() ? 0 : rs.cell(0, rs.columnCount() - 1).toLongLong();
+    QList<QVariantList> rows = rs.rows();
+    for (QVariantList& row : rows)
+        row.removeLast();
+    return cutToFound(Recordset(columns, std::move(rows)), found, narrowHint);
+}
+
 } // namespace hisdb

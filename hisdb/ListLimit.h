@@ -62,4 +62,9 @@ Recordset cutToLimit(Connection& conn, const Recordset& rs, const QString& count
 // `found` the caller read with it (in the same statement).
 Recordset cutToFound(const Recordset& rs, qint64 found, const QString& narrowHint);
 
+// The same for a list read with at most listLimit() + 1 rows whose last
+// column holds, on every row, how many rows the statement found in all
+// (COUNT(*) OVER () before its LIMIT): that column is dropped from the list.
+Recordset cutToCountColumn(const Recordset& rs, const QString& narrowHint);
+
 } // namespace hisdb

@@ -5,6 +5,7 @@
 #include "hisdb/Procedures.h"
 #include "platform/db/Connection.h"
 #include "platform/db/ProcedureRegistry.h"
+#include <optional>
 
 // The searches of the patient search window and the charge check of a
 // chosen registration. A search box holding "-" or nothing is not given.
@@ -168,12 +169,17 @@ const QString kPatientOrder = QStringLiteral(" ORDER BY k1, k2, k3, k4, k5 DESC"
 // order up to one row past the limit, from indexes where it can, walking the
 // patients' name index so that it stops at the limit; `select` (its columns
 // with "%1" for the FROM) then reads the costly columns of the rows listed
-// only, through `joins` to `k`. `count` counts every row `keys` finds.
+// only, through `joins` to `k`. `count` counts every row `keys` finds (with
+// `countParams`, else `params`); when it is empty, the last column of
+// `select` holds that count.
 Recordset keyedList(Connection& conn, const QString& keys, const QString& order, const QString& select, const QString& joins,
-                    const QVariantList& params, const QString& count, const QString& narrowHint)
+                    const QVariantList& params, const QString& count, const QString& narrowHint,
+                    const std::optional<QVariantList>& countParams = std::nullopt)
 {
     const QString from = QStringLiteral(" FROM (%1%2 LIMIT %3) k %4").arg(keys, order).arg(listLimit() + 1).arg(joins);
-    return cutToLimit(conn, conn.execute(select.arg(from) + order, params), count, params, narrowHint);
+    const Recordset rs = conn.execute(select.arg(from) + order, params);
+    return count.isEmpty() ? cutToCountColumn(rs, narrowHint)
+                           : cutToLimit(conn, rs, count, countParams.value_or(params), narrowHint);
 }
 
 // The registrations of the patients found: out-patient visits that are not
@@ -193,6 +199,7 @@ ProcResult searchPatientNew(Connection& conn, const QVariantList& args)
                                    QStringLiteral("ControlNum"));
     QVariantList params = f.params;
     QString keys, count, columns, joins;
+    std::optional<QVariantList> countParams;
     if (inPatient) {
         // A patient's admissions are the charge lines that are no out-patient
         // visit's, grouped by admission, read through the charges' hospital-
@@ -227,11 +234,22 @@ ProcResult searchPatientNew(Connection& conn, const QVariantList& args)
         }
         keys = QStringLiteral("SELECT m.rowid AS mr, v.rowid AS vr, ") + sortKeys(QStringLiteral("v.IDNum")) + from;
         count = QStringLiteral("SELECT COUNT(*)") + from;
+        if (walkIns && !f.none) {
+            // A patient found lists each of their visits, or one walk-in row:
+            // the patients, plus their visits, less the patients with a visit.
+            // The visits are sought for the patients gathered in the order of
+            // their hospital numbers, along the visits' index.
+            count = QStringLiteral("SELECT (SELECT COUNT(*) FROM %1 WHERE %2) + (SELECT COUNT(*) - COUNT(DISTINCT v.HospNum)"
+                                   " FROM Patient_Data..tbOutpatient v WHERE IFNULL(v.OPDStatus, '') <> 'R'"
+                                   " AND v.HospNum IN (SELECT m.HospNum FROM %1 WHERE %2))")
+                        .arg(f.master, f.where);
+            countParams = f.params + f.params;
+        }
         columns = packageColumns(kVisitControl, kPlanAccount, QStringLiteral("IFNULL(v.IDNum, 'WALKIN')"));
         joins = QStringLiteral("JOIN Patient_Data..tbMaster m ON m.rowid = k.mr LEFT JOIN Patient_Data..tbOutpatient v ON v.rowid = k.vr");
     }
     return single(keyedList(conn, keys, kPatientOrder, QStringLiteral("SELECT ") + columns + QStringLiteral("%1"), joins, params,
-                            count, f.narrowHint));
+                            count, f.narrowHint, countParams));
 }
 
 // A company's registrations that still await their package: out-patient
@@ -273,15 +291,17 @@ const QString kRequestOrder = QStringLiteral(" ORDER BY 1, 2, 3, r.TransDate DES
 
 // The requests that `from` (over r and m) finds, by their patients' names and
 // newest first (namesakes' requests together, by date): their ids and sort
-// columns first, up to the limit, then the columns of those listed.
-Recordset requestList(Connection& conn, const QString& from, const QVariantList& params, const QString& narrowHint)
+// columns first, up to the limit, then the columns of those listed. A list
+// that finds more is counted with `count` (the same params), or by `from`.
+Recordset requestList(Connection& conn, const QString& from, const QVariantList& params, const QString& narrowHint,
+                      const QString& count = QString())
 {
     return keyedList(conn,
                      QStringLiteral("SELECT m.rowid AS mr, r.rowid AS rr, m.LastName AS k1, m.FirstName AS k2,"
                                     " m.MiddleName AS k3, r.TransDate AS k4, r.RequestID AS k5") + from,
                      QStringLiteral(" ORDER BY k1, k2, k3, k4 DESC, k5 DESC"), kRequestSelect,
                      QStringLiteral("JOIN Patient_Data..tbMaster m ON m.rowid = k.mr JOIN Bravik..tbBravikRequest r ON r.rowid = k.rr"),
-                     params, QStringLiteral("SELECT COUNT(*)") + from, narrowHint);
+                     params, count.isEmpty() ? QStringLiteral("SELECT COUNT(*)") + from : count, narrowHint);
 }
 
 // Registrations whose package was posted and that await their examination
@@ -299,7 +319,14 @@ ProcResult searchRequestForResult(Connection& conn, const QVariantList& args)
         return single(limitedList(conn, kRequestSelect.arg(from) + kRequestOrder, f.params,
                                   QStringLiteral("SELECT COUNT(*)") + from, f.params, f.narrowHint));
     }
-    return single(requestList(conn, kRequestFrom.arg(f.master) + QStringLiteral(" WHERE ") + f.where, f.params, f.narrowHint));
+    // The count gathers the patients found first (a hospital number is one
+    // patient's), so that their active requests are sought in the order of
+    // the requests' patient index rather than in the order of the names.
+    const QString count = QStringLiteral("SELECT COUNT(*) FROM Bravik..tbBravikRequest r WHERE IFNULL(r.Status, '') = ''"
+                                         " AND r.HospNum IN (SELECT m.HospNum FROM %1 WHERE %2)")
+                              .arg(f.master, f.where);
+    return single(requestList(conn, kRequestFrom.arg(f.master) + QStringLiteral(" WHERE ") + f.where, f.params, f.narrowHint,
+                              count));
 }
 
 // The pending requests of a company, named by its account number or by its
@@ -356,10 +383,12 @@ ProcResult searchOutPatient(Connection& conn, const QVariantList& args)
     const QString key = procArg(args, 0);
     const QString last = procArg(args, 1).trimmed(), first = procArg(args, 2).trimmed();
     const QString hosp = procArg(args, 3).trimmed(), account = procArg(args, 4).trimmed();
-    // The patients that `from` names in name order (a name search walks the
-    // name index and stops at the limit); their columns are read for those
-    // listed.
-    const auto rows = [&](const QString& with, const QString& from, const QVariantList& params, const QString& narrowHint) {
+    // The patients that `keys` lists (row id mr, sort columns k1..k4) in name
+    // order (a name search walks the name index and stops at the limit);
+    // their columns are read for those listed, `plan` being the account of a
+    // listed patient's plan (over m, or a column of the keys k).
+    const auto rows = [&](const QString& with, const QString& keys, const QString& plan, const QVariantList& params,
+                          const QString& count, const QString& narrowHint) {
         static const QString select = QStringLiteral(
             "SELECT m.LastName AS Lastname, m.FirstName AS Firstname, m.MiddleName AS Middlename, m.HospNum AS [Hospital No.],"
             " %1 AS [Civil Status], IFNULL(m.Sex, '') AS Sex, %2 AS [Birth Date],"
@@ -367,34 +396,41 @@ ProcResult searchOutPatient(Connection& conn, const QVariantList& args)
             " CASE WHEN m.PlanAccount = '' THEN m.HospNum ELSE m.PlanAccount END AS [Account Code],"
             " IFNULL((SELECT y.Company FROM Build_file..tbCoCompany y WHERE y.Accountnum = m.PlanAccount LIMIT 1), '') AS Company,"
             " IFNULL(m.HouseStreet, '') AS [House/Street], IFNULL(m.Barangay, '') AS Barangay,"
-            " IFNULL(NULLIF(m.Town, ''), IFNULL(m.Province, '')) AS [Town/Province]"
+            " IFNULL(NULLIF(m.Town, ''), IFNULL(m.Province, '')) AS [Town/Province]%5"
             " FROM (SELECT k.*, m.*, %3 AS PlanAccount %4) m");
-        const QString keys = QStringLiteral("SELECT m.rowid AS mr, m.LastName AS k1, m.FirstName AS k2, m.MiddleName AS k3,"
-                                            " m.HospNum AS k4") + from;
+        // Without a count statement the keys count what they find themselves.
+        const QString found = count.isEmpty() ? QStringLiteral(", m.kFound") : QString();
         return single(keyedList(conn, keys, QStringLiteral(" ORDER BY k1, k2, k3, k4"),
-                                with + select.arg(kRowCivilStatus, kBirth, kPatientPlan, QStringLiteral("%1")),
-                                QStringLiteral("JOIN Patient_Data..tbMaster m ON m.rowid = k.mr"), params,
-                                with + QStringLiteral("SELECT COUNT(*)") + from, narrowHint));
+                                with + select.arg(kRowCivilStatus, kBirth, plan, QStringLiteral("%1"), found),
+                                QStringLiteral("JOIN Patient_Data..tbMaster m ON m.rowid = k.mr"), params, count, narrowHint));
     };
+    const QString patientKeys = QStringLiteral("SELECT m.rowid AS mr, m.LastName AS k1, m.FirstName AS k2, m.MiddleName AS k3,"
+                                               " m.HospNum AS k4");
 
     // The company search: "2" with the account number (or the company's
     // code) as the fifth value finds the patients whose plan is on it: of
     // the patients with a visit or a master on one of its accounts (p), those
     // whose plan is on it, sorted by the names of the index that the
-    // hospital number leads.
+    // hospital number leads. They are gathered once: the plan of each is
+    // read once (the inner LIMIT keeps it from being read again by the
+    // filter), and all of them are counted in the same statement.
     if (given(account)) {
-        const QString from = QStringLiteral(" FROM p CROSS JOIN Patient_Data..tbMaster m INDEXED BY ixMasterPatientNames"
-                                            " ON m.HospNum = p.HospNum WHERE %1 IN a").arg(kPatientPlan);
+        const QString keys = QStringLiteral("SELECT *, COUNT(*) OVER () AS kFound FROM (")
+                             + patientKeys
+                             + QStringLiteral(", %1 AS kPlan FROM p CROSS JOIN Patient_Data..tbMaster m INDEXED BY ixMasterPatientNames"
+                                              " ON m.HospNum = p.HospNum LIMIT -1) WHERE kPlan IN a")
+                                   .arg(kPatientPlan);
         return rows(QStringLiteral("WITH a(Acct) AS (SELECT ? UNION SELECT Accountnum FROM Build_file..tbCoCompany WHERE CompanyID = ?),"
                                    " p(HospNum) AS MATERIALIZED (SELECT HospNum FROM Patient_Data..tbOutpatient"
                                    " WHERE AccountNum IN (SELECT Acct FROM a)"
                                    " UNION SELECT HospNum FROM Patient_Data..tbMaster WHERE AccountNum IN (SELECT Acct FROM a)) "),
-                    from, {account, account}, kSearchByName);
+                    keys, QStringLiteral("k.kPlan"), {account, account}, QString(), kSearchByName);
     }
     // No control number is sent: a search by it finds nothing.
     const Filter f = key == QLatin1String("1") ? Filter{QString(), {}, true}
                                               : patientFilter(key, last, first, hosp, QString(), QString(), QString());
-    return rows(QString(), QStringLiteral(" FROM %1 WHERE %2").arg(f.master, whereOf(f)), f.params, f.narrowHint);
+    const QString from = QStringLiteral(" FROM %1 WHERE %2").arg(f.master, whereOf(f));
+    return rows(QString(), patientKeys + from, kPatientPlan, f.params, QStringLiteral("SELECT COUNT(*)") + from, f.narrowHint);
 }
 
 // A row for each active package request of the registration: the package

@@ -117,6 +117,67 @@ private slots:
         QCOMPARE(column(whole, firstNameColumn).mid(0, listed.size()), listed);
     }
 
+    // A company's out-patient list counts what it finds in the statement that
+    // lists it: the count is no column of the list, and a list that holds
+    // every row found (or none) is not cut.
+    void aCompanyListCountedWithItsRowsIsCutOnlyPastTheLimit_data()
+    {
+        QTest::addColumn<QString>("account");
+        QTest::addColumn<int>("limit");
+        QTest::addColumn<int>("listed");
+        QTest::addColumn<bool>("cut");
+        QTest::newRow("past the limit") << "ACC" << 3 << 3 << true;
+        QTest::newRow("at the limit") << "ACC" << 4 << 4 << false;
+        QTest::newRow("nothing found") << "NONE" << 2 << 0 << false;
+    }
+    void aCompanyListCountedWithItsRowsIsCutOnlyPastTheLimit()
+    {
+        QFETCH(QString, account);
+        QFETCH(int, limit);
+        QFETCH(int, listed);
+        QFETCH(bool, cut);
+        hisdb::setListLimitForTests(limit);
+        const Recordset rs = call(QStringLiteral("spBrv_SearchOutPatient"), {"2", "", "", "", account});
+        QCOMPARE(rs.columnCount(), 14);
+        QCOMPARE(rs.columns().last(), QStringLiteral("Town/Province"));
+        QCOMPARE(rs.recordCount(), listed);
+        QCOMPARE(rs.isCut(), cut);
+        if (cut)
+            QCOMPARE(rs.foundCount(), qint64(4));
+    }
+
+    // A package list that is cut counts a row for each visit that is not
+    // revoked and one for each patient without such a visit (a walk-in).
+    void aPackageListCountsEachVisitAndEachWalkIn()
+    {
+        patient(QStringLiteral("H7"), QStringLiteral("SANTOS"), QStringLiteral("G"));
+        patient(QStringLiteral("H8"), QStringLiteral("SANTOS"), QStringLiteral("H"));
+        visit(QStringLiteral("000011B"), QStringLiteral("H1"), QStringLiteral("P"), QString());
+        visit(QStringLiteral("000012B"), QStringLiteral("H1"), QStringLiteral("P"), QString());
+        visit(QStringLiteral("000013B"), QStringLiteral("H8"), QStringLiteral("P"), QString());
+        m_db->exec(QStringLiteral("UPDATE Patient_Data..tbOutpatient SET OPDStatus = 'R' WHERE IDNum IN ('000012B', '000013B')"));
+        hisdb::setListLimitForTests(2);
+        const Recordset rs = call(QStringLiteral("spBrv_SearchPatient_New"), {"0", "SANTOS", "", "-", "-", "O", "0"});
+        QVERIFY(rs.isCut());
+        // six patients' visits, H1's second visit, and H7 and H8 as walk-ins
+        QCOMPARE(rs.foundCount(), qint64(9));
+        hisdb::setListLimitForTests(0);
+        QCOMPARE(call(QStringLiteral("spBrv_SearchPatient_New"), {"0", "SANTOS", "", "-", "-", "O", "0"}).recordCount(), 9);
+    }
+
+    // A name that contains the text counts each active request of its
+    // patients (a status left empty or never set), and no cancelled one.
+    void aNameThatContainsTheTextCountsEachActiveRequest()
+    {
+        m_db->exec(QStringLiteral("INSERT INTO Bravik..tbBravikRequest (HospNum, IDNum, ControlNum, AccountNum, TransDate, Status)"
+                                  " VALUES ('H3', '000003B', '26-00010', 'ACC', '2026-01-06 09:00:00', NULL),"
+                                  " ('H3', '000003B', '26-00011', 'ACC', '2026-01-07 09:00:00', 'C')"));
+        hisdb::setListLimitForTests(1);
+        const Recordset rs = call(QStringLiteral("spBrv_SearchRequestForResult"), {"5", "ANT", "", "", "", ""});
+        QVERIFY(rs.isCut());
+        QCOMPARE(rs.foundCount(), qint64(5));
+    }
+
     // Two patients of the same name, the later hospital number made first:
     // the list's order (name, then hospital number) decides which is listed.
     void namesakesAtTheLimitComeInHospitalNumberOrder_data()
