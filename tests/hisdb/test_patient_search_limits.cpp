@@ -7,18 +7,6 @@
 #include "tests/support/TestDb.h"
 #include <QtTest>
 
-namespace {
-
-QStringList column(const Recordset& rs, int c)
-{
-    QStringList out;
-    for (int r = 0; r < rs.recordCount(); ++r)
-        out << Recordset::toText(rs.cell(r, c)).trimmed();
-    return out;
-}
-
-} // namespace
-
 class TestPatientSearchLimits : public QObject {
     Q_OBJECT
 
@@ -106,7 +94,7 @@ private slots:
         QFETCH(int, found);
         hisdb::setListLimitForTests(2);
         const Recordset rs = call(procedure, args);
-        QCOMPARE(column(rs, firstNameColumn), listed);
+        QCOMPARE(columnTexts(rs, firstNameColumn, true), listed);
         QVERIFY(rs.isCut());
         QCOMPARE(rs.foundCount(), qint64(found));
         // Under the limit the whole list is the same rows, uncut.
@@ -114,7 +102,7 @@ private slots:
         const Recordset whole = call(procedure, args);
         QCOMPARE(whole.recordCount(), found);
         QVERIFY(!whole.isCut());
-        QCOMPARE(column(whole, firstNameColumn).mid(0, listed.size()), listed);
+        QCOMPARE(columnTexts(whole, firstNameColumn, true).mid(0, listed.size()), listed);
     }
 
     // A company's out-patient list counts what it finds in the statement that
@@ -199,7 +187,7 @@ private slots:
         visit(QStringLiteral("000008B"), QStringLiteral("H8"), QStringLiteral("P"), QString());
         hisdb::setListLimitForTests(1);
         const Recordset rs = call(procedure, args);
-        QCOMPARE(column(rs, hospColumn), QStringList{"H8"});
+        QCOMPARE(columnTexts(rs, hospColumn, true), QStringList{"H8"});
         QCOMPARE(rs.foundCount(), qint64(2));
     }
 };

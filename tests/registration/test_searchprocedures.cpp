@@ -8,18 +8,6 @@
 #include "tests/support/TestDb.h"
 #include <QtTest>
 
-namespace {
-
-QStringList column(const Recordset& rs, int c)
-{
-    QStringList values;
-    for (int r = 0; r < rs.recordCount(); ++r)
-        values << Recordset::toText(rs.cell(r, c));
-    return values;
-}
-
-} // namespace
-
 class TestSearchProcedures : public QObject {
     Q_OBJECT
 private slots:
@@ -131,7 +119,7 @@ void TestSearchProcedures::packageRows()
     QFETCH(QStringList, values);
     QFETCH(QStringList, admissions);
     const Recordset rs = call(QStringLiteral("spBrv_SearchPatient_New"), values);
-    QCOMPARE(column(rs, 12), admissions);
+    QCOMPARE(columnTexts(rs, 12), admissions);
 }
 
 void TestSearchProcedures::packageRowShape()
@@ -155,9 +143,9 @@ void TestSearchProcedures::inPatientAdmissions()
                               "VALUES ('00024002', '0000004521', '1', '1', 'XR', 'CXPA', 250, '', ''),"
                               " ('00024002', '0000004521', '1', '1', 'HS', 'ECG', 200, '', ''),"
                               " ('00024004', '0000004522', '2', '2', 'XR', 'CXPA', 250, 'C2', '')"));
-    QCOMPARE(column(call(QStringLiteral("spBrv_SearchPatient_New"), {"0", "DELA", "", "-", "-", "I", "0"}), 12),
+    QCOMPARE(columnTexts(call(QStringLiteral("spBrv_SearchPatient_New"), {"0", "DELA", "", "-", "-", "I", "0"}), 12),
              QStringList{"0000004521"});
-    QCOMPARE(column(call(QStringLiteral("spBrv_SearchPatient_New"), {"2", "", "JUAN", "-", "-", "I", "0"}), 12),
+    QCOMPARE(columnTexts(call(QStringLiteral("spBrv_SearchPatient_New"), {"2", "", "JUAN", "-", "-", "I", "0"}), 12),
              QStringList{"0000004522"});
     QCOMPARE(call(QStringLiteral("spBrv_SearchPatient_New"), {"0", "DELA", "", "-", "-", "I", "1"}).recordCount(), 0);
 }
@@ -165,7 +153,7 @@ void TestSearchProcedures::inPatientAdmissions()
 void TestSearchProcedures::companyRegistrationsAwaitingPackage()
 {
     // C2: Juan's new visit awaits its package; Niña's request was cancelled, so hers does too.
-    QCOMPARE(column(call(QStringLiteral("spBrv_SearchByCompany"), {"C2"}), 12),
+    QCOMPARE(columnTexts(call(QStringLiteral("spBrv_SearchByCompany"), {"C2"}), 12),
              (QStringList{"0000150005B", "0000150003B"}));
     QCOMPARE(call(QStringLiteral("spBrv_SearchByCompany"), {"ACCT-BV"}).recordCount(), 0);
     QCOMPARE(call(QStringLiteral("spBrv_SearchByCompany"), {"C2"}).columnCount(), 13);
@@ -189,7 +177,7 @@ void TestSearchProcedures::requestsForResult()
     QFETCH(QStringList, ids);
     const Recordset rs = call(QStringLiteral("spBrv_SearchRequestForResult"), values);
     QCOMPARE(rs.columnCount(), 11);
-    QCOMPARE(column(rs, 8), ids);
+    QCOMPARE(columnTexts(rs, 8), ids);
 }
 
 void TestSearchProcedures::companyRequestsByAccountOrCode_data()
@@ -209,7 +197,7 @@ void TestSearchProcedures::companyRequestsByAccountOrCode()
     QFETCH(QStringList, values);
     QFETCH(QStringList, ids);
     const Recordset rs = call(QStringLiteral("spBrv_SearchRequest"), values);
-    QCOMPARE(column(rs, 8), ids);
+    QCOMPARE(columnTexts(rs, 8), ids);
     if (!ids.isEmpty()) {
         // Company code and name, examiner code and name.
         QVERIFY(!Recordset::toText(rs.cell(0, 5)).isEmpty());
@@ -242,8 +230,8 @@ void TestSearchProcedures::outPatients()
     QFETCH(QStringList, plans);
     const Recordset rs = call(QStringLiteral("spBrv_SearchOutPatient"), values);
     QCOMPARE(rs.columnCount(), 14);
-    QCOMPARE(column(rs, 3), hospNums);
-    QCOMPARE(column(rs, 9), plans);
+    QCOMPARE(columnTexts(rs, 3), hospNums);
+    QCOMPARE(columnTexts(rs, 9), plans);
 }
 
 // The master keeps the registration's codes (3 widow, 4 separated); every
@@ -269,9 +257,9 @@ void TestSearchProcedures::civilStatusInTheRowsCoding()
     const Recordset package = call(QStringLiteral("spBrv_SearchPatient_New"), {"0", "-", "", "00024001", "-", "O", "0"});
     const Recordset company = call(QStringLiteral("spBrv_SearchByCompany"), {"C2"});
     const Recordset out = call(QStringLiteral("spBrv_SearchOutPatient"), {"0", "-", "", "00024001", ""});
-    QCOMPARE(column(package, 5), (QStringList{row, row}));
-    QCOMPARE(column(company, 5).first(), row);
-    QCOMPARE(column(out, 4), QStringList{row});
+    QCOMPARE(columnTexts(package, 5), (QStringList{row, row}));
+    QCOMPARE(columnTexts(company, 5).first(), row);
+    QCOMPARE(columnTexts(out, 4), QStringList{row});
 }
 
 // The plan of an out-patient row is that of the latest visit that is not
@@ -320,14 +308,14 @@ void TestSearchProcedures::planOfTheLatestVisit()
             visitAccounts.prepend(v[0] == QLatin1String("P") ? QString() : text(v[1]));
     }
     if (!visitAccounts.isEmpty())
-        QCOMPARE(column(call(QStringLiteral("spBrv_SearchPatient_New"), {"0", "-", "", p.hospNum, "-", "O", "0"}), 10),
+        QCOMPARE(columnTexts(call(QStringLiteral("spBrv_SearchPatient_New"), {"0", "-", "", p.hospNum, "-", "O", "0"}), 10),
                  visitAccounts);
     const Recordset rs = call(QStringLiteral("spBrv_SearchOutPatient"), {"0", "VILLAR", "", "-", ""});
-    QCOMPARE(column(rs, 3), QStringList{p.hospNum});
-    QCOMPARE(column(rs, 9), QStringList{account});
-    QCOMPARE(column(rs, 10), QStringList{company});
+    QCOMPARE(columnTexts(rs, 3), QStringList{p.hospNum});
+    QCOMPARE(columnTexts(rs, 9), QStringList{account});
+    QCOMPARE(columnTexts(rs, 10), QStringList{company});
     for (const QString& byCompany : {QStringLiteral("C2"), QStringLiteral("BVFC")}) {
-        const QStringList found = column(call(QStringLiteral("spBrv_SearchOutPatient"), {"2", "", "", "", byCompany}), 3);
+        const QStringList found = columnTexts(call(QStringLiteral("spBrv_SearchOutPatient"), {"2", "", "", "", byCompany}), 3);
         QCOMPARE(found.contains(p.hospNum), byCompany == QLatin1String("C2") && foundByC2);
     }
 }
@@ -365,14 +353,14 @@ void TestSearchProcedures::aCommonNameIsListedWholeOrSaysItIsCut()
     hisdb::setListLimitForTests(0);
     QCOMPARE(rs.recordCount(), 500);   // one row per patient here: a visit or a walk-in
     QCOMPARE(rs.foundCount(), 520);
-    const QStringList firsts = column(rs, 1);
+    const QStringList firsts = columnTexts(rs, 1);
     QCOMPARE(firsts.first(), QStringLiteral("N480"));
     QCOMPARE(firsts.last(), QStringLiteral("N979"));
     QCOMPARE(out.recordCount(), 500);
     QCOMPARE(out.foundCount(), 520);
     QCOMPARE(call(QStringLiteral("spBrv_SearchRequestForResult"), {"0", "SANTOS", "", "-", "-", ""}).recordCount(), 0);
     // Narrowed by the first name, the rest are found.
-    QCOMPARE(column(call(QStringLiteral("spBrv_SearchPatient_New"), {"2", "SANTOS", "N98", "-", "-", "O", "0"}), 1).size(), 10);
+    QCOMPARE(columnTexts(call(QStringLiteral("spBrv_SearchPatient_New"), {"2", "SANTOS", "N98", "-", "-", "O", "0"}), 1).size(), 10);
 }
 
 QTEST_MAIN(TestSearchProcedures)

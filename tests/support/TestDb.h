@@ -56,3 +56,14 @@ private:
     std::shared_ptr<SqliteConnection> m_conn;
     std::unique_ptr<CurrentUser> m_user;
 };
+
+// The texts of column `c` of every row of `rs`, trimmed when asked.
+inline QStringList columnTexts(const Recordset& rs, int c, bool trimmed = false)
+{
+    QStringList out;
+    for (int r = 0; r < rs.recordCount(); ++r) {
+        const QString text = Recordset::toText(rs.cell(r, c));
+        out << (trimmed ? text.trimmed() : text);
+    }
+    return out;
+}

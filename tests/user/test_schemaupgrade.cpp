@@ -14,6 +14,7 @@
 #include <QLockFile>
 #include <QPushButton>
 #include <QTimer>
+#include <functional>
 #include <QtTest>
 #include <future>
 #include <sqlite3.h>
@@ -130,6 +131,25 @@ QString noteShown()
     return {};
 }
 
+// Runs `start`, collecting every distinct note shown meanwhile; `onNote` is
+// called at each look that finds one.
+bool startNotingNotes(const std::function<bool()>& start, QStringList& notes, const std::function<void()>& onNote)
+{
+    QTimer watch;
+    QObject::connect(&watch, &QTimer::timeout, [&] {
+        const QString note = noteShown();
+        if (note.isEmpty())
+            return;
+        if (!notes.contains(note))
+            notes << note;
+        onNote();
+    });
+    watch.start(5);
+    const bool started = start();
+    watch.stop();
+    return started;
+}
+
 } // namespace
 
 class TestSchemaUpgrade : public QObject {
@@ -181,21 +201,12 @@ private slots:
             if (created)
                 hisdb::createDemoData(conn, encipher);
         });
-        QTimer watch;
-        QObject::connect(&watch, &QTimer::timeout, [&] {
-            const QString note = noteShown();
-            if (note.isEmpty())
-                return;
-            if (!notes.contains(note))
-                notes << note;
+        QVERIFY(startNotingNotes(startOnce, notes, [&] {
             if (!seenSet) {
                 seenSet = true;
                 seen.set_value();
             }
-        });
-        watch.start(5);
-        QVERIFY(startOnce());
-        watch.stop();
+        }));
         if (!seenSet)
             seen.set_value();   // lets a start that never showed the note finish
         QCOMPARE(notes, QStringList{QStringLiteral("Updating the database's indexes…")});
@@ -229,18 +240,7 @@ private slots:
 
         // The other start lets go once the note has been seen.
         QStringList notes;
-        QTimer watch;
-        QObject::connect(&watch, &QTimer::timeout, [&] {
-            const QString note = noteShown();
-            if (note.isEmpty())
-                return;
-            if (!notes.contains(note))
-                notes << note;
-            other.reset();
-        });
-        watch.start(5);
-        const bool started = startOnce();
-        watch.stop();
+        const bool started = startNotingNotes(startOnce, notes, [&] { other.reset(); });
         other.reset();
         CurrentUser::setEmbeddedPreparer(nullptr);
         QVERIFY(started);
