@@ -241,6 +241,15 @@ void ReportViewer::fillGroupTree()
     m_splitter->setSizes({width, qMax(400, m_splitter->width() - width)});
 }
 
+bool ReportViewer::paintInSteps(ReportPagePainter& pages, const QString& activity)
+{
+    return runStepsShowingProgress(
+        ProgressSteps{outputTitle(), [&] { return !pages.paintSome(ReportDocument::kPagesPerStep); },
+                      [&] { return 100 * pages.pagesPainted() / qMax(1, pages.pageTotal()); },
+                      [activity] { return activity; }},
+        this);
+}
+
 void ReportViewer::paintPreview(QPrinter* printer)
 {
     if (!m_report)
@@ -253,11 +262,7 @@ void ReportViewer::paintPreview(QPrinter* printer)
     ReportPagePainter pages(*report->document(), *printer, 0, report->document()->pageCount() - 1);
     if (!pages.begin())
         return;
-    const bool finished = runStepsShowingProgress(
-        ProgressSteps{outputTitle(), [&] { return !pages.paintSome(ReportDocument::kPagesPerStep); },
-                      [&] { return 100 * pages.pagesPainted() / qMax(1, pages.pageTotal()); },
-                      [] { return QStringLiteral("Preparing the preview..."); }},
-        this);
+    const bool finished = paintInSteps(pages, QStringLiteral("Preparing the preview..."));
     pages.end();
     if (!finished) {
         // A preview of only some of the pages would show a report that is not
@@ -331,11 +336,7 @@ bool ReportViewer::printTo(QPrinter& printer)
     ReportPagePainter pages(*doc, printer, first, last);
     bool ok = pages.begin();
     if (ok) {
-        const bool finished = runStepsShowingProgress(
-            ProgressSteps{outputTitle(), [&] { return !pages.paintSome(ReportDocument::kPagesPerStep); },
-                          [&] { return 100 * pages.pagesPainted() / qMax(1, pages.pageTotal()); },
-                          [] { return QStringLiteral("Printing..."); }},
-            this);
+        const bool finished = paintInSteps(pages, QStringLiteral("Printing..."));
         if (!finished) {
             // Cancelled: the pages sent so far are taken back from the printer.
             printer.abort();

@@ -76,6 +76,9 @@ protected:
 private:
     QString outputTitle() const;
     static QString& lastExportFolder();
+    // Paints the painter's pages a few per step under the progress window;
+    // false when the person cancelled.
+    bool paintInSteps(class ReportPagePainter& pages, const QString& activity);
     void paintPreview(QPrinter* printer);
     void updatePageControls();
     void applyZoom(int index);

@@ -32,10 +32,6 @@ QRect freeArea(const QWidget* window)
     return screen ? screen->availableGeometry() : kClinicScreen;
 }
 
-} // namespace
-
-namespace {
-
 // Marks its window open when the window's own show event comes, after every
 // widget in it was told it is shown, and no longer open when it is hidden.
 class OpeningWatch : public QObject {
