@@ -264,7 +264,7 @@ inline QList<SearchCase> searchCases(SqliteConnection& conn, int keyCount)
             " (SELECT r2.ControlNum FROM Bravik..tbBravikRequest r2 WHERE r2.HospNum = m.HospNum AND COALESCE(r2.Status, '') <> 'C'"
             "  ORDER BY r2.TransDate DESC LIMIT 1), m.HospNum FROM Patient_Data..tbMaster m WHERE %1"
             " AND EXISTS (SELECT 1 FROM Bravik..tbBravikRequest r WHERE r.HospNum = m.HospNum AND COALESCE(r.Status, '') <> 'C')"
-            " ORDER BY m.LastName, m.FirstName, m.MiddleName, m.HospNum");
+            " ORDER BY m.LastName, m.FirstName, m.MiddleName, m.HospNum LIMIT 10000");   // the list's limit
         const QString byName = base.arg("m.LastName >= ? AND m.LastName < ?");
         const auto nameVals = [](const QStringList& k) { return QVariantList{k[0], upper(k[0])}; };
         add({t, "last name", p, [](const QStringList& k) { return QVariantList{"0", k[0], "", "", "", ""}; }, byName, nameVals, requests});
