@@ -25,6 +25,7 @@
 #include "hisdb/HisDb.h"
 #include "hisdb/Procedures.h"
 #include "platform/db/DbError.h"
+#include "platform/db/PendingCount.h"
 #include "platform/db/Dialect.h"
 #include "platform/db/ProcedureRegistry.h"
 #include "platform/db/SqliteConnection.h"
@@ -207,7 +208,7 @@ int main(int argc, char** argv)
             continue;
         }
         const bool replay = c.straight.isEmpty() && !c.key.startsWith(QLatin1String("empty"));
-        QList<double> times, straight;
+        QList<double> times, straight, countedApart;
         qint64 rows = 0, found = 0;
         int differ = 0, stopped = 0;
         QSet<QString> whole;
@@ -272,6 +273,12 @@ int main(int argc, char** argv)
                     const Recordset rs = fn ? conn.call(c.procedure, c.values(key)) : conn.execute(c.listSql);
                     programMs = t.nsecsElapsed() / 1e6;
                     programRows = rs.recordCount();
+                    // A count that follows the first rows is waited for
+                    // untimed: the time is the first rows'.
+                    if (rs.counting()) {
+                        rs.counting()->wait(60000);
+                        countedApart << t.nsecsElapsed() / 1e6;
+                    }
                     programFound = rs.foundCount();
                 } catch (const std::exception&) {
                     programMs = t.nsecsElapsed() / 1e6;
@@ -322,6 +329,8 @@ int main(int argc, char** argv)
             notes << QStringLiteral("straight rows differ in %1 calls").arg(differ);
         if (replay)
             notes << QStringLiteral("straight: its own statements");
+        if (!countedApart.isEmpty())
+            notes << QStringLiteral("counted apart, p95 %1 ms from the call").arg(percentile(countedApart, 0.95), 0, 'f', 0);
         const QString scanned = QStringList(whole.values()).join(QStringLiteral("; "));
         const QString sp50s = straight.isEmpty() ? QStringLiteral("-") : QString::number(percentile(straight, 0.5), 'f', 2);
         const QString sp95s = straight.isEmpty() ? QStringLiteral("-") : QString::number(sp95, 'f', 2);

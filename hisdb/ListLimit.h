@@ -58,6 +58,15 @@ Recordset limitedList(Connection& conn, const QString& sql, const QVariantList& 
 Recordset cutToLimit(Connection& conn, const Recordset& rs, const QString& countSql, const QVariantList& countParams,
                      const QString& narrowHint, bool sourceCut = false);
 
+// The same, but the rows found are counted apart from the list, for a search
+// whose count costs much more than its first rows (a name that contains the
+// text): the list is given at once, marked cut, and its count runs on a
+// worker (Recordset::counting). On any connection but the embedded
+// database's own, or inside a transaction that writes (whose rows only that
+// connection sees), it is counted at once as cutToLimit does.
+Recordset cutAndCountApart(Connection& conn, const Recordset& rs, const QString& countSql, const QVariantList& countParams,
+                           const QString& narrowHint);
+
 // The same for a list read with at most listLimit() + 1 rows whose count
 // `found` the caller read with it (in the same statement).
 Recordset cutToFound(const Recordset& rs, qint64 found, const QString& narrowHint);

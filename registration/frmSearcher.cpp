@@ -227,8 +227,9 @@ void frmSearcher::search()
     else
         showRows(rows);
     lblNumber->setText(QString::number(rows.recordCount()));
-    // A text search that finds exactly one patient opens it at once.
-    if (rows.recordCount() == 1 && !grdPatient->TextMatrix(1, 1).isEmpty())
+    // A text search that finds exactly one patient opens it at once (a list
+    // cut to one row found more).
+    if (rows.recordCount() == 1 && !rows.isCut() && !grdPatient->TextMatrix(1, 1).isEmpty())
         OpenRow(1);
 }
 
@@ -245,7 +246,7 @@ void frmSearcher::companySearch()
         // The company panel has no name box: the name search narrows, as it
         // does the other modes' company lists.
         if (rows.isCut())
-            rows.setCut(rows.foundCount(), QStringLiteral("Search by last name to narrow the search."));
+            rows.setNarrowHint(QStringLiteral("Search by last name to narrow the search."));
     }
     else if (mode() == kSearchOutPatient)
         rows = db().call(QStringLiteral("Bravik..spBrv_SearchOutPatient"),

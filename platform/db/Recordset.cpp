@@ -1,4 +1,5 @@
 #include "platform/db/Recordset.h"
+#include "platform/db/PendingCount.h"
 #include "platform/db/DbError.h"
 #include <QRegularExpression>
 
@@ -72,4 +73,11 @@ QString Recordset::toText(const QVariant& v)
     default:
         return v.toString();
     }
+}
+
+qint64 Recordset::foundCount() const
+{
+    if (m_counting)
+        return m_counting->found();
+    return isCut() ? m_found : m_rows.size();
 }

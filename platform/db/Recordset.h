@@ -4,6 +4,9 @@
 #include <QString>
 #include <QStringList>
 #include <QVariant>
+#include <memory>
+
+class PendingCount;
 
 // A client-side row set: every row is fetched when the statement runs, so the
 // row count is known at once. Walk it forward with eof()/moveNext(), read the
@@ -50,10 +53,24 @@ public:
     {
         m_found = found;
         m_narrowHint = narrowHint;
+        m_counting.reset();
     }
-    bool isCut() const { return m_found > m_rows.size(); }
-    // The rows found in all: recordCount() when the list is whole.
-    qint64 foundCount() const { return isCut() ? m_found : m_rows.size(); }
+    // A list cut at its limit whose rows found in all are still being
+    // counted by `counting`.
+    void setCut(std::shared_ptr<const PendingCount> counting, const QString& narrowHint)
+    {
+        m_found = -1;
+        m_narrowHint = narrowHint;
+        m_counting = std::move(counting);
+    }
+    void setNarrowHint(const QString& narrowHint) { m_narrowHint = narrowHint; }
+    bool isCut() const { return m_counting || m_found > m_rows.size(); }
+    // The rows found in all: recordCount() when the list is whole, -1 while
+    // they are still being counted (or their count failed).
+    qint64 foundCount() const;
+    // The count still running or done apart from the list (null when the
+    // list was counted with its rows).
+    const std::shared_ptr<const PendingCount>& counting() const { return m_counting; }
     QString narrowHint() const { return m_narrowHint; }
 
     static QString toText(const QVariant& v);
@@ -65,6 +82,7 @@ private:
     int m_rowsAffected = -1;
     qint64 m_found = -1;
     QString m_narrowHint;
+    std::shared_ptr<const PendingCount> m_counting;
 };
 
 // What a stored procedure gives back: its row sets in order and its output values.

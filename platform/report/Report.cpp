@@ -1,6 +1,7 @@
 #include "platform/report/Report.h"
 #include "platform/db/Connection.h"
 #include "platform/db/SqliteConnection.h"
+#include "platform/db/WorkerReading.h"
 #include "platform/report/ReportError.h"
 #include <QDate>
 #include <QDateTime>
@@ -16,7 +17,6 @@
 #include <exception>
 #include <mutex>
 #include <optional>
-#include <sqlite3.h>
 #include <string>
 #include <thread>
 #include <vector>
@@ -342,15 +342,12 @@ struct QueryCall {
 // would be on the program's thread. The worker owns a share of the job: a
 // run dropped while it reads (cancelled) stops the statement under way and
 // leaves the worker to close its connection.
-struct QueryJob {
-    std::mutex mutex;
+struct QueryJob : WorkerReading {
     std::condition_variable ready, asked;
     int requested = -1;
     std::vector<std::optional<Recordset>> results;
     std::exception_ptr failure;
     int failedAt = -1;
-    bool abandoned = false;
-    SqliteConnection* reading = nullptr;   // the worker's connection while open
 
     static std::shared_ptr<QueryJob> start(const QString& folder, std::vector<QueryCall> calls)
     {
@@ -359,12 +356,8 @@ struct QueryJob {
         std::thread([job, folder, calls = std::move(calls)] {
             try {
                 SqliteConnection conn(folder);
-                {
-                    const std::lock_guard<std::mutex> lock(job->mutex);
-                    if (job->abandoned)
-                        return;
-                    job->reading = &conn;
-                }
+                if (!job->startReading(conn))
+                    return;
                 for (size_t i = 0; i < calls.size(); ++i) {
                     {
                         std::unique_lock<std::mutex> lock(job->mutex);
@@ -387,8 +380,7 @@ struct QueryJob {
                     job->results[i] = std::move(rows);
                     job->ready.notify_all();
                 }
-                const std::lock_guard<std::mutex> lock(job->mutex);
-                job->reading = nullptr;
+                job->stopReading();
             } catch (...) {
                 // The connection could not be opened: the first query fails with it.
                 const std::lock_guard<std::mutex> lock(job->mutex);
@@ -421,10 +413,8 @@ struct QueryJob {
     void abandon()
     {
         const std::lock_guard<std::mutex> lock(mutex);
-        abandoned = true;
+        abandonLocked();
         asked.notify_all();
-        if (reading)
-            sqlite3_interrupt(reading->handle());
         for (auto& rows : results)
             rows.reset();
     }

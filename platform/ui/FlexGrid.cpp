@@ -1,6 +1,7 @@
 #include "platform/ui/FlexGrid.h"
 #include <QLabel>
 #include <QLocale>
+#include "platform/db/PendingCount.h"
 #include "platform/db/Recordset.h"
 #include "platform/ui/FreedMemory.h"
 #include "platform/ui/WindowFit.h"
@@ -17,6 +18,7 @@
 #include <QStyle>
 #include <QStyledItemDelegate>
 #include <QTableWidgetItem>
+#include <QTimer>
 #include <algorithm>
 #include <array>
 #include <cmath>
@@ -1061,7 +1063,10 @@ void FlexGrid::bind(const Recordset& result)
     m_boundKinds.clear();
     m_format.clear();
     m_formatWidths.clear();
-    if (result.isCut())
+    stopWatchingCount();
+    if (result.counting())
+        watchCount(result);
+    else if (result.isCut())
         showCut(result.foundCount(), result.recordCount(), result.narrowHint());
     else
         clearCut();
@@ -1115,7 +1120,29 @@ QString FlexGrid::cutText(qint64 found, qint64 listed, const QString& narrowHint
         .arg(numbers.toString(found), numbers.toString(listed), narrow);
 }
 
+QString FlexGrid::countingText(qint64 listed, const QString& narrowHint)
+{
+    const QLocale numbers(QLocale::English);
+    const QString narrow = narrowHint.isEmpty() ? QStringLiteral("Type more of what you search for to narrow the search.")
+                                                : narrowHint;
+    return QStringLiteral("Still counting; only the first %1 are listed. %2").arg(numbers.toString(listed), narrow);
+}
+
+QString FlexGrid::uncountedText(qint64 listed, const QString& failure, const QString& narrowHint)
+{
+    const QLocale numbers(QLocale::English);
+    const QString narrow = narrowHint.isEmpty() ? QStringLiteral("Type more of what you search for to narrow the search.")
+                                                : narrowHint;
+    return QStringLiteral("Only the first %1 are listed; what the search found could not be counted (%2). %3")
+        .arg(numbers.toString(listed), failure, narrow);
+}
+
 void FlexGrid::showCut(qint64 found, qint64 listed, const QString& narrowHint)
+{
+    showNotice(cutText(found, listed, narrowHint));
+}
+
+void FlexGrid::showNotice(const QString& text)
 {
     if (!m_cutNotice) {
         m_cutNotice = new QLabel(this);
@@ -1128,15 +1155,59 @@ void FlexGrid::showCut(qint64 found, qint64 listed, const QString& narrowHint)
         pal.setColor(QPalette::WindowText, QColor(Qt::black));
         m_cutNotice->setPalette(pal);
     }
-    const QString text = cutText(found, listed, narrowHint);
     m_cutNotice->setText(text);
     m_cutNotice->setToolTip(text);
     m_cutNotice->show();
     updateGeometries();
 }
 
+void FlexGrid::watchCount(const Recordset& result)
+{
+    m_counting = result.counting();
+    m_countingListed = result.recordCount();
+    m_countingHint = result.narrowHint();
+    if (!m_countWatch) {
+        m_countWatch = new QTimer(this);
+        m_countWatch->setInterval(50);
+        connect(m_countWatch, &QTimer::timeout, this, &FlexGrid::countMayHaveEnded);
+    }
+    if (m_counting->isDone()) {
+        countMayHaveEnded();
+        return;
+    }
+    showNotice(countingText(m_countingListed, m_countingHint));
+    m_countWatch->start();
+}
+
+void FlexGrid::countMayHaveEnded()
+{
+    if (!m_counting || !m_counting->isDone())
+        return;
+    const qint64 found = m_counting->found();
+    const QString failure = m_counting->failure();
+    const qint64 listed = m_countingListed;
+    const QString hint = m_countingHint;
+    stopWatchingCount();
+    if (!failure.isEmpty())
+        showNotice(uncountedText(listed, failure, hint));
+    else if (found > listed)
+        showCut(found, listed, hint);
+    else
+        clearCut();   // rows were taken away meanwhile: the list holds all there are
+}
+
+void FlexGrid::stopWatchingCount()
+{
+    if (m_countWatch)
+        m_countWatch->stop();
+    m_counting.reset();
+    m_countingHint.clear();
+    m_countingListed = 0;
+}
+
 void FlexGrid::clearCut()
 {
+    stopWatchingCount();
     if (!m_cutNotice || m_cutNotice->isHidden())
         return;
     m_cutNotice->hide();

@@ -9,6 +9,7 @@
 #include <QTableWidgetItem>
 
 class QLabel;
+class QTimer;
 class FlexCellItem;
 
 // The cells of a flex grid as a table model, in grid numbering inside (row 0
@@ -216,11 +217,15 @@ public:
     // `listed` of the `found` rows its search found, with how to narrow the
     // search (a plain default when none is given). bind() does it for a cut
     // result and takes it away for a whole one; clearCut() takes it away.
-    // cutNotice() is the text shown, "" while the list is whole.
+    // cutNotice() is the text shown, "" while the list is whole. A result
+    // whose rows found are still being counted (Recordset::counting) says so
+    // until its count ends, then shows the number.
     void showCut(qint64 found, qint64 listed, const QString& narrowHint = QString());
     void clearCut();
     QString cutNotice() const;
     static QString cutText(qint64 found, qint64 listed, const QString& narrowHint = QString());
+    static QString countingText(qint64 listed, const QString& narrowHint = QString());
+    static QString uncountedText(qint64 listed, const QString& failure, const QString& narrowHint = QString());
 
     // Empties every cell, headings included, with its colours and pictures;
     // the row and column counts stay.
@@ -297,6 +302,16 @@ private:
 
     QLabel* m_cutNotice = nullptr;
     void placeCutNotice();
+    void showNotice(const QString& text);
+    // The count of the bound result that is still running, and the listed
+    // rows and hint its notice names; a timer looks for its end.
+    std::shared_ptr<const PendingCount> m_counting;
+    qint64 m_countingListed = 0;
+    QString m_countingHint;
+    QTimer* m_countWatch = nullptr;
+    void watchCount(const Recordset& result);
+    void countMayHaveEnded();
+    void stopWatchingCount();
 
     QString m_format;
     QList<int> m_formatWidths;   // the widths the format string gave, by column

@@ -600,6 +600,47 @@ private slots:
 
     // A search that finds more than its list may hold says so under the list,
     // and the notice is read whole: inside its list, and not clipped.
+    // A last name that contains the text ("-A") reads every name: the first
+    // rows come at once with a word that the search is being counted, and
+    // the notice then gives the number, the requests of every patient whose
+    // name holds the text.
+    void aNameThatContainsTheTextIsCountedAfterItsFirstRows()
+    {
+        const hisdb::ScopedListLimit limit(1);
+        const qint64 expected = demo->db.scalar(QStringLiteral(
+            "SELECT COUNT(*) FROM Bravik..tbBravikRequest r JOIN Patient_Data..tbMaster m ON m.HospNum = r.HospNum"
+            " WHERE IFNULL(r.Status, '') = '' AND m.LastName LIKE '%A%'")).toLongLong();
+        QVERIFY2(expected > 1, "the demo clinic has requests of several patients whose names hold an A");
+        WindowRoute route;
+        for (const WindowRoute& r : allWindowRoutes())
+            if (r.label == QLatin1String("P.E. Result Entry"))
+                route = r;
+        QVERIFY(!route.label.isEmpty());
+        route.fill = [](QDialog* w, const RouteDriver&) {
+            w->activateWindow();
+            QVERIFY(QTest::qWaitForWindowActive(w));
+            auto* box = w->findChild<QLineEdit*>(QStringLiteral("txtLastName"));
+            box->setFocus();
+            QTest::keyClicks(box, QStringLiteral("-A"));
+            QTest::keyClick(box, Qt::Key_S, Qt::AltModifier);
+            QTRY_VERIFY(!w->findChild<FlexGrid*>(QStringLiteral("grdPatient"))->cutNotice().isEmpty());   // pressed a moment later
+        };
+        QString first, last;
+        int listed = 0;
+        const RouteResult r = openRoute(route, [&](QDialog* w) {
+            auto* list = w->findChild<FlexGrid*>(QStringLiteral("grdPatient"));
+            first = list->cutNotice();
+            QTRY_VERIFY_WITH_TIMEOUT(!list->cutNotice().startsWith(QStringLiteral("Still counting")), 30000);
+            last = list->cutNotice();
+            listed = list->Rows() - 1;
+        });
+        QVERIFY2(r.reached, qPrintable(r.messages.join(" / ")));
+        QVERIFY2(first.startsWith(QStringLiteral("Still counting; only the first 1 are listed."))
+                     || first == last, qPrintable(first));
+        QCOMPARE(listed, 1);
+        QCOMPARE(last, FlexGrid::cutText(expected, 1, QStringLiteral("Type more of the last name, or add the first name, to narrow the search.")));
+    }
+
     void cutListsSayItWhole_data() { searchesKeepTheWindowAndShowValuesWhole_data(); }
 
     void cutListsSayItWhole()

@@ -96,7 +96,7 @@ private slots:
         const Recordset rs = call(procedure, args);
         QCOMPARE(columnTexts(rs, firstNameColumn, true), listed);
         QVERIFY(rs.isCut());
-        QCOMPARE(rs.foundCount(), qint64(found));
+        QCOMPARE(countedFound(rs), qint64(found));
         // Under the limit the whole list is the same rows, uncut.
         hisdb::setListLimitForTests(0);
         const Recordset whole = call(procedure, args);
@@ -163,7 +163,36 @@ private slots:
         hisdb::setListLimitForTests(1);
         const Recordset rs = call(QStringLiteral("spBrv_SearchRequestForResult"), {"5", "ANT", "", "", "", ""});
         QVERIFY(rs.isCut());
-        QCOMPARE(rs.foundCount(), qint64(5));
+        QCOMPARE(countedFound(rs), qint64(5));
+    }
+
+    // Every name is read for a name that contains the text: its first rows
+    // are listed at once and its count follows, made on a worker that sees
+    // what is committed. Inside a transaction that holds rows no other
+    // connection sees yet, the list is counted at once, those rows included.
+    void aNameThatContainsTheTextIsCountedApartFromItsList()
+    {
+        hisdb::setListLimitForTests(1);
+        const Recordset apart = call(QStringLiteral("spBrv_SearchRequestForResult"), {"5", "ANT", "", "", "", ""});
+        QCOMPARE(apart.recordCount(), 1);
+        QVERIFY(apart.isCut());
+        QVERIFY(apart.counting());
+        QVERIFY(apart.counting()->wait(60000));
+        QCOMPARE(apart.counting()->failure(), QString());
+        QCOMPARE(apart.foundCount(), qint64(4));
+
+        m_db->conn().beginTrans();
+        m_db->exec(QStringLiteral("INSERT INTO Bravik..tbBravikRequest (HospNum, IDNum, ControlNum, AccountNum, TransDate, Status)"
+                                  " VALUES ('H1', '000001B', '26-00020', 'ACC', '2026-01-06 09:00:00', '')"));
+        const Recordset inside = call(QStringLiteral("spBrv_SearchRequestForResult"), {"5", "ANT", "", "", "", ""});
+        m_db->conn().rollbackTrans();
+        QVERIFY(!inside.counting());
+        QCOMPARE(inside.foundCount(), qint64(5));
+
+        // A prefix search counts with its list, as before.
+        const Recordset prefix = call(QStringLiteral("spBrv_SearchRequestForResult"), {"0", "SANTOS", "", "", "", ""});
+        QVERIFY(!prefix.counting());
+        QCOMPARE(prefix.foundCount(), qint64(4));
     }
 
     // Two patients of the same name, the later hospital number made first:

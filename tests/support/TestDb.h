@@ -1,4 +1,5 @@
 #pragma once
+#include "platform/db/PendingCount.h"
 #include "platform/db/SqliteConnection.h"
 #include "platform/user/CurrentUser.h"
 #include <QStringList>
@@ -56,6 +57,15 @@ private:
     std::shared_ptr<SqliteConnection> m_conn;
     std::unique_ptr<CurrentUser> m_user;
 };
+
+// The rows the search of `rs` found, once a count made apart from the list
+// (Recordset::counting) has ended.
+inline qint64 countedFound(const Recordset& rs)
+{
+    if (rs.counting())
+        rs.counting()->wait(60000);
+    return rs.foundCount();
+}
 
 // The texts of column `c` of every row of `rs`, trimmed when asked.
 inline QStringList columnTexts(const Recordset& rs, int c, bool trimmed = false)

@@ -1,4 +1,6 @@
+#include "platform/db/PendingCount.h"
 #include "platform/db/Recordset.h"
+#include "platform/db/SqliteConnection.h"
 #include "platform/ui/FlexGrid.h"
 #include "platform/ui/WindowFit.h"
 
@@ -17,6 +19,7 @@
 #include <QSignalSpy>
 #include <QVBoxLayout>
 #include <QScreen>
+#include <QTemporaryDir>
 #include <QtTest>
 #include <algorithm>
 
@@ -48,6 +51,7 @@ private slots:
     void bindShowsResultFromColumnOne();
     void bindEmptyResultLeavesHeadingsOnly();
     void cutResultIsSaidUnderTheRows();
+    void countMadeApartIsSaidWhenItEnds();
     void bindDropsFormatStringUntilSetAgain();
     void cellEventsLeaveThenEnter();
     void clicksReportGridNumbering();
@@ -246,6 +250,46 @@ void TestFlexGrid::cutResultIsSaidUnderTheRows()
     QVERIFY(grid->cutNotice().startsWith(QStringLiteral("20,000 found; only the first 10,000 are listed.")));
     grid->Clear();
     QCOMPARE(grid->cutNotice(), QString());
+}
+
+// A list whose rows found are counted apart says that it counts, then the
+// number once the count ends (or why it could not be made). A list bound
+// meanwhile owns the notice: the old count's end changes nothing.
+void TestFlexGrid::countMadeApartIsSaidWhenItEnds()
+{
+    QTemporaryDir dir;
+    const QString folder = dir.filePath(QStringLiteral("db"));
+    SqliteConnection(folder).executeScript(QStringLiteral("CREATE TABLE Bravik.tbRow (Code VARCHAR(10));"
+                                                          "INSERT INTO Bravik.tbRow VALUES ('1'), ('2');"));
+    // Long enough to be still counting when bound, even on a fast machine.
+    const QString slowCount = QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 1500000)"
+                                             " SELECT COUNT(*) FROM n, Bravik..tbRow");
+    const auto listed = [](std::shared_ptr<const PendingCount> count) {
+        Recordset rs({"Name"}, {{"SANTOS"}});
+        rs.setCut(std::move(count), QStringLiteral("Type more of the last name."));
+        return rs;
+    };
+    FlexGrid grid;
+    grid.resize(600, 300);
+
+    grid.bind(listed(PendingCount::start(folder, slowCount, {})));
+    QCOMPARE(grid.cutNotice(), QStringLiteral("Still counting; only the first 1 are listed. Type more of the last name."));
+    QTRY_COMPARE_WITH_TIMEOUT(grid.cutNotice(),
+                              QStringLiteral("3,000,000 found; only the first 1 are listed. Type more of the last name."), 60000);
+
+    grid.bind(listed(PendingCount::start(folder, QStringLiteral("SELECT COUNT(*) FROM Bravik..tbNoSuchTable"), {})));
+    QTRY_VERIFY_WITH_TIMEOUT(grid.cutNotice().startsWith(QStringLiteral("Only the first 1 are listed; what the search found could "
+                                                                        "not be counted (")), 60000);
+    QVERIFY2(grid.cutNotice().contains(QStringLiteral("tbNoSuchTable")), qPrintable(grid.cutNotice()));
+    QVERIFY(grid.cutNotice().endsWith(QStringLiteral("Type more of the last name.")));
+
+    const auto stillCounting = PendingCount::start(folder, slowCount, {});
+    grid.bind(listed(stillCounting));
+    grid.bind(Recordset({"Name"}, {{"SANTOS"}}));
+    QCOMPARE(grid.cutNotice(), QString());
+    QVERIFY(stillCounting->wait(60000));
+    QTest::qWait(200);
+    QCOMPARE(grid.cutNotice(), QString());
 }
 
 void TestFlexGrid::bindDropsFormatStringUntilSetAgain()

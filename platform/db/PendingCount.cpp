@@ -1,0 +1,83 @@
+#include "platform/db/PendingCount.h"
+#include "platform/db/DbError.h"
+#include "platform/db/SqliteConnection.h"
+#include "platform/db/WorkerReading.h"
+
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
+#include <thread>
+
+// The worker owns a share of the job (WorkerReading).
+struct PendingCount::Job : WorkerReading {
+    std::condition_variable ended;
+    bool done = false;
+    qint64 found = -1;
+    QString failure;
+};
+
+PendingCount::PendingCount(std::shared_ptr<Job> job)
+    : m_job(std::move(job))
+{
+}
+
+std::shared_ptr<PendingCount> PendingCount::start(const QString& folder, const QString& sql, const QVariantList& params)
+{
+    auto job = std::make_shared<Job>();
+    std::thread([job, folder, sql, params] {
+        qint64 found = -1;
+        QString failure;
+        try {
+            SqliteConnection conn(folder);
+            if (!job->startReading(conn))
+                return;
+            try {
+                const Recordset counted = conn.execute(sql, params);
+                found = counted.isEmpty() ? 0 : counted.cell(0, 0).toLongLong();
+            } catch (const DbError& e) {
+                failure = e.message();
+            }
+            job->stopReading();
+        } catch (const DbError& e) {
+            failure = e.message();   // the database could not be opened again
+        } catch (const std::exception& e) {
+            failure = QString::fromLocal8Bit(e.what());
+        }
+        const std::lock_guard<std::mutex> lock(job->mutex);
+        job->found = failure.isEmpty() ? found : -1;
+        job->failure = failure;
+        job->done = true;
+        job->ended.notify_all();
+    }).detach();
+    return std::shared_ptr<PendingCount>(new PendingCount(std::move(job)));
+}
+
+PendingCount::~PendingCount()
+{
+    const std::lock_guard<std::mutex> lock(m_job->mutex);
+    m_job->abandonLocked();
+}
+
+bool PendingCount::isDone() const
+{
+    const std::lock_guard<std::mutex> lock(m_job->mutex);
+    return m_job->done;
+}
+
+qint64 PendingCount::found() const
+{
+    const std::lock_guard<std::mutex> lock(m_job->mutex);
+    return m_job->done ? m_job->found : -1;
+}
+
+QString PendingCount::failure() const
+{
+    const std::lock_guard<std::mutex> lock(m_job->mutex);
+    return m_job->failure;
+}
+
+bool PendingCount::wait(int milliseconds) const
+{
+    std::unique_lock<std::mutex> lock(m_job->mutex);
+    return m_job->ended.wait_for(lock, std::chrono::milliseconds(milliseconds), [&] { return m_job->done; });
+}

@@ -1,0 +1,33 @@
+#pragma once
+#include <QString>
+#include <QVariantList>
+#include <memory>
+
+// How many rows a search found, counted apart from the list it cut: the list
+// is shown at once, and the count runs on a worker thread through a
+// connection of its own to the same embedded database (so it sees what is
+// committed, as the program's connection does outside a transaction).
+// Dropping the last share of the count stops its statement.
+class PendingCount {
+public:
+    // Starts `sql` (one row, one number) with `params` on the embedded
+    // database in `folder`.
+    static std::shared_ptr<PendingCount> start(const QString& folder, const QString& sql, const QVariantList& params);
+    ~PendingCount();
+    PendingCount(const PendingCount&) = delete;
+    PendingCount& operator=(const PendingCount&) = delete;
+
+    bool isDone() const;
+    // The number counted; -1 while counting, or when the count failed.
+    qint64 found() const;
+    // The database's message when the count failed; "" otherwise.
+    QString failure() const;
+    // Waits up to `milliseconds` for the count to end; true when it has.
+    bool wait(int milliseconds) const;
+
+    struct Job;
+
+private:
+    explicit PendingCount(std::shared_ptr<Job> job);
+    std::shared_ptr<Job> m_job;
+};
