@@ -46,22 +46,17 @@ Recordset cutToLimit(Connection& conn, const Recordset& rs, const QString& count
 {
     if (rs.recordCount() <= listLimit() && !sourceCut)
         return rs;
+    // A procedure reads in a transaction of its own that has written
+    // nothing: a worker sees the same rows. One that writes, or a caller's
+    // transaction, may hold rows that only this connection sees.
+    auto* embedded = dynamic_cast<SqliteConnection*>(&conn);
+    if (embedded && !sourceCut && sqlite3_txn_state(embedded->handle(), nullptr) != SQLITE_TXN_WRITE) {
+        Recordset cut = cutToFound(rs, listLimit() + 1, narrowHint);
+        cut.setCut(PendingCount::start(embedded->folder(), countSql, countParams), narrowHint);
+        return cut;
+    }
     const Recordset counted = conn.execute(countSql, countParams);
     return cutToFound(rs, counted.isEmpty() ? 0 : counted.cell(0, 0).toLongLong(), narrowHint);
-}
-
-Recordset cutAndCountApart(Connection& conn, const Recordset& rs, const QString& countSql, const QVariantList& countParams,
-                           const QString& narrowHint)
-{
-    // A procedure reads in a transaction of its own that has written
-    // nothing: the worker sees the same rows. One that writes, or a
-    // caller's transaction, may hold rows that only this connection sees.
-    auto* embedded = dynamic_cast<SqliteConnection*>(&conn);
-    if (!embedded || sqlite3_txn_state(embedded->handle(), nullptr) == SQLITE_TXN_WRITE || rs.recordCount() <= listLimit())
-        return cutToLimit(conn, rs, countSql, countParams, narrowHint);
-    Recordset cut = cutToFound(rs, listLimit() + 1, narrowHint);
-    cut.setCut(PendingCount::start(embedded->folder(), countSql, countParams), narrowHint);
-    return cut;
 }
 
 Recordset cutToFound(const Recordset& rs, qint64 found, const QString& narrowHint)

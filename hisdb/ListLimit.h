@@ -44,10 +44,14 @@ private:
 // listLimit() rows. When it finds more, the rows it found in all are counted
 // with `countSql` (one row, one number: the same rows, through the same
 // index, without the ordering and the columns) and the result is marked cut
-// with `narrowHint`. `sourceCut` tells that the rows come from a source that
-// was itself read up to the limit and found more (the first patients of a
-// name, whose visits are listed): the count then runs even when fewer rows
-// than the limit were listed.
+// with `narrowHint`. The count runs apart from the list, so that its first
+// rows are shown at once: on a worker with a connection of its own
+// (Recordset::counting), which sees what is committed. On any other
+// connection, or inside a transaction that writes (whose rows only this
+// connection sees), it is counted at once. `sourceCut` tells that the rows
+// come from a source that was itself read up to the limit and found more
+// (the first patients of a name, whose visits are listed): the count then
+// runs, at once, even when fewer rows than the limit were listed.
 Recordset limitedList(Connection& conn, const QString& sql, const QVariantList& params,
                       const QString& countSql, const QVariantList& countParams, const QString& narrowHint,
                       bool sourceCut = false);
@@ -57,15 +61,6 @@ Recordset limitedList(Connection& conn, const QString& sql, const QVariantList& 
 // that are costly to read): cut to listLimit() and counted when it has more.
 Recordset cutToLimit(Connection& conn, const Recordset& rs, const QString& countSql, const QVariantList& countParams,
                      const QString& narrowHint, bool sourceCut = false);
-
-// The same, but the rows found are counted apart from the list, for a search
-// whose count costs much more than its first rows (a name that contains the
-// text): the list is given at once, marked cut, and its count runs on a
-// worker (Recordset::counting). On any connection but the embedded
-// database's own, or inside a transaction that writes (whose rows only that
-// connection sees), it is counted at once as cutToLimit does.
-Recordset cutAndCountApart(Connection& conn, const Recordset& rs, const QString& countSql, const QVariantList& countParams,
-                           const QString& narrowHint);
 
 // The same for a list read with at most listLimit() + 1 rows whose count
 // `found` the caller read with it (in the same statement).

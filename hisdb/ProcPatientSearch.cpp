@@ -170,19 +170,16 @@ const QString kPatientOrder = QStringLiteral(" ORDER BY k1, k2, k3, k4, k5 DESC"
 // patients' name index so that it stops at the limit; `select` (its columns
 // with "%1" for the FROM) then reads the costly columns of the rows listed
 // only, through `joins` to `k`. `count` counts every row `keys` finds (with
-// `countParams`, else `params`), apart from the list when `countApart`
-// (cutAndCountApart); when it is empty, the last column of `select` holds
-// that count.
+// `countParams`, else `params`; apart from the list, as cutToLimit does);
+// when it is empty, the last column of `select` holds that count.
 Recordset keyedList(Connection& conn, const QString& keys, const QString& order, const QString& select, const QString& joins,
                     const QVariantList& params, const QString& count, const QString& narrowHint,
-                    const std::optional<QVariantList>& countParams = std::nullopt, bool countApart = false)
+                    const std::optional<QVariantList>& countParams = std::nullopt)
 {
     const QString from = QStringLiteral(" FROM (%1%2 LIMIT %3) k %4").arg(keys, order).arg(listLimit() + 1).arg(joins);
     const Recordset rs = conn.execute(select.arg(from) + order, params);
-    if (count.isEmpty())
-        return cutToCountColumn(rs, narrowHint);
-    return countApart ? cutAndCountApart(conn, rs, count, countParams.value_or(params), narrowHint)
-                      : cutToLimit(conn, rs, count, countParams.value_or(params), narrowHint);
+    return count.isEmpty() ? cutToCountColumn(rs, narrowHint)
+                           : cutToLimit(conn, rs, count, countParams.value_or(params), narrowHint);
 }
 
 // The registrations of the patients found: out-patient visits that are not
@@ -295,18 +292,16 @@ const QString kRequestOrder = QStringLiteral(" ORDER BY 1, 2, 3, r.TransDate DES
 // The requests that `from` (over r and m) finds, by their patients' names and
 // newest first (namesakes' requests together, by date): their ids and sort
 // columns first, up to the limit, then the columns of those listed. A list
-// that finds more is counted with `count` (the same params), or by `from`;
-// apart from the list when `countApart`.
+// that finds more is counted with `count` (the same params), or by `from`.
 Recordset requestList(Connection& conn, const QString& from, const QVariantList& params, const QString& narrowHint,
-                      const QString& count = QString(), bool countApart = false)
+                      const QString& count = QString())
 {
     return keyedList(conn,
                      QStringLiteral("SELECT m.rowid AS mr, r.rowid AS rr, m.LastName AS k1, m.FirstName AS k2,"
                                     " m.MiddleName AS k3, r.TransDate AS k4, r.RequestID AS k5") + from,
                      QStringLiteral(" ORDER BY k1, k2, k3, k4 DESC, k5 DESC"), kRequestSelect,
                      QStringLiteral("JOIN Patient_Data..tbMaster m ON m.rowid = k.mr JOIN Bravik..tbBravikRequest r ON r.rowid = k.rr"),
-                     params, count.isEmpty() ? QStringLiteral("SELECT COUNT(*)") + from : count, narrowHint, std::nullopt,
-                     countApart);
+                     params, count.isEmpty() ? QStringLiteral("SELECT COUNT(*)") + from : count, narrowHint);
 }
 
 // Registrations whose package was posted and that await their examination
@@ -327,8 +322,6 @@ ProcResult searchRequestForResult(Connection& conn, const QVariantList& args)
     // The count gathers the patients found first (a hospital number is one
     // patient's), so that their active requests are sought in the order of
     // the requests' patient index rather than in the order of the names.
-    // A name that contains the text is sought through every name: its first
-    // rows come at once, and its count follows apart from the list.
     // The patients of a name that contains the text are gathered in the
     // order of their hospital numbers, as the requests' index has them.
     const bool contains = key == QLatin1String("5");
@@ -336,7 +329,7 @@ ProcResult searchRequestForResult(Connection& conn, const QVariantList& args)
                                          " AND r.HospNum IN (SELECT m.HospNum FROM %1 WHERE %2)")
                               .arg(contains ? kMaster + QStringLiteral(" INDEXED BY ixMasterPatientNames") : f.master, f.where);
     return single(requestList(conn, kRequestFrom.arg(f.master) + QStringLiteral(" WHERE ") + f.where, f.params, f.narrowHint,
-                              count, contains));
+                              count));
 }
 
 // The pending requests of a company, named by its account number or by its

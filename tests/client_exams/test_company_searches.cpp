@@ -233,10 +233,10 @@ private slots:
         frmSearchCompany entry;
         entry.ensureLoaded();
         QCOMPARE(entry.lblNumber->text(), QString("2"));
-        QCOMPARE(entry.grdPatient->cutNotice(), cut + "Add a last name to narrow the search.");
+        QTRY_COMPARE(entry.grdPatient->cutNotice(), cut + "Add a last name to narrow the search.");
         entry.txtLastName->setText("DELA");
         entry.cmdSearch_Click();
-        QCOMPARE(entry.grdPatient->cutNotice(), cut + "Type more of the last name to narrow the search.");
+        QTRY_COMPARE(entry.grdPatient->cutNotice(), cut + "Type more of the last name to narrow the search.");
         entry.txtLastName->setText("NOBODY");
         entry.cmdSearch_Click();
         QCOMPARE(entry.grdPatient->cutNotice(), QString());
@@ -248,13 +248,13 @@ private slots:
         inquiry.txtLastName->setText("DELA");
         inquiry.cmdSearch_Click();
         QCOMPARE(inquiry.lblNumber->text(), QString("2"));
-        QCOMPARE(inquiry.grdPatient->cutNotice(), cut + "Type more of the last name to narrow the search.");
+        QTRY_COMPARE(inquiry.grdPatient->cutNotice(), cut + "Type more of the last name to narrow the search.");
         // A search that finds nobody leaves the list as it was, its notice
         // with it.
         inquiry.txtLastName->setText("NOBODY");
         inquiry.cmdSearch_Click();
         QCOMPARE(inquiry.lblNumber->text(), QString("2"));
-        QCOMPARE(inquiry.grdPatient->cutNotice(), cut + "Type more of the last name to narrow the search.");
+        QTRY_COMPARE(inquiry.grdPatient->cutNotice(), cut + "Type more of the last name to narrow the search.");
         hisdb::setListLimitForTests(0);
     }
     void cleanup() { hisdb::setListLimitForTests(0); }

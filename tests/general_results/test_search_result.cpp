@@ -418,7 +418,7 @@ void TestSearchResult::aCutPatientListSaysHowManyWereFound()
     }
     QCOMPARE(patientHospNums(*w), QStringList{"H1"});
     QCOMPARE(w->lblNumber->text(), QStringLiteral("1"));
-    QCOMPARE(w->grdPatient->cutNotice(), QStringLiteral("2 found; only the first 1 are listed. ") + hint);
+    QTRY_COMPARE(w->grdPatient->cutNotice(), QStringLiteral("2 found; only the first 1 are listed. ") + hint);
     w->lblBack_Click();
     w->txtFirstName->setFocus(Qt::MouseFocusReason);
     w->txtLastName->setFocus(Qt::MouseFocusReason);   // empties the last-name box

@@ -293,7 +293,7 @@ private slots:
             QCOMPARE(cut.columns(), whole.columns());
             QCOMPARE(cut.recordCount(), limit);
             QCOMPARE(lines(cut), lines(whole).mid(0, limit));
-            QCOMPARE(cut.foundCount(), qint64(whole.recordCount()));
+            QCOMPARE(countedFound(cut), qint64(whole.recordCount()));
             QCOMPARE(cut.isCut(), limit < whole.recordCount());
             if (cut.isCut())
                 QVERIFY2(cut.narrowHint().contains(QLatin1String("narrow")), qPrintable(cut.narrowHint()));

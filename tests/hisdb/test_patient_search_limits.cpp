@@ -131,7 +131,7 @@ private slots:
         QCOMPARE(rs.recordCount(), listed);
         QCOMPARE(rs.isCut(), cut);
         if (cut)
-            QCOMPARE(rs.foundCount(), qint64(4));
+            QCOMPARE(countedFound(rs), qint64(4));
     }
 
     // A package list that is cut counts a row for each visit that is not
@@ -148,7 +148,7 @@ private slots:
         const Recordset rs = call(QStringLiteral("spBrv_SearchPatient_New"), {"0", "SANTOS", "", "-", "-", "O", "0"});
         QVERIFY(rs.isCut());
         // six patients' visits, H1's second visit, and H7 and H8 as walk-ins
-        QCOMPARE(rs.foundCount(), qint64(9));
+        QCOMPARE(countedFound(rs), qint64(9));
         hisdb::setListLimitForTests(0);
         QCOMPARE(call(QStringLiteral("spBrv_SearchPatient_New"), {"0", "SANTOS", "", "-", "-", "O", "0"}).recordCount(), 9);
     }
@@ -166,14 +166,21 @@ private slots:
         QCOMPARE(countedFound(rs), qint64(5));
     }
 
-    // Every name is read for a name that contains the text: its first rows
-    // are listed at once and its count follows, made on a worker that sees
-    // what is committed. Inside a transaction that holds rows no other
-    // connection sees yet, the list is counted at once, those rows included.
-    void aNameThatContainsTheTextIsCountedApartFromItsList()
+    // A cut list comes with its first rows at once and its count follows,
+    // made on a worker that sees what is committed. Inside a transaction
+    // that holds rows no other connection sees yet, the list is counted at
+    // once, those rows included.
+    void aCutListIsCountedApartFromItsRows_data()
     {
+        QTest::addColumn<QStringList>("args");
+        QTest::newRow("a name that contains the text") << QStringList{"5", "ANT", "", "", "", ""};
+        QTest::newRow("a name that begins with the text") << QStringList{"0", "SANTOS", "", "", "", ""};
+    }
+    void aCutListIsCountedApartFromItsRows()
+    {
+        QFETCH(QStringList, args);
         hisdb::setListLimitForTests(1);
-        const Recordset apart = call(QStringLiteral("spBrv_SearchRequestForResult"), {"5", "ANT", "", "", "", ""});
+        const Recordset apart = call(QStringLiteral("spBrv_SearchRequestForResult"), args);
         QCOMPARE(apart.recordCount(), 1);
         QVERIFY(apart.isCut());
         QVERIFY(apart.counting());
@@ -184,15 +191,10 @@ private slots:
         m_db->conn().beginTrans();
         m_db->exec(QStringLiteral("INSERT INTO Bravik..tbBravikRequest (HospNum, IDNum, ControlNum, AccountNum, TransDate, Status)"
                                   " VALUES ('H1', '000001B', '26-00020', 'ACC', '2026-01-06 09:00:00', '')"));
-        const Recordset inside = call(QStringLiteral("spBrv_SearchRequestForResult"), {"5", "ANT", "", "", "", ""});
+        const Recordset inside = call(QStringLiteral("spBrv_SearchRequestForResult"), args);
         m_db->conn().rollbackTrans();
         QVERIFY(!inside.counting());
         QCOMPARE(inside.foundCount(), qint64(5));
-
-        // A prefix search counts with its list, as before.
-        const Recordset prefix = call(QStringLiteral("spBrv_SearchRequestForResult"), {"0", "SANTOS", "", "", "", ""});
-        QVERIFY(!prefix.counting());
-        QCOMPARE(prefix.foundCount(), qint64(4));
     }
 
     // Two patients of the same name, the later hospital number made first:
@@ -217,7 +219,7 @@ private slots:
         hisdb::setListLimitForTests(1);
         const Recordset rs = call(procedure, args);
         QCOMPARE(columnTexts(rs, hospColumn, true), QStringList{"H8"});
-        QCOMPARE(rs.foundCount(), qint64(2));
+        QCOMPARE(countedFound(rs), qint64(2));
     }
 };
 

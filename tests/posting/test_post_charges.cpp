@@ -166,7 +166,7 @@ private slots:
             findPatient(w, "DELA");
             QCOMPARE(w->grdPatient->Rows(), 2);
             QCOMPARE(w->grdPatient->TextMatrix(1, 1), QString("DELA CRUZ"));
-            QCOMPARE(w->grdPatient->cutNotice(),
+            QTRY_COMPARE(w->grdPatient->cutNotice(),
                      QString("2 found; only the first 1 are listed. Type more of the last name to narrow the search."));
             findPatient(w, "DELA P");
             QCOMPARE(w->grdPatient->TextMatrix(1, 1), QString("DELA PAZ"));

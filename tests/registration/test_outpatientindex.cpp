@@ -356,7 +356,7 @@ void TestOutPatientIndex::cutListSaysHowManyWereFound()
     QTest::keyClicks(w->txtName[0], QStringLiteral("SAN"));
     w->Command1[0]->click();
     QCOMPARE(w->grdPatient->Rows(), 3);
-    QCOMPARE(w->grdPatient->cutNotice(),
+    QTRY_COMPARE(w->grdPatient->cutNotice(),
              QStringLiteral("3 found; only the first 2 are listed. "
                             "Type more of the last name, or add the first name, to narrow the search."));
     QTest::keyClicks(w->txtName[0], QStringLiteral("TOS"));

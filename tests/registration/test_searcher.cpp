@@ -711,7 +711,7 @@ void TestSearcher::cutListSaysHowManyWereFound()
             QTest::keyClicks(w->txtLastName, "dela");
             QTest::keyClick(w->txtLastName, Qt::Key_Return);
         }
-        QCOMPARE(w->grdPatient->cutNotice(), notice);
+        QTRY_COMPARE(w->grdPatient->cutNotice(), notice);
         QCOMPARE(w->lblNumber->text(), QStringLiteral("2"));
         QCOMPARE(w->grdPatient->Rows(), 3);
         focus(w->txtLastName);

@@ -352,12 +352,12 @@ void TestSearchProcedures::aCommonNameIsListedWholeOrSaysItIsCut()
     const Recordset out = call(QStringLiteral("spBrv_SearchOutPatient"), {"0", "SANTOS", "", "-", ""});
     hisdb::setListLimitForTests(0);
     QCOMPARE(rs.recordCount(), 500);   // one row per patient here: a visit or a walk-in
-    QCOMPARE(rs.foundCount(), 520);
+    QCOMPARE(countedFound(rs), 520);
     const QStringList firsts = columnTexts(rs, 1);
     QCOMPARE(firsts.first(), QStringLiteral("N480"));
     QCOMPARE(firsts.last(), QStringLiteral("N979"));
     QCOMPARE(out.recordCount(), 500);
-    QCOMPARE(out.foundCount(), 520);
+    QCOMPARE(countedFound(out), 520);
     QCOMPARE(call(QStringLiteral("spBrv_SearchRequestForResult"), {"0", "SANTOS", "", "-", "-", ""}).recordCount(), 0);
     // Narrowed by the first name, the rest are found.
     QCOMPARE(columnTexts(call(QStringLiteral("spBrv_SearchPatient_New"), {"2", "SANTOS", "N98", "-", "-", "O", "0"}), 1).size(), 10);
