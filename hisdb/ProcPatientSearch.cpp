@@ -399,12 +399,10 @@ ProcResult searchOutPatient(Connection& conn, const QVariantList& args)
             " CASE WHEN m.PlanAccount = '' THEN m.HospNum ELSE m.PlanAccount END AS [Account Code],"
             " IFNULL((SELECT y.Company FROM Build_file..tbCoCompany y WHERE y.Accountnum = m.PlanAccount LIMIT 1), '') AS Company,"
             " IFNULL(m.HouseStreet, '') AS [House/Street], IFNULL(m.Barangay, '') AS Barangay,"
-            " IFNULL(NULLIF(m.Town, ''), IFNULL(m.Province, '')) AS [Town/Province]%5"
+            " IFNULL(NULLIF(m.Town, ''), IFNULL(m.Province, '')) AS [Town/Province]"
             " FROM (SELECT k.*, m.*, %3 AS PlanAccount %4) m");
-        // Without a count statement the keys count what they find themselves.
-        const QString found = count.isEmpty() ? QStringLiteral(", m.kFound") : QString();
         return single(keyedList(conn, keys, QStringLiteral(" ORDER BY k1, k2, k3, k4"),
-                                with + select.arg(kRowCivilStatus, kBirth, plan, QStringLiteral("%1"), found),
+                                with + select.arg(kRowCivilStatus, kBirth, plan, QStringLiteral("%1")),
                                 QStringLiteral("JOIN Patient_Data..tbMaster m ON m.rowid = k.mr"), params, count, narrowHint));
     };
     const QString patientKeys = QStringLiteral("SELECT m.rowid AS mr, m.LastName AS k1, m.FirstName AS k2, m.MiddleName AS k3,"
@@ -414,20 +412,19 @@ ProcResult searchOutPatient(Connection& conn, const QVariantList& args)
     // code) as the fifth value finds the patients whose plan is on it: of
     // the patients with a visit or a master on one of its accounts (p), those
     // whose plan is on it, sorted by the names of the index that the
-    // hospital number leads. They are gathered once: the plan of each is
-    // read once (the inner LIMIT keeps it from being read again by the
-    // filter), and all of them are counted in the same statement.
+    // hospital number leads. The plan of each is read once (the inner LIMIT
+    // keeps it from being read again by the filter); the sort keeps only as
+    // many as the list holds, and all of them are counted apart from it.
     if (given(account)) {
-        const QString keys = QStringLiteral("SELECT *, COUNT(*) OVER () AS kFound FROM (")
-                             + patientKeys
-                             + QStringLiteral(", %1 AS kPlan FROM p CROSS JOIN Patient_Data..tbMaster m INDEXED BY ixMasterPatientNames"
-                                              " ON m.HospNum = p.HospNum LIMIT -1) WHERE kPlan IN a")
-                                   .arg(kPatientPlan);
-        return rows(QStringLiteral("WITH a(Acct) AS (SELECT ? UNION SELECT Accountnum FROM Build_file..tbCoCompany WHERE CompanyID = ?),"
-                                   " p(HospNum) AS MATERIALIZED (SELECT HospNum FROM Patient_Data..tbOutpatient"
-                                   " WHERE AccountNum IN (SELECT Acct FROM a)"
-                                   " UNION SELECT HospNum FROM Patient_Data..tbMaster WHERE AccountNum IN (SELECT Acct FROM a)) "),
-                    keys, QStringLiteral("k.kPlan"), {account, account}, QString(), kSearchByName);
+        const QString with = QStringLiteral(
+            "WITH a(Acct) AS (SELECT ? UNION SELECT Accountnum FROM Build_file..tbCoCompany WHERE CompanyID = ?),"
+            " p(HospNum) AS MATERIALIZED (SELECT HospNum FROM Patient_Data..tbOutpatient WHERE AccountNum IN (SELECT Acct FROM a)"
+            " UNION SELECT HospNum FROM Patient_Data..tbMaster WHERE AccountNum IN (SELECT Acct FROM a)) ");
+        const QString found = QStringLiteral("(%1, %2 AS kPlan FROM p CROSS JOIN Patient_Data..tbMaster m INDEXED BY ixMasterPatientNames"
+                                             " ON m.HospNum = p.HospNum LIMIT -1) WHERE kPlan IN a")
+                                  .arg(patientKeys, kPatientPlan);
+        return rows(with, QStringLiteral("SELECT * FROM ") + found, QStringLiteral("k.kPlan"), {account, account},
+                    with + QStringLiteral("SELECT COUNT(*) FROM ") + found, kSearchByName);
     }
     // No control number is sent: a search by it finds nothing.
     const Filter f = key == QLatin1String("1") ? Filter{QString(), {}, true}

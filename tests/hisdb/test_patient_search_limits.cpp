@@ -105,9 +105,8 @@ private slots:
         QCOMPARE(columnTexts(whole, firstNameColumn, true).mid(0, listed.size()), listed);
     }
 
-    // A company's out-patient list counts what it finds in the statement that
-    // lists it: the count is no column of the list, and a list that holds
-    // every row found (or none) is not cut.
+    // A company's out-patient list: the count is no column of the list, and a
+    // list that holds every row found (or none) is not cut.
     void aCompanyListCountedWithItsRowsIsCutOnlyPastTheLimit_data()
     {
         QTest::addColumn<QString>("account");
