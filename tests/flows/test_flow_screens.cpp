@@ -630,6 +630,11 @@ private slots:
         const RouteResult r = openRoute(route, [&](QDialog* w) {
             auto* list = w->findChild<FlexGrid*>(QStringLiteral("grdPatient"));
             first = list->cutNotice();
+            const QString folder = qEnvironmentVariable("VELMORA_WINDOW_SHOTS");
+            if (!folder.isEmpty() && w->screen()) {
+                QDir().mkpath(folder);
+                w->screen()->grabWindow(0).save(QDir(folder).filePath(QStringLiteral("counting-result-entry.png")));
+            }
             QTRY_VERIFY_WITH_TIMEOUT(!list->cutNotice().startsWith(QStringLiteral("Still counting")), 30000);
             last = list->cutNotice();
             listed = list->Rows() - 1;
