@@ -24,7 +24,7 @@ PendingCount::PendingCount(std::shared_ptr<Job> job)
 std::shared_ptr<PendingCount> PendingCount::start(const QString& folder, const QString& sql, const QVariantList& params)
 {
     auto job = std::make_shared<Job>();
-    std::thread([job, folder, sql, params] {
+    std::thread([job, folder, sql, params, running = std::make_shared<WorkerRunning>()] {
         qint64 found = -1;
         QString failure;
         try {

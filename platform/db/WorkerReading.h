@@ -39,3 +39,19 @@ struct WorkerReading {
 private:
     SqliteConnection* m_reading = nullptr;   // the worker's connection while open
 };
+
+// Marks a worker thread as running for as long as it lives: made by the
+// thread that starts the worker and held by the worker's body (a share
+// captured by it), so that it ends after the connection closed.
+// The program waits (up to two seconds) for the workers still running when
+// it ends, so that none is left closing its connection while the program's
+// own statics are taken down; a dropped worker is stopped by then.
+class WorkerRunning {
+public:
+    WorkerRunning();
+    ~WorkerRunning();
+    WorkerRunning(const WorkerRunning&) = delete;
+    WorkerRunning& operator=(const WorkerRunning&) = delete;
+    // The workers running now.
+    static int count();
+};

@@ -353,7 +353,7 @@ struct QueryJob : WorkerReading {
     {
         auto job = std::make_shared<QueryJob>();
         job->results.resize(calls.size());
-        std::thread([job, folder, calls = std::move(calls)] {
+        std::thread([job, folder, calls = std::move(calls), running = std::make_shared<WorkerRunning>()] {
             try {
                 SqliteConnection conn(folder);
                 if (!job->startReading(conn))

@@ -1,6 +1,7 @@
 #include "platform/db/DbError.h"
 #include "platform/db/PendingCount.h"
 #include "platform/db/SqliteConnection.h"
+#include "platform/db/WorkerReading.h"
 #include <QElapsedTimer>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -56,12 +57,15 @@ private slots:
         // Let it open its connection and start reading.
         QTest::qWait(300);
         QVERIFY(!count->isDone());
+        QTRY_COMPARE_WITH_TIMEOUT(WorkerRunning::count(), 1, 5000);   // the earlier counts' workers have ended
         count.reset();
         QElapsedTimer t;
         t.start();
         c->execute(QStringLiteral("INSERT INTO Bravik..tbRow VALUES ('4', 'REYES')"));
         QVERIFY2(t.elapsed() < 5000, qPrintable(QString::number(t.elapsed())));
         QCOMPARE(c->execute(QStringLiteral("SELECT COUNT(*) FROM Bravik..tbRow")).cell(0, 0).toInt(), 4);
+        // Its worker ends (the program would wait for it at its end).
+        QTRY_COMPARE_WITH_TIMEOUT(WorkerRunning::count(), 0, 5000);
     }
 };
 
