@@ -1111,30 +1111,36 @@ void FlexGrid::keyPressEvent(QKeyEvent* event)
     QTableView::keyPressEvent(event);
 }
 
+namespace {
+
+// A number of rows as the notice writes it ("10,000").
+QString rowsText(qint64 rows)
+{
+    return QLocale(QLocale::English).toString(rows);
+}
+
+// How to narrow the search: the search's own hint, or a plain one.
+QString narrowing(const QString& narrowHint)
+{
+    return narrowHint.isEmpty() ? QStringLiteral("Type more of what you search for to narrow the search.") : narrowHint;
+}
+
+} // namespace
+
 QString FlexGrid::cutText(qint64 found, qint64 listed, const QString& narrowHint)
 {
-    const QLocale numbers(QLocale::English);
-    const QString narrow = narrowHint.isEmpty() ? QStringLiteral("Type more of what you search for to narrow the search.")
-                                                : narrowHint;
-    return QStringLiteral("%1 found; only the first %2 are listed. %3")
-        .arg(numbers.toString(found), numbers.toString(listed), narrow);
+    return QStringLiteral("%1 found; only the first %2 are listed. %3").arg(rowsText(found), rowsText(listed), narrowing(narrowHint));
 }
 
 QString FlexGrid::countingText(qint64 listed, const QString& narrowHint)
 {
-    const QLocale numbers(QLocale::English);
-    const QString narrow = narrowHint.isEmpty() ? QStringLiteral("Type more of what you search for to narrow the search.")
-                                                : narrowHint;
-    return QStringLiteral("Still counting; only the first %1 are listed. %2").arg(numbers.toString(listed), narrow);
+    return QStringLiteral("Still counting; only the first %1 are listed. %2").arg(rowsText(listed), narrowing(narrowHint));
 }
 
 QString FlexGrid::uncountedText(qint64 listed, const QString& failure, const QString& narrowHint)
 {
-    const QLocale numbers(QLocale::English);
-    const QString narrow = narrowHint.isEmpty() ? QStringLiteral("Type more of what you search for to narrow the search.")
-                                                : narrowHint;
     return QStringLiteral("Only the first %1 are listed; what the search found could not be counted (%2). %3")
-        .arg(numbers.toString(listed), failure, narrow);
+        .arg(rowsText(listed), failure, narrowing(narrowHint));
 }
 
 void FlexGrid::showCut(qint64 found, qint64 listed, const QString& narrowHint)
