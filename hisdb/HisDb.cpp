@@ -45,9 +45,10 @@ QString placedScript(QString s, const QString& database)
 {
     using RE = QRegularExpression;
     // Objects are created in their own database.
-    static const RE table(QStringLiteral("CREATE\\s+TABLE\\s+IF\\s+NOT\\s+EXISTS\\s+(\\w+)"), RE::CaseInsensitiveOption);
+    static const RE object(QStringLiteral("CREATE\\s+(TABLE|VIEW|TRIGGER)\\s+IF\\s+NOT\\s+EXISTS\\s+(\\w+)"),
+                          RE::CaseInsensitiveOption);
     static const RE index(QStringLiteral("CREATE\\s+(UNIQUE\\s+)?INDEX\\s+IF\\s+NOT\\s+EXISTS\\s+(\\w+)"), RE::CaseInsensitiveOption);
-    s.replace(table, QStringLiteral("CREATE TABLE IF NOT EXISTS %1.\\1").arg(database));
+    s.replace(object, QStringLiteral("CREATE \\1 IF NOT EXISTS %1.\\2").arg(database));
     s.replace(index, QStringLiteral("CREATE \\1INDEX IF NOT EXISTS %1.\\2").arg(database));
     // An index a wider one now covers is dropped from its own database.
     static const RE dropIndex(QStringLiteral("DROP\\s+INDEX\\s+IF\\s+EXISTS\\s+(\\w+)"), RE::CaseInsensitiveOption);

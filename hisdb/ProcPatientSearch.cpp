@@ -370,28 +370,22 @@ ProcResult searchRequest(Connection& conn, const QVariantList& args)
     return single(requestList(conn, from, params, byName ? kTypeMoreOfTheName : kAddALastName));
 }
 
-// The account of a patient's plan (alias m), read from the visits' index
-// alone: that of the latest visit that is not revoked ("" for a personal
-// plan), or the patient master's for a patient without such a visit.
-const QString kPatientPlan = QStringLiteral(
-    "COALESCE((SELECT CASE WHEN IFNULL(x.HospPlan, '') = 'P' THEN '' ELSE IFNULL(x.AccountNum, '') END"
-    " FROM Patient_Data..tbOutpatient x WHERE x.HospNum = m.HospNum AND IFNULL(x.OPDStatus, '') <> 'R'"
-    " ORDER BY x.AdmDate DESC, x.IDNum DESC LIMIT 1), IFNULL(m.AccountNum, ''))");
-
 // OutPatientSearchRow: 14 columns, over the patient master. Column 10 is the
 // account of the patient's plan, or the hospital number itself for a patient
-// on a personal plan; column 11 the company of that account.
+// on a personal plan; column 11 the company of that account. The plan of a
+// patient is kept in tbPatientPlan (the patients whose plan is on an
+// account; see the Patient_Data schema).
 ProcResult searchOutPatient(Connection& conn, const QVariantList& args)
 {
     const QString key = procArg(args, 0);
     const QString last = procArg(args, 1).trimmed(), first = procArg(args, 2).trimmed();
     const QString hosp = procArg(args, 3).trimmed(), account = procArg(args, 4).trimmed();
-    // The patients that `keys` lists (row id mr, sort columns k1..k4) in name
-    // order (a name search walks the name index and stops at the limit);
+    // The patients that `keys` lists (sort columns k1..k4, k4 the hospital
+    // number) in name order, read through `joins` to the master (alias m);
     // their columns are read for those listed, `plan` being the account of a
     // listed patient's plan (over m, or a column of the keys k).
-    const auto rows = [&](const QString& with, const QString& keys, const QString& plan, const QVariantList& params,
-                          const QString& count, const QString& narrowHint) {
+    const auto rows = [&](const QString& with, const QString& keys, const QString& joins, const QString& plan,
+                          const QVariantList& params, const QString& count, const QString& narrowHint) {
         static const QString select = QStringLiteral(
             "SELECT m.LastName AS Lastname, m.FirstName AS Firstname, m.MiddleName AS Middlename, m.HospNum AS [Hospital No.],"
             " %1 AS [Civil Status], IFNULL(m.Sex, '') AS Sex, %2 AS [Birth Date],"
@@ -402,35 +396,33 @@ ProcResult searchOutPatient(Connection& conn, const QVariantList& args)
             " IFNULL(NULLIF(m.Town, ''), IFNULL(m.Province, '')) AS [Town/Province]"
             " FROM (SELECT k.*, m.*, %3 AS PlanAccount %4) m");
         return single(keyedList(conn, keys, QStringLiteral(" ORDER BY k1, k2, k3, k4"),
-                                with + select.arg(kRowCivilStatus, kBirth, plan, QStringLiteral("%1")),
-                                QStringLiteral("JOIN Patient_Data..tbMaster m ON m.rowid = k.mr"), params, count, narrowHint));
+                                with + select.arg(kRowCivilStatus, kBirth, plan, QStringLiteral("%1")), joins, params, count,
+                                narrowHint));
     };
-    const QString patientKeys = QStringLiteral("SELECT m.rowid AS mr, m.LastName AS k1, m.FirstName AS k2, m.MiddleName AS k3,"
-                                               " m.HospNum AS k4");
 
     // The company search: "2" with the account number (or the company's
-    // code) as the fifth value finds the patients whose plan is on it: of
-    // the patients with a visit or a master on one of its accounts (p), those
-    // whose plan is on it, sorted by the names of the index that the
-    // hospital number leads. The plan of each is read once (the inner LIMIT
-    // keeps it from being read again by the filter); the sort keeps only as
-    // many as the list holds, and all of them are counted apart from it.
+    // code) as the fifth value finds the patients whose plan is on one of
+    // the company's accounts, read in name order from the plans' index.
     if (given(account)) {
         const QString with = QStringLiteral(
-            "WITH a(Acct) AS (SELECT ? UNION SELECT Accountnum FROM Build_file..tbCoCompany WHERE CompanyID = ?),"
-            " p(HospNum) AS MATERIALIZED (SELECT HospNum FROM Patient_Data..tbOutpatient WHERE AccountNum IN (SELECT Acct FROM a)"
-            " UNION SELECT HospNum FROM Patient_Data..tbMaster WHERE AccountNum IN (SELECT Acct FROM a)) ");
-        const QString found = QStringLiteral("(%1, %2 AS kPlan FROM p CROSS JOIN Patient_Data..tbMaster m INDEXED BY ixMasterPatientNames"
-                                             " ON m.HospNum = p.HospNum LIMIT -1) WHERE kPlan IN a")
-                                  .arg(patientKeys, kPatientPlan);
-        return rows(with, QStringLiteral("SELECT * FROM ") + found, QStringLiteral("k.kPlan"), {account, account},
-                    with + QStringLiteral("SELECT COUNT(*) FROM ") + found, kSearchByName);
+            "WITH a(Acct) AS (SELECT ? UNION SELECT Accountnum FROM Build_file..tbCoCompany WHERE CompanyID = ?) ");
+        const QString from = QStringLiteral(" FROM Patient_Data..tbPatientPlan pp WHERE pp.PlanAccount IN a");
+        return rows(with,
+                    QStringLiteral("SELECT pp.LastName AS k1, pp.FirstName AS k2, pp.MiddleName AS k3, pp.HospNum AS k4,"
+                                   " pp.PlanAccount AS kPlan") + from,
+                    QStringLiteral("JOIN Patient_Data..tbMaster m ON m.HospNum = k.k4"), QStringLiteral("k.kPlan"),
+                    {account, account}, with + QStringLiteral("SELECT COUNT(*)") + from, kSearchByName);
     }
     // No control number is sent: a search by it finds nothing.
     const Filter f = key == QLatin1String("1") ? Filter{QString(), {}, true}
                                               : patientFilter(key, last, first, hosp, QString(), QString(), QString());
     const QString from = QStringLiteral(" FROM %1 WHERE %2").arg(f.master, whereOf(f));
-    return rows(QString(), patientKeys + from, kPatientPlan, f.params, QStringLiteral("SELECT COUNT(*)") + from, f.narrowHint);
+    return rows(QString(),
+                QStringLiteral("SELECT m.rowid AS mr, m.LastName AS k1, m.FirstName AS k2, m.MiddleName AS k3, m.HospNum AS k4") +
+                    from,
+                QStringLiteral("JOIN Patient_Data..tbMaster m ON m.rowid = k.mr"),
+                QStringLiteral("IFNULL((SELECT pp.PlanAccount FROM Patient_Data..tbPatientPlan pp WHERE pp.HospNum = m.HospNum), '')"),
+                f.params, QStringLiteral("SELECT COUNT(*)") + from, f.narrowHint);
 }
 
 // A row for each active package request of the registration: the package

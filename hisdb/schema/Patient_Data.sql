@@ -63,9 +63,9 @@ CREATE INDEX IF NOT EXISTS ixMasterFirstNames ON tbMaster (FirstName, LastName, 
 -- The names of the patients a company list finds by their hospital numbers,
 -- to sort them by name without reading the patients' rows.
 CREATE INDEX IF NOT EXISTS ixMasterPatientNames ON tbMaster (HospNum, LastName, FirstName, MiddleName);
--- A company's patients by the master's account, from the index alone.
+-- A company's patients are read from the plans kept below.
 DROP INDEX IF EXISTS ixMasterAccount;
-CREATE INDEX IF NOT EXISTS ixMasterAccountPatient ON tbMaster (AccountNum, HospNum);
+DROP INDEX IF EXISTS ixMasterAccountPatient;
 -- The out-patient index searched by middle name alone.
 CREATE INDEX IF NOT EXISTS ixMasterMiddleName ON tbMaster (MiddleName);
 
@@ -116,6 +116,70 @@ DROP INDEX IF EXISTS ixOutpatientAccount;
 CREATE INDEX IF NOT EXISTS ixOutpatientAccountPatient ON tbOutpatient (AccountNum, HospNum, HospPlan, OPDStatus, IDNum);
 -- The patient search reads a patient's registrations from the index alone.
 CREATE INDEX IF NOT EXISTS ixOutpatientSearch ON tbOutpatient (HospNum, OPDStatus, AccountNum, IDNum);
+
+-- The account of each patient's plan: that of the latest visit that is not
+-- revoked ("" for a personal plan), else the account on the patient master.
+CREATE VIEW IF NOT EXISTS vwPatientPlan AS
+    SELECT m.HospNum,
+           COALESCE((SELECT CASE WHEN IFNULL(x.HospPlan, '') = 'P' THEN '' ELSE IFNULL(x.AccountNum, '') END
+                     FROM tbOutpatient x
+                     WHERE x.HospNum = m.HospNum AND IFNULL(x.OPDStatus, '') <> 'R'
+                     ORDER BY x.AdmDate DESC, x.IDNum DESC LIMIT 1),
+                    IFNULL(m.AccountNum, '')) AS PlanAccount,
+           m.LastName, m.FirstName, m.MiddleName
+    FROM tbMaster m;
+
+-- The patients whose plan is on an account, with that account and their
+-- names, kept by the triggers below on every change to a patient or a visit:
+-- a company's patients are read from one index in name order.
+CREATE TABLE IF NOT EXISTS tbPatientPlan (
+    HospNum     VARCHAR(8) NOT NULL PRIMARY KEY,
+    PlanAccount VARCHAR(15) NOT NULL,
+    LastName    VARCHAR(30),
+    FirstName   VARCHAR(30),
+    MiddleName  VARCHAR(30)
+) WITHOUT ROWID;
+CREATE INDEX IF NOT EXISTS ixPatientPlanNames ON tbPatientPlan (PlanAccount, LastName, FirstName, MiddleName, HospNum);
+-- Filled once, by the upgrade that makes the triggers.
+INSERT OR REPLACE INTO tbPatientPlan (HospNum, PlanAccount, LastName, FirstName, MiddleName)
+    SELECT HospNum, PlanAccount, LastName, FirstName, MiddleName FROM vwPatientPlan
+    WHERE PlanAccount <> ''
+      AND NOT EXISTS (SELECT 1 FROM Patient_Data.sqlite_master WHERE type = 'trigger' AND name = 'trPlanNewVisit');
+CREATE TRIGGER IF NOT EXISTS trPlanNewVisit AFTER INSERT ON tbOutpatient BEGIN
+    DELETE FROM tbPatientPlan WHERE HospNum = NEW.HospNum;
+    INSERT INTO tbPatientPlan (HospNum, PlanAccount, LastName, FirstName, MiddleName)
+        SELECT HospNum, PlanAccount, LastName, FirstName, MiddleName FROM vwPatientPlan
+        WHERE HospNum = NEW.HospNum AND PlanAccount <> '';
+END;
+CREATE TRIGGER IF NOT EXISTS trPlanVisitChanged
+AFTER UPDATE OF HospNum, AdmDate, IDNum, AccountNum, HospPlan, OPDStatus ON tbOutpatient BEGIN
+    DELETE FROM tbPatientPlan WHERE HospNum IN (OLD.HospNum, NEW.HospNum);
+    INSERT INTO tbPatientPlan (HospNum, PlanAccount, LastName, FirstName, MiddleName)
+        SELECT HospNum, PlanAccount, LastName, FirstName, MiddleName FROM vwPatientPlan
+        WHERE HospNum IN (OLD.HospNum, NEW.HospNum) AND PlanAccount <> '';
+END;
+CREATE TRIGGER IF NOT EXISTS trPlanVisitDeleted AFTER DELETE ON tbOutpatient BEGIN
+    DELETE FROM tbPatientPlan WHERE HospNum = OLD.HospNum;
+    INSERT INTO tbPatientPlan (HospNum, PlanAccount, LastName, FirstName, MiddleName)
+        SELECT HospNum, PlanAccount, LastName, FirstName, MiddleName FROM vwPatientPlan
+        WHERE HospNum = OLD.HospNum AND PlanAccount <> '';
+END;
+CREATE TRIGGER IF NOT EXISTS trPlanNewPatient AFTER INSERT ON tbMaster BEGIN
+    DELETE FROM tbPatientPlan WHERE HospNum = NEW.HospNum;
+    INSERT INTO tbPatientPlan (HospNum, PlanAccount, LastName, FirstName, MiddleName)
+        SELECT HospNum, PlanAccount, LastName, FirstName, MiddleName FROM vwPatientPlan
+        WHERE HospNum = NEW.HospNum AND PlanAccount <> '';
+END;
+CREATE TRIGGER IF NOT EXISTS trPlanPatientChanged
+AFTER UPDATE OF HospNum, LastName, FirstName, MiddleName, AccountNum ON tbMaster BEGIN
+    DELETE FROM tbPatientPlan WHERE HospNum IN (OLD.HospNum, NEW.HospNum);
+    INSERT INTO tbPatientPlan (HospNum, PlanAccount, LastName, FirstName, MiddleName)
+        SELECT HospNum, PlanAccount, LastName, FirstName, MiddleName FROM vwPatientPlan
+        WHERE HospNum IN (OLD.HospNum, NEW.HospNum) AND PlanAccount <> '';
+END;
+CREATE TRIGGER IF NOT EXISTS trPlanPatientDeleted AFTER DELETE ON tbMaster BEGIN
+    DELETE FROM tbPatientPlan WHERE HospNum = OLD.HospNum;
+END;
 
 -- Number counters: the last number handed out per kind ('HospNum', 'OPDNum',
 -- 'RequestNum', 'RefNum'). Numbers are drawn by the numbering procedures only.

@@ -27,32 +27,32 @@ int trimmedLength(const char* s, int n)
     return n;
 }
 
-bool isAscii(const char* s, int n)
-{
-    for (int i = 0; i < n; ++i)
-        if (static_cast<unsigned char>(s[i]) >= 0x80)
-            return false;
-    return true;
-}
-
+// One pass over both: ASCII letters are folded as they are met; from the
+// first byte that is not ASCII the rest is compared as text, its case folded
+// (the equal ASCII part before it decides nothing).
 int mssqlCollate(void*, int n1, const void* p1, int n2, const void* p2)
 {
     const char* a = static_cast<const char*>(p1);
     const char* b = static_cast<const char*>(p2);
     n1 = trimmedLength(a, n1);
     n2 = trimmedLength(b, n2);
-    if (isAscii(a, n1) && isAscii(b, n2)) {
-        const int n = std::min(n1, n2);
-        for (int i = 0; i < n; ++i) {
-            const int ca = (a[i] >= 'A' && a[i] <= 'Z') ? a[i] + 32 : a[i];
-            const int cb = (b[i] >= 'A' && b[i] <= 'Z') ? b[i] + 32 : b[i];
-            if (ca != cb)
-                return ca < cb ? -1 : 1;
+    const int n = std::min(n1, n2);
+    int i = 0;
+    for (; i < n; ++i) {
+        const unsigned char ca = static_cast<unsigned char>(a[i]), cb = static_cast<unsigned char>(b[i]);
+        if ((ca | cb) & 0x80)
+            break;
+        if (ca != cb) {
+            const int la = (ca >= 'A' && ca <= 'Z') ? ca + 32 : ca;
+            const int lb = (cb >= 'A' && cb <= 'Z') ? cb + 32 : cb;
+            if (la != lb)
+                return la < lb ? -1 : 1;
         }
-        return n1 == n2 ? 0 : (n1 < n2 ? -1 : 1);
     }
-    const QString sa = QString::fromUtf8(a, n1);
-    const QString sb = QString::fromUtf8(b, n2);
+    if (i == n)
+        return n1 == n2 ? 0 : (n1 < n2 ? -1 : 1);
+    const QString sa = QString::fromUtf8(a + i, n1 - i);
+    const QString sb = QString::fromUtf8(b + i, n2 - i);
     const int c = sa.compare(sb, Qt::CaseInsensitive);
     return c < 0 ? -1 : (c > 0 ? 1 : 0);
 }

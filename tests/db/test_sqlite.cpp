@@ -74,6 +74,40 @@ private slots:
         QCOMPARE(c->execute("SELECT Code FROM Bravik..tbKey WHERE Code = ?", {searched}).recordCount(), found ? 1 : 0);
     }
 
+    // The order of names as the server sorts them: case and trailing blanks
+    // are ignored, letters beyond ASCII fold their case too, and a text that
+    // the other begins with comes first.
+    void orderLikeTheServer_data()
+    {
+        QTest::addColumn<QString>("left");
+        QTest::addColumn<QString>("right");
+        QTest::addColumn<int>("order");
+        QTest::newRow("case") << "santos" << "SANTOS" << 0;
+        QTest::newRow("case, then a letter") << "SANTOS" << "santoz" << -1;
+        QTest::newRow("lower letter after upper") << "b" << "A" << 1;
+        QTest::newRow("trailing blanks") << "CRUZ  " << "cruz" << 0;
+        QTest::newRow("prefix first") << "CRUZ" << "CRUZADO" << -1;
+        QTest::newRow("prefix of a name with Ñ") << "PE" << "PEÑA" << -1;
+        QTest::newRow("Ñ folds") << "PEÑA" << "peña" << 0;
+        QTest::newRow("ASCII difference before Ñ") << "PAÑA" << "PEÑA" << -1;
+        QTest::newRow("Ñ after an equal start") << "peñb" << "PEÑA" << 1;
+        QTest::newRow("Ñ against an ASCII letter") << "PEÑA" << "PENA" << 1;
+        QTest::newRow("digits") << "00123" << "0124" << -1;
+        QTest::newRow("underscore before a lower-case letter") << "A_" << "Aa" << -1;
+    }
+    void orderLikeTheServer()
+    {
+        QFETCH(QString, left);
+        QFETCH(QString, right);
+        QFETCH(int, order);
+        // Both ways round.
+        for (const auto& [a, b, expected] : {std::tuple{left, right, order}, std::tuple{right, left, -order}}) {
+            const Recordset rs = c->execute("SELECT CASE WHEN ? COLLATE MSSQL < ? THEN -1 WHEN ? COLLATE MSSQL = ? THEN 0 ELSE 1 END",
+                                            {a, b, a, b});
+            QCOMPARE(rs.value(0).toInt(), expected);
+        }
+    }
+
     void primaryKeyIgnoresCaseAndTrailingBlanks()
     {
         c->execute("INSERT INTO Bravik..tbKey (Code) VALUES ('K1')");

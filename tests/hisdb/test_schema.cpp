@@ -159,6 +159,96 @@ private slots:
         c->rollbackTrans();
     }
 
+    // The patients' plans that the company search reads are kept by triggers:
+    // after each kind of change to a patient or a visit, the kept table holds
+    // exactly what the plan rule gives (the latest visit not revoked, a
+    // personal plan none, else the master's account).
+    void planTableFollowsEveryChange_data()
+    {
+        QTest::addColumn<QString>("change");
+        QTest::addColumn<QStringList>("plans");   // "hospital number=account", in hospital-number order
+        QTest::newRow("as seeded") << "" << QStringList{"H1=A3", "H2=A1", "H3=A2"};
+        QTest::newRow("new visit on a personal plan")
+            << "INSERT INTO Patient_Data..tbOutpatient (IDNum, HospNum, AdmDate, AccountNum, HospPlan)"
+               " VALUES ('V3', 'H1', '2026-02-01 09:00:00', 'A9', 'P')"
+            << QStringList{"H2=A1", "H3=A2"};
+        QTest::newRow("new visit on a company plan")
+            << "INSERT INTO Patient_Data..tbOutpatient (IDNum, HospNum, AdmDate, AccountNum, HospPlan)"
+               " VALUES ('V3', 'H3', '2026-02-01 09:00:00', 'A9', 'C')"
+            << QStringList{"H1=A3", "H2=A1", "H3=A9"};
+        QTest::newRow("an older visit changes nothing")
+            << "INSERT INTO Patient_Data..tbOutpatient (IDNum, HospNum, AdmDate, AccountNum, HospPlan)"
+               " VALUES ('V3', 'H1', '2025-02-01 09:00:00', 'A9', 'C')"
+            << QStringList{"H1=A3", "H2=A1", "H3=A2"};
+        QTest::newRow("latest visit revoked") << "UPDATE Patient_Data..tbOutpatient SET OPDStatus = 'R' WHERE IDNum = 'V2'"
+                                              << QStringList{"H1=A3", "H3=A2"};
+        QTest::newRow("visit's account changed") << "UPDATE Patient_Data..tbOutpatient SET AccountNum = 'A7' WHERE IDNum = 'V1'"
+                                                 << QStringList{"H1=A7", "H2=A1", "H3=A2"};
+        QTest::newRow("visit deleted") << "DELETE FROM Patient_Data..tbOutpatient WHERE IDNum = 'V1'"
+                                       << QStringList{"H1=A1", "H2=A1", "H3=A2"};
+        QTest::newRow("visit moved to another patient")
+            << "UPDATE Patient_Data..tbOutpatient SET HospNum = 'H3' WHERE IDNum = 'V1'" << QStringList{"H1=A1", "H2=A1", "H3=A3"};
+        QTest::newRow("master account changed") << "UPDATE Patient_Data..tbMaster SET AccountNum = 'A5' WHERE HospNum = 'H3'"
+                                                << QStringList{"H1=A3", "H2=A1", "H3=A5"};
+        QTest::newRow("master account of a patient with a visit")
+            << "UPDATE Patient_Data..tbMaster SET AccountNum = 'A5' WHERE HospNum = 'H1'" << QStringList{"H1=A3", "H2=A1", "H3=A2"};
+        QTest::newRow("name changed") << "UPDATE Patient_Data..tbMaster SET LastName = 'ZAMORA' WHERE HospNum = 'H1'"
+                                      << QStringList{"H1=A3", "H2=A1", "H3=A2"};
+        QTest::newRow("hospital number changed") << "UPDATE Patient_Data..tbMaster SET HospNum = 'H9' WHERE HospNum = 'H3'"
+                                                 << QStringList{"H1=A3", "H2=A1", "H9=A2"};
+        QTest::newRow("patient deleted") << "DELETE FROM Patient_Data..tbMaster WHERE HospNum = 'H1'"
+                                         << QStringList{"H2=A1", "H3=A2"};
+        QTest::newRow("new patient") << "INSERT INTO Patient_Data..tbMaster (HospNum, LastName, AccountNum) VALUES ('H4', 'ABAD', 'A4')"
+                                     << QStringList{"H1=A3", "H2=A1", "H3=A2", "H4=A4"};
+    }
+    void planTableFollowsEveryChange()
+    {
+        QFETCH(QString, change);
+        QFETCH(QStringList, plans);
+        c->beginTrans();
+        c->executeScript(QStringLiteral(
+            "INSERT INTO Patient_Data.tbMaster (HospNum, LastName, FirstName, AccountNum) VALUES"
+            " ('H1', 'CRUZ', 'ANA', 'A1'), ('H2', 'SANTOS', 'BEN', NULL), ('H3', 'REYES', 'CARLA', 'A2');"
+            "INSERT INTO Patient_Data.tbOutpatient (IDNum, HospNum, AdmDate, AccountNum, HospPlan) VALUES"
+            " ('V1', 'H1', '2026-01-01 09:00:00', 'A3', 'C'), ('V2', 'H2', '2026-01-02 09:00:00', 'A1', 'I');"));
+        if (!change.isEmpty())
+            c->execute(change);
+        QStringList kept;
+        const Recordset rs = c->execute(QStringLiteral("SELECT HospNum, PlanAccount FROM Patient_Data..tbPatientPlan ORDER BY HospNum"));
+        for (int r = 0; r < rs.recordCount(); ++r)
+            kept << rs.cell(r, 0).toString() + QLatin1Char('=') + rs.cell(r, 1).toString();
+        const QString columns = QStringLiteral("HospNum, PlanAccount, LastName, FirstName, MiddleName");
+        const Recordset kept5 = c->execute(QStringLiteral("SELECT %1 FROM Patient_Data..tbPatientPlan ORDER BY HospNum").arg(columns));
+        const Recordset rule = c->execute(
+            QStringLiteral("SELECT %1 FROM Patient_Data..vwPatientPlan WHERE PlanAccount <> '' ORDER BY HospNum").arg(columns));
+        c->rollbackTrans();
+        QCOMPARE(kept, plans);
+        QCOMPARE(kept5.rows(), rule.rows());
+    }
+
+    // A file made before the plans were kept gets them filled by its upgrade.
+    void planTableIsFilledByTheUpgrade()
+    {
+        c->executeScript(QStringLiteral(
+            "DROP TRIGGER Patient_Data.trPlanNewVisit; DROP TRIGGER Patient_Data.trPlanVisitChanged;"
+            "DROP TRIGGER Patient_Data.trPlanVisitDeleted; DROP TRIGGER Patient_Data.trPlanNewPatient;"
+            "DROP TRIGGER Patient_Data.trPlanPatientChanged; DROP TRIGGER Patient_Data.trPlanPatientDeleted;"
+            "DROP TABLE Patient_Data.tbPatientPlan; DROP VIEW Patient_Data.vwPatientPlan;"
+            "INSERT INTO Patient_Data.tbMaster (HospNum, LastName, AccountNum) VALUES ('U1', 'UY', 'A1'), ('U2', 'UY', NULL);"
+            "INSERT INTO Patient_Data.tbOutpatient (IDNum, HospNum, AdmDate, AccountNum, HospPlan)"
+            " VALUES ('W1', 'U2', '2026-01-01 09:00:00', 'A2', 'C');"
+            "PRAGMA Patient_Data.user_version = 7;"));
+        hisdb::ensureSchema(*c);
+        const Recordset rs = c->execute(QStringLiteral("SELECT HospNum, PlanAccount FROM Patient_Data..tbPatientPlan ORDER BY HospNum"));
+        QCOMPARE(rs.rows(), (QList<QVariantList>{{"U1", "A1"}, {"U2", "A2"}}));
+        // The triggers are back: a change is kept again.
+        c->execute(QStringLiteral("UPDATE Patient_Data..tbMaster SET AccountNum = 'A5' WHERE HospNum = 'U1'"));
+        QCOMPARE(c->execute(QStringLiteral("SELECT PlanAccount FROM Patient_Data..tbPatientPlan WHERE HospNum = 'U1'")).text(0),
+                 QStringLiteral("A5"));
+        c->executeScript(QStringLiteral("DELETE FROM Patient_Data.tbOutpatient; DELETE FROM Patient_Data.tbMaster;"));
+        QCOMPARE(c->execute(QStringLiteral("SELECT COUNT(*) FROM Patient_Data..tbPatientPlan")).value(0).toInt(), 0);
+    }
+
     // Text columns get the server's comparison; a name that merely begins like
     // a type name (Char..., Text...) is not taken for one.
     void schemaScriptMarksOnlyTextTypes()
