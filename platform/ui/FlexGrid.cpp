@@ -8,6 +8,8 @@
 
 #include <QApplication>
 #include <QHeaderView>
+#include <QToolTip>
+#include <QHelpEvent>
 #include <QKeyEvent>
 #include <QLayout>
 #include <QMetaMethod>
@@ -16,6 +18,7 @@
 #include <QResizeEvent>
 #include <QScrollBar>
 #include <QStyle>
+#include <QStyleOptionHeader>
 #include <QStyledItemDelegate>
 #include <QTableWidgetItem>
 #include <QTimer>
@@ -38,6 +41,29 @@ constexpr int kMaxBoundWidth = 400;
 constexpr int kNarrowestCut = 48;
 // A list this long is worth giving its memory back when it goes.
 constexpr int kLargeList = 5000;
+
+// Headings that their columns cut end in "...", as the cells do (the
+// style draws a heading's text as it comes, cut at the section's edge).
+class ElidingHeader : public QHeaderView {
+public:
+    using QHeaderView::QHeaderView;
+
+protected:
+    void paintSection(QPainter* painter, const QRect& rect, int logicalIndex) const override
+    {
+        if (!rect.isValid())
+            return;
+        QStyleOptionHeader opt;
+        initStyleOption(&opt);
+        initStyleOptionForIndex(&opt, logicalIndex);
+        opt.rect = rect;
+        const int margin = style()->pixelMetric(QStyle::PM_HeaderMargin, &opt, this);
+        const QFontMetrics metrics(font());
+        if (metrics.horizontalAdvance(opt.text) > rect.width() - 2 * margin)
+            opt.text = metrics.elidedText(opt.text, Qt::ElideRight, qMax(0, rect.width() - 2 * margin));
+        style()->drawControl(QStyle::CE_Header, &opt, painter, this);
+    }
+};
 
 // The fixed column: grey like a heading and never highlighted.
 class FixedColumnDelegate : public QStyledItemDelegate {
@@ -433,6 +459,7 @@ private:
 FlexGrid::FlexGrid(QWidget* parent)
     : QTableView(parent), m_model(new FlexGridModel(this))
 {
+    setHorizontalHeader(new ElidingHeader(Qt::Horizontal, this));
     setModel(m_model);
     setEditTriggers(QAbstractItemView::NoEditTriggers);
     setSelectionBehavior(QAbstractItemView::SelectRows);
@@ -449,6 +476,7 @@ FlexGrid::FlexGrid(QWidget* parent)
     horizontalHeader()->setStretchLastSection(false);
     horizontalHeader()->setDefaultSectionSize(kDefaultColWidth);
     horizontalHeader()->setMinimumSectionSize(4);
+    horizontalHeader()->viewport()->installEventFilter(this);
     setItemDelegateForColumn(0, new FixedColumnDelegate(this));
     m_model->setCols(2);
     setColumnWidth(0, kFixedColWidth);
@@ -641,6 +669,54 @@ int FlexGrid::headingWidth(int col) const
     // Within the margins the style draws a heading between.
     const int margins = 2 * (style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, horizontalHeader()) + 1);
     return heading.horizontalAdvance(TextMatrix(0, col).trimmed()) + margins;
+}
+
+QString FlexGrid::cutText(int row, int col) const
+{
+    if (row < 0 || row >= Rows() || col < 1 || col >= Cols() || isColumnHidden(col))
+        return QString();
+    const QString text = TextMatrix(row, col).trimmed();
+    if (text.isEmpty())
+        return QString();
+    int needed = 0;
+    if (row == 0) {
+        needed = headingWidth(col);
+    } else {
+        const QVariant own = m_model->ownData(row, col, Qt::FontRole);
+        const QFontMetrics metrics = own.isValid() ? QFontMetrics(own.value<QFont>()) : fontMetrics();
+        needed = metrics.horizontalAdvance(text) + 2 * (style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, this) + 1);
+        if (!m_model->ownData(row, col, Qt::DecorationRole).value<QIcon>().isNull())
+            needed += iconSize().width() + 4;
+    }
+    return needed > columnWidth(col) ? text : QString();
+}
+
+bool FlexGrid::viewportEvent(QEvent* event)
+{
+    if (event->type() == QEvent::ToolTip) {
+        const auto* help = static_cast<QHelpEvent*>(event);
+        const QModelIndex index = indexAt(help->pos());
+        const QString text = index.isValid() ? cutText(index.row() + 1, index.column()) : QString();
+        if (!text.isEmpty()) {
+            QToolTip::showText(help->globalPos(), text, viewport(), visualRect(index));
+            return true;
+        }
+    }
+    return QTableView::viewportEvent(event);
+}
+
+bool FlexGrid::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == horizontalHeader()->viewport() && event->type() == QEvent::ToolTip) {
+        const auto* help = static_cast<QHelpEvent*>(event);
+        const int col = horizontalHeader()->logicalIndexAt(help->pos());
+        const QString text = cutText(0, col);
+        if (!text.isEmpty()) {
+            QToolTip::showText(help->globalPos(), text, horizontalHeader()->viewport());
+            return true;
+        }
+    }
+    return QTableView::eventFilter(watched, event);
 }
 
 int FlexGrid::cellsWidth(int col) const

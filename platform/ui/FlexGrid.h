@@ -269,6 +269,9 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
     // Keeps the room of the cut notice under the rows.
     void updateGeometries() override;
+    // A cell or heading whose text its column cuts shows it whole as a tip.
+    bool viewportEvent(QEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     // Lets the result go; a large one gives its memory back to the system.
@@ -292,6 +295,9 @@ private:
     int boundTextWidth(int col) const;
     // The width the heading's own text needs.
     int headingWidth(int col) const;
+    // The text of a cell (row 0: the heading) that its column is too narrow
+    // to show whole; empty when it shows whole.
+    QString cutText(int row, int col) const;
     // Sizes the columns by the rule of showAllColumns, from now on.
     void showAllColumnsWithin(int widthLimit);
     // Sizes the columns by the rule of showAllColumns.

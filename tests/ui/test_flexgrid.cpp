@@ -20,6 +20,7 @@
 #include <QVBoxLayout>
 #include <QScreen>
 #include <QTemporaryDir>
+#include <QToolTip>
 #include <QtTest>
 #include <algorithm>
 
@@ -74,6 +75,7 @@ private slots:
     void cellsReadAsTheyShow_data();
     void cellsReadAsTheyShow();
     void sortingKeepsRowsWhole();
+    void cutTextIsShownWholeAsATip();
     void replacedListLetsItsRowsGo_data();
     void replacedListLetsItsRowsGo();
 };
@@ -826,6 +828,47 @@ void TestFlexGrid::cellsReadAsTheyShow()
     QAccessibleInterface* cell = table->tableInterface()->cellAt(row - 1, col);
     QVERIFY(cell);
     QCOMPARE(cell->text(QAccessible::Name), text);
+}
+
+// A cell or a heading that its column cuts shows its whole text as a tip;
+// one shown whole shows none.
+void TestFlexGrid::cutTextIsShownWholeAsATip()
+{
+    FlexGrid grid;
+    grid.setFormatString(QStringLiteral("|Lastname|Sex"));
+    grid.setRows(3);
+    grid.setTextMatrix(1, 1, QStringLiteral("DE LOS SANTOS-VILLANUEVA"));
+    grid.setTextMatrix(2, 1, QStringLiteral("UY"));
+    grid.setTextMatrix(1, 2, QStringLiteral("F"));
+    grid.setColumnWidth(1, 40);
+    grid.setColumnWidth(2, 60);
+    grid.resize(300, 200);
+    grid.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&grid));
+    const auto tipAt = [](QWidget* on, const QPoint& pos) {
+        QToolTip::hideText();   // a tip goes after a short while
+        QTest::qWaitFor([] { return !QToolTip::isVisible(); }, 2000);
+        QHelpEvent help(QEvent::ToolTip, pos, on->mapToGlobal(pos));
+        QApplication::sendEvent(on, &help);
+        return QToolTip::isVisible() ? QToolTip::text() : QString();
+    };
+    const auto cellTip = [&](int row, int col) {
+        return tipAt(grid.viewport(), grid.visualRect(grid.model()->index(row - 1, col)).center());
+    };
+    const auto headingTip = [&](int col) {
+        QHeaderView* header = grid.horizontalHeader();
+        return tipAt(header->viewport(), QPoint(header->sectionViewportPosition(col) + header->sectionSize(col) / 2,
+                                                 header->height() / 2));
+    };
+    QCOMPARE(cellTip(1, 1), QStringLiteral("DE LOS SANTOS-VILLANUEVA"));
+    QCOMPARE(cellTip(2, 1), QString());
+    QCOMPARE(cellTip(1, 2), QString());
+    QCOMPARE(headingTip(1), QStringLiteral("Lastname"));
+    QCOMPARE(headingTip(2), QString());
+    // Widened by hand, the column shows the name whole: no tip.
+    grid.setColumnWidth(1, 400);
+    QCOMPARE(cellTip(1, 1), QString());
+    QToolTip::hideText();
 }
 
 // Asked to sort, the list never mixes the values of two rows.
