@@ -140,12 +140,14 @@ void LoadTaiwanResult(frmSearchResult& inquiry)
         Globals::currentConnection().call(QStringLiteral("Bravik..spBrv_ViewResult"), {QStringLiteral("5"), key});
     auto exam = std::make_unique<frmPETaiwan>();
     exam->ensureLoaded();
-    if (!rs.isEmpty())
+    // A result no longer stored fills nothing, not even the list's doctors.
+    if (!rs.isEmpty()) {
         TaiwanLoad::fill(*exam, rs);
-    frmExamTaiwan* e = exam->examForm();
-    e->ensureLoaded();
-    showStoredText(e->txtExaminer, inquiry.grdResults->TextMatrix(row, 4));
-    showStoredText(e->txtECode, inquiry.grdResults->TextMatrix(row, 5));
-    showStoredText(e->txtDeptHead, inquiry.grdResults->TextMatrix(row, 6));
+        frmExamTaiwan* e = exam->examForm();
+        e->ensureLoaded();
+        showStoredText(e->txtExaminer, inquiry.grdResults->TextMatrix(row, 4));
+        showStoredText(e->txtECode, inquiry.grdResults->TextMatrix(row, 5));
+        showStoredText(e->txtDeptHead, inquiry.grdResults->TextMatrix(row, 6));
+    }
     showModal(exam.get());
 }

@@ -310,11 +310,11 @@ void registerClientExamsDKLProcedures()
     addCompanyResults(kelvadonCode, {kelvadonPatients, kelvadonResults});
 
     auto& reg = ProcedureRegistry::instance();
-    reg.add(QStringLiteral("Bravik..spBrv_SavePEDastrel"), ProcArgs::between(dastrel().count, int(dastrel().columns.size())),
+    reg.add(QStringLiteral("Bravik..spBrv_SavePEDastrel"), ProcArgs::serverThenOwn(dastrel().count, int(dastrel().columns.size())),
             [](Connection& c, const QVariantList& a) { return saveClientResult(dastrel(), c, a); });
-    reg.add(QStringLiteral("Bravik..spBrv_SavePEVeskar"), ProcArgs::between(kelvadon().count, int(kelvadon().columns.size())),
+    reg.add(QStringLiteral("Bravik..spBrv_SavePEVeskar"), ProcArgs::serverThenOwn(kelvadon().count, int(kelvadon().columns.size())),
             [](Connection& c, const QVariantList& a) { return saveClientResult(kelvadon(), c, a); });
-    reg.add(QStringLiteral("Bravik..spBrv_SavePELisoma"), ProcArgs::between(lisoma().count, int(lisoma().columns.size())),
+    reg.add(QStringLiteral("Bravik..spBrv_SavePELisoma"), ProcArgs::serverThenOwn(lisoma().count, int(lisoma().columns.size())),
             [](Connection& c, const QVariantList& a) { return saveClientResult(lisoma(), c, a); });
     reg.add(QStringLiteral("Bravik..spBrv_SaveMedHistLisoma"), ProcArgs::exactly(4 + int(lisomaHistoryColumns().size())), saveMedHistLisoma);
 

@@ -410,7 +410,7 @@ void registerGeneralResultsProcedures()
         });
 
     auto& reg = ProcedureRegistry::instance();
-    reg.add(QStringLiteral("Bravik..spBrv_SavePhysicalExamination"), ProcArgs::between(66, 67), savePhysicalExamination);
+    reg.add(QStringLiteral("Bravik..spBrv_SavePhysicalExamination"), ProcArgs::serverThenOwn(66, 67), savePhysicalExamination);
     reg.add(QStringLiteral("Bravik..SavePELabResults"), ProcArgs::exactly(37), savePELabResults);
     reg.add(QStringLiteral("Bravik..spBrv_ViewResult"), ProcArgs::exactly(2), viewResult);
     reg.add(QStringLiteral("Bravik..spBrv_SearchResult"), ProcArgs::exactly(6), searchResult);

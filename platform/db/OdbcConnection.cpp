@@ -1,4 +1,5 @@
 #include "platform/db/OdbcConnection.h"
+#include "platform/db/ProcedureRegistry.h"
 #include <QAtomicInt>
 #include <QSqlDatabase>
 #include <QSqlError>
@@ -90,8 +91,10 @@ Recordset OdbcConnection::execute(const QString& sql, const QVariantList& params
     return readAll(q);
 }
 
-ProcResult OdbcConnection::callProc(const QString& name, const QVariantList& values, int outputCount)
+ProcResult OdbcConnection::callProc(const QString& name, const QVariantList& sent, int outputCount)
 {
+    // The server's procedure takes its own values only.
+    const QVariantList values = ProcedureRegistry::instance().serverValues(name, sent);
     QStringList marks;
     for (int i = 0; i < values.size() + outputCount; ++i)
         marks << QStringLiteral("?");

@@ -106,6 +106,15 @@ QStringList ProcedureRegistry::names() const
     return out;
 }
 
+QVariantList ProcedureRegistry::serverValues(const QString& name, const QVariantList& values,
+                                             const QString& defaultDatabase) const
+{
+    const Procedure* p = entry(name, defaultDatabase);
+    if (p && p->args && p->args->ownAfterLeast && values.size() > p->args->least)
+        return values.mid(0, p->args->least);
+    return values;
+}
+
 QString procArg(const QVariantList& args, int i)
 {
     if (i < 0 || i >= args.size())

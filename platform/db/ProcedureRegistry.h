@@ -17,15 +17,20 @@ class Connection;
 using ProcedureFn = std::function<ProcResult(Connection& conn, const QVariantList& args)>;
 
 // How many values a procedure takes: from `least` to `most` (trailing values
-// optional), or `least` followed by any number of pairs.
+// optional), or `least` followed by any number of pairs. A procedure of the
+// hospital's server to which the embedded database adds values of its own
+// (`ownAfterLeast`) takes `least` on the server: the values after them are
+// for the embedded database only.
 struct ProcArgs {
     int least = 0;
     int most = 0;   // -1: no limit (pairs)
     int step = 1;
+    bool ownAfterLeast = false;
 
     static constexpr ProcArgs exactly(int n) { return {n, n, 1}; }
     static constexpr ProcArgs between(int least, int most) { return {least, most, 1}; }
     static constexpr ProcArgs pairsAfter(int least) { return {least, -1, 2}; }
+    static constexpr ProcArgs serverThenOwn(int server, int most) { return {server, most, 1, true}; }
 
     bool accepts(int count) const;
     // "29 values", "66 or 67 values", "105 to 107 values", "1 value followed by pairs of values".
@@ -61,6 +66,10 @@ public:
     const Procedure& resolve(const QString& name, int count, const QString& defaultDatabase = QStringLiteral("Bravik")) const;
     // The normalised names of every registered procedure.
     QStringList names() const;
+    // The values of a call that the hospital's server takes: those the
+    // embedded database adds after the server's own are left out.
+    QVariantList serverValues(const QString& name, const QVariantList& values,
+                              const QString& defaultDatabase = QStringLiteral("Bravik")) const;
 
     // "bravik.tbmenu" style key of a qualified or bare name.
     static QString normalise(const QString& name, const QString& defaultDatabase = QStringLiteral("Bravik"));

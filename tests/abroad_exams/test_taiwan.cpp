@@ -648,19 +648,23 @@ private slots:
             resultEntry(f, w);
             save(f, w);
         });
+        // Examined by a doctor whom the list names.
+        f.db.exec(QStringLiteral("INSERT INTO Build_file..tbCoDoctor (DoctorID, LastName, FirstName) VALUES ('D9', 'RAMOS', 'ANA')"));
+        f.db.exec(QStringLiteral("UPDATE Bravik..tbBravikTaiwanResult SET ExaminerCode = 'D9', DeptHeadCode = 'D9'"));
         inquiry.grdPatient_Select();
         QCOMPARE(inquiry.grdResults->TextMatrix(1, 1), kId);
         f.db.exec(QStringLiteral("DELETE FROM Bravik..tbBravikTaiwanResult"));
         inquiry.grdResults->setRow(1);
-        const QString examiner = inquiry.grdResults->TextMatrix(1, 4);
+        QVERIFY(!inquiry.grdResults->TextMatrix(1, 4).isEmpty());
         f.host.once(QStringLiteral("frmPETaiwan"), [&](QDialog* d) {
-            // The row is gone: nothing of the record, only the list's doctors come in.
+            // The row is gone: nothing comes in, not even the list's doctors.
             auto* w = qobject_cast<frmPETaiwan*>(d);
             for (const char* box : {"txtIDNum", "txtHospNo", "txtSname", "txtBlood", "txtSkin"})
                 QCOMPARE(w->box(QString::fromLatin1(box)), QString());
             QCOMPARE(w->option("optSkin")->value(), 0);
             QCOMPARE(w->examForm()->box("txtRemarks"), QString());
-            QCOMPARE(w->examForm()->box("txtExaminer"), examiner);
+            for (const char* box : {"txtExaminer", "txtECode", "txtDeptHead"})
+                QCOMPARE(w->examForm()->box(QString::fromLatin1(box)), QString());
             d->close();
         });
         inquiry.grdResults_DblClick();

@@ -62,6 +62,32 @@ private slots:
         QCOMPARE(sqlite3_total_changes(conn.handle()), changesBefore);
         QVERIFY(!conn.inTransaction());
     }
+
+    // The hospital's server takes its procedures' own number of values: the
+    // values the embedded database stores besides them never reach it.
+    void serverCallsKeepTheServersCount_data()
+    {
+        QTest::addColumn<QString>("procedure");
+        QTest::addColumn<int>("sent");
+        QTest::addColumn<int>("server");
+        QTest::newRow("general examination with its X-ray text") << "Bravik..spBrv_SavePhysicalExamination" << 67 << 66;
+        QTest::newRow("general examination") << "Bravik..spBrv_SavePhysicalExamination" << 66 << 66;
+        QTest::newRow("Dastrel with its two short answers") << "Bravik..spBrv_SavePEDastrel" << 107 << 105;
+        QTest::newRow("Kelvadon") << "Bravik..spBrv_SavePEVeskar" << 92 << 92;
+        QTest::newRow("Lisoma") << "Bravik..spBrv_SavePELisoma" << 113 << 113;
+        QTest::newRow("a procedure of fixed count") << "Bravik..SavePELabResults" << 37 << 37;
+    }
+    void serverCallsKeepTheServersCount()
+    {
+        QFETCH(QString, procedure);
+        QFETCH(int, sent);
+        QFETCH(int, server);
+        QVariantList values;
+        for (int i = 0; i < sent; ++i)
+            values << QString::number(i);
+        const QVariantList kept = ProcedureRegistry::instance().serverValues(procedure, values);
+        QCOMPARE(kept, values.mid(0, server));
+    }
 };
 
 QTEST_MAIN(TestProcedureCounts)
