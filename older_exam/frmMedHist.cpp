@@ -78,7 +78,10 @@ void frmMedHist::onActivate()
     if (m_historyLoaded)
         return;
     m_historyLoaded = true;
-    loadHistory();
+    // A failed read is shown and closes the window, so that its presets are
+    // never saved over a stored history that could not be read.
+    if (!runGuarded([this] { loadHistory(); }, errorMessageStyle()))
+        unloadMe();
 }
 
 void frmMedHist::loadHistory()

@@ -188,7 +188,8 @@ private slots:
             QCOMPARE(child(w, "txtSname")->maxLength(), 30);
             QVERIFY(child(w, "txtSname")->isReadOnly());
             QVERIFY(!child(w, "txtPassportNum")->isReadOnly());
-            QCOMPARE(child(w, "txtHTRemarks")->maxLength(), 20);
+            for (const char* remark : {"txtHTRemarks", "txtBloodRemarks", "txtLocomotor", "txtOthers"})
+                QCOMPARE(child(w, remark)->maxLength(), 20);
             QCOMPARE(child(w, "txtBlood")->maxLength(), 7);
             QCOMPARE(child(w, "txtLMP")->maxLength(), 20);
             QCOMPARE(child<QPushButton>(w, "cmdPrint")->text(), QStringLiteral("Save and &Print"));

@@ -99,6 +99,7 @@ private slots:
     void historyRefusesEmptyHospitalNumber();
     void historyCancelStoresNothing();
     void historyLoadsOncePerOpening();
+    void historyThatCannotBeReadClosesTheWindow();
 
     void reopenRefusesShortListRow();
     void reopenRoundTripKeepsStoredValues();
@@ -590,6 +591,26 @@ void TestOlderWindows::historyLoadsOncePerOpening()
         click(&w, "cmdCancel");
     });
     showModal(&w);
+}
+
+// A history that cannot be read: the database's message is shown and the
+// window closes, so that its presets are never saved over the stored one.
+void TestOlderWindows::historyThatCannotBeReadClosesTheWindow()
+{
+    m_db->exec("ALTER TABLE Bravik.tbBravikMedHistory RENAME TO tbHeldAside");
+    frmMedHist w;
+    w.box("txtHospNum")->setText("H1");
+    m_msgs->answer(MsgResult::OK);
+    bool stillOpen = false;
+    m_host->once("frmMedHist", [&](QDialog*) {
+        stillOpen = w.isVisible();
+        if (stillOpen)
+            click(&w, "cmdSave");
+    });
+    showModal(&w);
+    QVERIFY(!stillOpen);
+    QCOMPARE(m_msgs->count(), 1);
+    QVERIFY2(m_msgs->lastText().contains("tbBravikMedHistory"), qPrintable(m_msgs->lastText()));
 }
 
 void TestOlderWindows::reopenRefusesShortListRow()
