@@ -146,15 +146,15 @@ const AbroadForm& taiwan()
                        "AND NOT EXISTS (SELECT 1 FROM Bravik..tbPhysicalExamination p WHERE p.IDNum = r.IDNum) "
                        "AND (SELECT COUNT(*) FROM Bravik..tbBravikRequest o WHERE o.ControlNum = r.ControlNum) = 1 "
                        "ORDER BY r.IDNum LIMIT 1"),
-        {{{"txtPassportNum", "P9081726"}, {"txtHt", "158"}, {"txtHTRemarks", "BAREFOOT"}, {"txtWt", "54"},
+        {{{"txtPassportNum", "P9081726"}, {"txtHt", "158.50"}, {"txtHTRemarks", "BAREFOOT"}, {"txtWt", "054"},
           {"txtWTRemarks", "LIGHT CLOTHES"}, {"txtBlood", "118/76"}, {"txtBloodRemarks", "SITTING"},
-          {"txtPulse", "68"}, {"txtPulseRemarks", "REGULAR"}, {"txtSkin", "TATTOO ON BACK"},
+          {"txtPulse", "068"}, {"txtPulseRemarks", "REGULAR"}, {"txtSkin", "TATTOO ON BACK"},
           {"txtVisionR", "20/25"}, {"txtVisionL", "20/30"}, {"txtVision", "WITH GLASSES"},
           {"txtEars", "CERUMEN"}, {"txtHeart", "SOFT MURMUR"}, {"txtLiver", "NOT PALPABLE"},
-          {"txtLocomotor", "OLD FRACTURE"}, {"txtOthers", "DENTAL CARIES"}, {"txtLMP", "12/01/2026"}},
+          {"txtLocomotor", "OLD FRACTURE"}, {"txtOthers", "DENTAL CARIES  x 2"}, {"txtLMP", "12/01/2026"}},
          {"optSkin(1)", "optEars(1)", "optHeart(1)", "optLocomotor(1)"}},
         {{{"txtScreen", "ELISA"}, {"txtSyphil", "FTA-ABS"}, {"txtMalaria", "VIVAX SEEN"}, {"txtTB", "APICAL SCAR"},
-          {"txtStool", "ASCARIS"}, {"txtMorphPos", "310"}, {"txtAmphNeg", "80"}, {"txtRemarks", "FOR RECHECK"}},
+          {"txtStool", "ASCARIS"}, {"txtMorphPos", "3E2"}, {"txtAmphNeg", "080"}, {"txtRemarks", "O'NEIL CLINIC, RECHECK IN 3 MONTHS; BRING X-RAY 01"}},
          {"optHIV(1)", "optScreen(2)", "optConfirm(0)", "optSyphilis(0)", "optSyphil(3)", "optHepa(0)",
           "optHepaFind(1)", "optMalaria(0)", "optTB(1)", "optStool(0)", "optPregnancy(0)", "optMorph(0)",
           "optAmph(1)"},
@@ -180,23 +180,23 @@ const AbroadForm& otherCountry()
                        "AND NOT EXISTS (SELECT 1 FROM Bravik..tbBravikOtherCountryResult o WHERE o.HospNum = r.HospNum) "
                        "AND NOT EXISTS (SELECT 1 FROM Bravik..tbBravikOtherMedHistory h WHERE h.HospNum = r.HospNum) "
                        "ORDER BY r.IDNum LIMIT 1"),
-        {{{"txtHt", "171"}, {"txtWt", "70"}, {"txtBP", "124/82"}, {"txtPulse", "74"}, {"txtResp", "19"},
+        {{{"txtHt", "171.0"}, {"txtWt", "070"}, {"txtBP", "124/82"}, {"txtPulse", "74"}, {"txtResp", "1e3"},
           {"txtBuilt", "STOCKY"}, {"txtUFarOD", "6/9"}, {"txtUFarOS", "6/7"}, {"txtUNearOD", "J1"},
           {"txtUNearOS", "J2"}, {"txtCFarOD", "6/5"}, {"txtCFarOS", "6/6"}, {"txtCNearOD", "J3"},
-          {"txtCNearOS", "J4"}, {"txtUAudio", "25 DB"}, {"txtCAudio", "15 DB"}, {"txtUHearAD", "15"},
+          {"txtCNearOS", "J4"}, {"txtUAudio", "25 DB"}, {"txtCAudio", "15 DB"}, {"txtUHearAD", "015"},
           {"txtCHearAS", "20"}, {"txtPEFindings(0)", "ACNE"}, {"txtPEFindings(5)", "DEVIATED SEPTUM"},
           {"txtPEFindings(22)", "FLAT FEET"}, {"txtPEFindings(23)", "OLD SCAR, RIGHT KNEE"},
-          {"txtUpperR1", "X"}, {"txtUpperL8", "F"}, {"txtLowerR4", "C"}, {"txtLowerL6", "M"}},
+          {"txtUpperR1", "0"}, {"txtUpperL8", "F"}, {"txtLowerR4", "1"}, {"txtLowerL6", "M"}},
          {"optColor(1)", "optSpeech(1)", "chkPE(0)", "chkPE(5)", "chkPE(22)"}},
         {{{"txtXrayFind(0)", "HAZY APEX"}, {"txtXrayFind(1)", "SINUS BRADY"}, {"txtXrayFind(2)", "PUS CELLS"},
-          {"txtXrayFind(3)", "LOW HGB"}, {"txtBloodType", "AB-"}, {"txtFecaFindings", "TRICHURIS"},
+          {"txtXrayFind(3)", "LOW HGB"}, {"txtBloodType", "1e1"}, {"txtFecaFindings", "TRICHURIS"},
           {"txtHIVFinding1", "EIA REACTIVE"}, {"txtHIVFinding2", "WB NEGATIVE"}, {"txtSyphilisFinding", "TPHA"},
           {"txtAntigen", "RIA"}, {"txtOtherExams", "ECHO"}, {"txtRemarks", "FOR REVIEW"},
           {"txtRecommendations", "REPEAT CBC"}},
          {"optXray(1)", "chkNormal(0)", "chkNormal(2)", "optPositive(0)", "optPositive(2)", "optPositive(4)",
           "optPsycho(1)"},
          {{"cmdExaminer", 2}, {"cmdDeptHead", 1}}},
-        {{{"txtVirusType", "DENV"}},
+        {{{"txtVirusType", "02"}},
          {"optNose(0)", "optAsthma(0)", "optKidney(0)", "optMalaria(0)", "optMalType(3)", "optDengueFever(0)",
           "optDengueType(2)", "optPrevPregnant(0)"}},
         {QStringLiteral("txtTransNo")},
@@ -330,13 +330,22 @@ private slots:
     void enteredThenReopenedWhole_data()
     {
         QTest::addColumn<const AbroadForm*>("form");
-        QTest::newRow("Taiwan") << &taiwan();
-        QTest::newRow("other country") << &otherCountry();
+        QTest::addColumn<bool>("typed");
+        QTest::newRow("Taiwan") << &taiwan() << true;
+        QTest::newRow("other country") << &otherCountry() << true;
+        // Saved as the windows first show it: every preset comes back as it was.
+        QTest::newRow("Taiwan, presets") << &taiwan() << false;
+        QTest::newRow("other country, presets") << &otherCountry() << false;
     }
 
     void enteredThenReopenedWhole()
     {
         QFETCH(const AbroadForm*, form);
+        QFETCH(bool, typed);
+        const Typing untouched;
+        const Typing& examTyping = typed ? form->examTyping : untouched;
+        const Typing& findingsTyping = typed ? form->findingsTyping : untouched;
+        const Typing& historyTyping = typed ? form->historyTyping : untouched;
         TestDb& db = demo->db;
         const Recordset pending = db.exec(form->pendingSql);
         QVERIFY(!pending.isEmpty());
@@ -345,15 +354,17 @@ private slots:
         // ---- the entry -------------------------------------------------------
         QStringList examTyped, findingsTyped, historyTyped;
         openRequest(*form, pending, [&](QDialog* w) {
-            typeInto(*host, w, form->examTyping);
-            auto* date = child<DatePicker>(w, "dtExamDate");
-            date->setFocus();
-            QTest::keyClicks(date->lineEdit(), QStringLiteral("12032026"));
-            QCOMPARE(date->date(), QDate(2026, 12, 3));
+            typeInto(*host, w, examTyping);
+            if (typed) {
+                auto* date = child<DatePicker>(w, "dtExamDate");
+                date->setFocus();
+                QTest::keyClicks(date->lineEdit(), QStringLiteral("12032026"));
+                QCOMPARE(date->date(), QDate(2026, 12, 3));
+            }
 
             host->once(form->findings, [&](QDialog* f) {
                 activate(f);
-                findingsTyped = typeInto(*host, f, form->findingsTyping);
+                findingsTyped = typeInto(*host, f, findingsTyping);
                 click(f, "cmdOK");
             });
             click(w, "cmdNext");
@@ -361,7 +372,7 @@ private slots:
 
             host->once(form->history, [&](QDialog* h) {
                 activate(h);
-                historyTyped = typeInto(*host, h, form->historyTyping);
+                historyTyped = typeInto(*host, h, historyTyping);
                 click(h, "cmdSave");
                 QTRY_VERIFY(!h->isVisible());
             });
@@ -378,9 +389,9 @@ private slots:
         const QStringList stored = form->stored(db, idNum, hospNum);
         QVERIFY(!stored.isEmpty());
 
-        QCOMPARE(notTaken(examTyped, form->examTyping), QStringList());
-        QCOMPARE(notTaken(findingsTyped, form->findingsTyping), QStringList());
-        QCOMPARE(notTaken(historyTyped, form->historyTyping), QStringList());
+        const QStringList lost = notTaken(examTyped, examTyping) + notTaken(findingsTyped, findingsTyping)
+                                 + notTaken(historyTyped, historyTyping);
+        QVERIFY2(lost.isEmpty(), qPrintable(QStringLiteral("not taken as typed: ") + lost.join(QStringLiteral(", "))));
 
         // ---- the inquiry -----------------------------------------------------
         // What the reopened windows show is compared once they have closed.
