@@ -146,7 +146,7 @@ const AbroadForm& taiwan()
                        "AND NOT EXISTS (SELECT 1 FROM Bravik..tbPhysicalExamination p WHERE p.IDNum = r.IDNum) "
                        "AND (SELECT COUNT(*) FROM Bravik..tbBravikRequest o WHERE o.ControlNum = r.ControlNum) = 1 "
                        "ORDER BY r.IDNum LIMIT 1"),
-        {{{"txtPassportNum", "P9081726"}, {"txtHt", "158.50"}, {"txtHTRemarks", "BAREFOOT"}, {"txtWt", "054"},
+        {{{"txtPassportNum", "P9081726"}, {"txtHt", "158.50"}, {"txtHTRemarks", "barefoot"}, {"txtWt", "054"},
           {"txtWTRemarks", "LIGHT CLOTHES"}, {"txtBlood", "118/76"}, {"txtBloodRemarks", "SITTING"},
           {"txtPulse", "068"}, {"txtPulseRemarks", "REGULAR"}, {"txtSkin", "TATTOO ON BACK"},
           {"txtVisionR", "20/25"}, {"txtVisionL", "20/30"}, {"txtVision", "WITH GLASSES"},
@@ -159,7 +159,7 @@ const AbroadForm& taiwan()
           "optHepaFind(1)", "optMalaria(0)", "optTB(1)", "optStool(0)", "optPregnancy(0)", "optMorph(0)",
           "optAmph(1)"},
          {{"cmdExaminer", 1}, {"cmdDeptHead", 2}}},
-        {{{"txtOthers", "APPENDECTOMY 2019"}},
+        {{{"txtOthers", "Appendectomy 2019"}},
          {"optHeart(0)", "optAst(0)", "optDia(0)", "optMalaria(0)", "optKindMalaria(2)", "optDengue(0)"}},
         {QStringLiteral("txtTransNo")},
         [](TestDb& db, const QString& idNum, const QString& hospNum) {
@@ -192,10 +192,10 @@ const AbroadForm& otherCountry()
           {"txtXrayFind(3)", "LOW HGB"}, {"txtBloodType", "1e1"}, {"txtFecaFindings", "TRICHURIS"},
           {"txtHIVFinding1", "EIA REACTIVE"}, {"txtHIVFinding2", "WB NEGATIVE"}, {"txtSyphilisFinding", "TPHA"},
           {"txtAntigen", "RIA"}, {"txtOtherExams", "ECHO"}, {"txtRemarks", "FOR REVIEW"},
-          {"txtRecommendations", "REPEAT CBC"}},
+          {"txtRecommendations", "repeat CBC"}},
          {"optXray(1)", "chkNormal(0)", "chkNormal(2)", "optPositive(0)", "optPositive(2)", "optPositive(4)",
           "optPsycho(1)"},
-         {{"cmdExaminer", 2}, {"cmdDeptHead", 1}}},
+         {{"cmdDeptHead", 1}}},   // the examiner stays the request's
         {{{"txtVirusType", "02"}},
          {"optNose(0)", "optAsthma(0)", "optKidney(0)", "optMalaria(0)", "optMalType(3)", "optDengueFever(0)",
           "optDengueType(2)", "optPrevPregnant(0)"}},
