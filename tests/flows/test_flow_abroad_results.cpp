@@ -5,8 +5,6 @@
 // inquiry of the menu then finds the patient and reopens the stored result,
 // which must show every typed value in the box it was typed into, and a
 // save without a change must store every row as it was.
-#include "abroad_exams/frmPEOtherCountry.h"
-#include "abroad_exams/frmPETaiwan.h"
 #include "client_exams/frmSearchCompany.h"
 #include "client_exams/frmSearchCompanyResult.h"
 #include "core/Globals.h"
