@@ -40,8 +40,9 @@ using controls::click;
 
 namespace {
 
-// One client's windows, menu items, stored table and the options that only
-// mirror a text of the form (their choice follows what is typed).
+// One client's windows, menu items, stored table and the options set apart:
+// those that only mirror a text of the form (their choice follows what is
+// typed) and those left without an answer (-1).
 struct Client {
     MenuId entry;
     MenuId result;
@@ -57,7 +58,8 @@ const Client& client(const QString& name)
     static const QMap<QString, Client> clients{
         {QStringLiteral("Pyrond"),
          {MenuId::Pyrond, MenuId::PyrondResult, QStringLiteral("P19"), QStringLiteral("frmPEPyrond"),
-          QStringLiteral("frmExamPyrond"), QStringLiteral("tbPEPyrond"), {}}},
+          QStringLiteral("frmExamPyrond"), QStringLiteral("tbPEPyrond"),
+          {{QStringLiteral("optBT"), -1}, {QStringLiteral("optStress"), -1}}}},
         {QStringLiteral("Dastrel"),
          {MenuId::Dastrel, MenuId::DastrelResult, QStringLiteral("C2"), QStringLiteral("frmPEDastrel"),
           QStringLiteral("frmExamDastrel"), QStringLiteral("tbPEDastrel"), {}}},
@@ -145,9 +147,14 @@ int optionShown(QWidget* w, const QString& base)
 
 // A text of its own for the `n`th box typed: two characters unique to it,
 // then a quote, the box's name in mixed case and a blank, as much as the
-// box takes.
+// box takes. Some teeth of a dental chart are marked with a blank, which is
+// kept as typed.
 QString ownText(const QLineEdit* box, int n)
 {
+    const bool tooth = box->objectName().startsWith(QLatin1String("txtUpper"))
+                       || box->objectName().startsWith(QLatin1String("txtLower"));
+    if (tooth && n % 5 == 0)
+        return QStringLiteral(" ");
     static const QString digits = QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789");
     const QString code = box->maxLength() == 1
                              ? QString(digits[n % digits.size()])
@@ -174,7 +181,7 @@ QStringList shown(QWidget* w, const QStringList& boxes)
 
 // Fills `w` as a person does, and returns the names of the boxes typed: the
 // date typed, every option group set (the `k`th group to option k+1, so that
-// no two neighbours agree, or as `fixed` says), the last check box ticked,
+// no two neighbours agree, or as `fixed` says, -1 for none), the last check box ticked,
 // every open one-line box typed with a text of its own and every many-line
 // box typed with two lines.
 QStringList fill(QWidget* w, const QMap<QString, int>& fixed, int& counter)
@@ -186,7 +193,10 @@ QStringList fill(QWidget* w, const QMap<QString, int>& fixed, int& counter)
     const QStringList bases = optionBases(w);
     for (int k = 0; k < bases.size(); ++k) {
         const int option = fixed.value(bases[k], (k + 1) % optionCount(w, bases[k]));
-        click(w, OptionGroup::arrayName(bases[k], option));
+        if (option < 0)   // no answer: a double-click clears the pair
+            controls::doubleClick(w, OptionGroup::arrayName(bases[k], 0));
+        else
+            click(w, OptionGroup::arrayName(bases[k], option));
     }
     const QList<QCheckBox*> checks = w->findChildren<QCheckBox*>();
     if (!checks.isEmpty())
@@ -210,6 +220,15 @@ QStringList fill(QWidget* w, const QMap<QString, int>& fixed, int& counter)
         names << box->objectName();
     }
     return names;
+}
+
+// The option groups of `w` that `fixed` names show the option set apart.
+void checkFixed(QWidget* w, const QMap<QString, int>& fixed)
+{
+    const QStringList bases = optionBases(w);
+    for (auto it = fixed.cbegin(); it != fixed.cend(); ++it)
+        if (bases.contains(it.key()))
+            QCOMPARE(optionShown(w, it.key()), it.value());
 }
 
 // The department head picked with "..." from the doctors' list, by typing
@@ -318,6 +337,7 @@ private slots:
                 activate(w);
                 QCOMPARE(ClientExams::textOfBox(w, QStringLiteral("txtIDNum")).trimmed(), idNum);
                 typedWindow = fill(w, c.fixedOptions, counter);
+                checkFixed(w, c.fixedOptions);
                 if (c.subForm.isEmpty()) {
                     pickDeptHead(*host, w, deptHead);
                     typedWindow << doctorBoxes();
@@ -326,6 +346,7 @@ private slots:
                     host->once(c.subForm, [&](QDialog* sub) {
                         activate(sub);
                         typedSub = fill(sub, c.fixedOptions, counter);
+                        checkFixed(sub, c.fixedOptions);
                         pickDeptHead(*host, sub, deptHead);
                         typedSub << doctorBoxes();
                         expectSub = shown(sub, typedSub);
