@@ -28,7 +28,6 @@
 #include <QCheckBox>
 #include <QMap>
 #include <QPlainTextEdit>
-#include <QPushButton>
 #include <QRadioButton>
 #include <QRegularExpression>
 #include <QtTest>
