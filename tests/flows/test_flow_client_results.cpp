@@ -282,15 +282,18 @@ private slots:
         msgs = std::make_unique<MsgQueue>();
     }
 
+    // Everything goes before the checks, so that a failed case leaves
+    // nothing (a logged-in user, windows) to the next one.
     void cleanup()
     {
-        QVERIFY2(host->unhandled().isEmpty(), qPrintable(host->unhandled().join(", ")));
-        QVERIFY2(host->leftOpen().isEmpty(), qPrintable(host->leftOpen().join(", ")));
+        const QStringList unhandled = host->unhandled(), leftOpen = host->leftOpen();
         Globals::intResultEntryOpened = 0;
         msgs.reset();
         host.reset();
         db = nullptr;
         demo.reset();
+        QVERIFY2(unhandled.isEmpty(), qPrintable(unhandled.join(", ")));
+        QVERIFY2(leftOpen.isEmpty(), qPrintable(leftOpen.join(", ")));
     }
 
     void enteredThenReopenedWhole_data()
