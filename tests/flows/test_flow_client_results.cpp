@@ -411,6 +411,11 @@ private slots:
             });
             QTest::keyClick(search->grdResults, Qt::Key_Return);
             QVERIFY(reopened);
+            // Listed again once the window has closed.
+            QStringList listed;
+            for (int row = 1; row < search->grdResults->Rows(); ++row)
+                listed << search->grdResults->TextMatrix(row, 1).trimmed();
+            QVERIFY2(listed.contains(idNum), qPrintable(listed.join(", ")));
             activate(search);
             altKey(search, Qt::Key_C);
             QTRY_VERIFY(!search->isVisible());
