@@ -22,6 +22,20 @@ void clickCell(Grid* grid, int row, int col)
 }
 
 
+// Makes `w` the active window, as a person's click on it would.
+inline void activate(QWidget* w)
+{
+    w->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(w));
+}
+
+// A button pressed by its Alt key from the control that has the focus.
+inline void altKey(QWidget* w, Qt::Key key)
+{
+    QWidget* focus = QApplication::focusWidget();
+    QTest::keyClick(focus ? focus : w, key, Qt::AltModifier);
+}
+
 // The named control of `w`; a missing control ends the test program.
 template <typename T = QLineEdit>
 T* child(QWidget* w, const QString& name)
