@@ -25,6 +25,7 @@
 #include <QtTest>
 #include <functional>
 
+using controls::activate;
 using controls::child;
 using controls::click;
 using controls::type;
@@ -54,12 +55,6 @@ struct AbroadForm {
     // The stored rows of the result, by ID number and hospital number.
     std::function<QStringList(TestDb&, const QString& idNum, const QString& hospNum)> stored;
 };
-
-void activate(QWidget* w)
-{
-    w->activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(w));
-}
 
 // Every column of the rows a query returns, without the time they were saved.
 QStringList rowsOf(TestDb& db, const QString& sql, const QVariantList& params)

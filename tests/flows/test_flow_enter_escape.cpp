@@ -9,6 +9,7 @@
 #include "platform/ui/FlexGrid.h"
 #include "platform/ui/KeyFilter.h"
 #include "registration/frmRegistration.h"
+#include "tests/support/Controls.h"
 #include "tests/support/MsgQueue.h"
 
 #include <QAbstractButton>
@@ -22,6 +23,8 @@
 #include <QTabWidget>
 #include <QTimeEdit>
 #include <QtTest>
+
+using controls::activate;
 
 namespace {
 
@@ -45,12 +48,6 @@ WindowRoute routeNamed(const QString& label)
 QWidget* focused()
 {
     return QApplication::focusWidget();
-}
-
-void activate(QDialog* w)
-{
-    w->activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(w));
 }
 
 template <typename T>

@@ -26,25 +26,13 @@
 #include <QTabWidget>
 #include <QtTest>
 
+using controls::activate;
+using controls::altKey;
 using controls::child;
 using controls::click;
 using controls::type;
 
 namespace {
-
-// Makes `w` the active window, as a person's click on it would.
-void activate(QWidget* w)
-{
-    w->activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(w));
-}
-
-// A button pressed by its Alt key from the box that has the focus.
-void altKey(QWidget* w, Qt::Key key)
-{
-    QWidget* focus = QApplication::focusWidget();
-    QTest::keyClick(focus ? focus : w, key, Qt::AltModifier);
-}
 
 // The texts of the named boxes of `w`, as "name=text".
 QStringList boxes(QWidget* w, const QStringList& names)
