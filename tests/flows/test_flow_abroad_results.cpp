@@ -5,7 +5,6 @@
 // inquiry of the menu then finds the patient and reopens the stored result,
 // which must show every typed value in the box it was typed into, and a
 // save without a change must store every row as it was.
-#include "client_exams/frmSearchCompany.h"
 #include "client_exams/frmSearchCompanyResult.h"
 #include "core/Globals.h"
 #include "core/MenuCommands.h"
@@ -15,11 +14,11 @@
 #include "platform/ui/FlexGrid.h"
 #include "platform/ui/MaskedDateBox.h"
 #include "platform/ui/ModalHost.h"
-#include "registration/frmSearcher.h"
 #include "tests/support/AllWindows.h"
 #include "tests/support/BoxStates.h"
 #include "tests/support/Controls.h"
 #include "tests/support/MsgQueue.h"
+#include "tests/support/PendingRequest.h"
 #include "tests/support/TestDb.h"
 
 #include <QtTest>
@@ -29,6 +28,8 @@ using controls::activate;
 using controls::child;
 using controls::click;
 using controls::type;
+using pending::chooseByKeys;
+using pending::listRow;
 
 namespace {
 
@@ -62,26 +63,6 @@ QStringList rowsOf(TestDb& db, const QString& sql, const QVariantList& params)
     QStringList out = db.rowTexts(sql, params);
     out.removeIf([](const QString& c) { return c.startsWith(QLatin1String("SavedAt=")); });
     return out;
-}
-
-// The row of `grid` whose column `col` holds `text`; -1 when none does.
-int listRow(const FlexGrid* grid, int col, const QString& text)
-{
-    for (int r = 1; r < grid->Rows(); ++r)
-        if (grid->TextMatrix(r, col).trimmed() == text)
-            return r;
-    return -1;
-}
-
-// Chooses the row of a list by the arrow keys from its first row, and Enter.
-void chooseByKeys(FlexGrid* grid, int row)
-{
-    grid->setFocus(Qt::TabFocusReason);
-    grid->setRow(1);
-    for (int r = 1; r < row; ++r)
-        QTest::keyClick(grid, Qt::Key_Down);
-    QCOMPARE(grid->Row(), row);
-    QTest::keyClick(grid, Qt::Key_Return);
 }
 
 // Opens the doctors' list with `button` of `w` and takes the row `down`
@@ -218,39 +199,7 @@ class TestFlowAbroadResults : public QObject {
     // Finds the pending request by keys in the entry's search and opens it.
     void openRequest(const AbroadForm& form, const Recordset& pending, const std::function<void(QDialog*)>& atExam)
     {
-        bool opened = false;
-        host->once(form.exam, [&](QDialog* w) {
-            opened = true;
-            activate(w);
-            QCOMPARE(child(w, "txtIDNum")->text(), pending.text(2));
-            QCOMPARE(child(w, "txtHospNo")->text(), pending.text(1));
-            atExam(w);
-        });
-        if (form.entry == MenuId::Taiwan) {
-            host->once(QStringLiteral("frmSearcher"), [&](QDialog* s) {
-                auto* searcher = qobject_cast<frmSearcher*>(s);
-                activate(searcher);
-                QTest::mouseClick(searcher->txtControlNo, Qt::LeftButton);
-                QTest::keyClicks(searcher->txtControlNo, pending.text(0));
-                QTest::keyClick(searcher->txtControlNo, Qt::Key_Return);   // one request: it opens at once
-                QVERIFY(opened);
-                click(searcher, "cmdClose");
-            });
-        } else {
-            host->once(QStringLiteral("frmSearchCompany"), [&](QDialog* s) {
-                auto* search = qobject_cast<frmSearchCompany*>(s);
-                activate(search);
-                QTest::keyClicks(search->txtLastName, pending.text(3));
-                QTest::keyClick(search->txtLastName, Qt::Key_Return);
-                const int row = listRow(search->grdPatient, 9, pending.text(2));
-                QVERIFY(row > 0);
-                chooseByKeys(search->grdPatient, row);
-                QVERIFY(opened);
-                click(search, "cmdClose");
-            });
-        }
-        MenuCommands::run(form.entry);
-        QVERIFY(opened);
+        pending::openRequest(*host, form.entry, form.exam, pending, atExam);
     }
 
     // Finds the patient by keys in the inquiry and opens the stored result.
