@@ -46,7 +46,7 @@ struct PrintedForm {
     QString pendingSql;   // a pending request: ControlNum, HospNum, IDNum, LastName, FirstName
     QString table;        // the stored result, by IDNum
     QList<Typed> typed;
-    int forms;            // viewers shown, one per printed page set
+    QStringList templates;   // the printed forms, in the order their viewers show them
 };
 
 // The company's newest pending request without a result in `table`.
@@ -70,7 +70,8 @@ const QString kFinding = QStringLiteral("BELL'S PALSY");
 const QList<PrintedForm>& forms()
 {
     static const QList<PrintedForm> all{
-        {MenuId::AnnualPE, QStringLiteral("frmPhysicalExamination"), QString(),
+        // An annual examination: its form prints the annual impression.
+        {MenuId::AnnualPE, QStringLiteral("frmPhysicalExamination"), QStringLiteral("frmResultEntry"),
          QStringLiteral("SELECT r.ControlNum, r.HospNum, r.IDNum, r.LastName, r.FirstName FROM Bravik..tbBravikRequest r "
                         "WHERE COALESCE(r.Status, '') <> 'C' AND r.CaseType IN ('P', 'A') "
                         "AND NOT EXISTS (SELECT 1 FROM Bravik..tbPhysicalExamination p WHERE p.IDNum = r.IDNum) "
@@ -78,29 +79,29 @@ const QList<PrintedForm>& forms()
                         "ORDER BY r.IDNum LIMIT 1"),
          QStringLiteral("tbPhysicalExamination"),
          {{false, "txtComplaints", kName}, {false, "txtWt", kNumber}, {false, "txtBP", kPressure},
-          {false, "txtPast", kFinding}},
-         1},
+          {false, "txtPast", kFinding}, {true, "txtAPEImpression", QStringLiteral("O'BRIEN'S SIGN")}},
+         QStringList{"PhysicalExamForm"}},
         {MenuId::Pyrond, QStringLiteral("frmPEPyrond"), QStringLiteral("frmExamPyrond"), clientPending("P19", "tbPEPyrond"),
          QStringLiteral("tbPEPyrond"),
          {{false, "txtPosition", kName}, {false, "txtWt", kNumber}, {false, "txtBP", kPressure},
           {false, "txtEyeFind", kFinding}, {true, "txtRemarks", QStringLiteral("O'NEIL TO REVIEW")}},
-         1},
+         QStringList{"PyrondForm"}},
         {MenuId::Dastrel, QStringLiteral("frmPEDastrel"), QStringLiteral("frmExamDastrel"), clientPending("C2", "tbPEDastrel"),
          QStringLiteral("tbPEDastrel"),
          {{false, "txtPosition", kName}, {false, "txtWt", kNumber}, {false, "txtSis", QStringLiteral("160"), QStringLiteral("S 160")},
           {false, "txtDia", QStringLiteral("100"), QStringLiteral("D 100")}, {false, "txtOperations", kFinding},
           {true, "txtHeart", QStringLiteral("O'HARA'S")}},
-         1},
+         QStringList{"DastrelForm"}},
         {MenuId::KVN, QStringLiteral("frmPEKelvadon"), QString(), clientPending("M9", "tbPEKelvadon"),
          QStringLiteral("tbPEKelvadon"),
          {{false, "txtRemarks", kName}, {false, "txtWt", kNumber}, {false, "txtBP", kPressure},
           {false, "txtDiseases", kFinding}},
-         1},
+         QStringList{"KVNForm"}},
         {MenuId::Lisoma, QStringLiteral("frmPELisoma"), QStringLiteral("frmExamLisoma"), clientPending("LISO", "tbPELisoma"),
          QStringLiteral("tbPELisoma"),
          {{false, "txtBuilt", QStringLiteral("STOCKY")}, {false, "txtWt", kNumber}, {false, "txtBP", kPressure},
           {true, "txtOthers", kName}, {true, "txtRemarks", kFinding}},
-         2},
+         QStringList{"LisomaForm", "LisomaFormBackPart"}},
         {MenuId::Taiwan, QStringLiteral("frmPETaiwan"), QStringLiteral("frmExamTaiwan"),
          QStringLiteral("SELECT r.ControlNum, r.HospNum, r.IDNum, r.LastName, r.FirstName FROM Bravik..tbBravikRequest r "
                         "WHERE COALESCE(r.Status, '') = '' AND r.CaseType = 'P' "
@@ -111,7 +112,7 @@ const QList<PrintedForm>& forms()
          QStringLiteral("tbBravikTaiwanResult"),
          {{false, "txtPulseRemarks", kName}, {false, "txtWt", kNumber}, {false, "txtBlood", kPressure},
           {false, "txtHTRemarks", kFinding}, {true, "txtRemarks", QStringLiteral("O'NEIL CLINIC")}},
-         1},
+         QStringList{"TaiwanForm_New"}},
         {MenuId::OtherCountry, QStringLiteral("frmPEOtherCountry"), QStringLiteral("frmExamOtherCountry"),
          QStringLiteral("SELECT r.ControlNum, r.HospNum, r.IDNum, r.LastName, r.FirstName FROM Bravik..tbBravikRequest r "
                         "WHERE COALESCE(r.Status, '') = '' AND r.CaseType = 'O' "
@@ -121,7 +122,7 @@ const QList<PrintedForm>& forms()
          QStringLiteral("tbBravikOtherCountryResult"),
          {{false, "txtBuilt", QStringLiteral("STOCKY")}, {false, "txtWt", kNumber}, {false, "txtBP", kPressure},
           {true, "txtRemarks", kName}, {true, "txtRecommendations", kFinding}},
-         1},
+         QStringList{"OtherCountries"}},
     };
     return all;
 }
@@ -198,11 +199,12 @@ private slots:
 
         // Each printed form: its text, the ID number among its parameters,
         // and the stored row as it stands while the form is shown.
-        QStringList printed, storedAtPrint;
+        QStringList printed, templates, storedAtPrint;
         QList<bool> idGiven;
         host->on(QStringLiteral("frmReportView"), [&](QDialog* v) {
             QVERIFY(Globals::objReport && Globals::objReport->document());
             printed << Globals::objReport->document()->toPlainText();
+            templates << Globals::objReport->name();
             bool given = false;
             for (int i = 0; i < Globals::objReport->parameterCount(); ++i)
                 given = given || Globals::objReport->parameterText(i).trimmed() == idNum;
@@ -231,7 +233,7 @@ private slots:
             QTRY_VERIFY(!w->isVisible());
         });
         QCOMPARE(msgs->texts(), QStringList());
-        QCOMPARE(printed.size(), f.forms);
+        QCOMPARE(templates, f.templates);
         QVERIFY(!idGiven.contains(false));
 
         const QString all = printed.join(QLatin1Char('\n'));
