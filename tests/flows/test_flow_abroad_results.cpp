@@ -17,6 +17,7 @@
 #include "tests/support/AllWindows.h"
 #include "tests/support/BoxStates.h"
 #include "tests/support/Controls.h"
+#include "tests/support/FlowSession.h"
 #include "tests/support/MsgQueue.h"
 #include "tests/support/PendingRequest.h"
 #include "tests/support/TestDb.h"
@@ -259,15 +260,7 @@ private slots:
         msgs = std::make_unique<MsgQueue>();
     }
 
-    void cleanup()
-    {
-        QVERIFY2(host->unhandled().isEmpty(), qPrintable(host->unhandled().join(", ")));
-        QVERIFY2(host->leftOpen().isEmpty(), qPrintable(host->leftOpen().join(", ")));
-        msgs.reset();
-        host.reset();
-        demo.reset();
-        Globals::intResultEntryOpened = 0;
-    }
+    void cleanup() { endFlowSession(demo, host, msgs); }
 
     void enteredThenReopenedWhole_data()
     {

@@ -22,6 +22,7 @@
 #include "platform/ui/OptionGroup.h"
 #include "tests/support/AllWindows.h"
 #include "tests/support/Controls.h"
+#include "tests/support/FlowSession.h"
 #include "tests/support/MsgQueue.h"
 #include "tests/support/TestDb.h"
 
@@ -282,20 +283,11 @@ private slots:
         msgs = std::make_unique<MsgQueue>();
     }
 
-    // Everything goes before the checks, so that a failed case leaves
-    // nothing (a logged-in user, windows) to the next one.
     void cleanup()
     {
-        const QStringList unhandled = host->unhandled(), leftOpen = host->leftOpen();
-        Globals::intResultEntryOpened = 0;
-        msgs.reset();
-        host.reset();
         db = nullptr;
-        demo.reset();
-        QVERIFY2(unhandled.isEmpty(), qPrintable(unhandled.join(", ")));
-        QVERIFY2(leftOpen.isEmpty(), qPrintable(leftOpen.join(", ")));
+        endFlowSession(demo, host, msgs);
     }
-
     void enteredThenReopenedWhole_data()
     {
         QTest::addColumn<QString>("name");

@@ -16,6 +16,7 @@
 #include "registration/frmSearcher.h"
 #include "tests/support/AllWindows.h"
 #include "tests/support/Controls.h"
+#include "tests/support/FlowSession.h"
 #include "tests/support/DemoDb.h"
 #include "tests/support/MsgQueue.h"
 #include "tests/support/WindowFixture.h"
@@ -70,12 +71,8 @@ private slots:
 
     void cleanup()
     {
-        QVERIFY2(host->unhandled().isEmpty(), qPrintable(host->unhandled().join(", ")));
-        QVERIFY2(host->leftOpen().isEmpty(), qPrintable(host->leftOpen().join(", ")));
-        msgs.reset();
-        host.reset();
         db = nullptr;
-        demo.reset();
+        endFlowSession(demo, host, msgs);
     }
 
     void enteredThenReopenedWhole()

@@ -13,6 +13,7 @@
 #include "platform/ui/ModalHost.h"
 #include "tests/support/AllWindows.h"
 #include "tests/support/Controls.h"
+#include "tests/support/FlowSession.h"
 #include "tests/support/MsgQueue.h"
 #include "tests/support/PendingRequest.h"
 #include "tests/support/TestDb.h"
@@ -168,16 +169,7 @@ private slots:
         msgs = std::make_unique<MsgQueue>();
     }
 
-    void cleanup()
-    {
-        const QStringList unhandled = host->unhandled(), leftOpen = host->leftOpen();
-        Globals::intResultEntryOpened = 0;
-        msgs.reset();
-        host.reset();
-        demo.reset();
-        QVERIFY2(unhandled.isEmpty(), qPrintable(unhandled.join(", ")));
-        QVERIFY2(leftOpen.isEmpty(), qPrintable(leftOpen.join(", ")));
-    }
+    void cleanup() { endFlowSession(demo, host, msgs); }
 
     void typedValuesPrinted_data()
     {
