@@ -576,7 +576,7 @@ void registerPostingFunctions(SqliteConnection& conn)
         const Recordset rs = conn.execute(
             QStringLiteral("SELECT MAX(ControlNum) FROM Bravik..tbBravikRequest "
                            "WHERE TransDate >= ? AND TransDate < ? AND substr(TransDate, 1, 10) = ?"),
-            {date, day.date().addDays(1).toString(Qt::ISODate), date});
+            {date, day.date().addDays(1), date});
         return rs.isEmpty() ? QVariant() : rs.value(0);
     });
 }

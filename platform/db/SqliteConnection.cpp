@@ -5,10 +5,11 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
+#include <QStringDecoder>
 #include <QTemporaryFile>
+#include <QTimeZone>
 #include <sqlite3.h>
 #include <algorithm>
-#include <climits>
 #include <cerrno>
 #include <mutex>
 #include <fcntl.h>
@@ -18,6 +19,16 @@
 #include <unistd.h>
 
 namespace {
+
+// Stored text as its characters, every one kept: a byte order mark that
+// begins it is a character like any other (the plain decoding drops it, so
+// that texts differing only there would read the same), and each byte that
+// is not UTF-8 reads as U+FFFD, also at the end.
+QString storedText(const char* s, qsizetype n)
+{
+    QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless | QStringDecoder::Flag::ConvertInitialBom);
+    return decoder(QByteArrayView(s, n));
+}
 
 // Server-like text comparison: letters without regard to case, trailing blanks ignored.
 int trimmedLength(const char* s, int n)
@@ -29,7 +40,8 @@ int trimmedLength(const char* s, int n)
 
 // One pass over both: ASCII letters are folded as they are met; from the
 // first byte that is not ASCII the rest is compared as text, its case folded
-// (the equal ASCII part before it decides nothing).
+// (the equal ASCII part before it decides nothing). The rest is decoded as
+// the whole text would be, so that the order is the one of the whole texts.
 int mssqlCollate(void*, int n1, const void* p1, int n2, const void* p2)
 {
     const char* a = static_cast<const char*>(p1);
@@ -51,8 +63,8 @@ int mssqlCollate(void*, int n1, const void* p1, int n2, const void* p2)
     }
     if (i == n)
         return n1 == n2 ? 0 : (n1 < n2 ? -1 : 1);
-    const QString sa = QString::fromUtf8(a + i, n1 - i);
-    const QString sb = QString::fromUtf8(b + i, n2 - i);
+    const QString sa = storedText(a + i, n1 - i);
+    const QString sb = storedText(b + i, n2 - i);
     const int c = sa.compare(sb, Qt::CaseInsensitive);
     return c < 0 ? -1 : (c > 0 ? 1 : 0);
 }
@@ -220,7 +232,7 @@ QVariant fromSqliteValue(sqlite3_value* v)
     case SQLITE_FLOAT:
         return QVariant(sqlite3_value_double(v));
     case SQLITE_TEXT:
-        return QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_value_text(v)), sqlite3_value_bytes(v));
+        return storedText(reinterpret_cast<const char*>(sqlite3_value_text(v)), sqlite3_value_bytes(v));
     case SQLITE_BLOB:
         return QByteArray(static_cast<const char*>(sqlite3_value_blob(v)), sqlite3_value_bytes(v));
     default:
@@ -228,9 +240,31 @@ QVariant fromSqliteValue(sqlite3_value* v)
     }
 }
 
+// Dates are kept, and compared, as text: "yyyy-MM-dd", "yyyy-MM-dd
+// HH:mm:ss.zzz". The order of those texts is the order of time only while
+// the year has four digits. A moment after the last day they can hold (such
+// as the day after a range that ends on 12/31/9999) is written as the end of
+// that day in ISO 8601's own notation, which comes after every text of that
+// day, with a blank or a "T" before its time.
+bool afterLastStoredDay(QDate date)
+{
+    return date > QDate(9999, 12, 31);
+}
+
+const QString kEndOfLastStoredDay = QStringLiteral("9999-12-31T24:00:00");
+
 QString dateTimeText(const QDateTime& dt)
 {
+    if (afterLastStoredDay(dt.date()))
+        return kEndOfLastStoredDay;
     return dt.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss.zzz"));
+}
+
+QString dateText(QDate date)
+{
+    if (afterLastStoredDay(date))
+        return kEndOfLastStoredDay;
+    return date.toString(QStringLiteral("yyyy-MM-dd"));
 }
 
 void setResult(sqlite3_context* ctx, const QVariant& v)
@@ -311,7 +345,7 @@ void bindValue(sqlite3_stmt* stmt, int index, const QVariant& v)
         return;
     }
     case QMetaType::QDate: {
-        const QByteArray b = v.toDate().toString(QStringLiteral("yyyy-MM-dd")).toUtf8();
+        const QByteArray b = dateText(v.toDate()).toUtf8();
         sqlite3_bind_text(stmt, index, b.constData(), int(b.size()), SQLITE_TRANSIENT);
         return;
     }
@@ -355,31 +389,18 @@ int digits(const char* p, int n)
     return v;
 }
 
-// The local time of a wall-clock date and time. Each question to the system
-// about local time makes it look up its time zone again, so the offset is
-// asked once per day and kept: a day whose offset is the same at its first
-// and last moment has no change of clock, and its times take that offset.
-// On a day with a change each time is asked of the system.
+// The local time of a wall-clock date and time, in the system's time zone:
+// every value read is of that one kind, whose arithmetic keeps the wall
+// clock across a change of clock (a fixed offset would not). The zone is
+// asked of the system once: each question about plain local time makes the
+// system look up its time zone again. Plain local time where the system
+// names no zone.
 QDateTime localDateTime(QDate date, QTime time)
 {
-    constexpr int kExact = INT_MIN;   // a day with a change of clock
-    thread_local QHash<qint64, int> offsets;
-    const qint64 day = date.toJulianDay();
-    auto it = offsets.constFind(day);
-    if (it == offsets.constEnd()) {
-        const QDateTime first(date, QTime(0, 0));
-        const QDateTime last(date, QTime(23, 59, 59, 999));
-        const int offset = first.isValid() && last.isValid() && first.time() == QTime(0, 0)
-                && first.offsetFromUtc() == last.offsetFromUtc()
-            ? first.offsetFromUtc()
-            : kExact;
-        if (offsets.size() > 100000)
-            offsets.clear();
-        it = offsets.insert(day, offset);
-    }
-    if (*it == kExact)
+    thread_local const QTimeZone zone = QTimeZone::systemTimeZone();
+    if (!zone.isValid())
         return QDateTime(date, time);
-    return QDateTime(date, time, Qt::OffsetFromUTC, *it);
+    return QDateTime(date, time, zone);
 }
 
 // A date as the database keeps it: "yyyy-MM-dd HH:mm:ss" with an optional
@@ -440,7 +461,7 @@ QVariant columnValue(sqlite3_stmt* stmt, int col, Kind kind)
             if (dt.isValid())
                 return dt;
         }
-        const QString s = QString::fromUtf8(text, size);
+        const QString s = storedText(text, size);
         if (kind == Kind::Bit) {
             if (s.compare(QLatin1String("true"), Qt::CaseInsensitive) == 0 || s == QLatin1String("1"))
                 return QVariant(true);

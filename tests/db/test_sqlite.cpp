@@ -1,5 +1,6 @@
 #include "platform/db/ProcedureRegistry.h"
 #include "platform/db/SqliteConnection.h"
+#include <QStringDecoder>
 #include <QTemporaryDir>
 #include <QtTest>
 #include <ctime>
@@ -94,6 +95,12 @@ private slots:
         QTest::newRow("Ñ against an ASCII letter") << "PEÑA" << "PENA" << 1;
         QTest::newRow("digits") << "00123" << "0124" << -1;
         QTest::newRow("underscore before a lower-case letter") << "A_" << "Aa" << -1;
+        // A byte order mark is a character like any other, wherever it stands.
+        const QChar bom(0xFEFF);
+        QTest::newRow("byte order mark first") << QString(bom) + "CRUZ" << "CRUZ" << 1;
+        QTest::newRow("byte order mark after a letter") << "C" + QString(bom) << "CRUZ" << 1;
+        QTest::newRow("byte order marks in two places") << "A" + QString(bom) + "BC" << "AB" + QString(bom) + "C" << 1;
+        QTest::newRow("byte order mark against the text without it") << "A" + QString(bom) + "BC" << "ABC" << 1;
     }
     void orderLikeTheServer()
     {
@@ -106,6 +113,101 @@ private slots:
                                             {a, b, a, b});
             QCOMPARE(rs.value(0).toInt(), expected);
         }
+    }
+
+    // The comparison is a total order on any stored bytes, UTF-8 or not: on
+    // random texts of letters, blanks, letters beyond ASCII, byte order
+    // marks and bytes that are not UTF-8, it is antisymmetric and transitive,
+    // and it orders them as the comparison of the whole texts read with
+    // every character kept (case ignored, trailing blanks ignored).
+    void comparisonIsATotalOrder()
+    {
+        const QList<QByteArray> pieces{"A", "a", "B", "c", "C", " ", "_", "\xEF\xBB\xBF" /* U+FEFF */, "\xC3\x91" /* Ñ */,
+                                       "\xC3\xB1" /* ñ */, "\xF0\x90\x90\xA8" /* a Deseret letter */, "\xEF\xBF\xBD",
+                                       "\x80", "\xFF", "\xE2\x82" /* the start of a sequence */, "\xC3"};
+        QRandomGenerator random(20261215);
+        QList<QByteArray> texts;
+        for (int i = 0; i < 160; ++i) {
+            QByteArray t;
+            for (int n = int(random.bounded(6)); n > 0; --n)
+                t += pieces[int(random.bounded(int(pieces.size())))];
+            texts << t;
+        }
+        c->execute("CREATE TABLE Bravik.tbTexts (Id INTEGER PRIMARY KEY, Text VARCHAR(40) COLLATE MSSQL)");
+        c->beginTrans();
+        for (int i = 0; i < texts.size(); ++i)
+            c->execute("INSERT INTO Bravik..tbTexts (Id, Text) VALUES (?, CAST(? AS TEXT))", {i, texts[i]});
+        c->commitTrans();
+        const Recordset pairs = c->execute(
+            "SELECT a.Id, b.Id, CASE WHEN a.Text < b.Text THEN -1 WHEN a.Text = b.Text THEN 0 ELSE 1 END "
+            "FROM Bravik..tbTexts a, Bravik..tbTexts b");
+        const qsizetype n = texts.size();
+        QCOMPARE(pairs.recordCount(), n * n);
+        std::vector<int> order(n * n);
+        for (const QVariantList& row : pairs.rows())
+            order[row[0].toInt() * n + row[1].toInt()] = row[2].toInt();
+        const auto whole = [](QByteArray t) {
+            while (t.endsWith(' '))
+                t.chop(1);
+            QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless | QStringDecoder::Flag::ConvertInitialBom);
+            return QString(decoder(t));
+        };
+        for (qsizetype i = 0; i < n; ++i)
+            for (qsizetype j = 0; j < n; ++j) {
+                const int ij = order[i * n + j];
+                QVERIFY2(ij == -order[j * n + i], qPrintable(QStringLiteral("%1 / %2").arg(texts[i].toHex(' '), texts[j].toHex(' '))));
+                const int expected = whole(texts[i]).compare(whole(texts[j]), Qt::CaseInsensitive);
+                QVERIFY2(ij == (expected < 0 ? -1 : expected > 0 ? 1 : 0),
+                         qPrintable(QStringLiteral("%1 / %2").arg(texts[i].toHex(' '), texts[j].toHex(' '))));
+                for (qsizetype k = 0; k < n; ++k)
+                    if (ij <= 0 && order[j * n + k] <= 0 && order[i * n + k] > 0)
+                        QFAIL(qPrintable(QStringLiteral("not transitive: %1 / %2 / %3")
+                                             .arg(texts[i].toHex(' '), texts[j].toHex(' '), texts[k].toHex(' '))));
+            }
+    }
+
+    // An index over such texts files every row where the comparison finds
+    // it: the database finds no fault in it, and a search through it finds
+    // what reading the table finds.
+    void indexFindsWhatTheTableHolds()
+    {
+        const QString bom(QChar(0xFEFF));
+        QStringList names{bom + "CRUZ", "C" + bom, "CRUZ", "cruz  ", "CRUZ" + bom};
+        QRandomGenerator random(38);
+        const QStringList letters{"A", "B", "C", bom, "Ñ"};
+        for (int i = 0; i < 300; ++i) {
+            QString name;
+            for (int n = 1 + int(random.bounded(5)); n > 0; --n)
+                name += letters[int(random.bounded(int(letters.size())))];
+            names << name;
+        }
+        c->executeScript("CREATE TABLE Patient_Data.tbNames (Id INTEGER PRIMARY KEY, Name VARCHAR(20) COLLATE MSSQL);"
+                         "CREATE INDEX Patient_Data.ixNames ON tbNames (Name);");
+        c->beginTrans();
+        for (int i = 0; i < names.size(); ++i)
+            c->execute("INSERT INTO Patient_Data..tbNames (Id, Name) VALUES (?, ?)", {i, names[i]});
+        // Random names changed after they were filed, as saves through the master do.
+        for (int i = 5; i < names.size(); i += 3)
+            c->execute("UPDATE Patient_Data..tbNames SET Name = ? WHERE Id = ?", {names[5 + (i * 7) % 300], i});
+        c->commitTrans();
+        QCOMPARE(c->execute("PRAGMA Patient_Data.integrity_check").text(0), QStringLiteral("ok"));
+        for (const QString& name : QStringList{"CRUZ", bom + "CRUZ", "C" + bom} + names.mid(5, 40)) {
+            const QVariant scan = c->execute("SELECT COUNT(*) FROM Patient_Data..tbNames NOT INDEXED WHERE Name = ?", {name}).value(0);
+            const QVariant seek = c->execute("SELECT COUNT(*) FROM Patient_Data..tbNames INDEXED BY ixNames WHERE Name = ?", {name}).value(0);
+            QVERIFY2(scan == seek, qPrintable(name.toUtf8().toHex(' ')));
+        }
+        QCOMPARE(c->execute("SELECT COUNT(*) FROM Patient_Data..tbNames INDEXED BY ixNames WHERE Name = 'CRUZ'").value(0).toInt(), 2);
+    }
+
+    // Stored text comes back with every character, a byte order mark that
+    // begins it too, so that saving it again keeps it as it was.
+    void textComesBackWhole()
+    {
+        const QString name = QChar(0xFEFF) + QStringLiteral("CRUZ");
+        c->execute("INSERT INTO Bravik..tbKey (Code, Name) VALUES ('K1', ?)", {name});
+        const Recordset rs = c->execute("SELECT Name, Name || '' AS Made FROM Bravik..tbKey");
+        QCOMPARE(rs.text("Name"), name);
+        QCOMPARE(rs.text("Made"), name);
     }
 
     void primaryKeyIgnoresCaseAndTrailingBlanks()
@@ -214,6 +316,51 @@ private slots:
                 QCOMPARE(dt.toMSecsSinceEpoch(), local.toMSecsSinceEpoch());
             }
         }
+    }
+
+    // Every date value is of one kind, whatever its day: months added to it
+    // across a change of clock land on the same wall-clock time, as they do
+    // for a local time made in the program.
+    void datesAreOfOneKindOnEveryDay()
+    {
+        const QStringList stored{"2024-01-15 09:00:00", "2024-07-01 09:00:00", "2024-03-31 03:30:00", "2024-10-27 01:30:00",
+                                 "2024-10-26 23:00:00", "2024-02-29 12:00:00"};
+        QSet<int> kinds;
+        for (const QString& text : stored) {
+            const QDateTime dt = c->execute("SELECT ? AS Given", {text}).value("Given").toDateTime();
+            kinds.insert(int(dt.timeSpec()));
+            const QDateTime local = QDateTime::fromString(text, "yyyy-MM-dd HH:mm:ss");
+            for (int months : {-7, -5, -1, 1, 3, 6, 12}) {
+                const QDateTime later = dt.addMonths(months);
+                QCOMPARE(later.toString("yyyy-MM-dd HH:mm:ss"), local.addMonths(months).toString("yyyy-MM-dd HH:mm:ss"));
+                QCOMPARE(later, local.addMonths(months));
+            }
+        }
+        QCOMPARE(kinds.size(), 1);
+    }
+
+    // The last day a date box takes is read whole: the day after it, as the
+    // end of a range, comes after every time of that day as stored, with a
+    // blank or a "T" before the time, or none.
+    void rangeToTheLastDayReadsItWhole_data()
+    {
+        QTest::addColumn<QVariant>("dayAfter");
+        QTest::newRow("a date") << QVariant(QDate(9999, 12, 31).addDays(1));
+        QTest::newRow("a date and time") << QVariant(QDateTime(QDate(9999, 12, 31), QTime(0, 0)).addDays(1));
+        QTest::newRow("a later date") << QVariant(QDate(10000, 3, 1));
+    }
+    void rangeToTheLastDayReadsItWhole()
+    {
+        QFETCH(QVariant, dayAfter);
+        const QStringList times{"9999-12-30 23:59:59.999", "9999-12-31", "9999-12-31 00:00:00.000", "9999-12-31 23:59:59.999",
+                                "9999-12-31T23:59:59", "1900-01-01 00:00:00.000"};
+        for (int i = 0; i < times.size(); ++i)
+            c->execute("INSERT INTO Bravik..tbKey (Code, Seen) VALUES (?, ?)", {QString::number(i), times[i]});
+        const auto count = [&](const QVariant& from) {
+            return c->execute("SELECT COUNT(*) FROM Bravik..tbKey WHERE Seen >= ? AND Seen < ?", {from, dayAfter}).value(0).toInt();
+        };
+        QCOMPARE(count(QDate(9999, 12, 31)), 4);
+        QCOMPARE(count(QDate(1900, 1, 1)), 6);
     }
 
     void missingColumnIsAnError()

@@ -41,6 +41,9 @@ const QStringList& names()
         QStringLiteral("X") + QString::fromUcs4(U"\U00010428") + QStringLiteral("Y"),   // a Deseret small letter
         QStringLiteral("X") + QString::fromUcs4(U"\U00010429"),
         QStringLiteral("X") + QChar(0xE000),
+        QChar(0xFEFF) + QStringLiteral("CRUZ"),   // a byte order mark is a character of the name
+        QStringLiteral("C") + QChar(0xFEFF),
+        QStringLiteral("CRUZ") + QChar(0xFEFF) + QStringLiteral("O"),
     };
     return list;
 }
@@ -96,7 +99,9 @@ private slots:
         QTest::addColumn<QStringList>("expected");
         const QStringList& n = names();
         QTest::newRow("highest characters after the prefix")
-            << "cruz" << QStringList{n[0], n[1], n[2], n[3], n[4], n[5], n[6]};
+            << "cruz" << QStringList{n[0], n[1], n[2], n[3], n[4], n[5], n[6], n[29]};
+        QTest::newRow("a byte order mark in the prefix") << QStringLiteral("C") + QChar(0xFEFF) << QStringList{n[28]};
+        QTest::newRow("a byte order mark first") << QChar(0xFEFF) + QStringLiteral("C") << QStringList{n[27]};
         QTest::newRow("the whole name") << "CRUY" << QStringList{n[7]};
         QTest::newRow("a letter whose next character is no letter") << "Z" << QStringList{n[15]};
         QTest::newRow("a sign whose next characters are capitals") << "@" << QStringList{n[12]};
@@ -161,7 +166,9 @@ private slots:
         QTest::addColumn<bool>("withIndex");
         QTest::addColumn<QStringList>("expected");
         const QStringList& n = names();
-        QTest::newRow("%CRUZ") << "%CRUZ" << true << QStringList{n[0], n[1], n[2], n[3], n[4], n[5], n[6], n[9], n[10]};
+        QTest::newRow("%CRUZ") << "%CRUZ" << true
+                               << QStringList{n[0], n[1], n[2], n[3], n[4], n[5], n[6], n[9], n[10], n[27], n[29]};
+        QTest::newRow("_CRUZ") << "_CRUZ" << true << QStringList{n[27]};
         QTest::newRow("_E") << "_E" << true << QStringList{n[9], n[10], n[11], n[15], n[17], n[18], n[19]};
         QTest::newRow("DE%CRUZ: a range and the LIKE") << "DE%CRUZ" << true << QStringList{n[9], n[10]};
         QTest::newRow("%CRUZ without an index") << "%CRUZ" << false << QStringList{};
