@@ -29,13 +29,17 @@ QByteArray schemaFiles(const QString& database)
     return s;
 }
 
+// The form of the text comparison whose order the indexes hold: a new form
+// makes every file of an earlier version upgrade, which builds them again.
+constexpr char kTextOrder[] = "\n-- text order: every character kept\n";
+
 // The schema version of a database: a check value of its scripts as
-// written, so that every table a subsystem adds changes it. Kept in each
-// file's header. Every start computes it, so the scripts are kept in the
-// program uncompressed and hashed as they are.
+// written, so that every table a subsystem adds changes it, and of the text
+// order. Kept in each file's header. Every start computes it, so the scripts
+// are kept in the program uncompressed and hashed as they are.
 int schemaVersion(const QByteArray& files)
 {
-    const QByteArray hash = QCryptographicHash::hash(files, QCryptographicHash::Sha1);
+    const QByteArray hash = QCryptographicHash::hash(files + kTextOrder, QCryptographicHash::Sha1);
     const int v = int(qFromBigEndian<quint32>(hash.constData()) & 0x7fffffff);
     return v == 0 ? 1 : v;
 }
@@ -86,6 +90,22 @@ void dropChangedIndexes(SqliteConnection& conn, const QString& database, const Q
     }
 }
 
+// Builds again every index of `database` that orders text by the server-like
+// comparison. A file of an earlier version may hold them in the order of an
+// earlier form of that comparison (one that read a text with a byte order
+// mark as if the mark were not there), where a search through the index
+// would miss rows that are there; built again, they hold the present order.
+void reindexText(SqliteConnection& conn, const QString& database)
+{
+    const Recordset indexes = conn.execute(
+        QStringLiteral("SELECT DISTINCT m.name FROM %1.sqlite_master m, pragma_index_xinfo(m.name, '%1') x "
+                       "WHERE m.type = 'index' AND x.coll = 'MSSQL' COLLATE NOCASE")
+            .arg(database));
+    for (int r = 0; r < indexes.recordCount(); ++r)
+        conn.execute(QStringLiteral("REINDEX %1.\"%2\"")
+                         .arg(database, indexes.cell(r, 0).toString().replace(QLatin1Char('"'), QStringLiteral("\"\""))));
+}
+
 } // namespace
 
 QString schemaScript(const QString& database)
@@ -100,6 +120,7 @@ void ensureSchema(SqliteConnection& conn, const std::function<void()>& upgrading
     // database's own (the connection refuses any other), so tables added by
     // a newer version go only into them.
     QList<std::pair<QString, QString>> changed;
+    QStringList earlierFiles;
     bool earlier = false;   // a file made by an earlier version (a new file has version 0)
     for (const QString& db : SqliteConnection::databaseNames()) {
         const QByteArray files = schemaFiles(db);
@@ -108,6 +129,8 @@ void ensureSchema(SqliteConnection& conn, const std::function<void()>& upgrading
         if (stored != version) {
             changed.append({db, placedScript(QString::fromUtf8(files), db) + QStringLiteral("\nPRAGMA %1.user_version = %2;\n").arg(db).arg(version)});
             earlier = earlier || stored != 0;
+            if (stored != 0)
+                earlierFiles << db;
         }
     }
     // Building the indexes of a large database takes a while: the caller
@@ -121,6 +144,8 @@ void ensureSchema(SqliteConnection& conn, const std::function<void()>& upgrading
         inTransaction(conn, [&] {
             for (const auto& [db, script] : changed) {
                 dropChangedIndexes(conn, db, script);
+                if (earlierFiles.contains(db))
+                    reindexText(conn, db);
                 conn.executeScript(script);
             }
         });

@@ -2,6 +2,8 @@
 #include "platform/db/SqliteConnection.h"
 #include <QTemporaryDir>
 #include <QtTest>
+#include <sqlite3.h>
+#include <cstring>
 
 // The schema of the six databases: it loads on a new and on an existing
 // database, every table lands in its own database, and keys compare as on
@@ -66,6 +68,46 @@ private slots:
                      .text(0),
                  QStringLiteral("H1"));
         c->execute(QStringLiteral("DELETE FROM Patient_Data..tbMaster"));
+    }
+
+    // A file of an earlier version whose text indexes were built in another
+    // order of text (an earlier form of the comparison) has them built again
+    // by its upgrade, in the same all-or-nothing step: the database finds no
+    // fault in them afterwards, and a name search through the index finds
+    // what reading the table finds. Here the other order is every text's
+    // bytes the other way round.
+    void upgradeBuildsTextIndexesAgain()
+    {
+        QTemporaryDir d;
+        const QString folder = dbFolder(d);
+        const QString bom(QChar(0xFEFF));
+        const QStringList names{bom + "CRUZ", "C" + bom, "CRUZ", "ABAD", "cruz", "ZAMORA", "PEÑA", "DELA CRUZ"};
+        {
+            SqliteConnection earlier(folder);
+            hisdb::ensureSchema(earlier);
+            sqlite3_create_collation(earlier.handle(), "MSSQL", SQLITE_UTF8, nullptr,
+                                     [](void*, int n1, const void* p1, int n2, const void* p2) {
+                                         const int c = std::memcmp(p1, p2, size_t(std::min(n1, n2)));
+                                         return c != 0 ? -c : n2 - n1;
+                                     });
+            for (int i = 0; i < names.size(); ++i)
+                earlier.execute(QStringLiteral("INSERT INTO Patient_Data..tbMaster (HospNum, LastName, FirstName) VALUES (?, ?, 'ANA')"),
+                                {QStringLiteral("H%1").arg(i), names[i]});
+            earlier.execute(QStringLiteral("PRAGMA Patient_Data.user_version = 7"));
+        }
+        SqliteConnection c2(folder);
+        const auto check = [&] { return c2.execute(QStringLiteral("PRAGMA Patient_Data.integrity_check")).text(0); };
+        QVERIFY(check() != QStringLiteral("ok"));   // the fixture holds misfiled rows
+        hisdb::ensureSchema(c2);
+        QCOMPARE(check(), QStringLiteral("ok"));
+        for (const QString& name : names) {
+            const QString sql = QStringLiteral("SELECT HospNum FROM Patient_Data..tbMaster %1 WHERE LastName = ? ORDER BY HospNum");
+            QCOMPARE(c2.execute(sql.arg(QStringLiteral("INDEXED BY ixMasterNames")), {name}).rows(),
+                     c2.execute(sql.arg(QStringLiteral("NOT INDEXED")), {name}).rows());
+        }
+        QCOMPARE(c2.execute(QStringLiteral("SELECT COUNT(*) FROM Patient_Data..tbMaster INDEXED BY ixMasterNames "
+                                           "WHERE LastName = 'CRUZ'")).value(0).toInt(),
+                 2);
     }
 
     void everyTableIsInItsDatabase_data()
