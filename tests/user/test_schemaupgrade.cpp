@@ -51,11 +51,12 @@ QStringList versions(SqliteConnection& conn)
 }
 
 // Turns the database of `folder` into one of an earlier schema version:
-// every index gone and each file's version another.
-void makeEarlierVersion(const QString& folder)
+// each file's version another and, unless `keepIndexes`, every index gone
+// (kept, the upgrade builds the text indexes again).
+void makeEarlierVersion(const QString& folder, bool keepIndexes = false)
 {
     SqliteConnection conn(folder);
-    for (const QString& name : indexes(conn))
+    for (const QString& name : keepIndexes ? QStringList() : indexes(conn))
         conn.executeScript(QStringLiteral("DROP INDEX %1;").arg(name));
     for (const QString& db : SqliteConnection::databaseNames())
         conn.executeScript(QStringLiteral("PRAGMA %1.user_version = 1;").arg(db));
@@ -308,10 +309,19 @@ private slots:
     }
 
     // A start killed half-way through the upgrade leaves the database as it
-    // was: intact, with its rows, none of the new indexes and its earlier
-    // version; the next start does the whole upgrade.
+    // was: intact, with its rows, its indexes as they were (none of the new
+    // ones) and its earlier version; the next start does the whole upgrade.
+    // With the indexes kept, the upgrade is mostly building the text indexes
+    // again.
+    void killedUpgradeIsDoneAgain_data()
+    {
+        QTest::addColumn<bool>("keepIndexes");
+        QTest::newRow("indexes to build") << false;
+        QTest::newRow("text indexes to build again") << true;
+    }
     void killedUpgradeIsDoneAgain()
     {
+        QFETCH(bool, keepIndexes);
         QTemporaryDir dir;
         const QString folder = dir.filePath("db"), copy = dir.filePath("copy");
         {
@@ -319,7 +329,7 @@ private slots:
             hisdb::ensureSchema(conn);
             addPatients(conn, 20000);
         }
-        makeEarlierVersion(folder);
+        makeEarlierVersion(folder, keepIndexes);
         QDir().mkpath(copy);
         for (const QString& f : QDir(folder).entryList(QDir::Files))
             QVERIFY(QFile::copy(QDir(folder).filePath(f), QDir(copy).filePath(f)));
@@ -337,7 +347,7 @@ private slots:
         for (const QString& db : SqliteConnection::databaseNames())
             QCOMPARE(conn.execute(QStringLiteral("PRAGMA %1.integrity_check").arg(db)).text(0), QStringLiteral("ok"));
         QCOMPARE(conn.execute("SELECT COUNT(*) FROM Patient_Data..tbMaster").text(0), QStringLiteral("20000"));
-        QCOMPARE(indexes(conn), QStringList());
+        QCOMPARE(indexes(conn), keepIndexes ? m_allIndexes : QStringList());
         QCOMPARE(versions(conn), QStringList(SqliteConnection::databaseNames().size(), QStringLiteral("1")));
         QCOMPARE(killed.lines, QStringList{"in transaction"});   // it was killed inside the upgrade
 
