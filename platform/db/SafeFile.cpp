@@ -62,7 +62,7 @@ bool SafeFile::fail(int error)
 bool SafeFile::open(OpenMode mode)
 {
     if (isOpen() || !(mode & WriteOnly) || (mode & (ReadOnly | Append))) {
-        setErrorString(QStringLiteral("The file can only be written whole."));
+        setErrorString(QStringLiteral("the file can only be written whole"));
         return false;
     }
     m_error = 0;
@@ -139,7 +139,7 @@ bool SafeFile::commit()
 {
     if (m_fd < 0) {
         if (!m_error)
-            setErrorString(QStringLiteral("The file is not open."));
+            setErrorString(QStringLiteral("the file is not open"));
         QIODevice::close();
         return false;
     }

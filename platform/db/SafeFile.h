@@ -9,7 +9,8 @@
 // disk (fsync), gives it its name and makes the name durable too. On any
 // failure there is no file under the name (an older file of that name stays
 // as it was), no file is left aside, and errorString() gives the system's
-// reason ("No space left on device", "Permission denied").
+// reason ("No space left on device", "Permission denied"). (Should the
+// folder fail to keep the new name, the file has it but is not called saved.)
 class SafeFile : public QIODevice {
 public:
     enum class Access {
