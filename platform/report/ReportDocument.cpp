@@ -1,5 +1,6 @@
 #include "platform/report/ReportDocument.h"
 #include "platform/report/ReportError.h"
+#include "platform/db/SafeFile.h"
 #include <QAbstractTextDocumentLayout>
 #include <QEvent>
 #include <QHash>
@@ -9,7 +10,6 @@
 #include <QPainter>
 #include <QPdfWriter>
 #include <QPrinter>
-#include <QSaveFile>
 #include <QTextBlock>
 #include <QTextDocument>
 #include <QTextFrame>
@@ -922,8 +922,16 @@ bool ReportPagePainter::end()
 }
 
 ReportPdfFile::ReportPdfFile(const ReportDocument& document, const QString& path, const QString& title)
-    : m_document(document), m_title(title), m_file(std::make_unique<QSaveFile>(path))
+    : m_document(document), m_path(path), m_title(title), m_layout(document.paperLayout()), m_last(document.pageCount() - 1)
 {
+}
+
+ReportPdfFile::ReportPdfFile(const ReportDocument& document, const QPrinter& printer)
+    : m_document(document), m_path(printer.outputFileName()), m_title(printer.docName()), m_layout(printer.pageLayout()),
+      m_resolution(printer.resolution())
+{
+    if (!document.pagesToPrint(printer, &m_first, &m_last))
+        m_last = m_first - 1;   // none of the report's pages
 }
 
 ReportPdfFile::~ReportPdfFile()
@@ -932,34 +940,54 @@ ReportPdfFile::~ReportPdfFile()
     // dropped without taking its name.
     m_pages.reset();
     m_writer.reset();
-    m_file->cancelWriting();
+    if (m_file)
+        m_file->cancel();
 }
 
 bool ReportPdfFile::begin()
 {
+    m_file = std::make_unique<SafeFile>(m_path);
     if (!m_file->open(QIODevice::WriteOnly))
         return false;
     m_writer = std::make_unique<QPdfWriter>(m_file.get());
-    m_writer->setPageLayout(m_document.paperLayout());
-    m_writer->setResolution(600);
+    m_writer->setPageLayout(m_layout);
+    m_writer->setResolution(m_resolution);
     m_writer->setCreator(QStringLiteral("Velmora"));
     m_writer->setTitle(m_title);
-    m_pages = std::make_unique<ReportPagePainter>(m_document, *m_writer, 0, m_document.pageCount() - 1);
-    return m_pages->begin();
+    m_pages = std::make_unique<ReportPagePainter>(m_document, *m_writer, m_first, m_last);
+    if (m_pages->begin())
+        return true;
+    m_error = QStringLiteral("the PDF could not be started");
+    m_pages.reset();
+    m_writer.reset();
+    m_file->cancel();
+    return false;
 }
 
 bool ReportPdfFile::writeSome(int pages)
 {
-    return !m_pages || m_pages->paintSome(pages);
+    // A file that failed (a full disk) takes no more pages.
+    return !m_pages || m_file->failed() || m_pages->paintSome(pages);
 }
 
 bool ReportPdfFile::finish()
 {
-    if (!m_pages || !m_pages->end())
+    if (!m_pages)
         return false;
+    const bool ended = m_pages->end();
     m_pages.reset();
     m_writer.reset();
+    if (!ended && !m_file->failed()) {
+        m_error = QStringLiteral("the PDF could not be finished");
+        m_file->cancel();
+        return false;
+    }
     return m_file->commit();
+}
+
+QString ReportPdfFile::errorString() const
+{
+    return m_error.isEmpty() && m_file ? m_file->errorString() : m_error;
 }
 
 int ReportPdfFile::pagesWritten() const
@@ -969,5 +997,5 @@ int ReportPdfFile::pagesWritten() const
 
 int ReportPdfFile::pageTotal() const
 {
-    return m_document.pageCount();
+    return qMax(0, m_last - m_first + 1);
 }

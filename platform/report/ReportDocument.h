@@ -1,5 +1,6 @@
 #pragma once
 #include "platform/report/ReportTemplate.h"
+#include <QPageLayout>
 #include <QList>
 #include <QRectF>
 #include <QString>
@@ -11,7 +12,7 @@ class QPainter;
 class QPagedPaintDevice;
 class QPdfWriter;
 class QPrinter;
-class QSaveFile;
+class SafeFile;
 class QTextDocument;
 
 // The filled report, laid out on pages. The body is one QTextDocument laid
@@ -195,30 +196,43 @@ private:
 };
 
 // A report written to a PDF file a few pages at a time. The file is written
-// whole or not at all: it takes its name only when finish() succeeds, and a
-// file dropped before (the person cancelled) leaves no file behind and an
-// older file of that name as it was.
+// whole or not at all: it takes its name only when finish() succeeds, once
+// every byte of it is on the disk; a file that cannot be written, or one
+// dropped before (the person cancelled), leaves no file behind and an older
+// file of that name as it was. errorString() gives the system's reason for a
+// failure ("No space left on device").
 class ReportPdfFile {
 public:
     ReportPdfFile(const ReportDocument& document, const QString& path, const QString& title = QString());
+    // The pages a PDF printer is set up for (its file, page range, paper and
+    // resolution), written as an export is.
+    ReportPdfFile(const ReportDocument& document, const QPrinter& printer);
     ~ReportPdfFile();
     ReportPdfFile(const ReportPdfFile&) = delete;
     ReportPdfFile& operator=(const ReportPdfFile&) = delete;
 
     // Opens the file; false when it cannot be written.
     bool begin();
-    // Writes up to `pages` more pages; true when every page is written.
+    // Writes up to `pages` more pages; true when every page is written, or
+    // when the file failed (finish() then says why).
     bool writeSome(int pages);
     // Ends the PDF and gives the file its name; false when it cannot be written.
     bool finish();
 
     int pagesWritten() const;
     int pageTotal() const;
+    QString fileName() const { return m_path; }
+    QString errorString() const;
 
 private:
     const ReportDocument& m_document;
+    QString m_path;
     QString m_title;
-    std::unique_ptr<QSaveFile> m_file;
+    QPageLayout m_layout;
+    int m_resolution = 600;
+    int m_first = 0, m_last = -1;
+    QString m_error;
+    std::unique_ptr<SafeFile> m_file;
     std::unique_ptr<QPdfWriter> m_writer;
     std::unique_ptr<ReportPagePainter> m_pages;
 };

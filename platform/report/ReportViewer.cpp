@@ -332,6 +332,12 @@ bool ReportViewer::printTo(QPrinter& printer)
     int first = 0, last = 0;
     if (!doc->pagesToPrint(printer, &first, &last))
         return true;   // nothing of the report in the chosen range
+    // Printed to a PDF file: written as an export is, whole or not at all
+    // (the printer's own file would take a failed write silently).
+    if (printer.outputFormat() == QPrinter::PdfFormat && !printer.outputFileName().isEmpty()) {
+        ReportPdfFile file(*doc, printer);
+        return writePdf(file, QStringLiteral("Printing..."), QStringLiteral("The report could not be printed on %1: %2."));
+    }
     WaitCursor wait;
     ReportPagePainter pages(*doc, printer, first, last);
     bool ok = pages.begin();
@@ -357,10 +363,13 @@ bool ReportViewer::exportPdf()
 {
     if (!m_report)
         return false;
-    // In the folder of the last export of this run, else the person's documents.
+    // In the folder of the last export of this run, else the person's
+    // documents, else (no documents folder) the home folder.
     QString& folder = lastExportFolder();
     if (folder.isEmpty() || !QDir(folder).exists())
         folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    if (folder.isEmpty() || !QDir(folder).exists())
+        folder = QDir::homePath();
     QFileDialog dialog(this, QStringLiteral("Export to PDF"), QDir(folder).filePath(m_report->name() + QStringLiteral(".pdf")),
                        QStringLiteral("PDF files (*.pdf)"));
     dialog.setAcceptMode(QFileDialog::AcceptSave);
@@ -377,14 +386,19 @@ bool ReportViewer::exportPdfTo(const QString& path)
 {
     if (!m_report)
         return false;
-    WaitCursor wait;
     ReportPdfFile file(*m_report->document(), path, m_report->title());
+    return writePdf(file, QStringLiteral("Exporting to PDF..."), QStringLiteral("The report could not be saved as %1: %2."));
+}
+
+bool ReportViewer::writePdf(ReportPdfFile& file, const QString& activity, const QString& failure)
+{
+    WaitCursor wait;
     bool ok = file.begin();
     if (ok) {
         const bool finished = runStepsShowingProgress(
             ProgressSteps{outputTitle(), [&] { return !file.writeSome(ReportDocument::kPagesPerStep); },
                           [&] { return 100 * file.pagesWritten() / qMax(1, file.pageTotal()); },
-                          [] { return QStringLiteral("Exporting to PDF..."); }},
+                          [activity] { return activity; }},
             this);
         if (!finished)
             return false;   // cancelled: no file is left
@@ -393,7 +407,7 @@ bool ReportViewer::exportPdfTo(const QString& path)
     if (ok)
         return true;
     wait.restore();
-    MsgBox(QStringLiteral("The report could not be saved as %1.").arg(QDir::toNativeSeparators(path)), MsgIcon::Exclamation);
+    MsgBox(failure.arg(QDir::toNativeSeparators(file.fileName()), file.errorString()), MsgIcon::Exclamation);
     return false;
 }
 

@@ -47,10 +47,11 @@ public:
     // Prints on `printer` as it is set up, without asking, a few pages per
     // step under the progress window; false when the person cancelled (the
     // print job is then aborted) or the printer failed (the person is told).
+    // A PDF printer's file is written as an export is.
     bool printTo(QPrinter& printer);
     // Asks for a file name, then writes the PDF; true when written. The dialog
     // opens in the folder of the program's last export, else in the person's
-    // documents folder.
+    // documents folder, else in the home folder.
     bool exportPdf();
     // Writes the PDF a few pages per step under the progress window; false
     // when the person cancelled (no file is left, an older one stays as it
@@ -79,6 +80,10 @@ private:
     // Paints the painter's pages a few per step under the progress window;
     // false when the person cancelled.
     bool paintInSteps(class ReportPagePainter& pages, const QString& activity);
+    // Writes the PDF file a few pages per step under the progress window;
+    // false when the person cancelled or the file cannot be written (the
+    // person is told `failure`, with the file's name and the reason).
+    bool writePdf(class ReportPdfFile& file, const QString& activity, const QString& failure);
     void paintPreview(QPrinter* printer);
     void updatePageControls();
     void applyZoom(int index);

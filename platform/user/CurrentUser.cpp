@@ -1,5 +1,6 @@
 #include "platform/user/CurrentUser.h"
 #include "platform/db/OdbcConnection.h"
+#include "platform/db/SafeFile.h"
 #include "platform/db/SqliteConnection.h"
 #include "platform/ui/Failure.h"
 #include "platform/ui/ModalHost.h"
@@ -21,7 +22,6 @@
 #include <QSettings>
 #include <QStandardPaths>
 #include <QWidget>
-#include <cstdio>
 #include <future>
 #include <fcntl.h>
 #include <sys/prctl.h>
@@ -55,49 +55,22 @@ QString connectionItem(const QString& connectionString, const QStringList& keys)
 const QFileDevice::Permissions kOthers = QFileDevice::ReadGroup | QFileDevice::WriteGroup | QFileDevice::ExeGroup
     | QFileDevice::ReadOther | QFileDevice::WriteOther | QFileDevice::ExeOther;
 
-// An empty file readable and writable by its owner only, whatever the umask
-// (an earlier one is emptied and made private).
-bool createPrivateFile(const QString& path)
+// The settings text of a first start, written whole and on the disk before
+// the start goes on, readable by its owner only: the file is never readable
+// by others, a start killed while writing it leaves no half-written file, and
+// a full disk is told, not found later as a key that was never kept. It
+// names no database folder: the folder follows the user's data folder (a
+// copied home, or another XDG_DATA_HOME, uses its own files) unless the
+// person names one. The values are capitals and a number, which the INI
+// format (read back through QSettings) takes as they are. Returns the
+// system's reason when the file cannot be written, else nothing.
+QString writeFirstSettings(const QString& path, const QString& key, int startByte)
 {
-    const int fd = ::open(QFile::encodeName(path).constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
-    if (fd < 0)
-        return false;
-    const bool ok = ::fchmod(fd, 0600) == 0;
-    ::close(fd);
-    return ok;
-}
-
-// The settings text of a first start, written aside readable by its owner
-// only and moved into place whole: the file is never readable by others,
-// and a start killed while writing it leaves no half-written file. It names
-// no database folder: the folder follows the user's data folder (a copied
-// home, or another XDG_DATA_HOME, uses its own files) unless the person
-// names one.
-bool writeFirstSettings(const QString& path, const QString& key, int startByte)
-{
-    const QString aside = path + QStringLiteral(".new");
-    if (!createPrivateFile(aside))
-        return false;
-    {
-        QSettings ini(aside, QSettings::IniFormat);
-        ini.setValue(QStringLiteral("Database/Backend"), QStringLiteral("embedded"));
-        ini.setValue(QStringLiteral("Cipher/Key"), key);
-        ini.setValue(QStringLiteral("Cipher/StartByte"), startByte);
-        ini.sync();
-        if (ini.status() != QSettings::NoError) {
-            QFile::remove(aside);
-            return false;
-        }
-    }
-    if (QFile::permissions(aside) & kOthers) {
-        QFile::remove(aside);
-        return false;
-    }
-    if (std::rename(QFile::encodeName(aside).constData(), QFile::encodeName(path).constData()) != 0) {
-        QFile::remove(aside);
-        return false;
-    }
-    return true;
+    const QByteArray text = "[Cipher]\nKey=" + key.toLatin1() + "\nStartByte=" + QByteArray::number(startByte)
+        + "\n\n[Database]\nBackend=embedded\n";
+    QString error;
+    SafeFile::writeWhole(path, text, SafeFile::Access::OwnerOnly, &error);
+    return error;
 }
 
 // Beside the database files: present while a new database is made, so that
@@ -308,9 +281,11 @@ UserComponentSettings UserComponentSettings::loadOrCreate(std::unique_ptr<QLockF
             for (int i = 0; i < 13; ++i)
                 key += QChar(char16_t(u'A' + QRandomGenerator::system()->bounded(26)));
             // A key that is not kept would make the passwords of a new database unusable next time.
-            if (!createPrivateFile(creatingMark(folder)) || !syncFolder(folder)
-                || !writeFirstSettings(path, key, 16 + QRandomGenerator::system()->bounded(240))) {
-                s.problem = QStringLiteral("The settings file %1 cannot be written.").arg(nativePath);
+            QString error;
+            if (SafeFile::writeWhole(creatingMark(folder), QByteArray(), SafeFile::Access::OwnerOnly, &error))
+                error = writeFirstSettings(path, key, 16 + QRandomGenerator::system()->bounded(240));
+            if (!error.isEmpty()) {
+                s.problem = QStringLiteral("The settings file %1 cannot be written: %2.").arg(nativePath, error);
                 return s;
             }
         }

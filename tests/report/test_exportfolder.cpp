@@ -1,6 +1,7 @@
 // Where the viewer's Export to PDF asks for the file: in the person's
 // documents folder, then in the folder the last export of the run went to
-// (while it is there).
+// (while it is there); the home folder for a person with no documents
+// folder.
 #include "core/ModFuncReports.h"
 #include "platform/report/Report.h"
 #include "platform/report/ReportViewer.h"
@@ -69,13 +70,17 @@ void TestExportFolder::documentsFirstThenTheLastFolder()
         QString opensIn;
         QString saveIn;
         bool removeAfter;
+        bool noDocuments;   // the documents folder is removed first
     } exports[] = {
-        {"the first export", documents, chosen, false},
-        {"after an export elsewhere", chosen, QString(), false},
-        {"a cancelled dialog changes nothing", chosen, QString(), true},
-        {"the last folder is gone", documents, QString(), false},
+        {"the first export", documents, chosen, false, false},
+        {"after an export elsewhere", chosen, QString(), false, false},
+        {"a cancelled dialog changes nothing", chosen, QString(), true, false},
+        {"the last folder is gone", documents, QString(), false, false},
+        {"no documents folder: the home folder", m_home.path(), QString(), false, true},
     };
     for (const auto& e : exports) {
+        if (e.noDocuments)
+            QVERIFY(QDir(documents).removeRecursively());
         QString opened, name;
         host.once(QStringLiteral("QFileDialog"), [&](QDialog* w) {
             auto* dialog = qobject_cast<QFileDialog*>(w);

@@ -1,4 +1,5 @@
 #include "hisdb/HisDb.h"
+#include "platform/db/SafeFile.h"
 #include "platform/db/SqliteConnection.h"
 #include "platform/ui/ModalHost.h"
 #include "platform/user/CurrentUser.h"
@@ -17,6 +18,7 @@
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QtTest>
+#include <cerrno>
 #include <future>
 #include <sqlite3.h>
 #include <sys/prctl.h>
@@ -344,6 +346,33 @@ private slots:
         QCOMPARE(modeOf(home.ini()), 0600);
     }
 
+    // Settings that cannot be written whole (a full disk) are never left
+    // cut under their name, where a cut key would lock everyone out of the
+    // new database: the start stops with the system's reason, and a later
+    // start finds the disk freed and makes them.
+    void settingsOnAFullDisk_data()
+    {
+        QTest::addColumn<qint64>("room");   // bytes the settings file may take
+        QTest::newRow("no room at all") << qint64(0);
+        QTest::newRow("room for part of the key") << qint64(20);
+    }
+    void settingsOnAFullDisk()
+    {
+        QFETCH(qint64, room);
+        TempHome home;
+        SafeFile::failWritesForTests(room, ENOSPC);
+        const Start full = startOnce();
+        SafeFile::failWritesForTests(-1, 0);
+        QVERIFY(!full.connected);
+        QCOMPARE(full.messages, QStringList{QString("The settings file %1 cannot be written: No space left on device.")
+                                                .arg(QDir::toNativeSeparators(home.ini()))});
+        QCOMPARE(filesIn(home.config()), QStringList());
+
+        const Start freed = startOnce();
+        QVERIFY2(freed.connected, qPrintable(freed.messages.join('\n')));
+        QCOMPARE(filesIn(home.config()), QStringList{"velmora.ini"});
+    }
+
     // What is not this database's own stops the start with its name, and
     // nothing is made or changed: an emptied or foreign file would
     // otherwise be given fresh, empty tables and take new saves, and a
@@ -585,7 +614,8 @@ private slots:
         QTest::addColumn<QString>("situation");
         QTest::addColumn<QString>("message");
         QTest::newRow("settings lost beside a kept database") << "settings lost" << "The settings file %1 is missing";
-        QTest::newRow("settings cannot be written") << "settings unwritable" << "The settings file %1 cannot be written.";
+        QTest::newRow("settings cannot be written") << "settings unwritable"
+                                                   << "The settings file %1 cannot be written: Not a directory.";
     }
     void secondStartDuringAMessage()
     {
