@@ -52,7 +52,7 @@ Recordset cutToLimit(Connection& conn, const Recordset& rs, const QString& count
     auto* embedded = dynamic_cast<SqliteConnection*>(&conn);
     if (embedded && !sourceCut && sqlite3_txn_state(embedded->handle(), nullptr) != SQLITE_TXN_WRITE) {
         Recordset cut = cutToFound(rs, listLimit() + 1, narrowHint);
-        cut.setCut(PendingCount::start(embedded->folder(), countSql, countParams), narrowHint);
+        cut.setCut(PendingCount::start(*embedded, countSql, countParams), narrowHint);
         return cut;
     }
     const Recordset counted = conn.execute(countSql, countParams);

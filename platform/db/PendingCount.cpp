@@ -21,27 +21,24 @@ PendingCount::PendingCount(std::shared_ptr<Job> job)
 {
 }
 
-std::shared_ptr<PendingCount> PendingCount::start(const QString& folder, const QString& sql, const QVariantList& params)
+std::shared_ptr<PendingCount> PendingCount::start(const SqliteConnection& beside, const QString& sql, const QVariantList& params)
 {
     auto job = std::make_shared<Job>();
-    std::thread([job, folder, sql, params, running = std::make_shared<WorkerRunning>()] {
+    std::thread([job, place = beside.place(), sql, params, running = std::make_shared<WorkerRunning>()] {
         qint64 found = -1;
         QString failure;
         try {
-            SqliteConnection conn(folder);
-            if (!job->startReading(conn))
+            WorkerReading::Reader reader(*job, place);
+            if (reader.dropped())
                 return;
-            try {
-                const Recordset counted = conn.execute(sql, params);
-                found = counted.isEmpty() ? 0 : counted.cell(0, 0).toLongLong();
-            } catch (const DbError& e) {
-                failure = e.message();
-            }
-            job->stopReading();
+            const Recordset counted = reader.connection().execute(sql, params);
+            found = counted.isEmpty() ? 0 : counted.cell(0, 0).toLongLong();
         } catch (const DbError& e) {
-            failure = e.message();   // the database could not be opened again
+            failure = e.message();
         } catch (const std::exception& e) {
             failure = QString::fromLocal8Bit(e.what());
+        } catch (...) {
+            failure = QStringLiteral("The count failed.");
         }
         const std::lock_guard<std::mutex> lock(job->mutex);
         job->found = failure.isEmpty() ? found : -1;

@@ -3,6 +3,8 @@
 #include <QVariantList>
 #include <memory>
 
+class SqliteConnection;
+
 // How many rows a search found, counted apart from the list it cut: the list
 // is shown at once, and the count runs on a worker thread through a
 // connection of its own to the same embedded database (so it sees what is
@@ -11,8 +13,9 @@
 class PendingCount {
 public:
     // Starts `sql` (one row, one number) with `params` on the embedded
-    // database in `folder`.
-    static std::shared_ptr<PendingCount> start(const QString& folder, const QString& sql, const QVariantList& params);
+    // database of `beside`, the program's connection, through a reader of the
+    // worker's own (SqliteConnection::openReader).
+    static std::shared_ptr<PendingCount> start(const SqliteConnection& beside, const QString& sql, const QVariantList& params);
     ~PendingCount();
     PendingCount(const PendingCount&) = delete;
     PendingCount& operator=(const PendingCount&) = delete;

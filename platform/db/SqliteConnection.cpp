@@ -619,6 +619,37 @@ QString unopenableFile(const QString& path, const QString& folder, const QString
     return {};
 }
 
+// Throws when some of the six files are missing (not all): the missing ones
+// hold data that only a backup can give back.
+void refuseIncomplete(const QString& folder, const QStringList& missing)
+{
+    if (missing.isEmpty() || missing.size() == SqliteConnection::databaseNames().size())
+        return;
+    QStringList files;
+    for (const QString& name : missing)
+        files << SqliteConnection::fileName(name);
+    const QString list = files.size() == 1
+        ? files.first() + QStringLiteral(" is")
+        : QStringList(files.mid(0, files.size() - 1)).join(QStringLiteral(", ")) + QStringLiteral(" and ") + files.last() + QStringLiteral(" are");
+    throw DbError(QStringLiteral("The database in %1 is incomplete: %2 missing. Restore the missing %3 from a "
+                                 "backup; Velmora does not make new, empty databases beside the others.")
+                      .arg(nativeFolder(folder), list,
+                           files.size() == 1 ? QStringLiteral("file") : QStringLiteral("files")));
+}
+
+// How the start names a folder and what it advises besides a backup, for
+// a place that the start did not name.
+QString namedFolder(const SqliteConnection::Place& place)
+{
+    return place.named.isEmpty() ? nativeFolder(place.folder) : place.named;
+}
+
+QString correction(const SqliteConnection::Place& place)
+{
+    return place.correction.isEmpty() ? QStringLiteral("name the folder that holds Velmora's database files in Velmora's settings")
+                                      : place.correction;
+}
+
 // Thrown by a statement that would write while a procedure runs its first,
 // read-only attempt: the procedure is run again holding the write lock. It
 // derives from nothing that a procedure or an SQL function catches.
@@ -686,6 +717,7 @@ void SqliteConnection::removeFiles(const QString& folder)
 SqliteConnection::SqliteConnection(const QString& folder)
     : m_folder(folder)
 {
+    m_place.folder = folder;
     if (!QDir().mkpath(folder))
         throw DbError(QStringLiteral("Cannot create the database folder %1").arg(QDir::toNativeSeparators(folder)));
     // Patients' records and the enciphered passwords: the folder is the owner's alone.
@@ -698,18 +730,7 @@ SqliteConnection::SqliteConnection(const QString& folder)
     // A partial set is never completed with empty files: the missing ones
     // hold data that only a backup can give back.
     const QStringList missing = missingDatabases(folder);
-    if (!missing.isEmpty() && missing.size() < databaseNames().size()) {
-        QStringList files;
-        for (const QString& name : missing)
-            files << fileName(name);
-        const QString list = files.size() == 1
-            ? files.first() + QStringLiteral(" is")
-            : QStringList(files.mid(0, files.size() - 1)).join(QStringLiteral(", ")) + QStringLiteral(" and ") + files.last() + QStringLiteral(" are");
-        throw DbError(QStringLiteral("The database in %1 is incomplete: %2 missing. Restore the missing %3 from a "
-                                     "backup; Velmora does not make new, empty databases beside the others.")
-                          .arg(nativeFolder(folder), list,
-                               files.size() == 1 ? QStringLiteral("file") : QStringLiteral("files")));
-    }
+    refuseIncomplete(folder, missing);
     // Files made here are readable by their owner only, whatever the umask
     // (SQLite gives its journals the mode of their database file); files
     // opened to others are closed to them, and one that cannot be (another
@@ -737,10 +758,75 @@ SqliteConnection::SqliteConnection(const QString& folder)
     open(created);
 }
 
+void SqliteConnection::setFolderNaming(const QString& named, const QString& correction)
+{
+    m_place.named = named;
+    m_place.correction = correction;
+}
+
+QString SqliteConnection::missingFolder(const Place& place)
+{
+    const QFileInfo info(place.folder);
+    if (info.isDir())
+        return {};
+    const QString problem = info.exists() ? QStringLiteral("is a file, not a folder")
+        : info.isSymLink()                ? QStringLiteral("is a link to nothing")
+                                          : QStringLiteral("is missing");
+    return QStringLiteral("The database folder %1 %2. Restore the folder from a backup, or %3.")
+        .arg(namedFolder(place), problem, correction(place));
+}
+
+QString SqliteConnection::emptyFolder(const Place& place)
+{
+    if (missingDatabases(place.folder).size() < databaseNames().size())
+        return {};
+    return QStringLiteral("The database folder %1 holds none of Velmora's database files. Restore them from a backup, "
+                          "or %2.")
+        .arg(namedFolder(place), correction(place));
+}
+
+std::unique_ptr<SqliteConnection> SqliteConnection::openReader(const Place& place)
+{
+    return std::unique_ptr<SqliteConnection>(new SqliteConnection(place, Reader{}));
+}
+
+SqliteConnection::SqliteConnection(const Place& place, Reader)
+    : m_folder(place.folder)
+    , m_reader(true)
+    , m_place(place)
+{
+    // The folder as the start finds it, checked again when the files cannot
+    // be opened: it may go between the check and the opening.
+    const auto refuseUnusableFolder = [&] {
+        QString unusable = missingFolder(place);
+        if (unusable.isEmpty())
+            unusable = emptyFolder(place);
+        if (!unusable.isEmpty())
+            throw DbError(unusable, SQLITE_CANTOPEN);
+    };
+    refuseUnusableFolder();
+    refuseIncomplete(m_folder, missingDatabases(m_folder));
+    for (const QString& name : databaseNames()) {
+        const QString unopenable = unopenableFile(QDir(m_folder).filePath(fileName(name)), m_folder);
+        if (!unopenable.isEmpty())
+            throw DbError(unopenable, SQLITE_CANTOPEN);
+    }
+    try {
+        open(false);
+    } catch (const DbError&) {
+        refuseUnusableFolder();
+        refuseIncomplete(m_folder, missingDatabases(m_folder));
+        throw;
+    }
+}
+
 void SqliteConnection::open(bool created)
 {
-    const QByteArray path = QFile::encodeName(mainFile(m_folder));
-    if (sqlite3_open_v2(path.constData(), &m_db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, privateVfs()) != SQLITE_OK) {
+    // A reader writes no super-journal: its main database is one in memory,
+    // and without SQLITE_OPEN_CREATE no file it attaches is made.
+    const QByteArray path = m_reader ? QByteArray(":memory:") : QFile::encodeName(mainFile(m_folder));
+    const int flags = m_reader ? SQLITE_OPEN_READWRITE : SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE;
+    if (sqlite3_open_v2(path.constData(), &m_db, flags, privateVfs()) != SQLITE_OK) {
         const QString msg = m_db ? QString::fromUtf8(sqlite3_errmsg(m_db)) : QStringLiteral("out of memory");
         sqlite3_close(m_db);
         m_db = nullptr;
@@ -757,8 +843,10 @@ void SqliteConnection::open(bool created)
     try {
         m_checkingDamage = true;   // no damage scan while the files are attached
         try {
-            run(QStringLiteral("PRAGMA main.journal_mode=DELETE"), {});
-            run(QStringLiteral("PRAGMA main.synchronous=FULL"), {});
+            if (!m_reader) {
+                run(QStringLiteral("PRAGMA main.journal_mode=DELETE"), {});
+                run(QStringLiteral("PRAGMA main.synchronous=FULL"), {});
+            }
         } catch (const DbError& e) {
             const int code = e.nativeCode() & 0xff;
             if (code != SQLITE_NOTADB && code != SQLITE_CORRUPT)
@@ -774,7 +862,8 @@ void SqliteConnection::open(bool created)
         attachAll(created);
         m_checkingDamage = false;
         run(QStringLiteral("PRAGMA foreign_keys=ON"), {});
-        removeLeftoverJournals();
+        if (!m_reader)
+            removeLeftoverJournals();
     } catch (...) {
         sqlite3_close(m_db);
         m_db = nullptr;
@@ -827,6 +916,11 @@ void SqliteConnection::attachAll(bool created)
                               e.nativeCode());
             }
         }
+        // A reader takes the file as the program's connection left it.
+        if (m_reader) {
+            checkIdentity(name, false);
+            continue;
+        }
         // Found at start-up rather than at the first save.
         if (sqlite3_db_readonly(m_db, name.toUtf8().constData()) == 1)
             throw DbError(QStringLiteral("%1 is read-only: Velmora could not save anything to it. Give your user "
@@ -851,6 +945,8 @@ void SqliteConnection::attachAll(bool created)
     }
     // Each save writes a journal beside the files: a folder that cannot be
     // written would fail only at the first save.
+    if (m_reader)
+        return;
     QTemporaryFile probe(QDir(m_folder).filePath(QStringLiteral(".write-test-XXXXXX")));
     if (!probe.open())
         throw DbError(readOnlyFolder(m_folder), SQLITE_READONLY);
@@ -876,7 +972,8 @@ void SqliteConnection::checkIdentity(const QString& name, bool created)
                           SQLITE_NOTADB);
         const QStringList& earliest = earliestTables(name);
         if (std::all_of(earliest.begin(), earliest.end(), [&](const QString& t) { return hasTable(name, t); })) {
-            run(mark, {});
+            if (!m_reader)
+                run(mark, {});
             return;
         }
     }
@@ -1044,6 +1141,8 @@ Recordset SqliteConnection::run(const QString& sql, const QVariantList& params)
         throw DbError(QStringLiteral("Only one statement can be run at a time."));
     if (tReadAttempt == m_db && !sqlite3_stmt_readonly(stmt.get()))
         throw WriteNeeded{};
+    if (m_preparedHook)
+        m_preparedHook();
 
     const int expected = sqlite3_bind_parameter_count(stmt.get());
     if (params.size() != expected)

@@ -2,6 +2,7 @@
 #include "platform/db/Connection.h"
 #include <QStringList>
 #include <functional>
+#include <memory>
 
 struct sqlite3;
 
@@ -47,6 +48,33 @@ public:
     explicit SqliteConnection(const QString& folder);
     ~SqliteConnection() override;
 
+    // The database folder as the start names it to the person: the folder,
+    // where it was named, and what to do besides restoring it. Copied from
+    // the program's connection on its own thread, it lets a worker open a
+    // reader beside that connection.
+    struct Place {
+        QString folder;
+        QString named;        // the folder and where it was named ("" : the folder alone)
+        QString correction;   // "correct the Folder setting" ("" : a general advice)
+    };
+    // Set by the start on the program's connection.
+    void setFolderNaming(const QString& named, const QString& correction);
+    Place place() const { return m_place; }
+
+    // What keeps the folder of `place` from being a database folder (missing,
+    // a file, a link to nothing), in the start's words; "" when it is a folder.
+    static QString missingFolder(const Place& place);
+    // The same when the folder holds none of the six files; "" otherwise.
+    static QString emptyFolder(const Place& place);
+
+    // A connection that only reads beside the program's (a worker's): it
+    // opens the six files as they are and never creates anything, no folder
+    // and no file. A folder that is gone or holds none of the files fails
+    // with the start's words for it; a partial set as the program's
+    // connection fails. Nothing is changed in the files: no journal mode,
+    // no identity mark, no leftover journal removed.
+    static std::unique_ptr<SqliteConnection> openReader(const Place& place);
+
     // How long a statement waits for another program's transaction before it
     // fails with the "another workstation is saving" message (10 s by default).
     void setBusyTimeout(int milliseconds);
@@ -71,10 +99,15 @@ public:
     using SqlFunction = std::function<QVariant(const QVariantList& args)>;
     void createFunction(const QString& name, int nArgs, SqlFunction fn);
 
+    // Tests: called after each statement is prepared, before its first step.
+    void setStatementPreparedHookForTests(std::function<void()> hook) { m_preparedHook = std::move(hook); }
+
     QString folder() const { return m_folder; }
     sqlite3* handle() const { return m_db; }
 
 private:
+    struct Reader {};
+    SqliteConnection(const Place& place, Reader);
     void open(bool created);
     void attachAll(bool created);
     void checkIdentity(const QString& name, bool created);
@@ -94,4 +127,7 @@ private:
     int m_savepoint = 0;
     QStringList m_notices;
     bool m_checkingDamage = false;
+    bool m_reader = false;   // opened by openReader
+    Place m_place;
+    std::function<void()> m_preparedHook;
 };

@@ -3,6 +3,7 @@
 #include <QCoreApplication>
 #include <chrono>
 #include <condition_variable>
+#include <sqlite3.h>
 
 namespace {
 
@@ -16,7 +17,62 @@ void waitForWorkers()
     g_ended.wait_for(lock, std::chrono::seconds(2), [] { return g_running == 0; });
 }
 
+std::mutex g_hookMutex;
+std::function<void(SqliteConnection&)> g_readerOpened;
+
+// Virtual machine steps between two looks at the dropped flag: a few
+// microseconds of work.
+constexpr int kStepsPerLook = 1000;
+
+int stopWhenDropped(void* flag)
+{
+    return static_cast<const std::atomic<bool>*>(flag)->load(std::memory_order_relaxed) ? 1 : 0;
+}
+
 } // namespace
+
+WorkerReading::Reader::Reader(WorkerReading& work, const SqliteConnection::Place& place)
+    : m_work(work)
+    , m_conn(SqliteConnection::openReader(place))
+{
+    sqlite3_progress_handler(m_conn->handle(), kStepsPerLook, stopWhenDropped, &m_work.m_dropped);
+    {
+        const std::lock_guard<std::mutex> lock(m_work.mutex);
+        m_work.m_reading = m_conn.get();
+    }
+    std::function<void(SqliteConnection&)> hook;
+    {
+        const std::lock_guard<std::mutex> lock(g_hookMutex);
+        hook = g_readerOpened;
+    }
+    if (hook)
+        hook(*m_conn);
+}
+
+WorkerReading::Reader::~Reader()
+{
+    const std::lock_guard<std::mutex> lock(m_work.mutex);
+    m_work.m_reading = nullptr;
+}
+
+bool WorkerReading::Reader::dropped() const
+{
+    return m_work.m_dropped.load();
+}
+
+void WorkerReading::abandonLocked()
+{
+    abandoned = true;
+    m_dropped.store(true);
+    if (m_reading)
+        sqlite3_interrupt(m_reading->handle());
+}
+
+void WorkerReading::setReaderOpenedHookForTests(std::function<void(SqliteConnection&)> hook)
+{
+    const std::lock_guard<std::mutex> lock(g_hookMutex);
+    g_readerOpened = std::move(hook);
+}
 
 WorkerRunning::WorkerRunning()
 {

@@ -1,42 +1,49 @@
 #pragma once
 #include "platform/db/SqliteConnection.h"
+#include <atomic>
+#include <functional>
+#include <memory>
 #include <mutex>
-#include <sqlite3.h>
 
 // What a worker thread that reads the embedded database through a connection
 // of its own shares with the thread that started it. That thread may drop
-// the work at any time: the statement under way is interrupted and the
-// worker, which owns a share of this, stops at its next step and closes its
-// connection.
+// the work at any time: the worker, which owns a share of this, stops at its
+// next step whenever the drop comes (before its statement, during it, or
+// between two) and closes its connection.
 struct WorkerReading {
     std::mutex mutex;
     bool abandoned = false;
 
-    // On the worker, once its connection is open: false when the work was
-    // dropped meanwhile (nothing is to be read).
-    bool startReading(SqliteConnection& conn)
-    {
-        const std::lock_guard<std::mutex> lock(mutex);
-        if (abandoned)
-            return false;
-        m_reading = &conn;
-        return true;
-    }
-    // On the worker, before its connection closes.
-    void stopReading()
-    {
-        const std::lock_guard<std::mutex> lock(mutex);
-        m_reading = nullptr;
-    }
+    // The worker's connection, opened beside the program's
+    // (SqliteConnection::openReader) and known to the work while it is
+    // open, so that a drop stops its statement; any way the worker leaves
+    // forgets it before it closes. Throws DbError when it cannot be opened.
+    class Reader {
+    public:
+        Reader(WorkerReading& work, const SqliteConnection::Place& place);
+        ~Reader();
+        Reader(const Reader&) = delete;
+        Reader& operator=(const Reader&) = delete;
+        // The work was dropped: nothing more is to be read.
+        bool dropped() const;
+        SqliteConnection& connection() { return *m_conn; }
+
+    private:
+        WorkerReading& m_work;
+        std::unique_ptr<SqliteConnection> m_conn;
+    };
+
     // Drops the work; `mutex` is held by the caller.
-    void abandonLocked()
-    {
-        abandoned = true;
-        if (m_reading)
-            sqlite3_interrupt(m_reading->handle());
-    }
+    void abandonLocked();
+
+    // Tests: called on the worker with its connection once it is open,
+    // before it reads anything; an empty function removes it.
+    static void setReaderOpenedHookForTests(std::function<void(SqliteConnection&)> hook);
 
 private:
+    // Read by the connection's progress handler: a statement begun after the
+    // drop stops at its first steps (an interrupt reaches only one under way).
+    std::atomic<bool> m_dropped{false};
     SqliteConnection* m_reading = nullptr;   // the worker's connection while open
 };
 

@@ -3,6 +3,7 @@
 #include "platform/db/SqliteConnection.h"
 #include "platform/db/WorkerReading.h"
 #include "platform/report/ReportError.h"
+#include "platform/ui/FreedMemory.h"
 #include <QDate>
 #include <QDateTime>
 #include <QElapsedTimer>
@@ -349,16 +350,15 @@ struct QueryJob : WorkerReading {
     std::exception_ptr failure;
     int failedAt = -1;
 
-    static std::shared_ptr<QueryJob> start(const QString& folder, std::vector<QueryCall> calls)
+    static std::shared_ptr<QueryJob> start(const SqliteConnection::Place& place, std::vector<QueryCall> calls)
     {
         auto job = std::make_shared<QueryJob>();
         job->results.resize(calls.size());
-        std::thread([job, folder, calls = std::move(calls), running = std::make_shared<WorkerRunning>()] {
+        std::thread([job, place, calls = std::move(calls), running = std::make_shared<WorkerRunning>()] {
+            bool thrownAway = false;
             try {
-                SqliteConnection conn(folder);
-                if (!job->startReading(conn))
-                    return;
-                for (size_t i = 0; i < calls.size(); ++i) {
+                WorkerReading::Reader reader(*job, place);
+                for (size_t i = 0; i < calls.size() && !reader.dropped(); ++i) {
                     {
                         std::unique_lock<std::mutex> lock(job->mutex);
                         job->asked.wait(lock, [&] { return job->abandoned || job->requested >= int(i); });
@@ -367,7 +367,7 @@ struct QueryJob : WorkerReading {
                     }
                     std::optional<Recordset> rows;
                     try {
-                        rows = calls[i].run(conn);
+                        rows = calls[i].run(reader.connection());
                     } catch (...) {
                         const std::lock_guard<std::mutex> lock(job->mutex);
                         job->failure = std::current_exception();
@@ -375,12 +375,13 @@ struct QueryJob : WorkerReading {
                         break;
                     }
                     const std::lock_guard<std::mutex> lock(job->mutex);
-                    if (job->abandoned)
+                    if (job->abandoned) {
+                        thrownAway = true;
                         break;
+                    }
                     job->results[i] = std::move(rows);
                     job->ready.notify_all();
                 }
-                job->stopReading();
             } catch (...) {
                 // The connection could not be opened: the first query fails with it.
                 const std::lock_guard<std::mutex> lock(job->mutex);
@@ -388,6 +389,10 @@ struct QueryJob : WorkerReading {
                 job->failedAt = 0;
             }
             job->ready.notify_all();
+            // Rows read for a run that was dropped meanwhile go back to the
+            // system, as a closed viewer's do.
+            if (thrownAway)
+                giveBackFreedMemory();
         }).detach();
         return job;
     }
@@ -442,9 +447,15 @@ struct LayoutJob {
             try {
                 FilledLayout filled = fill();
                 std::unique_ptr<QTextDocument> body = ReportDocument::makeBody(setup, filled.body);
-                const std::lock_guard<std::mutex> lock(job->mutex);
+                std::unique_lock<std::mutex> lock(job->mutex);
                 if (job->abandoned) {
-                    body.reset();   // deleted on the thread it belongs to
+                    // Deleted on the thread it belongs to, and the memory of
+                    // the dropped run goes back to the system as a closed
+                    // viewer's does.
+                    lock.unlock();
+                    body.reset();
+                    filled = FilledLayout();
+                    giveBackFreedMemory();
                 } else {
                     body->moveToThread(home);
                     job->body = std::move(body);
@@ -500,7 +511,7 @@ struct ReportRun::State {
     std::shared_ptr<LayoutJob> layoutJob;
     // The queries read on a worker thread, from the embedded database in this folder.
     bool readInBackground = false;
-    QString backgroundFolder;
+    SqliteConnection::Place backgroundPlace;
     std::shared_ptr<QueryJob> queryJob;
 
     ~State()
@@ -603,7 +614,7 @@ void ReportRun::State::readQuery()
             std::vector<QueryCall> calls;
             for (const ReportQueryDef& each : t.queries)
                 calls.push_back(callFor(each));
-            queryJob = QueryJob::start(backgroundFolder, std::move(calls));
+            queryJob = QueryJob::start(backgroundPlace, std::move(calls));
         }
         if (queryJob) {
             std::optional<Recordset> rows = queryJob->take(query, std::chrono::milliseconds(40));
@@ -827,7 +838,7 @@ void ReportRun::setQueriesInBackground(bool on)
     auto* embedded = dynamic_cast<SqliteConnection*>(&d->conn);
     d->readInBackground = on && embedded && !embedded->inTransaction() && d->stage == State::Stage::Query
         && d->query == 0 && !d->queryJob;
-    d->backgroundFolder = d->readInBackground ? embedded->folder() : QString();
+    d->backgroundPlace = d->readInBackground ? embedded->place() : SqliteConnection::Place();
 }
 
 bool ReportRun::isDone() const

@@ -1,5 +1,6 @@
 #include "platform/report/ReportProgress.h"
 #include "platform/report/Report.h"
+#include "platform/ui/FreedMemory.h"
 #include <QApplication>
 #include <QCursor>
 #include <QElapsedTimer>
@@ -90,7 +91,7 @@ bool runStepsShowingProgress(const ProgressSteps& steps, QWidget* parent)
 
 bool runReportShowingProgress(Report& report, Connection& conn, QWidget* parent)
 {
-    const std::unique_ptr<ReportRun> run = report.startRun(conn);
+    std::unique_ptr<ReportRun> run = report.startRun(conn);
     // The report's queries and the long reading of the pages run on worker
     // threads and the layout goes in parts, so the progress window keeps
     // answering meanwhile. A run dropped before its last step (cancelled)
@@ -100,7 +101,15 @@ bool runReportShowingProgress(Report& report, Connection& conn, QWidget* parent)
         run->setLayoutInBackground(true);
     }
     const QString title = report.title().isEmpty() ? report.name() : report.title();
-    return runStepsShowingProgress(ProgressSteps{title, [&] { return run->step(); }, [&] { return run->percent(); },
-                                                 [&] { return run->activity(); }},
-                                   parent);
+    const bool finished = runStepsShowingProgress(ProgressSteps{title, [&] { return run->step(); }, [&] { return run->percent(); },
+                                                                [&] { return run->activity(); }},
+                                                  parent);
+    if (!finished) {
+        // What the cancelled run had read and laid out goes back to the
+        // system, as a closed viewer's does (its workers give back theirs
+        // when they end).
+        run.reset();
+        giveBackFreedMemory();
+    }
+    return finished;
 }

@@ -134,18 +134,6 @@ std::unique_ptr<QLockFile> lockFolder(const QString& folder)
                       .arg(who, native));
 }
 
-// The start's account of a folder that is not a usable database folder
-// ("is missing", "is a file, not a folder"); empty when it is a folder.
-QString folderProblem(const QString& folder)
-{
-    const QFileInfo info(folder);
-    if (info.isDir())
-        return {};
-    if (info.exists() || info.isSymLink())
-        return info.exists() ? QStringLiteral("is a file, not a folder") : QStringLiteral("is a link to nothing");
-    return QStringLiteral("is missing");
-}
-
 // A data folder of the program's own making is its owner's alone.
 bool makeDataFolder(const QString& folder)
 {
@@ -250,12 +238,12 @@ UserComponentSettings UserComponentSettings::loadOrCreate(std::unique_ptr<QLockF
         // first starts at once make one key and one database.
         const QString folder = defaultDataFolder();
         if (!makeDataFolder(folder)) {
-            const QString problem = folderProblem(folder);
+            const QFileInfo inTheWay(folder);
             s.problem = QStringLiteral("Cannot create the database folder %1%2.")
                             .arg(QDir::toNativeSeparators(folder),
-                                 problem == QLatin1String("is missing")
-                                     ? QStringLiteral(": its parent folder cannot be written")
-                                     : QStringLiteral(": a file of that name is in the way"));
+                                 inTheWay.exists() || inTheWay.isSymLink()
+                                     ? QStringLiteral(": a file of that name is in the way")
+                                     : QStringLiteral(": its parent folder cannot be written"));
             return s;
         }
         try {
@@ -452,28 +440,24 @@ std::shared_ptr<Connection> CurrentUser::openEmbedded(const QString& folder, std
         ? QStringLiteral("correct the Folder setting")
         : QStringLiteral("name the folder that holds Velmora's database files as Folder= in the "
                          "[Database] section of %1").arg(nativeIni);
+    // The workers' connections name the folder in the same words.
+    const SqliteConnection::Place place{folder, namedFolder, correct};
     if (!lock) {
-        const QString problem = folderProblem(folder);
-        if (problem == QLatin1String("is missing"))
-            throw PlainFailure{QStringLiteral("The database folder %1 is missing. Restore the folder from a backup, "
-                                              "or %2.")
-                                   .arg(namedFolder, correct)};
-        if (!problem.isEmpty())
-            throw PlainFailure{QStringLiteral("The database folder %1 %2. Restore the folder from a backup, or %3.")
-                                   .arg(namedFolder, problem, correct)};
+        if (const QString missing = SqliteConnection::missingFolder(place); !missing.isEmpty())
+            throw PlainFailure{missing};
         lock = lockFolder(folder);
     }
     // A new database is made completely or not at all: the mark stays in the
     // folder while it is made, so that one found with the mark (the program
     // was killed while making it) is removed and made again.
     const bool created = QFileInfo::exists(creatingMark(folder));
-    if (!created && SqliteConnection::missingDatabases(folder).size() == SqliteConnection::databaseNames().size())
-        throw PlainFailure{QStringLiteral("The database folder %1 holds none of Velmora's database files. Restore "
-                                          "them from a backup, or %2.")
-                               .arg(namedFolder, correct)};
+    if (!created)
+        if (const QString empty = SqliteConnection::emptyFolder(place); !empty.isEmpty())
+            throw PlainFailure{empty};
     if (created)
         SqliteConnection::removeFiles(folder);
     auto conn = std::make_shared<SqliteConnection>(folder);
+    conn->setFolderNaming(namedFolder, correct);
     try {
         if (preparer())
             preparer()(*conn, created, [this](const QString& plain) { return encipher(plain); });

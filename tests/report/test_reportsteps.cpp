@@ -6,9 +6,12 @@
 #include "core/Globals.h"
 #include "core/ModFuncReports.h"
 #include "platform/report/Report.h"
+#include "platform/report/ReportError.h"
 #include "platform/report/ReportProgress.h"
 #include "platform/report/ReportViewer.h"
 #include "platform/report/frmReportView.h"
+#include "platform/db/WorkerReading.h"
+#include "platform/ui/FreedMemory.h"
 #include "platform/ui/ModalHost.h"
 #include "tests/support/MsgQueue.h"
 #include "tests/support/PdfPages.h"
@@ -84,9 +87,11 @@ private slots:
     void progressShownAndFinished();
     void cancelLeavesNoReportAndNoMessage_data();
     void cancelLeavesNoReportAndNoMessage();
+    void cancelledRunGivesItsMemoryBack();
     void failureDuringStepsIsToldAndClosesProgress();
     void queryWaitsOffTheWindowsThread();
     void openTransactionsRowsAreReported();
+    void queriesOfAMovedFolderMakeNothing();
     void pagesAreCutAndWrittenInBoundedSteps();
     void outputInStepsUnderProgress_data();
     void outputInStepsUnderProgress();
@@ -285,6 +290,38 @@ void TestReportSteps::cancelLeavesNoReportAndNoMessage()
     QVERIFY(m_host->opened().isEmpty());
 }
 
+// What a run cancelled while its pages are laid out had read and laid out
+// goes back to the system, as a closed viewer's does: the program is not
+// left as large as the run made it until the next report.
+void TestReportSteps::cancelledRunGivesItsMemoryBack()
+{
+    seedLines(12000);
+    setReportProgressDelay(0);
+    giveBackFreedMemory();
+    const qint64 before = residentMemory();
+    qint64 peak = 0;
+    bool cancelled = false;
+    setReportProgressObserver([&](QProgressDialog* dialog) {
+        peak = qMax(peak, residentMemory());
+        if (!cancelled && dialog->value() >= 70) {
+            cancelled = true;
+            QTest::keyClick(dialog, Qt::Key_Escape);
+        }
+    });
+    QString db = QStringLiteral("Bravik");
+    QVERIFY(!ModFunc::OpenReport(db, QStringLiteral("RptLines"), kMarch));
+    QVERIFY(cancelled);
+    // The workers of the run have ended (they give back what they held).
+    QTRY_COMPARE_WITH_TIMEOUT(WorkerRunning::count(), 0, 30000);
+    settle();
+    const qint64 after = residentMemory();
+    const qint64 grown = peak - before;
+    QVERIFY2(grown > 20 * 1048576, qPrintable(QStringLiteral("the run took only %1 MB").arg(grown / 1048576)));
+    QVERIFY2(after - before < grown / 3,
+             qPrintable(QStringLiteral("before %1 MB, at the cancel %2 MB, after %3 MB")
+                            .arg(before / 1048576).arg(peak / 1048576).arg(after / 1048576)));
+}
+
 void TestReportSteps::failureDuringStepsIsToldAndClosesProgress()
 {
     seedLines(900);
@@ -330,6 +367,36 @@ void TestReportSteps::queryWaitsOffTheWindowsThread()
     QVERIFY2(waited < 5000, qPrintable(QStringLiteral("cancelled after %1 ms").arg(waited)));
     QVERIFY(!objReport);
     QCOMPARE(m_msgs->count(), 0);
+}
+
+// The report's queries read through a worker's connection that never makes
+// a database: a folder moved away while the program runs fails the report
+// with the start's words for it, and nothing is made in its place.
+void TestReportSteps::queriesOfAMovedFolderMakeNothing()
+{
+    seedLines(5);
+    const QString folder = m_db->conn().folder();
+    const QString moved = folder + QStringLiteral("-moved");
+    QVERIFY(QDir().rename(folder, moved));
+    const std::shared_ptr<Report> report = openLines();
+    QString failure;
+    {
+        const std::unique_ptr<ReportRun> run = report->startRun(m_db->conn());
+        run->setQueriesInBackground(true);
+        try {
+            while (run->step()) {
+            }
+        } catch (const ReportError& e) {
+            failure = e.message();
+        }
+    }
+    const bool made = QFileInfo::exists(folder);
+    QDir(folder).removeRecursively();
+    QVERIFY(QDir().rename(moved, folder));
+    QVERIFY2(!made, "the moved folder was made again");
+    QVERIFY2(failure.contains(QStringLiteral("The database folder %1 is missing. Restore the folder from a backup")
+                                  .arg(QDir::toNativeSeparators(folder))),
+             qPrintable(failure));
 }
 
 // Inside a transaction the report reads through the program's own

@@ -261,8 +261,9 @@ void TestFlexGrid::countMadeApartIsSaidWhenItEnds()
 {
     QTemporaryDir dir;
     const QString folder = dir.filePath(QStringLiteral("db"));
-    SqliteConnection(folder).executeScript(QStringLiteral("CREATE TABLE Bravik.tbRow (Code VARCHAR(10));"
-                                                          "INSERT INTO Bravik.tbRow VALUES ('1'), ('2');"));
+    SqliteConnection db(folder);
+    db.executeScript(QStringLiteral("CREATE TABLE Bravik.tbRow (Code VARCHAR(10));"
+                                    "INSERT INTO Bravik.tbRow VALUES ('1'), ('2');"));
     // Long enough to be still counting when bound, even on a fast machine.
     const QString slowCount = QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 1500000)"
                                              " SELECT COUNT(*) FROM n, Bravik..tbRow");
@@ -274,18 +275,18 @@ void TestFlexGrid::countMadeApartIsSaidWhenItEnds()
     FlexGrid grid;
     grid.resize(600, 300);
 
-    grid.bind(listed(PendingCount::start(folder, slowCount, {})));
+    grid.bind(listed(PendingCount::start(db, slowCount, {})));
     QCOMPARE(grid.cutNotice(), QStringLiteral("Still counting; only the first 1 are listed. Type more of the last name."));
     QTRY_COMPARE_WITH_TIMEOUT(grid.cutNotice(),
                               QStringLiteral("3,000,000 found; only the first 1 are listed. Type more of the last name."), 60000);
 
-    grid.bind(listed(PendingCount::start(folder, QStringLiteral("SELECT COUNT(*) FROM Bravik..tbNoSuchTable"), {})));
+    grid.bind(listed(PendingCount::start(db, QStringLiteral("SELECT COUNT(*) FROM Bravik..tbNoSuchTable"), {})));
     QTRY_VERIFY_WITH_TIMEOUT(grid.cutNotice().startsWith(QStringLiteral("Only the first 1 are listed; what the search found could "
                                                                         "not be counted (")), 60000);
     QVERIFY2(grid.cutNotice().contains(QStringLiteral("tbNoSuchTable")), qPrintable(grid.cutNotice()));
     QVERIFY(grid.cutNotice().endsWith(QStringLiteral("Type more of the last name.")));
 
-    const auto stillCounting = PendingCount::start(folder, slowCount, {});
+    const auto stillCounting = PendingCount::start(db, slowCount, {});
     grid.bind(listed(stillCounting));
     grid.bind(Recordset({"Name"}, {{"SANTOS"}}));
     QCOMPARE(grid.cutNotice(), QString());

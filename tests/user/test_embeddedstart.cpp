@@ -1,4 +1,5 @@
 #include "hisdb/HisDb.h"
+#include "platform/db/PendingCount.h"
 #include "platform/db/SafeFile.h"
 #include "platform/db/SqliteConnection.h"
 #include "platform/ui/ModalHost.h"
@@ -451,6 +452,51 @@ private slots:
             ? message.arg(QDir::toNativeSeparators(folder.path()), QDir::toNativeSeparators(home.ini()))
             : message;
         QVERIFY2(s.messages.first().startsWith(expected), qPrintable(s.messages.first()));
+        QCOMPARE(treeOf(home.root()), before);
+    }
+
+    // A count made apart from a list, after the data folder was moved away
+    // or emptied while the program runs, says what the next start says of
+    // that folder, and makes nothing there.
+    void countOfAGoneFolderSaysWhatTheStartSays_data()
+    {
+        QTest::addColumn<QString>("damage");
+        QTest::newRow("moved away") << "move";
+        QTest::newRow("emptied") << "empty";
+    }
+    void countOfAGoneFolderSaysWhatTheStartSays()
+    {
+        QFETCH(QString, damage);
+        TempHome home;
+        const QDir folder(home.embeddedFolder());
+        QString failure;
+        {
+            CurrentUser::setEmbeddedPreparer(realPreparer);
+            ScriptedHost host;
+            answerLoginAsSupervisor(host);
+            MsgQueue msgs;
+            CurrentUser user;
+            user.ShowMain();
+            CurrentUser::setEmbeddedPreparer(nullptr);
+            QVERIFY(user.Connected());
+            auto* conn = dynamic_cast<SqliteConnection*>(&user.sqlconnection());
+            QVERIFY(conn);
+            if (damage == "move") {
+                QVERIFY(QDir().rename(folder.path(), folder.path() + "-moved"));
+            } else {
+                for (const QString& name : filesIn(folder.path()))
+                    QVERIFY(QFile::remove(folder.filePath(name)));
+            }
+            const auto count = PendingCount::start(*conn, "SELECT COUNT(*) FROM Patient_Data..tbMaster", {});
+            QVERIFY(count->wait(30000));
+            failure = count->failure();
+        }
+        const QStringList before = treeOf(home.root());
+        const Start s = startOnce();
+        QVERIFY(!s.connected);
+        QCOMPARE(s.messages.size(), 1);
+        QVERIFY2(s.messages.first().contains(failure) && failure.startsWith("The database folder "),
+                 qPrintable(failure + " | " + s.messages.first()));
         QCOMPARE(treeOf(home.root()), before);
     }
 
