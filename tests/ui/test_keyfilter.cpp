@@ -11,6 +11,8 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMimeData>
+#include <QPlainTextEdit>
+#include <QTextCursor>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QVBoxLayout>
@@ -124,6 +126,55 @@ void putIn(QLineEdit* box, const QString& means, const QString& text)
     }
 }
 
+// Puts `text` into a multi-line box by a way a person has: typed key by key,
+// composed by an input method, the paste keys, the menu's Paste, or dropped
+// at the end of what the box holds.
+void putIn(QPlainTextEdit* box, const QString& means, const QString& text)
+{
+    if (means == QLatin1String("typed")) {
+        for (QChar ch : text)
+            typeChar(box, QString(ch));
+        return;
+    }
+    if (means == QLatin1String("composed")) {
+        QInputMethodEvent composed;
+        composed.setCommitString(text);
+        QCoreApplication::sendEvent(box, &composed);
+        return;
+    }
+    if (means == QLatin1String("drop")) {
+        QTextCursor end = box->textCursor();
+        end.movePosition(QTextCursor::End);
+        const QPoint point = box->cursorRect(end).center();
+        QMimeData data;
+        data.setText(text);
+        QWidget* viewport = box->viewport();
+        QDragEnterEvent enter(point, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(viewport, &enter);
+        QDragMoveEvent move(point, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(viewport, &move);
+        QDropEvent drop(point, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(viewport, &drop);
+        return;
+    }
+    QApplication::clipboard()->setText(text);
+    if (means == QLatin1String("Ctrl+V")) {
+        QTest::keyClick(box, Qt::Key_V, Qt::ControlModifier);
+    } else if (means == QLatin1String("Shift+Insert")) {
+        QTest::keyClick(box, Qt::Key_Insert, Qt::ShiftModifier);
+    } else {
+        const QPoint at = box->viewport()->rect().center();
+        QContextMenuEvent event(QContextMenuEvent::Mouse, at, box->viewport()->mapToGlobal(at));
+        QApplication::sendEvent(box->viewport(), &event);
+        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        QVERIFY(menu);
+        QAction* paste = menuAction(menu, QStringLiteral("Paste"));
+        QVERIFY(paste);
+        menu->close();
+        paste->trigger();
+    }
+}
+
 } // namespace
 
 class TestKeyFilter : public QObject {
@@ -154,6 +205,9 @@ private slots:
     void maskedBoxPastesThroughItsMask_data();
     void maskedBoxPastesThroughItsMask();
     void readOnlyBoxTakesNoTabStop();
+    void everyBoxRefusesWhatCannotBeStored_data();
+    void everyBoxRefusesWhatCannotBeStored();
+    void multiLinePasteKeepsItsLineBreaks();
 };
 
 void TestKeyFilter::cp1252Characters_data()
@@ -681,6 +735,79 @@ void TestKeyFilter::readOnlyBoxTakesNoTabStop()
     // A click still gives it the focus, to select and copy its text.
     QTest::mouseClick(txtLocked, Qt::LeftButton);
     QCOMPARE(QApplication::focusWidget(), txtLocked);
+}
+
+void TestKeyFilter::everyBoxRefusesWhatCannotBeStored_data()
+{
+    QTest::addColumn<QString>("box");
+    QTest::addColumn<QString>("means");
+    QTest::addColumn<QStringList>("messages");
+    const QStringList told{pasteLeftOutMessage({QStringLiteral("\u0141"), QStringLiteral("\u4E2D")})};
+    for (const char* box : {"one line without routine", "one line with routine", "multi-line"}) {
+        for (const char* means : {"typed", "composed", "Ctrl+V", "Shift+Insert", "menu", "drop"}) {
+            const bool pasted = QByteArray(means) != "typed" && QByteArray(means) != "composed";
+            QTest::addRow("%s, %s", box, means) << box << means << (pasted ? told : QStringList());
+        }
+    }
+}
+
+// One rule for the characters of every box: one outside the code page is
+// never taken in, whether the box is one line or several, with a key
+// routine or without; a paste or a drop names what it left out.
+void TestKeyFilter::everyBoxRefusesWhatCannotBeStored()
+{
+    QFETCH(QString, box);
+    QFETCH(QString, means);
+    QFETCH(QStringList, messages);
+    MsgQueue msgs;
+    Window window;
+    auto* layout = new QVBoxLayout(&window);
+    const QString text = QStringLiteral("A\u0141B\u4E2D\u00D1");
+    const QString storable = QStringLiteral("AB\u00D1");
+    if (box == QLatin1String("multi-line")) {
+        auto* remarks = new QPlainTextEdit(&window);
+        layout->addWidget(remarks);
+        window.show();   // the window base gives the box its rules
+        remarks->setFocus();
+        putIn(remarks, means, text);
+        QCOMPARE(remarks->toPlainText(), storable);
+    } else {
+        auto* line = new QLineEdit(&window);
+        layout->addWidget(line);
+        if (box == QLatin1String("one line with routine"))
+            installKeyFilter(line, [](int key) { return key; });
+        window.show();
+        line->setFocus();
+        if (means == QLatin1String("typed")) {
+            for (QChar ch : text)
+                typeChar(line, QString(ch));
+        } else if (means == QLatin1String("composed")) {
+            QInputMethodEvent composed;
+            composed.setCommitString(text);
+            QCoreApplication::sendEvent(line, &composed);
+        } else {
+            putIn(line, means, text);
+        }
+        QCOMPARE(line->text(), storable);
+    }
+    QCOMPARE(msgs.texts(), messages);
+}
+
+// A multi-line box keeps the line breaks of what is pasted (a Windows line
+// break as one) and its own limit, as typing does.
+void TestKeyFilter::multiLinePasteKeepsItsLineBreaks()
+{
+    MsgQueue msgs;
+    Window window;
+    auto* layout = new QVBoxLayout(&window);
+    auto* remarks = new QPlainTextEdit(&window);
+    layout->addWidget(remarks);
+    limitTypedText(remarks, 20);
+    window.show();
+    remarks->setFocus();
+    putIn(remarks, QStringLiteral("Ctrl+V"), QStringLiteral("NO FINDINGS\r\nFIT\tTO WORK"));
+    QCOMPARE(remarks->toPlainText(), QStringLiteral("NO FINDINGS\nFIT TO W"));
+    QVERIFY(msgs.texts().isEmpty());
 }
 
 QTEST_MAIN(TestKeyFilter)
