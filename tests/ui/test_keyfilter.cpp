@@ -43,8 +43,9 @@ void typeChar(QWidget* w, const QString& text)
     QTest::sendKeyEvent(QTest::Release, w, Qt::Key_unknown, text, Qt::NoModifier);
 }
 
-// Opens the box's context menu as a right click does and gives the popup.
-QMenu* openContextMenu(QLineEdit* box)
+// Opens the box's context menu as a right click does and gives the popup
+// (a multi-line box: a right click on its viewport).
+QMenu* openContextMenu(QWidget* box)
 {
     const QPoint at = box->rect().center();
     QContextMenuEvent event(QContextMenuEvent::Mouse, at, box->mapToGlobal(at));
@@ -101,22 +102,17 @@ Qt::DropAction dropText(QLineEdit* box, const QString& text, int at,
     return drop.isAccepted() ? drop.dropAction() : Qt::IgnoreAction;
 }
 
-// Puts `text` into the box by one of the ways a person has: the paste keys
-// or the context menu's Paste (through the clipboard), or a drop at the end
-// of what the box holds.
-void putIn(QLineEdit* box, const QString& means, const QString& text)
+// Pastes `text` through the clipboard: by the paste keys in `box`, or by
+// the Paste of the menu that a right click on `menuOn` opens.
+void pasteBy(QWidget* box, QWidget* menuOn, const QString& means, const QString& text)
 {
-    if (means == QLatin1String("drop")) {
-        dropText(box, text, int(box->text().size()));
-        return;
-    }
     QApplication::clipboard()->setText(text);
     if (means == QLatin1String("Ctrl+V")) {
         QTest::keyClick(box, Qt::Key_V, Qt::ControlModifier);
     } else if (means == QLatin1String("Shift+Insert")) {
         QTest::keyClick(box, Qt::Key_Insert, Qt::ShiftModifier);
     } else {
-        QMenu* menu = openContextMenu(box);
+        QMenu* menu = openContextMenu(menuOn);
         QVERIFY(menu);
         QAction* paste = menuAction(menu, QStringLiteral("Paste"));
         QVERIFY(paste);
@@ -126,22 +122,43 @@ void putIn(QLineEdit* box, const QString& means, const QString& text)
     }
 }
 
-// Puts `text` into a multi-line box by a way a person has: typed key by key,
-// composed by an input method, the paste keys, the menu's Paste, or dropped
-// at the end of what the box holds.
-void putIn(QPlainTextEdit* box, const QString& means, const QString& text)
+// Types `text` into the box key by key, or commits it as an input method
+// composes it; false for another way.
+bool typeIn(QWidget* box, const QString& means, const QString& text)
 {
     if (means == QLatin1String("typed")) {
         for (QChar ch : text)
             typeChar(box, QString(ch));
-        return;
+        return true;
     }
     if (means == QLatin1String("composed")) {
         QInputMethodEvent composed;
         composed.setCommitString(text);
         QCoreApplication::sendEvent(box, &composed);
+        return true;
+    }
+    return false;
+}
+
+// Puts `text` into the box by one of the ways a person has: typing, the
+// paste keys or the context menu's Paste (through the clipboard), or a drop
+// at the end of what the box holds.
+void putIn(QLineEdit* box, const QString& means, const QString& text)
+{
+    if (typeIn(box, means, text))
+        return;
+    if (means == QLatin1String("drop")) {
+        dropText(box, text, int(box->text().size()));
         return;
     }
+    pasteBy(box, box, means, text);
+}
+
+// The same for a multi-line box.
+void putIn(QPlainTextEdit* box, const QString& means, const QString& text)
+{
+    if (typeIn(box, means, text))
+        return;
     if (means == QLatin1String("drop")) {
         QTextCursor end = box->textCursor();
         end.movePosition(QTextCursor::End);
@@ -157,22 +174,7 @@ void putIn(QPlainTextEdit* box, const QString& means, const QString& text)
         QApplication::sendEvent(viewport, &drop);
         return;
     }
-    QApplication::clipboard()->setText(text);
-    if (means == QLatin1String("Ctrl+V")) {
-        QTest::keyClick(box, Qt::Key_V, Qt::ControlModifier);
-    } else if (means == QLatin1String("Shift+Insert")) {
-        QTest::keyClick(box, Qt::Key_Insert, Qt::ShiftModifier);
-    } else {
-        const QPoint at = box->viewport()->rect().center();
-        QContextMenuEvent event(QContextMenuEvent::Mouse, at, box->viewport()->mapToGlobal(at));
-        QApplication::sendEvent(box->viewport(), &event);
-        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
-        QVERIFY(menu);
-        QAction* paste = menuAction(menu, QStringLiteral("Paste"));
-        QVERIFY(paste);
-        menu->close();
-        paste->trigger();
-    }
+    pasteBy(box, box->viewport(), means, text);
 }
 
 } // namespace
@@ -778,16 +780,7 @@ void TestKeyFilter::everyBoxRefusesWhatCannotBeStored()
             installKeyFilter(line, [](int key) { return key; });
         window.show();
         line->setFocus();
-        if (means == QLatin1String("typed")) {
-            for (QChar ch : text)
-                typeChar(line, QString(ch));
-        } else if (means == QLatin1String("composed")) {
-            QInputMethodEvent composed;
-            composed.setCommitString(text);
-            QCoreApplication::sendEvent(line, &composed);
-        } else {
-            putIn(line, means, text);
-        }
+        putIn(line, means, text);
         QCOMPARE(line->text(), storable);
     }
     QCOMPARE(msgs.texts(), messages);
