@@ -105,6 +105,7 @@ frmOutPatientIndex::frmOutPatientIndex(QWidget* parent)
     connect(grdPatient, &FlexGrid::returnPressed, this, guarded([this] { Pick(); }));
     connect(grdPatient, &FlexGrid::gridDoubleClicked, this, guarded([this] { Pick(); }));
     Command1[0]->installEventFilter(this);
+    grdPatient->installEventFilter(this);
     shareAltS();
 }
 
@@ -122,6 +123,10 @@ bool frmOutPatientIndex::eventFilter(QObject* watched, QEvent* event)
 {
     if (watched == Command1[0] && event->type() == QEvent::EnabledChange)
         shareAltS();
+    // The list fits its columns to their text when it is shown or resized:
+    // the empty list takes its own widths back once that is done.
+    if (watched == grdPatient && !m_listed && (event->type() == QEvent::Show || event->type() == QEvent::Resize))
+        QMetaObject::invokeMethod(this, &frmOutPatientIndex::showOpeningWidths, Qt::QueuedConnection);
     return Window::eventFilter(watched, event);
 }
 
@@ -145,6 +150,17 @@ void frmOutPatientIndex::setColumnWidths()
     grdPatient->setColumnHidden(0, true);
     // The columns share the list's width where their text leaves room.
     grdPatient->showAllColumns();
+    showOpeningWidths();
+}
+
+// The empty list at opening has no text to fit its columns to: they keep
+// their own widths, so that the person sees the list's columns.
+void frmOutPatientIndex::showOpeningWidths()
+{
+    if (m_listed)
+        return;
+    for (int c = 0; c < 8 && gridColumn(c) < grdPatient->Cols(); ++c)
+        grdPatient->setColWidth(gridColumn(c), kColumnTwips[c] / 15);
 }
 
 void frmOutPatientIndex::onLoad()
@@ -162,6 +178,7 @@ void frmOutPatientIndex::onLoad()
         box->blockSignals(false);
     txtHospitalNumber->clear();
     // One empty row under the heading; seven columns.
+    m_listed = false;
     grdPatient->setRows(2);
     grdPatient->setCols(8);
     grdPatient->Clear();
@@ -169,6 +186,19 @@ void frmOutPatientIndex::onLoad()
     grdPatient->setEnabled(true);
     setColumnWidths();
     txtName[0]->setFocus(Qt::OtherFocusReason);
+}
+
+void frmOutPatientIndex::onActivate()
+{
+    showOpeningWidths();
+}
+
+void frmOutPatientIndex::onUnload(bool& cancel)
+{
+    Q_UNUSED(cancel);
+    // The window stays for the next opening: the rows it listed, and a count
+    // of them still running, are let go now.
+    grdPatient->Clear();
 }
 
 void frmOutPatientIndex::Command1_Click(int index)
@@ -219,6 +249,7 @@ void frmOutPatientIndex::Search()
         MsgBox(QStringLiteral("No Patients Found."), MsgIcon::Information, MsgButtons::OK, QStringLiteral("Message"));
     } else {
         grdPatient->setEnabled(true);
+        m_listed = true;
         grdPatient->bind(rs);
         setColumnWidths();
         if (grdPatient->isVisible())

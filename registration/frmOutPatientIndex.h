@@ -13,7 +13,7 @@ namespace Ui { class frmOutPatientIndex; }
 // hospital number and hands the picked patient to the registration window
 // (mode "New Registration"), or prints the patient's index ("Out Patient
 // Index"). One window serves the run (instance()); the opener sets its
-// properties before showing it.
+// properties before showing it. Closing it lets go of the rows it listed.
 class frmOutPatientIndex : public Window {
     Q_OBJECT
     Q_PROPERTY(QString FormType MEMBER FormType)
@@ -51,11 +51,18 @@ public:
 
 protected:
     void onLoad() override;
+    void onActivate() override;
+    void onUnload(bool& cancel) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void setColumnWidths();
+    void showOpeningWidths();
     void shareAltS();
+
+    // The list shows the rows of a search of this opening (not its empty
+    // row at opening).
+    bool m_listed = false;
 
     std::unique_ptr<Ui::frmOutPatientIndex> ui;
 };

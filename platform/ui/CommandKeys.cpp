@@ -33,19 +33,16 @@ protected:
 
 bool takeFocusForCommand(QAbstractButton* button)
 {
-    if (!button || !causesValidation(button) || !(button->focusPolicy() & Qt::ClickFocus))
-        return true;
-    // A button that has the focus may have been given it by Qt when the page
-    // of a box that waits for its check was switched away: that check runs.
-    if (button->hasFocus())
-        return validateControls(button->window());
-    // The pending check runs first and tells for certain whether the box
-    // refused; the focus then moves on as a click moves it, so whatever a box
-    // does when it is left (a date taken over, an amount put into its cell)
-    // is done before the command reads it.
-    if (!validateControls(button->window()))
+    // The pending check runs first, as for a click, and tells for certain
+    // whether the box refused (a button that has the focus may have been
+    // given it by Qt when the page of a box that waits for its check was
+    // switched away); the focus then moves on as a click moves it, so
+    // whatever a box does when it is left (a date taken over, an amount put
+    // into its cell) is done before the command reads it.
+    if (!checkBeforeCommand(button))
         return false;
-    button->setFocus(Qt::ShortcutFocusReason);
+    if (commandValidates(button) && !button->hasFocus())
+        button->setFocus(Qt::ShortcutFocusReason);
     return true;
 }
 

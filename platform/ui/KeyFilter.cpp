@@ -21,7 +21,9 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMimeData>
+#include <QPlainTextEdit>
 #include <QPointer>
+#include <QTextCursor>
 #include <QWidget>
 
 void installKeyFilter(QWidget* box, KeyRoutine routine)
@@ -84,6 +86,9 @@ void installBoxRules(QWidget* window)
     const QList<QLineEdit*> boxes = window->findChildren<QLineEdit*>();
     for (QLineEdit* box : boxes)
         KeyFilter::of(box);
+    const QList<QPlainTextEdit*> multiLine = window->findChildren<QPlainTextEdit*>();
+    for (QPlainTextEdit* box : multiLine)
+        KeyFilter::of(box);
 }
 
 QString pasteTooLongMessage(int pasted, int room)
@@ -109,12 +114,24 @@ KeyFilter::KeyFilter(QWidget* box)
         m_editablePolicy = edit->focusPolicy();
         followReadOnly(edit);
     }
+    // A multi-line box gets its menu and drops on its viewport.
+    if (auto* plain = qobject_cast<QPlainTextEdit*>(box))
+        plain->viewport()->installEventFilter(this);
 }
 
 bool KeyFilter::eventFilter(QObject* obj, QEvent* event)
 {
     if (m_resending || !obj->isWidgetType())
         return false;
+    if (auto* plain = qobject_cast<QPlainTextEdit*>(parent()); plain && obj == plain->viewport()) {
+        if (event->type() == QEvent::ContextMenu && !plain->isReadOnly()
+            && plain->contextMenuPolicy() == Qt::DefaultContextMenu)
+            return contextMenu(plain, static_cast<QContextMenuEvent*>(event));
+        if (event->type() == QEvent::Drop && !plain->isReadOnly()
+            && static_cast<QDropEvent*>(event)->mimeData()->hasText())
+            return drop(plain, static_cast<QDropEvent*>(event));
+        return false;
+    }
     auto* box = static_cast<QWidget*>(obj);
     if (event->type() == QEvent::ReadOnlyChange) {
         if (auto* edit = qobject_cast<QLineEdit*>(box))
@@ -136,7 +153,7 @@ bool KeyFilter::eventFilter(QObject* obj, QEvent* event)
             return drop(edit, dropped);
         return false;
     }
-    if (event->type() == QEvent::InputMethod && m_routine)
+    if (event->type() == QEvent::InputMethod)
         return inputMethod(box, static_cast<QInputMethodEvent*>(event));
     return false;
 }
@@ -173,6 +190,11 @@ bool KeyFilter::keyPress(QWidget* box, QKeyEvent* event)
             paste(edit);
             return true;
         }
+        auto* plain = qobject_cast<QPlainTextEdit*>(box);
+        if (plain && !plain->isReadOnly()) {
+            paste(plain);
+            return true;
+        }
     }
     const int control = controlCode(event);
     if (control >= 0) {
@@ -184,17 +206,18 @@ bool KeyFilter::keyPress(QWidget* box, QKeyEvent* event)
         }
         return false;
     }
-    if (!m_routine)
-        return false;
-
     const QString typed = event->text();
     if (typed.isEmpty())
         return false;   // arrows, Delete, function keys
+    // Every box, with a routine or without: a character outside the code
+    // page cannot be stored, and is not typed.
     if (typed.size() != 1)
         return true;    // a character beyond the basic plane: not in the code page
     const int code = toCp1252(typed.at(0));
     if (code < 0)
         return true;
+    if (!m_routine)
+        return false;
     const int result = m_routine(code);
     if (result == 0)
         return true;
@@ -222,7 +245,7 @@ bool KeyFilter::inputMethod(QWidget* box, QInputMethodEvent* event)
         const int code = toCp1252(ch);
         if (code < 0)
             continue;
-        const int result = m_routine(code);
+        const int result = m_routine ? m_routine(code) : code;
         const QChar out = result == 0 ? QChar() : fromCp1252(result);
         if (!out.isNull())
             kept.append(out);
@@ -271,14 +294,27 @@ bool KeyFilter::contextMenu(QLineEdit* box, QContextMenuEvent* event)
     return true;
 }
 
-bool KeyFilter::drop(QLineEdit* box, QDropEvent* event)
+bool KeyFilter::contextMenu(QPlainTextEdit* box, QContextMenuEvent* event)
 {
-    const QString dragged = event->mimeData()->text();
-    const int at = box->cursorPositionAt(event->position().toPoint());
-    const QString kept = insertPasted(box, dragged, at);
-    // The drag has ended here: the box stops showing where the text would go.
-    QDragLeaveEvent leave;
-    QCoreApplication::sendEvent(box, &leave);
+    // Qt's own menu, its Paste taking the same way as Ctrl+V.
+    QMenu* menu = box->createStandardContextMenu(event->pos());
+    for (QAction* action : menu->actions()) {
+        if (action->objectName() == QLatin1String("edit-paste")) {
+            disconnect(action, &QAction::triggered, nullptr, nullptr);
+            connect(action, &QAction::triggered, this, [this, box] { paste(box); });
+            break;
+        }
+    }
+    menu->setAttribute(Qt::WA_DeleteOnClose);
+    menu->popup(event->globalPos());
+    return true;
+}
+
+namespace {
+
+// Answers a drop of `dragged` of which `kept` went in.
+bool answerDrop(QDropEvent* event, const QString& dragged, const QString& kept)
+{
     if (kept.isEmpty()) {
         // Nothing taken: a source that moves its text keeps it.
         event->setDropAction(Qt::IgnoreAction);
@@ -292,9 +328,41 @@ bool KeyFilter::drop(QLineEdit* box, QDropEvent* event)
     return true;
 }
 
+} // namespace
+
+bool KeyFilter::drop(QLineEdit* box, QDropEvent* event)
+{
+    const QString dragged = event->mimeData()->text();
+    const int at = box->cursorPositionAt(event->position().toPoint());
+    const QString kept = insertPasted(box, dragged, at);
+    // The drag has ended here: the box stops showing where the text would go.
+    QDragLeaveEvent leave;
+    QCoreApplication::sendEvent(box, &leave);
+    return answerDrop(event, dragged, kept);
+}
+
+bool KeyFilter::drop(QPlainTextEdit* box, QDropEvent* event)
+{
+    // Its own text moved within it: already storable, Qt moves it.
+    if (event->source() == box || event->source() == box->viewport())
+        return false;
+    const QString dragged = event->mimeData()->text();
+    const QString kept = insertPasted(box, dragged, box->cursorForPosition(event->position().toPoint()));
+    QDragLeaveEvent leave;
+    QCoreApplication::sendEvent(box->viewport(), &leave);
+    return answerDrop(event, dragged, kept);
+}
+
 void KeyFilter::paste(QLineEdit* box)
 {
     insertPasted(box, QApplication::clipboard()->text(), -1);
+}
+
+void KeyFilter::paste(QPlainTextEdit* box)
+{
+    QTextCursor at = box->textCursor();
+    insertPasted(box, QApplication::clipboard()->text(), at);
+    box->ensureCursorVisible();
 }
 
 QString pasteLeftOutMessage(const QStringList& leftOut)
@@ -302,6 +370,47 @@ QString pasteLeftOutMessage(const QStringList& leftOut)
     return QStringLiteral("The text pasted holds characters that cannot be stored: %1. They were left out.")
         .arg(leftOut.join(QLatin1Char(' ')));
 }
+
+QString KeyFilter::storable(const QString& text, bool lineBreaks, QStringList& leftOut) const
+{
+    QString kept;
+    // Characters outside the code page cannot be stored: left out, and
+    // named (each once, in the order given).
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar ch = text.at(i);
+        int code = toCp1252(ch);
+        if (code < 0) {
+            const bool pair = ch.isHighSurrogate() && i + 1 < text.size() && text.at(i + 1).isLowSurrogate();
+            const QString character = text.mid(i, pair ? 2 : 1);
+            if (pair)
+                ++i;
+            if (!leftOut.contains(character))
+                leftOut << character;
+            continue;
+        }
+        if (lineBreaks && code == '\n') {
+            kept.append(ch);
+            continue;
+        }
+        if (code < 32)
+            code = ' ';
+        const int result = m_routine ? m_routine(code) : code;
+        const QChar out = result < 32 ? QChar() : fromCp1252(result);
+        if (!out.isNull())
+            kept.append(out);
+    }
+    return kept;
+}
+
+namespace {
+
+void tellLeftOut(const QStringList& leftOut)
+{
+    if (!leftOut.isEmpty())
+        MsgBox(pasteLeftOutMessage(leftOut), MsgIcon::Exclamation);
+}
+
+} // namespace
 
 QString KeyFilter::insertPasted(QLineEdit* box, QString text, int at)
 {
@@ -315,35 +424,10 @@ QString KeyFilter::insertPasted(QLineEdit* box, QString text, int at)
         --last;
     text = text.mid(first, last - first);
 
-    QString kept;
-    // Characters outside the code page cannot be stored: left out, and the
-    // person is told which (each once, in the order pasted).
     QStringList leftOut;
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        const QChar ch = text.at(i);
-        int code = toCp1252(ch);
-        if (code < 0) {
-            const bool pair = ch.isHighSurrogate() && i + 1 < text.size() && text.at(i + 1).isLowSurrogate();
-            const QString character = text.mid(i, pair ? 2 : 1);
-            if (pair)
-                ++i;
-            if (!leftOut.contains(character))
-                leftOut << character;
-            continue;
-        }
-        if (code < 32)
-            code = ' ';
-        const int result = m_routine ? m_routine(code) : code;
-        const QChar out = result < 32 ? QChar() : fromCp1252(result);
-        if (!out.isNull())
-            kept.append(out);
-    }
-    const auto tellLeftOut = [&leftOut] {
-        if (!leftOut.isEmpty())
-            MsgBox(pasteLeftOutMessage(leftOut), MsgIcon::Exclamation);
-    };
+    const QString kept = storable(text, false, leftOut);
     if (kept.isEmpty()) {
-        tellLeftOut();
+        tellLeftOut(leftOut);
         return kept;
     }
     // A paste replaces the selection; a drop goes in beside it. The box's
@@ -361,7 +445,23 @@ QString KeyFilter::insertPasted(QLineEdit* box, QString text, int at)
     if (at >= 0)
         box->setCursorPosition(at);
     box->insert(kept);
-    tellLeftOut();
+    tellLeftOut(leftOut);
+    return kept;
+}
+
+QString KeyFilter::insertPasted(QPlainTextEdit* box, QString text, QTextCursor at)
+{
+    // Line breaks stay (a Windows line break "\r\n" is one); the box's
+    // own limit cuts what goes past it, as for typing.
+    text.replace(QLatin1String("\r\n"), QLatin1String("\n"));
+    text.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+    QStringList leftOut;
+    const QString kept = storable(text, true, leftOut);
+    if (!kept.isEmpty()) {
+        at.insertText(kept);
+        box->setTextCursor(at);
+    }
+    tellLeftOut(leftOut);
     return kept;
 }
 

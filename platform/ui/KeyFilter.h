@@ -11,7 +11,8 @@ using KeyRoutine = std::function<int(int)>;
 
 // Runs `routine` on every key typed into `box` (a QLineEdit, or any box):
 // - a typed character goes as its code (0..255); a character outside the
-//   code page is dropped without calling the routine. The result 0 drops it,
+//   code page is dropped without calling the routine (in every box that has
+//   a filter, with a routine or without: such a character cannot be stored). The result 0 drops it,
 //   the same code lets it through, another code types that character instead
 //   (so a routine can upper-case), through the box's own handling (max length,
 //   mask, selection);
@@ -40,8 +41,14 @@ void installKeyFilter(QWidget* box, KeyRoutine routine);
 // following later changes of its read-only state. A masked box pastes as Qt
 // does, through its mask; a read-only or masked box keeps Qt's menu and drop.
 //
-// installBoxRules gives these rules to every line edit of `window` that has
-// no key filter yet; the window base calls it when a window is shown.
+// A multi-line box (QPlainTextEdit) follows the same rule for characters:
+// typed or composed ones outside the code page are dropped, and a paste
+// (keys, its menu's Paste) or drop leaves them out and names them; its line
+// breaks stay, and its own limit (limitTypedText) cuts what goes past it.
+//
+// installBoxRules gives these rules to every line edit and multi-line box
+// of `window` that has no key filter yet; the window base calls it when a
+// window is shown.
 void installBoxRules(QWidget* window);
 
 // The message of a paste refused for its length.
@@ -93,12 +100,21 @@ private:
     void moveNext(QWidget* box);
     static bool pastesByRules(const class QLineEdit* box);
     bool contextMenu(class QLineEdit* box, class QContextMenuEvent* event);
+    bool contextMenu(class QPlainTextEdit* box, class QContextMenuEvent* event);
     bool drop(class QLineEdit* box, class QDropEvent* event);
+    bool drop(class QPlainTextEdit* box, class QDropEvent* event);
     void paste(class QLineEdit* box);
+    void paste(class QPlainTextEdit* box);
+    // The characters of `text` that the box can store, each through the
+    // routine (control codes as blanks, line breaks kept where `lineBreaks`);
+    // those outside the code page are added to `leftOut`, each once.
+    QString storable(const QString& text, bool lineBreaks, QStringList& leftOut) const;
     // Puts pasted or dropped text through the box's rules and in at the
     // cursor over the selection (at < 0) or at position `at`; gives what went
     // in, "" when nothing did (the too-long message shown).
     QString insertPasted(class QLineEdit* box, QString text, int at);
+    // The same for a multi-line box, in at the cursor `at` (over its selection).
+    QString insertPasted(class QPlainTextEdit* box, QString text, class QTextCursor at);
     void followReadOnly(class QLineEdit* box);
 
     KeyRoutine m_routine;

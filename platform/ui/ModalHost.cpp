@@ -4,6 +4,7 @@
 #include <QDialog>
 #include <QPointer>
 #include <QTimer>
+#include <utility>
 
 namespace {
 
@@ -94,6 +95,9 @@ int showModal(QDialog* window)
     int result = QDialog::Rejected;
     {
         const StackEntry entry{guard};
+        beforeAsking();
+        if (!guard)
+            return QDialog::Rejected;
         result = ModalHost::current().run(window);
     }
 
@@ -105,6 +109,24 @@ int showModal(QDialog* window)
             below->activate();
     }
     return result;
+}
+
+static std::function<void()>& beforeAskingHook()
+{
+    static std::function<void()> hook;
+    return hook;
+}
+
+std::function<void()> setBeforeAskingHook(std::function<void()> hook)
+{
+    return std::exchange(beforeAskingHook(), std::move(hook));
+}
+
+void beforeAsking()
+{
+    // A copy: the hook may replace itself while it runs.
+    if (const std::function<void()> hook = beforeAskingHook())
+        hook();
 }
 
 QDialog* currentModal()

@@ -29,6 +29,13 @@ int showModal(QDialog* window);
 // or nullptr when none is open.
 QDialog* currentModal();
 
+// Runs `hook` each time the person is about to be asked something: just
+// before showModal runs its host and before MsgBox shows its box (or hands
+// it to a test's handler). One hook for the program; returns the previous.
+std::function<void()> setBeforeAskingHook(std::function<void()> hook);
+// Runs the hook (MsgBox and showModal call it).
+void beforeAsking();
+
 // The test double. A handler receives the window once it is loaded, shown and
 // activated; it fills boxes and clicks buttons as a person would. When the
 // handler returns and the window is still open, the host closes it as Esc

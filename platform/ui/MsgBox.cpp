@@ -75,6 +75,7 @@ MsgResult MsgBox(const QString& text, MsgIcon icon, MsgButtons buttons, const QS
                  MsgResult defaultButton)
 {
     const MsgBoxCall call{text, icon, buttons, title.isEmpty() ? kAppTitle : title, defaultButton};
+    beforeAsking();
     // Copy first: a handler may replace itself while it runs.
     const MsgBoxHandler handler = handlerSlot();
     if (handler)

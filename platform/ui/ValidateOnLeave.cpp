@@ -1,9 +1,12 @@
 #include "platform/ui/ValidateOnLeave.h"
 #include "platform/ui/Failure.h"
+#include "platform/ui/ModalHost.h"
 #include "platform/ui/MsgBox.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QFocusEvent>
+#include <QMouseEvent>
 #include <QHash>
 #include <QPointer>
 #include <QSet>
@@ -25,6 +28,10 @@ public:
         if (!tracker) {
             tracker = new ValidationTracker(qApp);
             qApp->installEventFilter(tracker);
+            setBeforeAskingHook([] {
+                if (tracker)
+                    tracker->beforeAsking();
+            });
         }
         return *tracker;
     }
@@ -66,13 +73,20 @@ public:
             m_scheduled.remove(window);   // checked now, not again later
         const bool wasRunning = m_running;
         m_running = true;
+        m_checking.append(Checking{guard, {}, {}});
         const bool ok = runCheck(check);
+        const Checking done = m_checking.takeLast();
         m_running = wasRunning;
         if (!guard)
             return true;
         if (ok) {
             if (pending(window) == box)
                 setPending(window, nullptr);
+            // The pages shown for a question that the value then passed:
+            // the page the person chose comes back.
+            m_running = true;
+            putBack(done);
+            m_running = wasRunning;
         } else {
             setPending(window, box);
             m_running = true;
@@ -81,6 +95,37 @@ public:
             m_running = wasRunning;
         }
         return ok;
+    }
+
+    // A command (a button, an option or a tick box pressed by a click or a
+    // key) that validates runs the pending check of its window first,
+    // whatever the focus did: a click on a window that did not get the focus
+    // back, or on the control that already has it, moves no focus.
+    bool checkBeforeCommand(QWidget* control)
+    {
+        auto* button = qobject_cast<QAbstractButton*>(control);
+        if (!button || !button->isEnabled() || m_running || !commandValidates(button))
+            return true;
+        QWidget* box = pending(button->window());
+        if (!box || boxOf(button) == box)
+            return true;
+        return validate(box);
+    }
+
+    // A check about to ask the person (a pick list, a message) about a box
+    // out of sight shows the box's page first, so that the person sees
+    // what is asked about.
+    void beforeAsking()
+    {
+        if (m_checking.isEmpty())
+            return;
+        Checking& checking = m_checking.last();
+        QWidget* box = checking.box;
+        if (!box || !outOfReach(box))
+            return;
+        if (checking.shown.isEmpty())
+            checking.focus = QApplication::focusWidget();
+        bringToFront(box, &checking.shown);
     }
 
     QWidget* pending(QWidget* window) const { return m_pending.value(window).data(); }
@@ -115,6 +160,12 @@ protected:
             // the control (or a child of it): it must not click it.
             if (m_swallowPress && obj->isWidgetType()) {
                 m_swallowPress = false;
+                m_swallowRelease = true;
+                return true;
+            }
+            // A click that moved no focus runs the pending check itself.
+            if (obj->isWidgetType() && static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton
+                && !checkBeforeCommand(static_cast<QWidget*>(obj))) {
                 m_swallowRelease = true;
                 return true;
             }
@@ -165,20 +216,53 @@ private:
 
     static bool outOfReach(const QWidget* box) { return !box->isVisible() || !box->isEnabled(); }
 
-    // Shows every page (of a tab control or a stack) that holds `box`, the
-    // tab header in step with its page.
-    static void bringToFront(QWidget* box)
+    // A page that was in front of a stack (the stack of a tab control too).
+    struct PageShown {
+        QPointer<QStackedWidget> stack;
+        QPointer<QWidget> page;
+    };
+    // A check that runs, with the pages it put to the front before asking
+    // the person, and the widget that had the focus then.
+    struct Checking {
+        QPointer<QWidget> box;
+        QList<PageShown> shown;
+        QPointer<QWidget> focus;
+    };
+
+    // Shows `page` in `stack`, the tab header in step with it.
+    static void showPage(QStackedWidget* stack, QWidget* page)
+    {
+        auto* tabs = qobject_cast<QTabWidget*>(stack->parentWidget());
+        if (tabs && tabs->indexOf(page) >= 0)
+            tabs->setCurrentWidget(page);
+        else
+            stack->setCurrentWidget(page);
+    }
+
+    // Shows every page (of a tab control or a stack) that holds `box`; the
+    // pages it replaced go to `replaced`, outermost last.
+    static void bringToFront(QWidget* box, QList<PageShown>* replaced = nullptr)
     {
         for (QWidget* page = box; page && !page->isWindow(); page = page->parentWidget()) {
             auto* stack = qobject_cast<QStackedWidget*>(page->parentWidget());
             if (!stack || stack->currentWidget() == page)
                 continue;
-            auto* tabs = qobject_cast<QTabWidget*>(stack->parentWidget());
-            if (tabs && tabs->indexOf(page) >= 0)
-                tabs->setCurrentWidget(page);
-            else
-                stack->setCurrentWidget(page);
+            if (replaced)
+                replaced->append(PageShown{stack, stack->currentWidget()});
+            showPage(stack, page);
         }
+    }
+
+    // Puts back the pages that a check put to the front, and the focus.
+    static void putBack(const Checking& done)
+    {
+        for (qsizetype i = done.shown.size() - 1; i >= 0; --i) {
+            const PageShown& shown = done.shown.at(i);
+            if (shown.stack && shown.page && shown.stack->indexOf(shown.page) >= 0)
+                showPage(shown.stack, shown.page);
+        }
+        if (!done.shown.isEmpty() && done.focus && done.focus->isVisible() && done.focus->isEnabled())
+            done.focus->setFocus(Qt::OtherFocusReason);
     }
 
     // The pending box is hidden (its page changed, or the window hid it) or
@@ -258,6 +342,7 @@ private:
     QHash<QWidget*, QPointer<QWidget>> m_pending;
     QSet<QWidget*> m_watchedWindows;
     QHash<QWidget*, quint64> m_scheduled;   // windows whose out-of-reach box is to be checked
+    QList<Checking> m_checking;             // the checks running, the innermost last
     quint64 m_lastToken = 0;
     bool m_swallowPress = false;
     bool m_swallowRelease = false;
@@ -279,6 +364,16 @@ bool hasValidator(const QWidget* box)
 void setCausesValidation(QWidget* control, bool causes)
 {
     control->setProperty(kCausesValidation, causes);
+}
+
+bool commandValidates(const QWidget* control)
+{
+    return control && causesValidation(control) && (control->focusPolicy() & Qt::ClickFocus);
+}
+
+bool checkBeforeCommand(QWidget* control)
+{
+    return ValidationTracker::instance().checkBeforeCommand(control);
 }
 
 bool causesValidation(const QWidget* control)

@@ -21,7 +21,10 @@
 // box's page back to the front with the focus in the box. A command that
 // validates (a click, an access key, Enter on the default button, or
 // validateControls) runs the pending check even while the box is out of
-// sight, and a refusal brings it back the same way.
+// sight, and a refusal brings it back the same way. A check that asks the
+// person something (a pick list, a message) about a box out of sight shows
+// the box's page first; when the value then passes, the page the person
+// chose comes back.
 //
 // A control inside a composite one (the line edit of a date picker) counts as
 // the composite: settings are looked up from the focused widget upwards.
@@ -38,6 +41,20 @@ bool hasValidator(const QWidget* box);
 // (default true). Stored as the widget's "causesValidation" property.
 void setCausesValidation(QWidget* control, bool causes);
 bool causesValidation(const QWidget* control);
+
+// Whether pressing `control` (a button, an option, a tick box) is a command
+// that validates: it causes validation and a click would give it the focus.
+bool commandValidates(const QWidget* control);
+
+// Runs the pending check of `control`'s window before `control` runs its
+// command (a click, an access key, Enter on the default button), whatever
+// the focus did: a click on a window that did not get the focus back, or on
+// the control that already has it, moves no focus, and the check runs all
+// the same. Nothing runs for a control that does not validate, or one
+// inside the pending box. True when the command may run; on refusal the
+// box is back in view with the focus, and the press that carried the
+// command is swallowed.
+bool checkBeforeCommand(QWidget* control);
 
 // Runs the box's check now, as leaving it would. On refusal the focus goes
 // back to the box. True when it passed (or the box has no check).

@@ -14,6 +14,7 @@
 #include "registration/frmRegistration.h"
 #include "registration/frmSearcher.h"
 #include "tests/support/AllWindows.h"
+#include "tests/support/CheckedBoxes.h"
 #include "tests/support/DemoDb.h"
 #include "tests/support/MsgQueue.h"
 #include "tests/support/WindowFixture.h"
@@ -25,6 +26,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QRegularExpression>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QtTest>
 
@@ -126,6 +128,7 @@ private slots:
     }
 
     void aWidowOnACompanyPlanIsShownSoEverywhere();
+    void mouseCommandsStoreNoRefusedValue();
 };
 
 void TestFlowRegistration::aWidowOnACompanyPlanIsShownSoEverywhere()
@@ -329,6 +332,141 @@ void TestFlowRegistration::aWidowOnACompanyPlanIsShownSoEverywhere()
              (QStringList{"ControlNum=CN-90001", "AccountNum=C2", "DoctorID=D001"}));
     QCOMPARE(msgs->lastText(), QStringLiteral("Data successfully saved."));
     QVERIFY(msgs->unanswered().isEmpty());
+}
+
+// A value that a coded box refuses is never stored by a click on "&Register"
+// or "Save/&Print" given right after another page was chosen, while the
+// focus stays where the pick list left it (the click moves no focus): the
+// click runs the box's check itself, whose refusal shows with the box's page
+// in front; the box keeps the focus and nothing is stored.
+void TestFlowRegistration::mouseCommandsStoreNoRefusedValue()
+{
+    using namespace checkedboxes;
+    ScriptedHost lists;
+    MsgQueue told;
+    QStringList faults;
+    int tried = 0;
+    bool ran = false;
+    lists.once(QStringLiteral("frmOutPatientIndex"), [&](QDialog* d) {
+        auto* index = static_cast<frmOutPatientIndex*>(d);
+        QVERIFY(activate(index));
+        QTest::keyClicks(index->txtName[0], QStringLiteral("lagdameo"));
+        told.answer(MsgResult::OK);   // "No Patients Found."
+        pressShortcut(index, Qt::Key_S);
+        pressShortcut(index, Qt::Key_N);
+    });
+    lists.once(QStringLiteral("frmRegistration"), [&](QDialog* d) {
+        auto* r = static_cast<frmRegistration*>(d);
+        QVERIFY(activate(r));
+        // A whole registration, every coded box holding a code it takes.
+        const auto put = [&](QWidget* box, const QString& value) {
+            bringIntoView(box);
+            typingTarget(box)->setFocus(Qt::TabFocusReason);
+            typeInto(box, value);
+            return validateBox(box);
+        };
+        QVERIFY(put(r->txtLastName, QStringLiteral("LAGDAMEO")));
+        QVERIFY(put(r->txtFirstName, QStringLiteral("ROSARIO")));
+        QVERIFY(put(r->txtHousestreet, QStringLiteral("9 MABINI ST")));
+        QVERIFY(put(r->txtBirthDate, QStringLiteral("05151980")));
+        QTest::mouseClick(r->optFemale, Qt::LeftButton);
+        QTest::mouseClick(r->optHospPlan[1], Qt::LeftButton);
+        QVERIFY(put(r->txtPackageCode, QStringLiteral("PE03")));
+        struct Coded {
+            QWidget* box;
+            QString taken;
+        };
+        const QList<Coded> coded{{r->txtZipcode, QStringLiteral("4027")},
+                                 {r->txtAccount[0], QStringLiteral("C2")},
+                                 {r->txtService[0], QStringLiteral("6")},
+                                 {r->txtDoctor[0], QStringLiteral("D001")}};
+        for (const Coded& c : coded)
+            QVERIFY2(put(c.box, c.taken), qPrintable(c.box->objectName() + " " + told.texts().join(" / ")));
+
+        // Where the box was each time its refusal showed.
+        QWidget* checked = nullptr;
+        QStringList seenAt;
+        const auto note = [&] {
+            if (checked)
+                seenAt << (checked->isVisible() ? QStringLiteral("in front") : QStringLiteral("out of sight"));
+        };
+        lists.on(QStringLiteral("frmCodeSearchList"), [&](QDialog*) { note(); });   // closed unpicked: refused
+        const MsgBoxHandler queue = setMsgBoxHandler(nullptr);
+        setMsgBoxHandler([&](const MsgBoxCall& call) {
+            note();
+            return queue(call);
+        });
+        // Whatever ends the walk, the list and the boxes are answered as before.
+        struct Restore {
+            ScriptedHost& lists;
+            const MsgBoxHandler& queue;
+            ~Restore()
+            {
+                setMsgBoxHandler(queue);
+                lists.on(QStringLiteral("frmCodeSearchList"), {});
+            }
+        } restore{lists, queue};
+        QPushButton* const commands[] = {r->cmdSave, r->cmdPrint};
+        for (const Coded& c : coded) {
+            for (const char* hider : {"header", "Ctrl+Tab"}) {
+                for (QPushButton* command : commands) {
+                    const QString label = QStringLiteral("%1 \"0\", %2, click %3: ")
+                                              .arg(c.box->objectName(), QLatin1String(hider), command->objectName());
+                    ++tried;
+                    QVERIFY(activate(r));
+                    bringIntoView(c.box);
+                    c.box->clearFocus();   // the person comes into the box afresh
+                    c.box->setFocus(Qt::TabFocusReason);
+                    typeInto(c.box, QStringLiteral("0"));
+                    const QString before = changes(*db);
+                    const int refusals = int(seenAt.size());
+                    checked = c.box;
+                    if (QByteArray(hider) == "header") {
+                        const int other = 1 - pageOf(r->tabOPD, c.box);
+                        QTest::mouseClick(r->tabOPD->tabBar(), Qt::LeftButton, {},
+                                          r->tabOPD->tabBar()->tabRect(other).center());
+                    } else {
+                        QTest::keyClick(c.box, Qt::Key_Tab, Qt::ControlModifier);
+                    }
+                    QTRY_VERIFY2(seenAt.size() > refusals, qPrintable(label + "the page change ran no check"));
+                    // The focus stays with the window the pick list left it to.
+                    QDialog elsewhere;
+                    elsewhere.show();
+                    elsewhere.activateWindow();
+                    QVERIFY(QTest::qWaitForWindowActive(&elsewhere));
+                    QTest::mouseClick(command, Qt::LeftButton);
+                    QCoreApplication::processEvents();
+                    checked = nullptr;
+                    if (!r->isVisible()) {
+                        faults << label + "the command ran and stored \"" + textOf(c.box) + "\"";
+                        return;
+                    }
+                    if (changes(*db) != before)
+                        faults << label + "something was stored";
+                    if (seenAt.size() < refusals + 2)
+                        faults << label + "the click ran no check";
+                    if (seenAt.mid(refusals).contains(QStringLiteral("out of sight")))
+                        faults << label + "a refusal showed with the box out of sight";
+                    if (!c.box->isVisible() || r->focusWidget() != c.box)
+                        faults << label + "the box is not back in view with the focus";
+                    if (textOf(c.box) != QLatin1String("0"))
+                        faults << label + "the box shows \"" + textOf(c.box) + "\"";
+                    elsewhere.hide();
+                    QVERIFY(activate(r));
+                    QVERIFY2(put(c.box, c.taken), qPrintable(label + "the good code is refused again"));
+                }
+            }
+        }
+        told.answer(MsgResult::OK);
+        QTest::mouseClick(r->cmdCancel, Qt::LeftButton);   // "Are you sure to close this program?"
+        ran = !r->isVisible();
+    });
+    MenuCommands::run(MenuId::OutPatientRegister);
+    QVERIFY2(faults.isEmpty(), qPrintable(faults.join("\n")));
+    QVERIFY(ran);
+    QCOMPARE(tried, 16);
+    QCOMPARE(db->scalar(QStringLiteral("SELECT COUNT(*) FROM Patient_Data..tbMaster WHERE LastName = 'LAGDAMEO'")),
+             QStringLiteral("0"));
 }
 
 QTEST_MAIN(TestFlowRegistration)

@@ -6,6 +6,7 @@
 #include "core/MenuCommands.h"
 #include "registration/OutPatientWindows.h"
 #include "registration/frmRegistration.h"
+#include "platform/db/PendingCount.h"
 #include "platform/ui/FlexGrid.h"
 #include "platform/ui/MaskedDateBox.h"
 #include "platform/report/Report.h"
@@ -38,6 +39,8 @@ private slots:
     void masterSearchProcedures();
     void indexReportMode();
     void cutListSaysHowManyWereFound();
+    void closingStopsTheCount();
+    void emptyListShowsItsColumnWidths();
 
 private:
     frmOutPatientIndex* open();
@@ -364,6 +367,57 @@ void TestOutPatientIndex::cutListSaysHowManyWereFound()
     QCOMPARE(w->grdPatient->Rows(), 3);
     QCOMPARE(w->grdPatient->cutNotice(), QString());
     close(w);
+}
+
+// The window serves the whole run: closing it lets go of its list, and so
+// stops a count of the rows found that is still running.
+void TestOutPatientIndex::closingStopsTheCount()
+{
+    hisdb::setListLimitForTests(2);
+    frmOutPatientIndex* w = open();
+    QTest::keyClicks(w->txtName[0], QStringLiteral("SAN"));
+    w->Command1[0]->click();
+    auto* model = qobject_cast<FlexGridModel*>(w->grdPatient->model());
+    QVERIFY(model);
+    const std::weak_ptr<const PendingCount> count = model->bound().counting();
+    QVERIFY2(!count.expired(), "the cut list is counted apart");
+    close(w);
+    QVERIFY(count.expired());
+    QCOMPARE(w->grdPatient->cutNotice(), QString());
+}
+
+// The empty list at opening shows its seven columns at the list's own
+// widths (2000, 2000, 2000, 1500, 1500, 1500 and 2500 twips), at the first
+// opening and at one after a search.
+void TestOutPatientIndex::emptyListShowsItsColumnWidths()
+{
+    const QList<int> widths{2000 / 15, 2000 / 15, 2000 / 15, 1500 / 15, 1500 / 15, 1500 / 15, 2500 / 15};
+    const auto shown = [](frmOutPatientIndex* w) {
+        QList<int> list;
+        for (int col = 1; col <= 7; ++col)
+            list << w->grdPatient->ColWidth(col);
+        return list;
+    };
+    for (int opening = 0; opening < 2; ++opening) {
+        bool ran = false;
+        m_fx->host.once(QStringLiteral("frmOutPatientIndex"), [&](QDialog* d) {
+            ran = true;
+            auto* w = qobject_cast<frmOutPatientIndex*>(d);
+            QCOMPARE(w->grdPatient->Cols(), 8);
+            QTest::qWait(20);   // the list laid out in its window
+            QCOMPARE(shown(w), widths);
+            QTest::keyClicks(w->txtName[0], QStringLiteral("REYES"));
+            w->Command1[0]->click();
+            QCOMPARE(w->grdPatient->TextMatrix(1, 4), QStringLiteral("00024004"));
+            m_fx->msgs.answer(MsgResult::OK);
+            w->Command1[2]->click();
+        });
+        frmOutPatientIndex* w = frmOutPatientIndex::instance();
+        w->FormType = QStringLiteral("New Registration");
+        w->ReturnColumn = 3;
+        showModal(w);
+        QVERIFY(ran);
+    }
 }
 
 QTEST_MAIN(TestOutPatientIndex)

@@ -872,20 +872,42 @@ void TestFlexGrid::cutTextIsShownWholeAsATip()
     QToolTip::hideText();
 }
 
-// Asked to sort, the list never mixes the values of two rows.
+// The list offers no sorting: its headings cannot be clicked and show no
+// sort mark, and neither a click on a heading nor a sort asked of the view
+// changes the order: every row stays whole, in the order of its result.
 void TestFlexGrid::sortingKeepsRowsWhole()
 {
     FlexGrid grid;
     const Recordset rs = chargeLines();
     grid.bind(rs);
-    grid.sortByColumn(1, Qt::DescendingOrder);
-    grid.sortByColumn(3, Qt::AscendingOrder);
-    QSet<QString> rows, listed;
+    grid.resize(400, 200);
+    grid.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&grid));
+    QHeaderView* header = grid.horizontalHeader();
+    QVERIFY(!grid.isSortingEnabled());
+    QVERIFY(!header->sectionsClickable());
+    QVERIFY(!header->isSortIndicatorShown());
+    const auto rowsInOrder = [&] {
+        QStringList listed;
+        for (int r = 1; r < grid.Rows(); ++r)
+            listed << grid.TextMatrix(r, 1) + "|" + grid.TextMatrix(r, 2) + "|" + grid.TextMatrix(r, 3);
+        return listed;
+    };
+    QStringList result;
     for (int r = 0; r < rs.recordCount(); ++r)
-        rows << Recordset::toText(rs.cell(r, 0)) + "|" + Recordset::toText(rs.cell(r, 1)) + "|" + Recordset::toText(rs.cell(r, 2));
-    for (int r = 1; r < grid.Rows(); ++r)
-        listed << grid.TextMatrix(r, 1) + "|" + grid.TextMatrix(r, 2) + "|" + grid.TextMatrix(r, 3);
-    QCOMPARE(listed, rows);
+        result << Recordset::toText(rs.cell(r, 0)) + "|" + Recordset::toText(rs.cell(r, 1)) + "|"
+                + Recordset::toText(rs.cell(r, 2));
+    for (int col : {1, 3}) {
+        const QPoint heading(header->sectionViewportPosition(col) + header->sectionSize(col) / 2, header->height() / 2);
+        QTest::mouseClick(header->viewport(), Qt::LeftButton, {}, heading);
+        QTest::mouseClick(header->viewport(), Qt::LeftButton, {}, heading);
+        QCOMPARE(rowsInOrder(), result);
+    }
+    grid.sortByColumn(1, Qt::DescendingOrder);
+    QCOMPARE(rowsInOrder(), result);
+    grid.sortByColumn(3, Qt::AscendingOrder);
+    QCOMPARE(rowsInOrder(), result);
+    QVERIFY(!header->isSortIndicatorShown());
 }
 
 // The list shares the rows of the result it shows (no copy) and lets them

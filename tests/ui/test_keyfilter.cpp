@@ -11,6 +11,8 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMimeData>
+#include <QPlainTextEdit>
+#include <QTextCursor>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QVBoxLayout>
@@ -41,8 +43,9 @@ void typeChar(QWidget* w, const QString& text)
     QTest::sendKeyEvent(QTest::Release, w, Qt::Key_unknown, text, Qt::NoModifier);
 }
 
-// Opens the box's context menu as a right click does and gives the popup.
-QMenu* openContextMenu(QLineEdit* box)
+// Opens the box's context menu as a right click does and gives the popup
+// (a multi-line box: a right click on its viewport).
+QMenu* openContextMenu(QWidget* box)
 {
     const QPoint at = box->rect().center();
     QContextMenuEvent event(QContextMenuEvent::Mouse, at, box->mapToGlobal(at));
@@ -99,22 +102,17 @@ Qt::DropAction dropText(QLineEdit* box, const QString& text, int at,
     return drop.isAccepted() ? drop.dropAction() : Qt::IgnoreAction;
 }
 
-// Puts `text` into the box by one of the ways a person has: the paste keys
-// or the context menu's Paste (through the clipboard), or a drop at the end
-// of what the box holds.
-void putIn(QLineEdit* box, const QString& means, const QString& text)
+// Pastes `text` through the clipboard: by the paste keys in `box`, or by
+// the Paste of the menu that a right click on `menuOn` opens.
+void pasteBy(QWidget* box, QWidget* menuOn, const QString& means, const QString& text)
 {
-    if (means == QLatin1String("drop")) {
-        dropText(box, text, int(box->text().size()));
-        return;
-    }
     QApplication::clipboard()->setText(text);
     if (means == QLatin1String("Ctrl+V")) {
         QTest::keyClick(box, Qt::Key_V, Qt::ControlModifier);
     } else if (means == QLatin1String("Shift+Insert")) {
         QTest::keyClick(box, Qt::Key_Insert, Qt::ShiftModifier);
     } else {
-        QMenu* menu = openContextMenu(box);
+        QMenu* menu = openContextMenu(menuOn);
         QVERIFY(menu);
         QAction* paste = menuAction(menu, QStringLiteral("Paste"));
         QVERIFY(paste);
@@ -122,6 +120,61 @@ void putIn(QLineEdit* box, const QString& means, const QString& text)
         menu->close();
         paste->trigger();
     }
+}
+
+// Types `text` into the box key by key, or commits it as an input method
+// composes it; false for another way.
+bool typeIn(QWidget* box, const QString& means, const QString& text)
+{
+    if (means == QLatin1String("typed")) {
+        for (QChar ch : text)
+            typeChar(box, QString(ch));
+        return true;
+    }
+    if (means == QLatin1String("composed")) {
+        QInputMethodEvent composed;
+        composed.setCommitString(text);
+        QCoreApplication::sendEvent(box, &composed);
+        return true;
+    }
+    return false;
+}
+
+// Puts `text` into the box by one of the ways a person has: typing, the
+// paste keys or the context menu's Paste (through the clipboard), or a drop
+// at the end of what the box holds.
+void putIn(QLineEdit* box, const QString& means, const QString& text)
+{
+    if (typeIn(box, means, text))
+        return;
+    if (means == QLatin1String("drop")) {
+        dropText(box, text, int(box->text().size()));
+        return;
+    }
+    pasteBy(box, box, means, text);
+}
+
+// The same for a multi-line box.
+void putIn(QPlainTextEdit* box, const QString& means, const QString& text)
+{
+    if (typeIn(box, means, text))
+        return;
+    if (means == QLatin1String("drop")) {
+        QTextCursor end = box->textCursor();
+        end.movePosition(QTextCursor::End);
+        const QPoint point = box->cursorRect(end).center();
+        QMimeData data;
+        data.setText(text);
+        QWidget* viewport = box->viewport();
+        QDragEnterEvent enter(point, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(viewport, &enter);
+        QDragMoveEvent move(point, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(viewport, &move);
+        QDropEvent drop(point, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(viewport, &drop);
+        return;
+    }
+    pasteBy(box, box->viewport(), means, text);
 }
 
 } // namespace
@@ -154,6 +207,9 @@ private slots:
     void maskedBoxPastesThroughItsMask_data();
     void maskedBoxPastesThroughItsMask();
     void readOnlyBoxTakesNoTabStop();
+    void everyBoxRefusesWhatCannotBeStored_data();
+    void everyBoxRefusesWhatCannotBeStored();
+    void multiLinePasteKeepsItsLineBreaks();
 };
 
 void TestKeyFilter::cp1252Characters_data()
@@ -681,6 +737,70 @@ void TestKeyFilter::readOnlyBoxTakesNoTabStop()
     // A click still gives it the focus, to select and copy its text.
     QTest::mouseClick(txtLocked, Qt::LeftButton);
     QCOMPARE(QApplication::focusWidget(), txtLocked);
+}
+
+void TestKeyFilter::everyBoxRefusesWhatCannotBeStored_data()
+{
+    QTest::addColumn<QString>("box");
+    QTest::addColumn<QString>("means");
+    QTest::addColumn<QStringList>("messages");
+    const QStringList told{pasteLeftOutMessage({QStringLiteral("\u0141"), QStringLiteral("\u4E2D")})};
+    for (const char* box : {"one line without routine", "one line with routine", "multi-line"}) {
+        for (const char* means : {"typed", "composed", "Ctrl+V", "Shift+Insert", "menu", "drop"}) {
+            const bool pasted = QByteArray(means) != "typed" && QByteArray(means) != "composed";
+            QTest::addRow("%s, %s", box, means) << box << means << (pasted ? told : QStringList());
+        }
+    }
+}
+
+// One rule for the characters of every box: one outside the code page is
+// never taken in, whether the box is one line or several, with a key
+// routine or without; a paste or a drop names what it left out.
+void TestKeyFilter::everyBoxRefusesWhatCannotBeStored()
+{
+    QFETCH(QString, box);
+    QFETCH(QString, means);
+    QFETCH(QStringList, messages);
+    MsgQueue msgs;
+    Window window;
+    auto* layout = new QVBoxLayout(&window);
+    const QString text = QStringLiteral("A\u0141B\u4E2D\u00D1");
+    const QString storable = QStringLiteral("AB\u00D1");
+    if (box == QLatin1String("multi-line")) {
+        auto* remarks = new QPlainTextEdit(&window);
+        layout->addWidget(remarks);
+        window.show();   // the window base gives the box its rules
+        remarks->setFocus();
+        putIn(remarks, means, text);
+        QCOMPARE(remarks->toPlainText(), storable);
+    } else {
+        auto* line = new QLineEdit(&window);
+        layout->addWidget(line);
+        if (box == QLatin1String("one line with routine"))
+            installKeyFilter(line, [](int key) { return key; });
+        window.show();
+        line->setFocus();
+        putIn(line, means, text);
+        QCOMPARE(line->text(), storable);
+    }
+    QCOMPARE(msgs.texts(), messages);
+}
+
+// A multi-line box keeps the line breaks of what is pasted (a Windows line
+// break as one) and its own limit, as typing does.
+void TestKeyFilter::multiLinePasteKeepsItsLineBreaks()
+{
+    MsgQueue msgs;
+    Window window;
+    auto* layout = new QVBoxLayout(&window);
+    auto* remarks = new QPlainTextEdit(&window);
+    layout->addWidget(remarks);
+    limitTypedText(remarks, 20);
+    window.show();
+    remarks->setFocus();
+    putIn(remarks, QStringLiteral("Ctrl+V"), QStringLiteral("NO FINDINGS\r\nFIT\tTO WORK"));
+    QCOMPARE(remarks->toPlainText(), QStringLiteral("NO FINDINGS\nFIT TO W"));
+    QVERIFY(msgs.texts().isEmpty());
 }
 
 QTEST_MAIN(TestKeyFilter)

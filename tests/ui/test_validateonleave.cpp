@@ -9,6 +9,7 @@
 #include <QDialog>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QSignalSpy>
 #include <QTabBar>
 #include <QTabWidget>
@@ -90,6 +91,7 @@ struct TabbedWindow {
     QPushButton* cmdCancel;
     int checks = 0;
     bool accept = false;
+    std::function<void()> duringCheck;
 
     TabbedWindow()
     {
@@ -115,6 +117,8 @@ struct TabbedWindow {
         setCausesValidation(cmdCancel, false);
         setValidator(txtZipcode, [this] {
             ++checks;
+            if (duringCheck)
+                duringCheck();
             return accept;
         });
     }
@@ -172,7 +176,115 @@ private slots:
     void leavingThePageLeavesTheBox();
     void commandChecksABoxOutOfSight_data();
     void commandChecksABoxOutOfSight();
+    void clickThatMovesNoFocusChecks_data();
+    void clickThatMovesNoFocusChecks();
+    void refusalShowsWithTheBoxInFront_data();
+    void refusalShowsWithTheBoxInFront();
 };
+
+void TestValidateOnLeave::clickThatMovesNoFocusChecks_data()
+{
+    QTest::addColumn<QString>("how");
+    QTest::addColumn<QString>("control");
+    for (const char* how : {"window not active", "focus already on the button"})
+        for (const char* control : {"Save", "option"})
+            QTest::addRow("%s, %s", how, control) << how << control;
+}
+
+// A click moves no focus when its window did not get the focus back (a pick
+// list closed without giving it back) or when the control already has it:
+// the command runs the pending check all the same, and a refusal stops it.
+void TestValidateOnLeave::clickThatMovesNoFocusChecks()
+{
+    QFETCH(QString, how);
+    QFETCH(QString, control);
+    EntryWindow w;
+    auto* optPlan = new QRadioButton(QStringLiteral("&Company"), &w.dialog);
+    w.dialog.layout()->addWidget(optPlan);
+    QVERIFY(w.open());
+    QAbstractButton* target = control == QLatin1String("Save") ? static_cast<QAbstractButton*>(w.cmdSave) : optPlan;
+    QSignalSpy clicks(target, &QAbstractButton::clicked);
+    QTest::keyClicks(w.txtLastName, QStringLiteral("SANTOS JR"));
+    // Another window (a pick list) has the focus for a while.
+    QDialog other;
+    other.show();
+    other.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&other));
+    if (how == QLatin1String("focus already on the button")) {
+        // The control became the window's focus while it was not active,
+        // and has the focus as the window becomes active again.
+        target->setFocus(Qt::OtherFocusReason);
+        other.hide();
+        w.dialog.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&w.dialog));
+        QCOMPARE(QApplication::focusWidget(), target);
+    }
+    const int before = w.checks;
+    const QPoint onIt(8, target->height() / 2);   // on an option's circle, inside a button
+    QTest::mouseClick(target, Qt::LeftButton, {}, onIt);
+    QCOMPARE(w.checks, before + 1);
+    QCOMPARE(clicks.size(), 0);
+    QVERIFY(!target->isDown());
+    QVERIFY(!optPlan->isChecked());
+    QCOMPARE(w.dialog.focusWidget(), w.txtLastName);
+
+    // Once the value may stand, the same click goes through.
+    w.accept = true;
+    QTest::mouseClick(target, Qt::LeftButton, {}, onIt);
+    QCOMPARE(w.checks, before + 2);
+    QCOMPARE(clicks.size(), 1);
+}
+
+void TestValidateOnLeave::refusalShowsWithTheBoxInFront_data()
+{
+    QTest::addColumn<QString>("way");
+    QTest::addColumn<QString>("command");
+    QTest::addColumn<bool>("accept");
+    for (const char* way : {"header click", "Ctrl+Tab", "page chosen by the window"}) {
+        for (const char* command : {"none", "click", "Alt+S"})
+            QTest::addRow("%s, %s, refused", way, command) << way << command << false;
+        QTest::addRow("%s, none, passed after the question", way) << way << "none" << true;
+    }
+}
+
+// A check of a box out of sight that asks the person something shows the
+// box's page before it asks. A refusal keeps the page there; a value that
+// then passes gives the person the page chosen.
+void TestValidateOnLeave::refusalShowsWithTheBoxInFront()
+{
+    QFETCH(QString, way);
+    QFETCH(QString, command);
+    QFETCH(bool, accept);
+    TabbedWindow w;
+    w.accept = accept;
+    QVERIFY(w.open());
+    installCommandKeys();
+    MsgQueue msgs;
+    QStringList seen;
+    w.duringCheck = [&] {
+        MsgBox(QStringLiteral("Zip code does not exist..."), MsgIcon::Critical);
+        seen << QStringLiteral("page %1, box %2, header %3")
+                    .arg(w.tabs->currentIndex())
+                    .arg(w.txtZipcode->isVisible() ? "shown" : "hidden")
+                    .arg(w.inStep() ? "in step" : "out of step");
+    };
+    QSignalSpy saves(w.cmdSave, &QPushButton::clicked);
+    QTest::keyClicks(w.txtZipcode, QStringLiteral("0"));
+    takeOutOfSight(w, way);
+    if (command == QLatin1String("click"))
+        QTest::mouseClick(w.cmdSave, Qt::LeftButton);
+    else if (command == QLatin1String("Alt+S"))
+        QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : &w.dialog, Qt::Key_S, Qt::AltModifier);
+    QTRY_COMPARE(w.checks, 1);
+    QTest::qWait(20);
+    QCOMPARE(msgs.texts(), QStringList{"Zip code does not exist..."});
+    QCOMPARE(seen, QStringList{"page 0, box shown, header in step"});
+    QCOMPARE(saves.size(), 0);
+    QVERIFY(w.inStep());
+    QCOMPARE(w.tabs->currentIndex(), accept ? 1 : 0);
+    if (!accept)
+        QCOMPARE(QApplication::focusWidget(), w.txtZipcode);
+}
 
 void TestValidateOnLeave::leavingThePageLeavesTheBox_data()
 {
