@@ -200,6 +200,32 @@ private slots:
                                          << QStringList{"H2=A1", "H3=A2"};
         QTest::newRow("new patient") << "INSERT INTO Patient_Data..tbMaster (HospNum, LastName, AccountNum) VALUES ('H4', 'ABAD', 'A4')"
                                      << QStringList{"H1=A3", "H2=A1", "H3=A2", "H4=A4"};
+        // A REPLACE deletes the row it replaces without the delete trigger.
+        QTest::newRow("visit replaced by another patient's")
+            << "INSERT OR REPLACE INTO Patient_Data..tbOutpatient (IDNum, HospNum, AdmDate, AccountNum, HospPlan)"
+               " VALUES ('V1', 'H3', '2026-02-01 09:00:00', 'A9', 'C')"
+            << QStringList{"H1=A1", "H2=A1", "H3=A9"};
+        QTest::newRow("visit replaced by its own patient's")
+            << "REPLACE INTO Patient_Data..tbOutpatient (IDNum, HospNum, AdmDate, AccountNum, HospPlan)"
+               " VALUES ('v1', 'H1', '2026-02-01 09:00:00', 'A8', 'C')"
+            << QStringList{"H1=A8", "H2=A1", "H3=A2"};
+        QTest::newRow("every visit replaced by one patient's")
+            << "INSERT OR REPLACE INTO Patient_Data..tbOutpatient (IDNum, HospNum, AdmDate, AccountNum, HospPlan)"
+               " SELECT IDNum, 'H3', AdmDate, 'A9', 'C' FROM Patient_Data..tbOutpatient"
+            << QStringList{"H1=A1", "H3=A9"};
+        QTest::newRow("visit given the number of another patient's")
+            << "UPDATE OR REPLACE Patient_Data..tbOutpatient SET IDNum = 'V1' WHERE IDNum = 'V2'"
+            << QStringList{"H1=A1", "H2=A1", "H3=A2"};
+        QTest::newRow("visit kept by OR IGNORE")
+            << "INSERT OR IGNORE INTO Patient_Data..tbOutpatient (IDNum, HospNum, AdmDate, AccountNum, HospPlan)"
+               " VALUES ('V1', 'H3', '2026-02-01 09:00:00', 'A9', 'C')"
+            << QStringList{"H1=A3", "H2=A1", "H3=A2"};
+        QTest::newRow("patient replaced")
+            << "INSERT OR REPLACE INTO Patient_Data..tbMaster (HospNum, LastName, AccountNum) VALUES ('H3', 'ROXAS', 'A6')"
+            << QStringList{"H1=A3", "H2=A1", "H3=A6"};
+        QTest::newRow("patient given the number of another")
+            << "UPDATE OR REPLACE Patient_Data..tbMaster SET HospNum = 'H3' WHERE HospNum = 'H1'"
+            << QStringList{"H2=A1", "H3=A1"};
     }
     void planTableFollowsEveryChange()
     {
@@ -233,6 +259,9 @@ private slots:
             "DROP TRIGGER Patient_Data.trPlanNewVisit; DROP TRIGGER Patient_Data.trPlanVisitChanged;"
             "DROP TRIGGER Patient_Data.trPlanVisitDeleted; DROP TRIGGER Patient_Data.trPlanNewPatient;"
             "DROP TRIGGER Patient_Data.trPlanPatientChanged; DROP TRIGGER Patient_Data.trPlanPatientDeleted;"
+            "DROP TRIGGER Patient_Data.trPlanVisitReplacing; DROP TRIGGER Patient_Data.trPlanVisitRenumbering;"
+            "DROP TRIGGER Patient_Data.trPlanVisitReplaced; DROP TRIGGER Patient_Data.trPlanVisitRenumbered;"
+            "DROP TABLE Patient_Data.tbPatientPlanRecheck;"
             "DROP TABLE Patient_Data.tbPatientPlan; DROP VIEW Patient_Data.vwPatientPlan;"
             "INSERT INTO Patient_Data.tbMaster (HospNum, LastName, AccountNum) VALUES ('U1', 'UY', 'A1'), ('U2', 'UY', NULL);"
             "INSERT INTO Patient_Data.tbOutpatient (IDNum, HospNum, AdmDate, AccountNum, HospPlan)"
