@@ -278,6 +278,59 @@ private slots:
         QCOMPARE(c->execute(QStringLiteral("SELECT COUNT(*) FROM Patient_Data..tbPatientPlan")).value(0).toInt(), 0);
     }
 
+    // No index is the leading part of another of its table (its columns,
+    // with their order and comparison, the first columns of the other): the
+    // longer one serves every search the shorter one would, and each index
+    // costs disk and time on every write. An index that keeps its columns
+    // unique, or covers only some rows, is no such part. Checked on a new
+    // database and on one made by an earlier version that held such an index.
+    void noIndexLeadsAnother_data()
+    {
+        QTest::addColumn<QString>("earlier");   // what the earlier version's file held
+        QTest::newRow("new database") << "";
+        QTest::newRow("upgraded database")
+            << "CREATE INDEX IF NOT EXISTS Bravik.ixRequestIDNum ON tbBravikRequest (IDNum);";
+    }
+    void noIndexLeadsAnother()
+    {
+        QFETCH(QString, earlier);
+        if (!earlier.isEmpty()) {
+            c->executeScript(earlier + QStringLiteral("PRAGMA Bravik.user_version = 7;"));
+            hisdb::ensureSchema(*c);
+        }
+        QStringList found;
+        int seen = 0;
+        for (const QString& db : SqliteConnection::databaseNames()) {
+            const Recordset tables = c->execute(QStringLiteral("SELECT name FROM %1.sqlite_master WHERE type = 'table'").arg(db));
+            for (int t = 0; t < tables.recordCount(); ++t) {
+                const QString table = tables.cell(t, 0).toString();
+                // Each index with its key columns ("column collation order").
+                QList<std::tuple<QString, bool, QStringList>> indexes;
+                const Recordset list = c->execute(QStringLiteral("SELECT name, \"unique\", partial FROM %1.pragma_index_list(?)").arg(db),
+                                                  {table});
+                for (int i = 0; i < list.recordCount(); ++i) {
+                    const QString index = list.cell(i, 0).toString();
+                    const Recordset info = c->execute(
+                        QStringLiteral("SELECT IFNULL(name, '(expression)') || ' ' || coll || ' ' || \"desc\" "
+                                       "FROM %1.pragma_index_xinfo(?) WHERE key ORDER BY seqno").arg(db),
+                        {index});
+                    QStringList columns;
+                    for (int k = 0; k < info.recordCount(); ++k)
+                        columns << info.cell(k, 0).toString();
+                    indexes.append({index, list.cell(i, 1).toInt() != 0 || list.cell(i, 2).toInt() != 0, columns});
+                    ++seen;
+                }
+                for (const auto& [shorter, kept, columns] : indexes)
+                    for (const auto& [longer, unused, others] : indexes)
+                        if (!kept && shorter != longer && columns.size() <= others.size() && others.mid(0, columns.size()) == columns)
+                            found << QStringLiteral("%1.%2 (%3) leads %4 (%5)")
+                                         .arg(db, shorter, columns.join(QStringLiteral(", ")), longer, others.join(QStringLiteral(", ")));
+            }
+        }
+        QVERIFY2(seen > 50, "the check reads the indexes of every database");
+        QVERIFY2(found.isEmpty(), qPrintable(found.join(QLatin1Char('\n'))));
+    }
+
     // Text columns get the server's comparison; a name that merely begins like
     // a type name (Char..., Text...) is not taken for one.
     void schemaScriptMarksOnlyTextTypes()
