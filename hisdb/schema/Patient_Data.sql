@@ -183,12 +183,18 @@ END;
 
 -- A visit replaced by INSERT OR REPLACE (or by an UPDATE OR REPLACE that
 -- gives another visit its number) is deleted without its delete trigger:
--- the patient it belonged to is noted before the write and that patient's
--- plan is made again after it. A note left by a write that replaced nothing
--- (OR IGNORE) only makes a plan again that was right.
+-- the patient it belonged to is noted before the write, and the note is
+-- taken off after it, which makes that patient's plan again. A note left by
+-- a write that replaced nothing (OR IGNORE) only makes a right plan again.
 CREATE TABLE IF NOT EXISTS tbPatientPlanRecheck (
     HospNum VARCHAR(8) NOT NULL PRIMARY KEY
 ) WITHOUT ROWID;
+CREATE TRIGGER IF NOT EXISTS trPlanRechecked AFTER DELETE ON tbPatientPlanRecheck BEGIN
+    DELETE FROM tbPatientPlan WHERE HospNum = OLD.HospNum;
+    INSERT INTO tbPatientPlan (HospNum, PlanAccount, LastName, FirstName, MiddleName)
+        SELECT HospNum, PlanAccount, LastName, FirstName, MiddleName FROM vwPatientPlan
+        WHERE HospNum = OLD.HospNum AND PlanAccount <> '';
+END;
 CREATE TRIGGER IF NOT EXISTS trPlanVisitReplacing BEFORE INSERT ON tbOutpatient BEGIN
     INSERT INTO tbPatientPlanRecheck (HospNum)
         SELECT x.HospNum FROM tbOutpatient x
@@ -202,18 +208,10 @@ CREATE TRIGGER IF NOT EXISTS trPlanVisitRenumbering BEFORE UPDATE OF IDNum ON tb
 END;
 CREATE TRIGGER IF NOT EXISTS trPlanVisitReplaced AFTER INSERT ON tbOutpatient
 WHEN EXISTS (SELECT 1 FROM tbPatientPlanRecheck) BEGIN
-    DELETE FROM tbPatientPlan WHERE HospNum IN (SELECT HospNum FROM tbPatientPlanRecheck);
-    INSERT INTO tbPatientPlan (HospNum, PlanAccount, LastName, FirstName, MiddleName)
-        SELECT HospNum, PlanAccount, LastName, FirstName, MiddleName FROM vwPatientPlan
-        WHERE HospNum IN (SELECT HospNum FROM tbPatientPlanRecheck) AND PlanAccount <> '';
     DELETE FROM tbPatientPlanRecheck;
 END;
 CREATE TRIGGER IF NOT EXISTS trPlanVisitRenumbered AFTER UPDATE OF IDNum ON tbOutpatient
 WHEN EXISTS (SELECT 1 FROM tbPatientPlanRecheck) BEGIN
-    DELETE FROM tbPatientPlan WHERE HospNum IN (SELECT HospNum FROM tbPatientPlanRecheck);
-    INSERT INTO tbPatientPlan (HospNum, PlanAccount, LastName, FirstName, MiddleName)
-        SELECT HospNum, PlanAccount, LastName, FirstName, MiddleName FROM vwPatientPlan
-        WHERE HospNum IN (SELECT HospNum FROM tbPatientPlanRecheck) AND PlanAccount <> '';
     DELETE FROM tbPatientPlanRecheck;
 END;
 
