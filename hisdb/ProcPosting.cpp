@@ -453,20 +453,21 @@ ProcResult listOfCharges(Connection& conn, const QVariantList& args)
     const bool receivable = arg(args, 1) == QLatin1String("1");
     QVariantList params = name.params;
     params << (receivable ? QStringLiteral("1") : QStringLiteral("0"));
-    const QString chosen = QStringLiteral("COALESCE(r.Status, '') = '' AND %1 AND (? = '0' OR COALESCE(r.AccountNum, '') <> '')")
-                               .arg(name.sql);
+    // A request lists once for each company of its account (several
+    // companies may share one): the count reads the same rows as the list.
+    const QString from =
+        QStringLiteral("FROM Bravik..tbBravikRequest r "
+                       "LEFT JOIN Patient_Data..tbMaster m ON m.HospNum = r.HospNum "
+                       "LEFT JOIN Build_file..tbCoCompany co ON co.Accountnum = r.AccountNum "
+                       "WHERE COALESCE(r.Status, '') = '' AND %1 AND (? = '0' OR COALESCE(r.AccountNum, '') <> '')")
+            .arg(name.sql);
     return single(limitedList(
         conn,
         QStringLiteral("SELECT r.LastName, r.FirstName, r.MiddleName, r.ControlNum, r.HospNum, r.IDNum, "
                        " COALESCE(m.Sex, '') AS Sex, COALESCE(co.Company, '') AS Company, r.PackageID AS Package, "
-                       " strftime('%m/%d/%Y', r.TransDate) AS [Date Posted] "
-                       "FROM Bravik..tbBravikRequest r "
-                       "LEFT JOIN Patient_Data..tbMaster m ON m.HospNum = r.HospNum "
-                       "LEFT JOIN Build_file..tbCoCompany co ON co.Accountnum = r.AccountNum "
-                       "WHERE %1 "
-                       "ORDER BY r.LastName, r.FirstName, r.MiddleName, r.TransDate DESC").arg(chosen),
-        params, QStringLiteral("SELECT COUNT(*) FROM Bravik..tbBravikRequest r WHERE %1").arg(chosen), params,
-        QStringLiteral("Type more of the last name to narrow the search.")));
+                       " strftime('%m/%d/%Y', r.TransDate) AS [Date Posted] %1 "
+                       "ORDER BY r.LastName, r.FirstName, r.MiddleName, r.TransDate DESC").arg(from),
+        params, QStringLiteral("SELECT COUNT(*) ") + from, params, kTypeMoreOfTheName));
 }
 
 // spBrv_GetRequestingDoctor (ID number): the doctor and account of the

@@ -40,8 +40,10 @@ CREATE TABLE IF NOT EXISTS tbBravikRequest (
     CancelledBy VARCHAR(10),
     CancelDate  DATETIME
 );
-CREATE INDEX IF NOT EXISTS ixRequestIDNum ON tbBravikRequest (IDNum);
--- The control number of a registration's active request, from the index alone.
+-- A registration's requests, and the control number of its active one from
+-- the index alone (the index on the registration alone that it begins with
+-- is dropped).
+DROP INDEX IF EXISTS ixRequestIDNum;
 CREATE INDEX IF NOT EXISTS ixRequestSearch ON tbBravikRequest (IDNum, Status, ControlNum);
 -- A patient's requests with their status, date, account and control number,
 -- from the index alone: the searches by name walk the patients and seek their

@@ -181,6 +181,40 @@ CREATE TRIGGER IF NOT EXISTS trPlanPatientDeleted AFTER DELETE ON tbMaster BEGIN
     DELETE FROM tbPatientPlan WHERE HospNum = OLD.HospNum;
 END;
 
+-- A visit replaced by INSERT OR REPLACE (or by an UPDATE OR REPLACE that
+-- gives another visit its number) is deleted without its delete trigger:
+-- the patient it belonged to is noted before the write, and the note is
+-- taken off after it, which makes that patient's plan again. A note left by
+-- a write that replaced nothing (OR IGNORE) only makes a right plan again.
+CREATE TABLE IF NOT EXISTS tbPatientPlanRecheck (
+    HospNum VARCHAR(8) NOT NULL PRIMARY KEY
+) WITHOUT ROWID;
+CREATE TRIGGER IF NOT EXISTS trPlanRechecked AFTER DELETE ON tbPatientPlanRecheck BEGIN
+    DELETE FROM tbPatientPlan WHERE HospNum = OLD.HospNum;
+    INSERT INTO tbPatientPlan (HospNum, PlanAccount, LastName, FirstName, MiddleName)
+        SELECT HospNum, PlanAccount, LastName, FirstName, MiddleName FROM vwPatientPlan
+        WHERE HospNum = OLD.HospNum AND PlanAccount <> '';
+END;
+CREATE TRIGGER IF NOT EXISTS trPlanVisitReplacing BEFORE INSERT ON tbOutpatient BEGIN
+    INSERT INTO tbPatientPlanRecheck (HospNum)
+        SELECT x.HospNum FROM tbOutpatient x
+        WHERE x.IDNum = NEW.IDNum AND NOT EXISTS (SELECT 1 FROM tbPatientPlanRecheck y WHERE y.HospNum = x.HospNum);
+END;
+CREATE TRIGGER IF NOT EXISTS trPlanVisitRenumbering BEFORE UPDATE OF IDNum ON tbOutpatient BEGIN
+    INSERT INTO tbPatientPlanRecheck (HospNum)
+        SELECT x.HospNum FROM tbOutpatient x
+        WHERE x.IDNum = NEW.IDNum AND x.rowid <> OLD.rowid
+          AND NOT EXISTS (SELECT 1 FROM tbPatientPlanRecheck y WHERE y.HospNum = x.HospNum);
+END;
+CREATE TRIGGER IF NOT EXISTS trPlanVisitReplaced AFTER INSERT ON tbOutpatient
+WHEN EXISTS (SELECT 1 FROM tbPatientPlanRecheck) BEGIN
+    DELETE FROM tbPatientPlanRecheck;
+END;
+CREATE TRIGGER IF NOT EXISTS trPlanVisitRenumbered AFTER UPDATE OF IDNum ON tbOutpatient
+WHEN EXISTS (SELECT 1 FROM tbPatientPlanRecheck) BEGIN
+    DELETE FROM tbPatientPlanRecheck;
+END;
+
 -- Number counters: the last number handed out per kind ('HospNum', 'OPDNum',
 -- 'RequestNum', 'RefNum'). Numbers are drawn by the numbering procedures only.
 CREATE TABLE IF NOT EXISTS tbNumbering (

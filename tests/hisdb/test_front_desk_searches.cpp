@@ -300,6 +300,57 @@ private slots:
         }
     }
 
+    // Additional Charges lists a request once for each company of its
+    // account, and two companies may share an account (spelled in other
+    // letters): a list cut at its limit says how many rows it would list,
+    // as the earlier statement lists them, not how many requests it found.
+    void additionalChargesCountTheRowsTheyWouldList_data()
+    {
+        QTest::addColumn<QString>("receivable");
+        QTest::addColumn<int>("shared");     // SANTOS's requests on the account of two companies
+        QTest::addColumn<int>("own");        // on the account of one company
+        QTest::addColumn<int>("personal");   // on no account
+        QTest::addColumn<qint64>("found");
+        QTest::newRow("two rows a request, one request past the limit") << "0" << 5001 << 0 << 0 << qint64(10002);
+        QTest::newRow("two rows a request, the limit itself") << "0" << 5000 << 0 << 0 << qint64(10000);
+        QTest::newRow("one row for each other request") << "0" << 4999 << 1 << 2 << qint64(10001);
+        QTest::newRow("receivables leave out the personal ones") << "1" << 5000 << 1 << 3 << qint64(10001);
+        QTest::newRow("receivables within the limit") << "1" << 4999 << 1 << 3 << qint64(9999);
+    }
+    void additionalChargesCountTheRowsTheyWouldList()
+    {
+        QFETCH(QString, receivable);
+        QFETCH(int, shared);
+        QFETCH(int, own);
+        QFETCH(int, personal);
+        QFETCH(qint64, found);
+        QCOMPARE(hisdb::listLimit(), hisdb::kListLimit);
+        TestDb at;
+        at.exec("INSERT INTO Build_file..tbCoCompany (CompanyID, Company, Accountnum, Class, Status) VALUES "
+                "('DAST', 'DASTREL MINING', 'C2', '', 'A'), ('DASX', 'DASTREL EXPORTS', 'c2', '', 'A'), "
+                "('LISO', 'LISOMA FOODS', 'L1', '', 'A')");
+        at.exec("INSERT INTO Patient_Data..tbMaster (HospNum, LastName, FirstName, Sex) VALUES ('H1', 'SANTOS', 'ANA', 'F')");
+        int from = 0;
+        for (const auto& [count, account] : {std::pair{shared, "C2"}, std::pair{own, "L1"}, std::pair{personal, ""}}) {
+            if (count == 0)
+                continue;
+            at.exec("WITH RECURSIVE n(i) AS (SELECT ? UNION ALL SELECT i + 1 FROM n WHERE i < ?) "
+                    "INSERT INTO Bravik..tbBravikRequest (HospNum, IDNum, ControlNum, LastName, FirstName, AccountNum, "
+                    " PackageID, TransDate, Status) "
+                    "SELECT 'H1', 'I' || i || 'B', 'C-' || i, 'SANTOS', 'ANA', ?, 'PE01', "
+                    " datetime('2026-01-01', '+' || i || ' minutes'), '' FROM n",
+                    {from + 1, from + count, QString::fromLatin1(account)});
+            from += count;
+        }
+        // the earlier statement lists that many rows
+        QCOMPARE(qint64(at.exec(kOldListOfCharges, {"SANTOS", receivable}).recordCount()), found);
+        const Recordset rs = at.conn().call("Bravik..spBravik_ListofCharges", {"SANTOS", receivable});
+        QCOMPARE(rs.recordCount(), qMin<qint64>(found, hisdb::kListLimit));
+        QCOMPARE(rs.isCut(), found > hisdb::kListLimit);
+        if (rs.isCut())
+            QCOMPARE(countedFound(rs), found);
+    }
+
     // The fixture shows what it is meant to: names found in every spelling,
     // wildcards that still act as wildcards, and one row found by two ways.
     void theFixtureHoldsTheCasesThatMatter()

@@ -36,6 +36,9 @@ const QList<Search>& searches()
     static const QList<Search> list{
         {"Bravik..spBrv_SearchPatient_New", "last name", {"0", "{last}", "", "-", "-", "O", "0"}},
         {"Bravik..spBrv_SearchPatient_New", "last and first name", {"2", "{last}", "{first}", "-", "-", "O", "0"}},
+        {"Bravik..spBrv_SearchPatient_New", "first name", {"2", "", "{first}", "-", "-", "O", "0"}},
+        {"Bravik..spBrv_SearchPatient_New", "first name, receivables", {"2", "", "{first}", "-", "-", "O", "1"}},
+        {"Bravik..spBrv_SearchPatient_New", "first name, in-patients", {"2", "", "{first}", "-", "-", "I", "0"}},
         {"Bravik..spBrv_SearchPatient_New", "hospital number", {"0", "-", "", "{hosp}", "-", "O", "0"}},
         {"Bravik..spBrv_SearchPatient_New", "control number", {"1", "-", "", "-", "{control}", "O", "0"}},
         {"Bravik..spBrv_SearchPatient_New", "last name contains", {"5", "{last}", "", "-", "-", "O", "0"}},
@@ -51,6 +54,7 @@ const QList<Search>& searches()
         {"Bravik..spBrv_SearchRequestForResult", "empty", {"0", "", "", "-", "-", ""}},
         {"Bravik..spBrv_SearchRequestForResult", "last name contains", {"5", "{last}", "", "-", "-", ""}},
         {"Bravik..spBrv_SearchRequestForResult", "last and first name", {"2", "{last}", "{first}", "-", "-", ""}},
+        {"Bravik..spBrv_SearchRequestForResult", "first name", {"2", "", "{first}", "-", "-", ""}},
         {"Bravik..spBrv_SearchRequest", "company", {"3", "", "", "", "", "{company}"}},
         {"Bravik..spBrv_SearchRequest", "company and last name", {"4", "{last}", "", "", "", "{company}"}},
         {"Bravik..spBrv_SearchRequest", "Kelvadon", {"3", "", "", "", "", ""}},
@@ -58,6 +62,7 @@ const QList<Search>& searches()
         {"Bravik..spBrv_SearchRequest", "Kelvadon by last name", {"4", "{last}", "", "", "", ""}},
         {"Bravik..spBrv_SearchOutPatient", "last name", {"0", "{last}", "", "-", ""}},
         {"Bravik..spBrv_SearchOutPatient", "last and first name", {"2", "{last}", "{first}", "-", ""}},
+        {"Bravik..spBrv_SearchOutPatient", "first name", {"2", "", "{first}", "-", ""}},
         {"Bravik..spBrv_SearchOutPatient", "hospital number", {"0", "-", "", "{hosp}", ""}},
         {"Bravik..spBrv_SearchOutPatient", "company", {"2", "-", "", "-", "{account}"}},
         {"Bravik..spBrv_SearchOutPatient", "empty", {"0", "", "", "-", ""}},
@@ -96,6 +101,7 @@ const QList<Search>& searches()
         {"Bravik..spBrv_SearchResult", "hospital number", {"0", "-", "-", "{hosp}", "-", "-"}},
         {"Bravik..spBrv_SearchResult", "control number", {"1", "-", "-", "-", "{control}", "-"}},
         {"Bravik..spBrv_SearchResult", "last and first name", {"2", "{last}", "{first}", "-", "-", "-"}},
+        {"Bravik..spBrv_SearchResult", "first name", {"2", "-", "{first}", "-", "-", "-"}},
         {"Bravik..spBrv_SearchResult", "company", {"3", "-", "-", "-", "-", "{account}"}},
         {"Bravik..spBrv_SearchResult", "general results", {"4", "-", "-", "{hosp}", "-", "-"}},
         {"Bravik..spBrv_SearchResult", "Taiwan results", {"8", "-", "-", "{hosp}", "-", "-"}},
@@ -132,6 +138,7 @@ const QList<Search>& searches()
         {"Patient_Data..sp_Adm_ValidateLastName", "last name", {"{last}"}},
         {"Patient_Data..sp_AOPD_MasterPatientSearch", "last name", {"{last}", "", ""}},
         {"Patient_Data..sp_AOPD_MasterPatientSearch", "all three names", {"{last}", "{first}", "{middle}"}},
+        {"Patient_Data..sp_AOPD_MasterPatientSearch", "first name", {"", "{first}", ""}},
         {"Patient_Data..sp_AOPD_MasterPatientSearch", "empty", {"", "", ""}},
         {"Patient_Data..sp_AOPD_MasterPatientSearch_ByHospNum", "hospital number", {"{hosp}"}},
         {"Patient_Data..sp_aopd_Check_if_admitted_today", "hospital number and day", {"{hosp}", "{date}"}},
@@ -470,6 +477,8 @@ private slots:
         add("inquiry, last and first name", "Bravik..spBrv_SearchResult", {"2", letter, first, "-", "-", "-"});
         add("inquiry, company", "Bravik..spBrv_SearchResult", {"3", "-", "-", "-", "-", account});
         add("package, one letter", "Bravik..spBrv_SearchPatient_New", {"0", letter, "", "-", "-", "O", "0"});
+        add("package, first name", "Bravik..spBrv_SearchPatient_New", {"2", "", first, "-", "-", "O", "0"});
+        add("out-patients, first name", "Bravik..spBrv_SearchOutPatient", {"2", "", first, "-", ""});
         add("package, company", "Bravik..spBrv_SearchByCompany", {account});
         add("result entry, one letter", "Bravik..spBrv_SearchRequestForResult", {"0", letter, "", "-", "-", ""});
         add("result entry, company", "Bravik..spBrv_SearchRequest", {"3", "", "", "", "", account});

@@ -242,6 +242,32 @@ private slots:
                                          << QStringList{"H2=A1", "H3=A2"};
         QTest::newRow("new patient") << "INSERT INTO Patient_Data..tbMaster (HospNum, LastName, AccountNum) VALUES ('H4', 'ABAD', 'A4')"
                                      << QStringList{"H1=A3", "H2=A1", "H3=A2", "H4=A4"};
+        // A REPLACE deletes the row it replaces without the delete trigger.
+        QTest::newRow("visit replaced by another patient's")
+            << "INSERT OR REPLACE INTO Patient_Data..tbOutpatient (IDNum, HospNum, AdmDate, AccountNum, HospPlan)"
+               " VALUES ('V1', 'H3', '2026-02-01 09:00:00', 'A9', 'C')"
+            << QStringList{"H1=A1", "H2=A1", "H3=A9"};
+        QTest::newRow("visit replaced by its own patient's")
+            << "REPLACE INTO Patient_Data..tbOutpatient (IDNum, HospNum, AdmDate, AccountNum, HospPlan)"
+               " VALUES ('v1', 'H1', '2026-02-01 09:00:00', 'A8', 'C')"
+            << QStringList{"H1=A8", "H2=A1", "H3=A2"};
+        QTest::newRow("every visit replaced by one patient's")
+            << "INSERT OR REPLACE INTO Patient_Data..tbOutpatient (IDNum, HospNum, AdmDate, AccountNum, HospPlan)"
+               " SELECT IDNum, 'H3', AdmDate, 'A9', 'C' FROM Patient_Data..tbOutpatient"
+            << QStringList{"H1=A1", "H3=A9"};
+        QTest::newRow("visit given the number of another patient's")
+            << "UPDATE OR REPLACE Patient_Data..tbOutpatient SET IDNum = 'V1' WHERE IDNum = 'V2'"
+            << QStringList{"H1=A1", "H2=A1", "H3=A2"};
+        QTest::newRow("visit kept by OR IGNORE")
+            << "INSERT OR IGNORE INTO Patient_Data..tbOutpatient (IDNum, HospNum, AdmDate, AccountNum, HospPlan)"
+               " VALUES ('V1', 'H3', '2026-02-01 09:00:00', 'A9', 'C')"
+            << QStringList{"H1=A3", "H2=A1", "H3=A2"};
+        QTest::newRow("patient replaced")
+            << "INSERT OR REPLACE INTO Patient_Data..tbMaster (HospNum, LastName, AccountNum) VALUES ('H3', 'ROXAS', 'A6')"
+            << QStringList{"H1=A3", "H2=A1", "H3=A6"};
+        QTest::newRow("patient given the number of another")
+            << "UPDATE OR REPLACE Patient_Data..tbMaster SET HospNum = 'H3' WHERE HospNum = 'H1'"
+            << QStringList{"H2=A1", "H3=A1"};
     }
     void planTableFollowsEveryChange()
     {
@@ -275,6 +301,9 @@ private slots:
             "DROP TRIGGER Patient_Data.trPlanNewVisit; DROP TRIGGER Patient_Data.trPlanVisitChanged;"
             "DROP TRIGGER Patient_Data.trPlanVisitDeleted; DROP TRIGGER Patient_Data.trPlanNewPatient;"
             "DROP TRIGGER Patient_Data.trPlanPatientChanged; DROP TRIGGER Patient_Data.trPlanPatientDeleted;"
+            "DROP TRIGGER Patient_Data.trPlanVisitReplacing; DROP TRIGGER Patient_Data.trPlanVisitRenumbering;"
+            "DROP TRIGGER Patient_Data.trPlanVisitReplaced; DROP TRIGGER Patient_Data.trPlanVisitRenumbered;"
+            "DROP TABLE Patient_Data.tbPatientPlanRecheck;"
             "DROP TABLE Patient_Data.tbPatientPlan; DROP VIEW Patient_Data.vwPatientPlan;"
             "INSERT INTO Patient_Data.tbMaster (HospNum, LastName, AccountNum) VALUES ('U1', 'UY', 'A1'), ('U2', 'UY', NULL);"
             "INSERT INTO Patient_Data.tbOutpatient (IDNum, HospNum, AdmDate, AccountNum, HospPlan)"
@@ -289,6 +318,59 @@ private slots:
                  QStringLiteral("A5"));
         c->executeScript(QStringLiteral("DELETE FROM Patient_Data.tbOutpatient; DELETE FROM Patient_Data.tbMaster;"));
         QCOMPARE(c->execute(QStringLiteral("SELECT COUNT(*) FROM Patient_Data..tbPatientPlan")).value(0).toInt(), 0);
+    }
+
+    // No index is the leading part of another of its table (its columns,
+    // with their order and comparison, the first columns of the other): the
+    // longer one serves every search the shorter one would, and each index
+    // costs disk and time on every write. An index that keeps its columns
+    // unique, or covers only some rows, is no such part. Checked on a new
+    // database and on one made by an earlier version that held such an index.
+    void noIndexLeadsAnother_data()
+    {
+        QTest::addColumn<QString>("earlier");   // what the earlier version's file held
+        QTest::newRow("new database") << "";
+        QTest::newRow("upgraded database")
+            << "CREATE INDEX IF NOT EXISTS Bravik.ixRequestIDNum ON tbBravikRequest (IDNum);";
+    }
+    void noIndexLeadsAnother()
+    {
+        QFETCH(QString, earlier);
+        if (!earlier.isEmpty()) {
+            c->executeScript(earlier + QStringLiteral("PRAGMA Bravik.user_version = 7;"));
+            hisdb::ensureSchema(*c);
+        }
+        QStringList found;
+        int seen = 0;
+        for (const QString& db : SqliteConnection::databaseNames()) {
+            const Recordset tables = c->execute(QStringLiteral("SELECT name FROM %1.sqlite_master WHERE type = 'table'").arg(db));
+            for (int t = 0; t < tables.recordCount(); ++t) {
+                const QString table = tables.cell(t, 0).toString();
+                // Each index with its key columns ("column collation order").
+                QList<std::tuple<QString, bool, QStringList>> indexes;
+                const Recordset list = c->execute(QStringLiteral("SELECT name, \"unique\", partial FROM %1.pragma_index_list(?)").arg(db),
+                                                  {table});
+                for (int i = 0; i < list.recordCount(); ++i) {
+                    const QString index = list.cell(i, 0).toString();
+                    const Recordset info = c->execute(
+                        QStringLiteral("SELECT IFNULL(name, '(expression)') || ' ' || coll || ' ' || \"desc\" "
+                                       "FROM %1.pragma_index_xinfo(?) WHERE key ORDER BY seqno").arg(db),
+                        {index});
+                    QStringList columns;
+                    for (int k = 0; k < info.recordCount(); ++k)
+                        columns << info.cell(k, 0).toString();
+                    indexes.append({index, list.cell(i, 1).toInt() != 0 || list.cell(i, 2).toInt() != 0, columns});
+                    ++seen;
+                }
+                for (const auto& [shorter, kept, columns] : indexes)
+                    for (const auto& [longer, unused, others] : indexes)
+                        if (!kept && shorter != longer && columns.size() <= others.size() && others.mid(0, columns.size()) == columns)
+                            found << QStringLiteral("%1.%2 (%3) leads %4 (%5)")
+                                         .arg(db, shorter, columns.join(QStringLiteral(", ")), longer, others.join(QStringLiteral(", ")));
+            }
+        }
+        QVERIFY2(seen > 50, "the check reads the indexes of every database");
+        QVERIFY2(found.isEmpty(), qPrintable(found.join(QLatin1Char('\n'))));
     }
 
     // Text columns get the server's comparison; a name that merely begins like
