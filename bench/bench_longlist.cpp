@@ -21,6 +21,7 @@
 // that every run replaces a list as a person's second search does. Last,
 // the resident memory before the large company is listed once more, with
 // its list, and after the small company's list has replaced it.
+#include "bench/support/BenchFailure.h"
 #include "core/Globals.h"
 #include "general_results/GeneralResultsWindows.h"
 #include "general_results/frmSearchResult.h"
@@ -192,6 +193,7 @@ int main(int argc, char** argv)
     parser.addOption(patientsOpt);
     parser.addOption(runsOpt);
     parser.process(app);
+    benchfail::endOnMessageBox("bench_longlist");
     const int patients = std::max(1, parser.value(patientsOpt).toInt());
     const int runs = std::max(1, parser.value(runsOpt).toInt());
 

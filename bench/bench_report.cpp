@@ -22,6 +22,7 @@
 // schema is brought up to date: use a copy of a shared one); without, it
 // generates the search benchmark's patients first, into --keep FOLDER when
 // given, so that later runs can take it with --db.
+#include "bench/support/BenchFailure.h"
 #include "bench/support/SearchDatabase.h"
 #include "hisdb/HisDb.h"
 #include "platform/db/SqliteConnection.h"
@@ -46,6 +47,8 @@
 #include <cstdio>
 
 namespace {
+
+const char* const kProgram = "bench_report";
 
 const char* kTemplate = R"(<?xml version="1.0" encoding="UTF-8"?>
 <report title="Daily Transaction Report">
@@ -341,6 +344,11 @@ int runMonth(const QCommandLineParser& cli)
     const bool generateNew = folder.isEmpty();
     if (generateNew)
         folder = cli.isSet(QStringLiteral("keep")) ? cli.value(QStringLiteral("keep")) : QDir(temp.path()).filePath(QStringLiteral("db"));
+    else
+        benchfail::requireDatabase(kProgram, folder);
+    // The PDFs go into --keep beside a kept database: the folder is made first.
+    const QString out = cli.isSet(QStringLiteral("keep")) && !generateNew ? cli.value(QStringLiteral("keep")) : temp.path();
+    benchfail::makeFolder(kProgram, out);
     SqliteConnection conn(folder);
     hisdb::ensureSchema(conn);
     if (generateNew) {
@@ -359,7 +367,6 @@ int runMonth(const QCommandLineParser& cli)
                                      "AND IDNum LIKE '%B'")),
                 count(QStringLiteral("SELECT COUNT(*) FROM Patient_Data..tbOutpatient WHERE AdmDate >= ? AND AdmDate < ?")));
     const QString hospital = QStringLiteral("VELMORA GENERAL HOSPITAL"), address = QStringLiteral("1 HOSPITAL ROAD");
-    const QString out = cli.isSet(QStringLiteral("keep")) && !generateNew ? cli.value(QStringLiteral("keep")) : temp.path();
     runMonthReport(conn, QStringLiteral("Daily Transaction"), QStringLiteral("ReportDailyTransaction"),
                    {hospital, address, from, to, QStringLiteral("O")}, false, QDir(out).filePath(QStringLiteral("month-transactions.pdf")));
     runMonthReport(conn, QStringLiteral("Census (Company)"), QStringLiteral("ReportCensusPerCompanyALL"), {hospital, address, from, to},
@@ -389,6 +396,7 @@ int main(int argc, char** argv)
     cli.addOption({QStringLiteral("begin"), QStringLiteral("First day of the month for --month."), QStringLiteral("mm/dd/yyyy"),
                    QStringLiteral("03/01/2024")});
     cli.process(app);
+    benchfail::endOnMessageBox(kProgram);
 
     if (cli.isSet(QStringLiteral("month"))) {
         try {
@@ -405,7 +413,7 @@ int main(int argc, char** argv)
     const int runs = qMax(1, cli.value(QStringLiteral("runs")).toInt());
     QTemporaryDir temp;
     const QString outFolder = cli.isSet(QStringLiteral("keep")) ? cli.value(QStringLiteral("keep")) : temp.path();
-    QDir().mkpath(outFolder);
+    benchfail::makeFolder(kProgram, outFolder);
 
     try {
         hisdb::registerProcedures();
@@ -426,6 +434,7 @@ int main(int argc, char** argv)
             for (const QString& s : cli.value(QStringLiteral("sizes")).split(QLatin1Char(','), Qt::SkipEmptyParts))
                 sizes << s.toInt();
         } else if (cli.isSet(QStringLiteral("db"))) {
+            benchfail::requireDatabase(kProgram, cli.value(QStringLiteral("db")));
             conn = std::make_unique<SqliteConnection>(cli.value(QStringLiteral("db")));
             hisdb::ensureSchema(*conn);
             sizes << 0;   // whatever the database holds

@@ -19,6 +19,7 @@
 // database made by an earlier --keep (no generation). --budget bounds the
 // seconds of program time spent on one search (at least one call is
 // timed); --limit stops a single call after that many seconds.
+#include "bench/support/BenchFailure.h"
 #include "tests/support/QueryChecks.h"
 #include "tests/support/TapConnection.h"
 #include "bench/support/SearchCases.h"
@@ -157,6 +158,8 @@ int main(int argc, char** argv)
     const bool generateNew = folder.isEmpty();
     if (generateNew)
         folder = parser.isSet("keep") ? parser.value("keep") : tmp.filePath("db");
+    else
+        benchfail::requireDatabase("bench_search", folder);
     SqliteConnection conn(folder);
     hisdb::ensureSchema(conn);
     sqlite3* db = conn.handle();

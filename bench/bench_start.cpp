@@ -10,6 +10,7 @@
 //
 // Then, in this process: what opening the database costs (the files opened
 // and checked, the schema and the cipher check of every start).
+#include "bench/support/BenchFailure.h"
 #include "app/Startup.h"
 #include "bench/bare/StartPhases.h"
 #include "core/MainBackground.h"
@@ -34,6 +35,7 @@ int programChild(int argc, char** argv)
 {
     QApplication app(argc, argv);
     phase("application");
+    benchfail::endOnMessageBox("bench_start");
     FirstPaint watch("frmLogin");
     app.installEventFilter(&watch);
     QApplication::setApplicationName(QStringLiteral("Velmora"));

@@ -10,6 +10,7 @@
 // median of the later ones: the first pays for loading the form's code and
 // fonts once. The general examination's "Save and Print" is timed too, from
 // the click to the viewer's first frame with the printed form.
+#include "bench/support/BenchFailure.h"
 #include "core/Globals.h"
 #include "platform/ui/ModalHost.h"
 #include "tests/support/AllWindows.h"
@@ -145,6 +146,7 @@ int main(int argc, char** argv)
     parser.addOption(runsOpt);
     parser.addOption(filterOpt);
     parser.process(app);
+    benchfail::endOnMessageBox("bench_windows");
     const int runs = std::max(1, parser.value(runsOpt).toInt());
     const QString filter = parser.value(filterOpt);
 
@@ -152,6 +154,7 @@ int main(int argc, char** argv)
     std::printf("| window | reached by | first opening (ms) | later openings, median (ms) |\n");
     std::printf("|---|---|---:|---:|\n");
     int slow = 0;
+    QStringList failed;   // windows not reached or never painted
     for (const WindowRoute& route : allWindowRoutes()) {
         if (!filter.isEmpty() && !route.label.contains(filter, Qt::CaseInsensitive))
             continue;
@@ -168,6 +171,7 @@ int main(int argc, char** argv)
         }
         if (first < 0) {
             std::printf("| %s | %s | not reached | |\n", qPrintable(route.window), qPrintable(route.label));
+            failed << route.label;
             continue;
         }
         const double med = median(later);
@@ -183,12 +187,16 @@ int main(int argc, char** argv)
         QList<double> times;
         for (int i = 0; i <= runs; ++i)
             openRoute(route, [&](QDialog* w) { times << saveAndPrintMs(w); });
-        if (!times.isEmpty()) {
+        if (times.isEmpty() || times.contains(-1))
+            failed << QStringLiteral("Inquiry/Update > result > Save and Print");
+        else {
             const double first = times.takeFirst();
             std::printf("| frmReportView | Inquiry/Update > result > Save and Print | %.0f | %.0f |\n", first,
                         median(times));
         }
     }
     std::printf("\nwindows at or over 200 ms: %d\n", slow);
+    if (!failed.isEmpty())
+        benchfail::fail("bench_windows", QStringLiteral("not reached or never painted: ") + failed.join(QStringLiteral("; ")));
     return 0;
 }

@@ -149,20 +149,28 @@ double generate(SqliteConnection& conn, int patients)
     for (const QString& name : SqliteConnection::databaseNames())
         exec(db, QStringLiteral("PRAGMA %1.synchronous = OFF").arg(name));
 
-    // Loading without the secondary indexes is several times faster; the
-    // schema script makes them again afterwards (below).
+    // Loading without the secondary indexes and the triggers is several times
+    // faster: the plan triggers would look each patient's visits up once per
+    // row loaded (with the indexes gone, by reading every visit). The schema
+    // scripts make them again afterwards (below), and with the triggers absent
+    // they fill the kept plans once, in one statement, as the upgrade that
+    // made the triggers did.
     sqlite3_stmt* st = nullptr;
     check(sqlite3_prepare_v2(db,
-                             "SELECT 'Patient_Data.' || name FROM Patient_Data.sqlite_master WHERE type = 'index' AND sql IS NOT NULL "
-                             "UNION ALL SELECT 'Bravik.' || name FROM Bravik.sqlite_master WHERE type = 'index' AND sql IS NOT NULL",
+                             "SELECT type, 'Patient_Data.' || name FROM Patient_Data.sqlite_master "
+                             "WHERE type IN ('index', 'trigger') AND sql IS NOT NULL "
+                             "UNION ALL SELECT type, 'Bravik.' || name FROM Bravik.sqlite_master "
+                             "WHERE type IN ('index', 'trigger') AND sql IS NOT NULL",
                              -1, &st, nullptr),
           db, "indexes");
-    QStringList indexes;
+    QStringList drops;
     while (sqlite3_step(st) == SQLITE_ROW)
-        indexes << QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, 0)));
+        drops << QStringLiteral("DROP %1 %2").arg(QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, 0))).toUpper(),
+                                                  QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, 1))));
     sqlite3_finalize(st);
-    for (const QString& ix : indexes)
-        exec(db, QStringLiteral("DROP INDEX ") + ix);
+    for (const QString& drop : drops)
+        exec(db, drop);
+    exec(db, QStringLiteral("DELETE FROM Patient_Data.tbPatientPlan"));
 
     exec(db, QStringLiteral("BEGIN"));
     masterFiles(db);
@@ -305,7 +313,7 @@ double generate(SqliteConnection& conn, int patients)
     // The program's indexes, made by its own schema scripts (every statement
     // of which is "IF NOT EXISTS"). ensureSchema would not do it: it runs the
     // scripts only when a file's schema version differs, and here none does.
-    std::fprintf(stderr, "  indexes...\n");
+    std::fprintf(stderr, "  rows loaded in %.1f s; indexes, kept plans and triggers...\n", t.elapsed() / 1000.0);
     for (const QString& name : {QStringLiteral("Patient_Data"), QStringLiteral("Bravik")})
         conn.executeScript(hisdb::schemaScript(name));
     // No ANALYZE: the program never gathers statistics, so its planner works

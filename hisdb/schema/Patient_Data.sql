@@ -139,12 +139,16 @@ CREATE TABLE IF NOT EXISTS tbPatientPlan (
     FirstName   VARCHAR(30),
     MiddleName  VARCHAR(30)
 ) WITHOUT ROWID;
-CREATE INDEX IF NOT EXISTS ixPatientPlanNames ON tbPatientPlan (PlanAccount, LastName, FirstName, MiddleName, HospNum);
--- Filled once, by the upgrade that makes the triggers.
+-- Filled once, by the upgrade that makes the triggers, in one statement:
+-- each patient's latest visit is read from ixOutpatientLatest (made above),
+-- the rows go in in the order of the table's key, and the name index is
+-- built after them from the sorted rows rather than row by row.
 INSERT OR REPLACE INTO tbPatientPlan (HospNum, PlanAccount, LastName, FirstName, MiddleName)
     SELECT HospNum, PlanAccount, LastName, FirstName, MiddleName FROM vwPatientPlan
     WHERE PlanAccount <> ''
-      AND NOT EXISTS (SELECT 1 FROM Patient_Data.sqlite_master WHERE type = 'trigger' AND name = 'trPlanNewVisit');
+      AND NOT EXISTS (SELECT 1 FROM Patient_Data.sqlite_master WHERE type = 'trigger' AND name = 'trPlanNewVisit')
+    ORDER BY HospNum;
+CREATE INDEX IF NOT EXISTS ixPatientPlanNames ON tbPatientPlan (PlanAccount, LastName, FirstName, MiddleName, HospNum);
 CREATE TRIGGER IF NOT EXISTS trPlanNewVisit AFTER INSERT ON tbOutpatient BEGIN
     DELETE FROM tbPatientPlan WHERE HospNum = NEW.HospNum;
     INSERT INTO tbPatientPlan (HospNum, PlanAccount, LastName, FirstName, MiddleName)

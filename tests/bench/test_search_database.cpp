@@ -12,6 +12,8 @@
 #include "tests/support/Skips.h"
 #include <QTemporaryDir>
 #include <QtTest>
+#include <cstring>
+#include <sqlite3.h>
 
 class TestSearchDatabase : public QObject {
     Q_OBJECT
@@ -55,6 +57,46 @@ private slots:
                  qPrintable(steps.join('\n')));
     }
 
+    // The rows are loaded with the plan triggers absent: with the indexes
+    // gone, each trigger run read every visit, and the load grew with the
+    // square of the patients. The kept plans are filled once after the load
+    // (their rows are checked below) and the triggers are back.
+    void loadsWithoutRunningThePlanTriggers()
+    {
+        QTemporaryDir dir;
+        SqliteConnection conn(dir.filePath(QStringLiteral("db")));
+        hisdb::ensureSchema(conn);
+        const QString triggersSql = QStringLiteral("SELECT name, sql FROM Patient_Data.sqlite_master WHERE type = 'trigger' ORDER BY name");
+        const Recordset triggers = conn.execute(triggersSql);
+        QVERIFY(triggers.recordCount() > 0);
+
+        // SQLite reports each trigger program it starts as "-- TRIGGER name".
+        QStringList ran;
+        sqlite3_trace_v2(
+            conn.handle(), SQLITE_TRACE_STMT,
+            [](unsigned, void* context, void*, void* text) {
+                const char* sql = static_cast<const char*>(text);
+                if (std::strncmp(sql, "-- TRIGGER", 10) == 0)
+                    static_cast<QStringList*>(context)->append(QString::fromUtf8(sql));
+                return 0;
+            },
+            &ran);
+        searchdb::generate(conn, 300);
+        sqlite3_trace_v2(conn.handle(), 0, nullptr, nullptr);
+        ran.removeDuplicates();
+        QCOMPARE(ran, QStringList());
+        QVERIFY(conn.execute(QStringLiteral("SELECT COUNT(*) FROM Patient_Data..tbPatientPlan")).value(0).toInt() > 100);
+        QCOMPARE(conn.execute(triggersSql).rows(), triggers.rows());
+
+        // They keep the plans again: a patient's new visit on another account.
+        const QString hosp = conn.execute(QStringLiteral("SELECT HospNum FROM Patient_Data..tbPatientPlan LIMIT 1")).text(0);
+        conn.execute(QStringLiteral("INSERT INTO Patient_Data..tbOutpatient (IDNum, HospNum, AdmDate, AccountNum, HospPlan)"
+                                    " VALUES ('9999999999B', ?, '2030-01-01 08:00:00.000', 'NEWACC', 'C')"),
+                     {hosp});
+        QCOMPARE(conn.execute(QStringLiteral("SELECT PlanAccount FROM Patient_Data..tbPatientPlan WHERE HospNum = ?"), {hosp}).text(0),
+                 QStringLiteral("NEWACC"));
+    }
+
     // Rows that break what a clinic's data holds: each query counts them.
     void rowsAreAClinics_data()
     {
@@ -85,6 +127,11 @@ private slots:
             "SELECT (SELECT COUNT(*) FROM Bravik..tbPEPyrond WHERE CompanyCode <> 'P19')"
             " + (SELECT COUNT(*) FROM Bravik..tbPEDastrel WHERE CompanyCode <> 'C2')"
             " + (SELECT COUNT(*) FROM Bravik..tbPEKelvadon WHERE CompanyCode <> 'M9')");
+        const QString plan = QStringLiteral("SELECT HospNum, PlanAccount, LastName, FirstName, MiddleName");
+        QTest::newRow("a kept plan unlike its rule") << QStringLiteral(
+            "SELECT (SELECT COUNT(*) FROM (%1 FROM Patient_Data..tbPatientPlan EXCEPT %1 FROM Patient_Data..vwPatientPlan))"
+            " + (SELECT COUNT(*) FROM (%1 FROM Patient_Data..vwPatientPlan WHERE PlanAccount <> ''"
+            " EXCEPT %1 FROM Patient_Data..tbPatientPlan))").arg(plan);
         QTest::newRow("an in-patient charge on an out-patient visit") << QStringLiteral(
             "SELECT COUNT(*) FROM Bravik..tbBravikCharges c WHERE c.IDNum LIKE '%A'"
             " AND EXISTS (SELECT 1 FROM Patient_Data..tbOutpatient v WHERE v.IDNum = c.IDNum)");

@@ -294,21 +294,28 @@ private slots:
         QCOMPARE(kept5.rows(), rule.rows());
     }
 
-    // A file made before the plans were kept gets them filled by its upgrade.
-    void planTableIsFilledByTheUpgrade()
+    // The Patient_Data file as the version before the plans were kept left
+    // it, holding the rows that `rows` inserts.
+    static void makePreviousVersion(SqliteConnection& conn, const QString& rows)
     {
-        c->executeScript(QStringLiteral(
+        conn.executeScript(QStringLiteral(
             "DROP TRIGGER Patient_Data.trPlanNewVisit; DROP TRIGGER Patient_Data.trPlanVisitChanged;"
             "DROP TRIGGER Patient_Data.trPlanVisitDeleted; DROP TRIGGER Patient_Data.trPlanNewPatient;"
             "DROP TRIGGER Patient_Data.trPlanPatientChanged; DROP TRIGGER Patient_Data.trPlanPatientDeleted;"
             "DROP TRIGGER Patient_Data.trPlanVisitReplacing; DROP TRIGGER Patient_Data.trPlanVisitRenumbering;"
             "DROP TRIGGER Patient_Data.trPlanVisitReplaced; DROP TRIGGER Patient_Data.trPlanVisitRenumbered;"
             "DROP TABLE Patient_Data.tbPatientPlanRecheck;"
-            "DROP TABLE Patient_Data.tbPatientPlan; DROP VIEW Patient_Data.vwPatientPlan;"
+            "DROP TABLE Patient_Data.tbPatientPlan; DROP VIEW Patient_Data.vwPatientPlan;")
+                           + rows + QStringLiteral("PRAGMA Patient_Data.user_version = 7;"));
+    }
+
+    // A file made before the plans were kept gets them filled by its upgrade.
+    void planTableIsFilledByTheUpgrade()
+    {
+        makePreviousVersion(*c, QStringLiteral(
             "INSERT INTO Patient_Data.tbMaster (HospNum, LastName, AccountNum) VALUES ('U1', 'UY', 'A1'), ('U2', 'UY', NULL);"
             "INSERT INTO Patient_Data.tbOutpatient (IDNum, HospNum, AdmDate, AccountNum, HospPlan)"
-            " VALUES ('W1', 'U2', '2026-01-01 09:00:00', 'A2', 'C');"
-            "PRAGMA Patient_Data.user_version = 7;"));
+            " VALUES ('W1', 'U2', '2026-01-01 09:00:00', 'A2', 'C');"));
         hisdb::ensureSchema(*c);
         const Recordset rs = c->execute(QStringLiteral("SELECT HospNum, PlanAccount FROM Patient_Data..tbPatientPlan ORDER BY HospNum"));
         QCOMPARE(rs.rows(), (QList<QVariantList>{{"U1", "A1"}, {"U2", "A2"}}));
@@ -371,6 +378,31 @@ private slots:
         }
         QVERIFY2(seen > 50, "the check reads the indexes of every database");
         QVERIFY2(found.isEmpty(), qPrintable(found.join(QLatin1Char('\n'))));
+    }
+
+    // The upgrade fills the plans first and builds their name index after
+    // them from the sorted rows. Kept row by row while the plans went in (in
+    // the order of the hospital numbers, the names in no order), the index's
+    // pages were written over and over at a hospital's size and left part
+    // empty: it then took more pages than a new build of it.
+    void upgradeBuildsThePlanNameIndexAfterTheFill()
+    {
+        QTemporaryDir d;
+        SqliteConnection conn(dbFolder(d));
+        hisdb::ensureSchema(conn);
+        makePreviousVersion(conn, QStringLiteral(
+            "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 4000)"
+            " INSERT INTO Patient_Data.tbMaster (HospNum, LastName, FirstName, MiddleName, AccountNum)"
+            " SELECT printf('%08d', i), hex(randomblob(6)), hex(randomblob(4)), hex(randomblob(3)), 'ACC' || (i % 7) FROM n;"));
+        hisdb::ensureSchema(conn);
+        QCOMPARE(conn.execute(QStringLiteral("SELECT COUNT(*) FROM Patient_Data..tbPatientPlan")).value(0).toInt(), 4000);
+        const auto pagesInUse = [&] {
+            return conn.execute(QStringLiteral("PRAGMA Patient_Data.page_count")).value(0).toInt()
+                   - conn.execute(QStringLiteral("PRAGMA Patient_Data.freelist_count")).value(0).toInt();
+        };
+        const int upgraded = pagesInUse();
+        conn.executeScript(QStringLiteral("REINDEX Patient_Data.ixPatientPlanNames;"));
+        QCOMPARE(upgraded, pagesInUse());
     }
 
     // Text columns get the server's comparison; a name that merely begins like
