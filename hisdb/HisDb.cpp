@@ -5,6 +5,7 @@
 #include <QDir>
 #include <QtEndian>
 #include <QFile>
+#include <QMap>
 #include <QRegularExpression>
 
 namespace hisdb {
@@ -91,19 +92,52 @@ void dropChangedIndexes(SqliteConnection& conn, const QString& database, const Q
 }
 
 // Builds again every index of `database` that orders text by the server-like
-// comparison. A file of an earlier version may hold them in the order of an
-// earlier form of that comparison (one that read a text with a byte order
-// mark as if the mark were not there), where a search through the index
-// would miss rows that are there; built again, they hold the present order.
+// comparison and may be out of that order. A file of an earlier version may
+// hold them in the order of an earlier form of that comparison, one that read
+// a text with a byte order mark (U+FEFF) as if the mark were not there: a
+// search through such an index would miss rows that are there. Texts without
+// the mark are ordered alike by every form, so only an index over a table
+// where one of its text columns holds the mark is built again (one reading of
+// that table instead of a sort of every index of a hospital's size). An
+// index over an expression is built again in any case.
 void reindexText(SqliteConnection& conn, const QString& database)
 {
-    const Recordset indexes = conn.execute(
-        QStringLiteral("SELECT DISTINCT m.name FROM %1.sqlite_master m, pragma_index_xinfo(m.name, '%1') x "
-                       "WHERE m.type = 'index' AND x.coll = 'MSSQL' COLLATE NOCASE")
+    const auto quoted = [](QString name) { return QLatin1Char('"') + name.replace(QLatin1Char('"'), QStringLiteral("\"\"")) + QLatin1Char('"'); };
+    const Recordset keys = conn.execute(
+        QStringLiteral("SELECT m.tbl_name, m.name, x.name FROM %1.sqlite_master m, pragma_index_xinfo(m.name, '%1') x "
+                       "WHERE m.type = 'index' AND x.key AND x.coll = 'MSSQL' COLLATE NOCASE ORDER BY m.tbl_name, m.name")
             .arg(database));
-    for (int r = 0; r < indexes.recordCount(); ++r)
-        conn.execute(QStringLiteral("REINDEX %1.\"%2\"")
-                         .arg(database, indexes.cell(r, 0).toString().replace(QLatin1Char('"'), QStringLiteral("\"\""))));
+    struct Table {
+        QStringList indexes, columns;
+        bool expression = false;
+    };
+    QMap<QString, Table> tables;
+    for (int r = 0; r < keys.recordCount(); ++r) {
+        Table& t = tables[keys.cell(r, 0).toString()];
+        const QString index = keys.cell(r, 1).toString();
+        if (!t.indexes.contains(index))
+            t.indexes << index;
+        if (keys.cell(r, 2).isNull())
+            t.expression = true;
+        else if (!t.columns.contains(keys.cell(r, 2).toString()))
+            t.columns << keys.cell(r, 2).toString();
+    }
+    for (auto it = tables.cbegin(); it != tables.cend(); ++it) {
+        bool marked = it->expression;
+        if (!marked) {
+            QStringList holds;
+            for (const QString& column : it->columns)
+                holds << QStringLiteral("instr(%1, char(65279)) > 0").arg(quoted(column));
+            marked = conn.execute(QStringLiteral("SELECT EXISTS (SELECT 1 FROM %1.%2 WHERE %3)")
+                                      .arg(database, quoted(it.key()), holds.join(QStringLiteral(" OR "))))
+                         .value(0)
+                         .toInt()
+                != 0;
+        }
+        if (marked)
+            for (const QString& index : it->indexes)
+                conn.execute(QStringLiteral("REINDEX %1.%2").arg(database, quoted(index)));
+    }
 }
 
 } // namespace
