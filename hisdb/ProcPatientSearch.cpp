@@ -97,6 +97,11 @@ Filter patientFilter(const QString& key, const QString& last, const QString& fir
         addPrefix(f, QStringLiteral("m.LastName"), last);
     if (given(first))
         addPrefix(f, QStringLiteral("m.FirstName"), first);
+    // A first name alone reads its range of the first names and sorts what
+    // it finds: walking the whole name index in the list's order, to spare
+    // that sort, reads every patient of a hospital.
+    if (!given(last) && given(first))
+        f.master = QStringLiteral("Patient_Data..tbMaster m INDEXED BY ixMasterFirstNames");
     if (f.where.isEmpty())
         f.none = true;
     return f;

@@ -305,9 +305,10 @@ class TestQueryPlans : public QObject {
     }
 
     // Passes a clean case, and a known offender that still offends.
-    void judge(const QString& title, const QStringList& found)
+    void judge(const QString& search, const QStringList& found, const QString& how = QString())
     {
-        const bool known = knownOffenders().contains(title);
+        const bool known = knownOffenders().contains(search);
+        const QString title = search + how;
         if (known) {
             if (found.isEmpty())
                 QFAIL(qPrintable(title + QStringLiteral(" no longer reads a growing table whole: take it off the known offenders")));
@@ -443,18 +444,24 @@ private slots:
         QFETCH(QString, procedure);
         QFETCH(QVariantList, args);
         const Procedure& proc = ProcedureRegistry::instance().resolve(procedure, int(args.size()));
-        TapConnection rec(m_db->conn(), true);
         // With a list of one row every list that finds more is cut, so that
         // the statements that count what a cut list found are judged too.
-        hisdb::setListLimitForTests(1);
-        try {
-            proc.fn(rec, args);
-        } catch (...) {
+        // The planner weighs the list's limit: a plan that walks a whole
+        // index in the list's order to spare a sort is chosen only for a long
+        // list, so the statements are judged at the program's own limit too.
+        for (const int limit : {1, 0}) {
+            TapConnection rec(m_db->conn(), true);
+            hisdb::setListLimitForTests(limit);
+            try {
+                proc.fn(rec, args);
+            } catch (...) {
+                hisdb::setListLimitForTests(0);
+                throw;
+            }
             hisdb::setListLimitForTests(0);
-            throw;
+            judge(QString::fromLatin1(QTest::currentDataTag()), offences(rec.statements),
+                  limit == 0 ? QStringLiteral(" (at the program's list limit)") : QString());
         }
-        hisdb::setListLimitForTests(0);
-        judge(QString::fromLatin1(QTest::currentDataTag()), offences(rec.statements));
     }
 
     // A list cut at its limit counts the rows its search found: those
