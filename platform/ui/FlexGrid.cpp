@@ -3,6 +3,7 @@
 #include <QLocale>
 #include "platform/db/PendingCount.h"
 #include "platform/db/Recordset.h"
+#include "platform/ui/ColumnFit.h"
 #include "platform/ui/FreedMemory.h"
 #include "platform/ui/WindowFit.h"
 
@@ -78,69 +79,6 @@ protected:
             option->backgroundBrush = option->palette.button();
         option->state &= ~QStyle::State_Selected;
     }
-};
-
-// The widest of many texts in one font, without laying out every one of
-// them: each text's width is first estimated as the sum of its characters'
-// own widths (read once per character), and only the texts whose estimate
-// comes near the widest estimate are measured as drawn. Kerning moves a text
-// by a pixel or so, well within that margin; where more texts come near
-// than are measured, the widest estimate of those left over counts too, so
-// that the result is never narrower than a text. Texts with characters
-// beyond the Latin alphabets (other scripts, combining marks) are measured
-// as drawn.
-class WidestText {
-public:
-    // `text(i)` gives text i of `count`; an empty text counts for nothing.
-    template <typename TextAt>
-    static int of(const QFont& font, int count, TextAt text)
-    {
-        const QFontMetrics exact(font);
-        const QFontMetricsF metrics(font);
-        std::array<float, 0x250> advances;   // Latin letters, digits and signs
-        advances.fill(-1);
-        QList<float> estimates(count, 0);
-        float widestEstimate = 0;
-        int widest = 0;
-        for (int i = 0; i < count; ++i) {
-            const QString s = text(i);
-            float estimate = 0;
-            for (const QChar c : s) {
-                if (c.unicode() >= advances.size()) {
-                    widest = std::max(widest, exact.horizontalAdvance(s));
-                    estimate = 0;
-                    break;
-                }
-                float& advance = advances[c.unicode()];
-                if (advance < 0)
-                    advance = float(metrics.horizontalAdvance(c));
-                estimate += advance;
-            }
-            estimates[i] = estimate;
-            widestEstimate = std::max(widestEstimate, estimate);
-        }
-        if (widestEstimate <= 0)
-            return widest;
-        const float near = widestEstimate - (kNearPixels + widestEstimate * kNearShare);
-        QList<int> candidates;
-        for (int i = 0; i < count; ++i)
-            if (estimates[i] >= near)
-                candidates << i;
-        const auto wider = [&estimates](int a, int b) { return estimates[a] > estimates[b]; };
-        if (candidates.size() > kMeasured) {
-            std::nth_element(candidates.begin(), candidates.begin() + kMeasured, candidates.end(), wider);
-            widest = std::max(widest, int(std::ceil(estimates[candidates[kMeasured]])));
-            candidates.resize(kMeasured);
-        }
-        for (const int i : candidates)
-            widest = std::max(widest, exact.horizontalAdvance(text(i)));
-        return widest;
-    }
-
-private:
-    static constexpr float kNearPixels = 6;
-    static constexpr float kNearShare = 0.05f;
-    static constexpr qsizetype kMeasured = 64;
 };
 
 bool isNumber(const QVariant& v)
@@ -723,29 +661,44 @@ int FlexGrid::cellsWidth(int col) const
 {
     // Every row counts, not only those in view: a long ID further down is
     // as much the row's name as one at the top. The cell's own margins are
-    // those the style draws its text within. Cells of the program's own are
-    // measured one by one, the bound values once per bind.
+    // those the style draws its text within. Cells of the program's own with
+    // a font or a picture are measured one by one, the other texts of its
+    // own together (columnfit), the bound values once per bind.
     const int margins = 2 * (style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, this) + 1);
-    const QFontMetrics cells(font());
     int widest = -1;
+    QList<QString> plain;   // own texts in the grid's font, without a picture
     for (const int row : m_model->ownRows(col)) {
         if (row == 0)
             continue;
         const QString text = TextMatrix(row, col);
-        int width = 0;
-        if (!text.isEmpty()) {
-            const QVariant own = m_model->ownData(row, col, Qt::FontRole);
-            width = own.isValid() ? QFontMetrics(own.value<QFont>()).horizontalAdvance(text)
-                                  : cells.horizontalAdvance(text);
+        const QVariant font = m_model->ownData(row, col, Qt::FontRole);
+        const bool picture = !m_model->ownData(row, col, Qt::DecorationRole).value<QIcon>().isNull();
+        if (!font.isValid() && !picture) {
+            if (!text.isEmpty())
+                plain << text;
+            continue;
         }
-        if (!m_model->ownData(row, col, Qt::DecorationRole).value<QIcon>().isNull())
+        int width = text.isEmpty() ? 0
+            : font.isValid()       ? QFontMetrics(font.value<QFont>()).horizontalAdvance(text)
+                                   : fontMetrics().horizontalAdvance(text);
+        if (picture)
             width += iconSize().width() + 4;
         if (width > 0)
             widest = qMax(widest, width + margins);
     }
+    if (!plain.isEmpty())
+        widest = qMax(widest, columnfit::WidestText::of(font(), int(plain.size()), [&](int i) { return plain.at(i); }) + margins);
     if (const int bound = boundTextWidth(col); bound > 0)
         widest = qMax(widest, bound + margins);
     return widest < 0 ? 0 : widest + kCellSlack;
+}
+
+std::pair<int, int> FlexGrid::shownRows() const
+{
+    // Grid rows; before the list is laid out, as many as its height holds.
+    const int first = qMax(rowAt(0), 0) + 1;
+    const int rowHeightNow = qMax(verticalHeader()->defaultSectionSize(), 1);
+    return {first, first + qMax(viewport()->height(), 0) / rowHeightNow + 1};
 }
 
 int FlexGrid::textWidth(int col) const
@@ -795,7 +748,14 @@ FlexGrid::ColumnKind FlexGrid::columnKind(int col) const
             for (int row = 1; row <= boundRows; ++row) {
                 if (m_model->hasOwnText(row, col))
                     continue;
-                const QString text = Recordset::toText(values.at(row - 1).value(col - 1)).trimmed();
+                const QVariant value = values.at(row - 1).value(col - 1);
+                // A date, a number or a true/false is shown whole: its text need not be made.
+                if (!columnfit::isText(value)) {
+                    if (columnfit::textLength(value) > 0)
+                        kind = char(ColumnKind::Whole);
+                    continue;
+                }
+                const QString text = Recordset::toText(value).trimmed();
                 if (isWords(text)) {
                     kind = char(ColumnKind::Words);
                     break;
@@ -830,9 +790,10 @@ int FlexGrid::boundTextWidth(int col) const
             if (!m_model->hasOwnText(row, col))
                 rows << row - 1;
         const QList<QVariantList>& values = m_model->bound().rows();
-        width = rows.isEmpty() ? -1 : WidestText::of(font(), int(rows.size()), [&](int i) {
-            return Recordset::toText(values.at(rows[i]).value(col - 1));
-        });
+        const auto [firstShown, lastShown] = shownRows();
+        width = columnfit::widestValue(
+            font(), int(rows.size()), [&](int i) { return values.at(rows[i]).value(col - 1); },
+            [&](int i) { return rows[i] + 1 >= firstShown && rows[i] + 1 <= lastShown; });
     }
     return width;
 }

@@ -280,6 +280,8 @@ private:
     int textWidth(int col) const;
     // The same for its cells alone (0: no cell has a text).
     int cellsWidth(int col) const;
+    // The first and last grid rows on screen (the last may be past the end).
+    std::pair<int, int> shownRows() const;
     // What a column holds: nothing, values to show whole (dates, numbers,
     // codes), or words (at least one value of words), which may be cut.
     enum class ColumnKind { Empty, Whole, Words };

@@ -67,6 +67,7 @@ private slots:
     void bindAfterShowAllColumnsSizesToEveryRow();
     void boundValuesAreNeverCut_data();
     void boundValuesAreNeverCut();
+    void datesAndNumbersFitTheirLongest();
     void boundListDrawsAsWrittenList();
     void boundCellsUnderTheProgramsOwn();
     void typingFindsBoundRows_data();
@@ -616,6 +617,30 @@ void TestFlexGrid::boundValuesAreNeverCut()
     for (const QString& value : values)
         QVERIFY2(grid->ColWidth(1) > advance(*grid, value),
                  qPrintable(QStringLiteral("%1: %2 <= %3").arg(value).arg(grid->ColWidth(1)).arg(advance(*grid, value))));
+}
+
+// Dates and amounts are fitted from their longest texts and the rows on
+// screen: the widest amount far below the screen still shows whole.
+void TestFlexGrid::datesAndNumbersFitTheirLongest()
+{
+    QDialog window;
+    auto* grid = new FlexGrid(&window);
+    auto* layout = new QVBoxLayout(&window);
+    layout->addWidget(grid);
+    grid->showAllColumns(5000);
+    QList<QVariantList> rows;
+    const QDateTime day(QDate(2024, 3, 1), QTime(8, 0));
+    for (int i = 0; i < 10000; ++i)
+        rows << QVariantList{day.addSecs(i * 61), double(i % 90) + 0.5, i % 7 == 0};
+    rows[9000][1] = 1234567.125;
+    grid->bind(Recordset({"TransDate", "Amount", "Paid"}, rows));
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    for (const auto& [col, text] : QList<std::pair<int, QString>>{
+             {1, QStringLiteral("2024-03-08 09:19:00")}, {2, QStringLiteral("1234567.125")}, {3, QStringLiteral("False")}})
+        QVERIFY2(grid->ColWidth(col) > advance(*grid, text),
+                 qPrintable(QStringLiteral("%1: %2 <= %3").arg(text).arg(grid->ColWidth(col)).arg(advance(*grid, text))));
+    QCOMPARE(grid->TextMatrix(9001, 2), QStringLiteral("1234567.125"));
 }
 
 // A bound result's cells draw exactly as the same texts written cell by
