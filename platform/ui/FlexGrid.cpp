@@ -21,7 +21,6 @@
 #include <QStyle>
 #include <QStyleOptionHeader>
 #include <QStyledItemDelegate>
-#include <QTableWidgetItem>
 #include <QTimer>
 #include <algorithm>
 #include <array>
@@ -170,16 +169,6 @@ bool FlexGridModel::setHeaderData(int section, Qt::Orientation orientation, cons
 Qt::ItemFlags FlexGridModel::flags(const QModelIndex& index) const
 {
     return index.isValid() ? Qt::ItemIsEnabled | Qt::ItemIsSelectable : Qt::NoItemFlags;
-}
-
-QModelIndexList FlexGridModel::match(const QModelIndex& start, int role, const QVariant& value, int hits,
-                                     Qt::MatchFlags flags) const
-{
-    QModelIndexList found = QAbstractTableModel::match(start, role, value, hits, flags);
-    const QString text = value.toString();
-    if (found.isEmpty() && text.size() > 1 && text.count(text.front()) == text.size())
-        found = QAbstractTableModel::match(start, role, QString(text.front()), hits, flags);
-    return found;
 }
 
 QVariant FlexGridModel::cellData(int row, int col, int role) const
@@ -373,25 +362,6 @@ Recordset FlexGridModel::clearCells()
     return old;
 }
 
-// A cell of the grid as a table widget's item, for callers written against
-// one: what it reads and writes is the grid's cell.
-class FlexCellItem : public QTableWidgetItem {
-public:
-    FlexCellItem(FlexGridModel* model, int row, int col) : m_model(model), m_row(row), m_col(col)
-    {
-        setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable);
-    }
-    QVariant data(int role) const override { return m_model->cellData(m_row, m_col, role); }
-    void setData(int role, const QVariant& value) override { m_model->setOwnData(m_row, m_col, role, value); }
-    int gridRow() const { return m_row; }
-    int gridCol() const { return m_col; }
-
-private:
-    FlexGridModel* m_model;
-    int m_row;
-    int m_col;
-};
-
 // ---- FlexGrid ---------------------------------------------------------
 
 FlexGrid::FlexGrid(QWidget* parent)
@@ -432,10 +402,7 @@ FlexGrid::FlexGrid(QWidget* parent)
             [this](const QModelIndex& at) { emit gridDoubleClicked(at.row() + 1, at.column()); });
 }
 
-FlexGrid::~FlexGrid()
-{
-    qDeleteAll(m_items);
-}
+FlexGrid::~FlexGrid() = default;
 
 void FlexGrid::letGo(Recordset&& result)
 {
@@ -443,45 +410,6 @@ void FlexGrid::letGo(Recordset&& result)
     result = Recordset();   // the last share of its rows frees them
     if (large)
         giveBackFreedMemory();
-}
-
-void FlexGrid::dropItems(int fromRow, int fromCol)
-{
-    for (auto it = m_items.begin(); it != m_items.end();) {
-        const auto [row, col] = it.key();
-        if (row >= fromRow || col >= fromCol) {
-            delete it.value();
-            it = m_items.erase(it);
-        } else {
-            ++it;
-        }
-    }
-}
-
-QTableWidgetItem* FlexGrid::item(int row, int col) const
-{
-    if (row < 0 || row >= rowCount() || !m_model->hasOwnCell(row + 1, col))
-        return nullptr;
-    return handOut(row + 1, col);
-}
-
-QTableWidgetItem* FlexGrid::horizontalHeaderItem(int col) const
-{
-    return col >= 0 && col < Cols() ? handOut(0, col) : nullptr;
-}
-
-FlexCellItem* FlexGrid::handOut(int row, int col) const
-{
-    FlexCellItem*& cell = m_items[{row, col}];
-    if (!cell)
-        cell = new FlexCellItem(m_model, row, col);
-    return cell;
-}
-
-void FlexGrid::scrollToItem(const QTableWidgetItem* item, ScrollHint hint)
-{
-    if (const auto* cell = dynamic_cast<const FlexCellItem*>(item); cell && cell->gridRow() > 0)
-        scrollTo(m_model->index(cell->gridRow() - 1, cell->gridCol()), hint);
 }
 
 void FlexGrid::setCurrentCell(int row, int col)
@@ -497,7 +425,6 @@ int FlexGrid::Rows() const
 void FlexGrid::setRows(int rows)
 {
     // Rows taken away take their bound values with them: added again, they are empty.
-    dropItems(qMax(rows, 1), Cols());
     letGo(m_model->setRows(rows));
     if (currentRow() < 0)
         selectFirstRow();
@@ -510,7 +437,6 @@ int FlexGrid::Cols() const
 
 void FlexGrid::setCols(int cols)
 {
-    dropItems(Rows(), qMax(cols, 1));
     letGo(m_model->setCols(cols));
 }
 
@@ -1108,7 +1034,6 @@ void FlexGrid::bind(const Recordset& result)
     else
         clearCut();
     // The rows stay the result's: the grid shares them, one copy for both.
-    dropItems(1, int(result.columns().size()) + 1);
     letGo(m_model->bind(result));
 
     setColumnWidth(0, kFixedColWidth);
@@ -1135,6 +1060,29 @@ void FlexGrid::Clear()
     m_boundWidths.clear();
     m_boundKinds.clear();
     letGo(m_model->clearCells());
+}
+
+void FlexGrid::keyboardSearch(const QString& search)
+{
+    // The typed run as the item view keeps it: a pause longer than the
+    // keyboard input interval starts a new one.
+    const bool fresh = search.isEmpty() || !m_typedClock.isValid()
+        || m_typedClock.elapsed() > QApplication::keyboardInputInterval();
+    m_typedClock.start();
+    m_typed = fresh ? search : m_typed + search;
+    const QModelIndex before = currentIndex();
+    QTableView::keyboardSearch(search);
+    if (currentIndex() != before || m_typed.size() < 2 || m_typed.count(m_typed.front()) != m_typed.size())
+        return;
+    // "SSS" starts no cell: the next row that starts with "S", after the current one.
+    const QModelIndex from = before.isValid() ? before : m_model->index(0, qMin(1, Cols() - 1));
+    if (!from.isValid())
+        return;
+    const int next = from.row() + 1 < m_model->rowCount() ? from.row() + 1 : 0;
+    const QModelIndexList found = m_model->match(m_model->index(next, from.column()), Qt::DisplayRole,
+                                                 QString(m_typed.front()), 1, Qt::MatchStartsWith | Qt::MatchWrap);
+    if (!found.isEmpty())
+        setCurrentIndex(found.first());
 }
 
 void FlexGrid::keyPressEvent(QKeyEvent* event)

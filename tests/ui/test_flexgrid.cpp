@@ -72,6 +72,7 @@ private slots:
     void boundCellsUnderTheProgramsOwn();
     void typingFindsBoundRows_data();
     void typingFindsBoundRows();
+    void matchIsTheModelsOwn();
     void listBoxKeepsPaddedCodeOutOfSight();
     void cellsReadAsTheyShow_data();
     void cellsReadAsTheyShow();
@@ -127,9 +128,9 @@ void TestFlexGrid::formatString()
     QCOMPARE(grid.Rows(), 3);
     for (int col = 0; col < headings.size(); ++col) {
         QCOMPARE(grid.TextMatrix(0, col), headings.at(col));
-        QCOMPARE(grid.horizontalHeaderItem(col)->text(), headings.at(col));
+        QCOMPARE(grid.model()->headerData(col, Qt::Horizontal).toString(), headings.at(col));
         grid.setTextMatrix(1, col, QStringLiteral("x"));
-        const int horizontal = grid.item(0, col)->textAlignment() & Qt::AlignHorizontal_Mask;
+        const int horizontal = grid.model()->index(0, col).data(Qt::TextAlignmentRole).toInt() & Qt::AlignHorizontal_Mask;
         QCOMPARE(horizontal, alignments.at(col));
     }
 }
@@ -156,7 +157,7 @@ void TestFlexGrid::textMatrixAndRows()
     grid.setTextMatrix(2, 3, QStringLiteral("150.00"));
     grid.setTextMatrix(0, 3, QStringLiteral("Amount"));
     QCOMPARE(grid.TextMatrix(2, 3), QStringLiteral("150.00"));
-    QCOMPARE(grid.item(1, 3)->text(), QStringLiteral("150.00"));
+    QCOMPARE(grid.model()->index(1, 3).data().toString(), QStringLiteral("150.00"));
     QCOMPARE(grid.TextMatrix(0, 3), QStringLiteral("Amount"));
     QCOMPARE(grid.TextMatrix(1, 3), QString());
     // Outside the grid: read empty, write ignored.
@@ -673,7 +674,7 @@ void TestFlexGrid::boundListDrawsAsWrittenList()
     int items = 0;
     for (int r = 0; r < bound.rowCount(); ++r)
         for (int c = 0; c < bound.columnCount(); ++c)
-            items += bound.item(r, c) != nullptr;
+            items += bound.gridModel()->hasOwnCell(r + 1, c);
     QCOMPARE(items, 0);
     for (int r = 1; r < bound.Rows(); ++r)
         for (int c = 1; c < bound.Cols(); ++c)
@@ -759,6 +760,25 @@ void TestFlexGrid::typingFindsBoundRows()
     }
     QCOMPARE(seen, rows);
     QCOMPARE(grid.Col(), col);
+}
+
+// The repeated letter of typing is the view's: the model's match() finds
+// what starts with the text given, as any item model's does.
+void TestFlexGrid::matchIsTheModelsOwn()
+{
+    FlexGrid grid;
+    grid.bind(Recordset({"Name"}, {{"REYES"}, {"SANTOS"}, {"salazar"}, {"CRUZ"}, {"SY"}}));
+    const QAbstractItemModel* model = grid.model();
+    const QModelIndex top = model->index(0, 1);
+    const auto rows = [](const QModelIndexList& found) {
+        QList<int> result;
+        for (const QModelIndex& at : found)
+            result << at.row();
+        return result;
+    };
+    QCOMPARE(rows(model->match(top, Qt::DisplayRole, QStringLiteral("SS"), -1, Qt::MatchStartsWith)), QList<int>{});
+    QCOMPARE(rows(model->match(top, Qt::DisplayRole, QStringLiteral("S"), -1, Qt::MatchStartsWith)), (QList<int>{1, 2, 4}));
+    QCOMPARE(rows(model->match(top, Qt::DisplayRole, QStringLiteral("SA"), -1, Qt::MatchStartsWith)), (QList<int>{1, 2}));
 }
 
 void TestFlexGrid::showAllColumnsGrowsFixedWindow()
