@@ -21,7 +21,6 @@
 #include <QStyle>
 #include <QStyleOptionHeader>
 #include <QStyledItemDelegate>
-#include <QTimer>
 #include <algorithm>
 #include <array>
 #include <cmath>
@@ -402,7 +401,10 @@ FlexGrid::FlexGrid(QWidget* parent)
             [this](const QModelIndex& at) { emit gridDoubleClicked(at.row() + 1, at.column()); });
 }
 
-FlexGrid::~FlexGrid() = default;
+FlexGrid::~FlexGrid()
+{
+    stopWatchingCount();
+}
 
 void FlexGrid::letGo(Recordset&& result)
 {
@@ -1157,17 +1159,12 @@ void FlexGrid::watchCount(const Recordset& result)
     m_counting = result.counting();
     m_countingListed = result.recordCount();
     m_countingHint = result.narrowHint();
-    if (!m_countWatch) {
-        m_countWatch = new QTimer(this);
-        m_countWatch->setInterval(50);
-        connect(m_countWatch, &QTimer::timeout, this, &FlexGrid::countMayHaveEnded);
-    }
     if (m_counting->isDone()) {
         countMayHaveEnded();
         return;
     }
     showNotice(countingText(m_countingListed, m_countingHint));
-    m_countWatch->start();
+    m_counting->notifyWhenDone(this, [this] { countMayHaveEnded(); });
 }
 
 void FlexGrid::countMayHaveEnded()
@@ -1189,8 +1186,8 @@ void FlexGrid::countMayHaveEnded()
 
 void FlexGrid::stopWatchingCount()
 {
-    if (m_countWatch)
-        m_countWatch->stop();
+    if (m_counting)
+        m_counting->stopNotifying(this);
     m_counting.reset();
     m_countingHint.clear();
     m_countingListed = 0;

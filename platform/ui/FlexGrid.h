@@ -9,7 +9,6 @@
 #include <QTableView>
 
 class QLabel;
-class QTimer;
 
 // The cells of a flex grid as a table model, in grid numbering inside (row 0
 // the headings, shown as the horizontal header; model row r is grid row r + 1).
@@ -308,11 +307,10 @@ private:
     void placeCutNotice();
     void showNotice(const QString& text);
     // The count of the bound result that is still running, and the listed
-    // rows and hint its notice names; a timer looks for its end.
+    // rows and hint its notice names; the count tells the grid when it ends.
     std::shared_ptr<const PendingCount> m_counting;
     qint64 m_countingListed = 0;
     QString m_countingHint;
-    QTimer* m_countWatch = nullptr;
     void watchCount(const Recordset& result);
     void countMayHaveEnded();
     void stopWatchingCount();

@@ -279,6 +279,8 @@ void TestFlexGrid::countMadeApartIsSaidWhenItEnds()
 
     grid.bind(listed(PendingCount::start(db, slowCount, {})));
     QCOMPARE(grid.cutNotice(), QStringLiteral("Still counting; only the first 1 are listed. Type more of the last name."));
+    // The count tells the grid when it ends: nothing polls it meanwhile.
+    QCOMPARE(grid.findChildren<QTimer*>(), QList<QTimer*>());
     QTRY_COMPARE_WITH_TIMEOUT(grid.cutNotice(),
                               QStringLiteral("3,000,000 found; only the first 1 are listed. Type more of the last name."), 60000);
 
