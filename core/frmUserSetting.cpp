@@ -223,8 +223,8 @@ void frmUserSetting::setRowStatus(int row, bool allowed)
 {
     grdMenu->setTextMatrix(row, MenuStatus, allowed ? QStringLiteral("1") : QStringLiteral("0"));
     grdMenu->setCellPicture(row, MenuPicture, allowed ? m_checkIcon : m_uncheckIcon);
-    if (QTableWidgetItem* picture = grdMenu->item(row - 1, MenuPicture))
-        picture->setData(Qt::AccessibleTextRole, allowed ? QStringLiteral("checked") : QStringLiteral("unchecked"));
+    grdMenu->gridModel()->setOwnData(row, MenuPicture, Qt::AccessibleTextRole,
+                                     allowed ? QStringLiteral("checked") : QStringLiteral("unchecked"));
 }
 
 void frmUserSetting::txtSearch_Change()

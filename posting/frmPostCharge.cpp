@@ -356,7 +356,7 @@ void frmPostCharge::txtAmount_Enter()
     if (row == grdCharges->Rows() - 1)
         grdCharges->setRows(grdCharges->Rows() + 1);
     grdCharges->setCurrentCell(row, 1);   // the next line (table rows count from 0)
-    grdCharges->scrollToItem(grdCharges->item(row, 1));
+    grdCharges->scrollTo(grdCharges->gridModel()->index(row, 1));
 }
 
 // ---- saving ---------------------------------------------------------------------------

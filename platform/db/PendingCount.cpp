@@ -3,6 +3,9 @@
 #include "platform/db/SqliteConnection.h"
 #include "platform/db/WorkerReading.h"
 
+#include <QList>
+#include <QMetaObject>
+#include <QObject>
 #include <chrono>
 #include <condition_variable>
 #include <mutex>
@@ -14,6 +17,14 @@ struct PendingCount::Job : WorkerReading {
     bool done = false;
     qint64 found = -1;
     QString failure;
+    // Who is told when the count ends, on their own threads.
+    QList<std::pair<QObject*, std::function<void()>>> listeners;
+    void notifyLocked()
+    {
+        for (auto& [receiver, ended] : listeners)
+            QMetaObject::invokeMethod(receiver, std::move(ended), Qt::QueuedConnection);
+        listeners.clear();
+    }
 };
 
 PendingCount::PendingCount(std::shared_ptr<Job> job)
@@ -45,6 +56,7 @@ std::shared_ptr<PendingCount> PendingCount::start(const SqliteConnection& beside
         job->failure = failure;
         job->done = true;
         job->ended.notify_all();
+        job->notifyLocked();
     }).detach();
     return std::shared_ptr<PendingCount>(new PendingCount(std::move(job)));
 }
@@ -77,4 +89,25 @@ bool PendingCount::wait(int milliseconds) const
 {
     std::unique_lock<std::mutex> lock(m_job->mutex);
     return m_job->ended.wait_for(lock, std::chrono::milliseconds(milliseconds), [&] { return m_job->done; });
+}
+
+void PendingCount::notifyWhenDone(QObject* receiver, std::function<void()> ended) const
+{
+    const std::lock_guard<std::mutex> lock(m_job->mutex);
+    for (qsizetype i = 0; i < m_job->listeners.size(); ++i)
+        if (m_job->listeners[i].first == receiver)
+            m_job->listeners.removeAt(i--);
+    m_job->listeners.append({receiver, std::move(ended)});
+    if (m_job->done)
+        m_job->notifyLocked();
+}
+
+void PendingCount::stopNotifying(QObject* receiver) const
+{
+    // Under the lock the worker tells its listeners with: once this returns
+    // nothing more is queued for the receiver.
+    const std::lock_guard<std::mutex> lock(m_job->mutex);
+    for (qsizetype i = 0; i < m_job->listeners.size(); ++i)
+        if (m_job->listeners[i].first == receiver)
+            m_job->listeners.removeAt(i--);
 }

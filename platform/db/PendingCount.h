@@ -1,8 +1,10 @@
 #pragma once
 #include <QString>
 #include <QVariantList>
+#include <functional>
 #include <memory>
 
+class QObject;
 class SqliteConnection;
 
 // How many rows a search found, counted apart from the list it cut: the list
@@ -27,6 +29,11 @@ public:
     QString failure() const;
     // Waits up to `milliseconds` for the count to end; true when it has.
     bool wait(int milliseconds) const;
+    // Has `ended` called on `receiver`'s thread (queued) when the count ends,
+    // or at once (queued) when it has ended: one call per receiver, the last
+    // given. A receiver takes it back with stopNotifying before it goes.
+    void notifyWhenDone(QObject* receiver, std::function<void()> ended) const;
+    void stopNotifying(QObject* receiver) const;
 
     struct Job;
 

@@ -3,6 +3,7 @@
 #include <QLocale>
 #include "platform/db/PendingCount.h"
 #include "platform/db/Recordset.h"
+#include "platform/ui/ColumnFit.h"
 #include "platform/ui/FreedMemory.h"
 #include "platform/ui/WindowFit.h"
 
@@ -20,8 +21,6 @@
 #include <QStyle>
 #include <QStyleOptionHeader>
 #include <QStyledItemDelegate>
-#include <QTableWidgetItem>
-#include <QTimer>
 #include <algorithm>
 #include <array>
 #include <cmath>
@@ -78,69 +77,6 @@ protected:
             option->backgroundBrush = option->palette.button();
         option->state &= ~QStyle::State_Selected;
     }
-};
-
-// The widest of many texts in one font, without laying out every one of
-// them: each text's width is first estimated as the sum of its characters'
-// own widths (read once per character), and only the texts whose estimate
-// comes near the widest estimate are measured as drawn. Kerning moves a text
-// by a pixel or so, well within that margin; where more texts come near
-// than are measured, the widest estimate of those left over counts too, so
-// that the result is never narrower than a text. Texts with characters
-// beyond the Latin alphabets (other scripts, combining marks) are measured
-// as drawn.
-class WidestText {
-public:
-    // `text(i)` gives text i of `count`; an empty text counts for nothing.
-    template <typename TextAt>
-    static int of(const QFont& font, int count, TextAt text)
-    {
-        const QFontMetrics exact(font);
-        const QFontMetricsF metrics(font);
-        std::array<float, 0x250> advances;   // Latin letters, digits and signs
-        advances.fill(-1);
-        QList<float> estimates(count, 0);
-        float widestEstimate = 0;
-        int widest = 0;
-        for (int i = 0; i < count; ++i) {
-            const QString s = text(i);
-            float estimate = 0;
-            for (const QChar c : s) {
-                if (c.unicode() >= advances.size()) {
-                    widest = std::max(widest, exact.horizontalAdvance(s));
-                    estimate = 0;
-                    break;
-                }
-                float& advance = advances[c.unicode()];
-                if (advance < 0)
-                    advance = float(metrics.horizontalAdvance(c));
-                estimate += advance;
-            }
-            estimates[i] = estimate;
-            widestEstimate = std::max(widestEstimate, estimate);
-        }
-        if (widestEstimate <= 0)
-            return widest;
-        const float near = widestEstimate - (kNearPixels + widestEstimate * kNearShare);
-        QList<int> candidates;
-        for (int i = 0; i < count; ++i)
-            if (estimates[i] >= near)
-                candidates << i;
-        const auto wider = [&estimates](int a, int b) { return estimates[a] > estimates[b]; };
-        if (candidates.size() > kMeasured) {
-            std::nth_element(candidates.begin(), candidates.begin() + kMeasured, candidates.end(), wider);
-            widest = std::max(widest, int(std::ceil(estimates[candidates[kMeasured]])));
-            candidates.resize(kMeasured);
-        }
-        for (const int i : candidates)
-            widest = std::max(widest, exact.horizontalAdvance(text(i)));
-        return widest;
-    }
-
-private:
-    static constexpr float kNearPixels = 6;
-    static constexpr float kNearShare = 0.05f;
-    static constexpr qsizetype kMeasured = 64;
 };
 
 bool isNumber(const QVariant& v)
@@ -232,16 +168,6 @@ bool FlexGridModel::setHeaderData(int section, Qt::Orientation orientation, cons
 Qt::ItemFlags FlexGridModel::flags(const QModelIndex& index) const
 {
     return index.isValid() ? Qt::ItemIsEnabled | Qt::ItemIsSelectable : Qt::NoItemFlags;
-}
-
-QModelIndexList FlexGridModel::match(const QModelIndex& start, int role, const QVariant& value, int hits,
-                                     Qt::MatchFlags flags) const
-{
-    QModelIndexList found = QAbstractTableModel::match(start, role, value, hits, flags);
-    const QString text = value.toString();
-    if (found.isEmpty() && text.size() > 1 && text.count(text.front()) == text.size())
-        found = QAbstractTableModel::match(start, role, QString(text.front()), hits, flags);
-    return found;
 }
 
 QVariant FlexGridModel::cellData(int row, int col, int role) const
@@ -435,25 +361,6 @@ Recordset FlexGridModel::clearCells()
     return old;
 }
 
-// A cell of the grid as a table widget's item, for callers written against
-// one: what it reads and writes is the grid's cell.
-class FlexCellItem : public QTableWidgetItem {
-public:
-    FlexCellItem(FlexGridModel* model, int row, int col) : m_model(model), m_row(row), m_col(col)
-    {
-        setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable);
-    }
-    QVariant data(int role) const override { return m_model->cellData(m_row, m_col, role); }
-    void setData(int role, const QVariant& value) override { m_model->setOwnData(m_row, m_col, role, value); }
-    int gridRow() const { return m_row; }
-    int gridCol() const { return m_col; }
-
-private:
-    FlexGridModel* m_model;
-    int m_row;
-    int m_col;
-};
-
 // ---- FlexGrid ---------------------------------------------------------
 
 FlexGrid::FlexGrid(QWidget* parent)
@@ -496,7 +403,7 @@ FlexGrid::FlexGrid(QWidget* parent)
 
 FlexGrid::~FlexGrid()
 {
-    qDeleteAll(m_items);
+    stopWatchingCount();
 }
 
 void FlexGrid::letGo(Recordset&& result)
@@ -505,45 +412,6 @@ void FlexGrid::letGo(Recordset&& result)
     result = Recordset();   // the last share of its rows frees them
     if (large)
         giveBackFreedMemory();
-}
-
-void FlexGrid::dropItems(int fromRow, int fromCol)
-{
-    for (auto it = m_items.begin(); it != m_items.end();) {
-        const auto [row, col] = it.key();
-        if (row >= fromRow || col >= fromCol) {
-            delete it.value();
-            it = m_items.erase(it);
-        } else {
-            ++it;
-        }
-    }
-}
-
-QTableWidgetItem* FlexGrid::item(int row, int col) const
-{
-    if (row < 0 || row >= rowCount() || !m_model->hasOwnCell(row + 1, col))
-        return nullptr;
-    return handOut(row + 1, col);
-}
-
-QTableWidgetItem* FlexGrid::horizontalHeaderItem(int col) const
-{
-    return col >= 0 && col < Cols() ? handOut(0, col) : nullptr;
-}
-
-FlexCellItem* FlexGrid::handOut(int row, int col) const
-{
-    FlexCellItem*& cell = m_items[{row, col}];
-    if (!cell)
-        cell = new FlexCellItem(m_model, row, col);
-    return cell;
-}
-
-void FlexGrid::scrollToItem(const QTableWidgetItem* item, ScrollHint hint)
-{
-    if (const auto* cell = dynamic_cast<const FlexCellItem*>(item); cell && cell->gridRow() > 0)
-        scrollTo(m_model->index(cell->gridRow() - 1, cell->gridCol()), hint);
 }
 
 void FlexGrid::setCurrentCell(int row, int col)
@@ -559,7 +427,6 @@ int FlexGrid::Rows() const
 void FlexGrid::setRows(int rows)
 {
     // Rows taken away take their bound values with them: added again, they are empty.
-    dropItems(qMax(rows, 1), Cols());
     letGo(m_model->setRows(rows));
     if (currentRow() < 0)
         selectFirstRow();
@@ -572,7 +439,6 @@ int FlexGrid::Cols() const
 
 void FlexGrid::setCols(int cols)
 {
-    dropItems(Rows(), qMax(cols, 1));
     letGo(m_model->setCols(cols));
 }
 
@@ -723,29 +589,44 @@ int FlexGrid::cellsWidth(int col) const
 {
     // Every row counts, not only those in view: a long ID further down is
     // as much the row's name as one at the top. The cell's own margins are
-    // those the style draws its text within. Cells of the program's own are
-    // measured one by one, the bound values once per bind.
+    // those the style draws its text within. Cells of the program's own with
+    // a font or a picture are measured one by one, the other texts of its
+    // own together (columnfit), the bound values once per bind.
     const int margins = 2 * (style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, this) + 1);
-    const QFontMetrics cells(font());
     int widest = -1;
+    QList<QString> plain;   // own texts in the grid's font, without a picture
     for (const int row : m_model->ownRows(col)) {
         if (row == 0)
             continue;
         const QString text = TextMatrix(row, col);
-        int width = 0;
-        if (!text.isEmpty()) {
-            const QVariant own = m_model->ownData(row, col, Qt::FontRole);
-            width = own.isValid() ? QFontMetrics(own.value<QFont>()).horizontalAdvance(text)
-                                  : cells.horizontalAdvance(text);
+        const QVariant font = m_model->ownData(row, col, Qt::FontRole);
+        const bool picture = !m_model->ownData(row, col, Qt::DecorationRole).value<QIcon>().isNull();
+        if (!font.isValid() && !picture) {
+            if (!text.isEmpty())
+                plain << text;
+            continue;
         }
-        if (!m_model->ownData(row, col, Qt::DecorationRole).value<QIcon>().isNull())
+        int width = text.isEmpty() ? 0
+            : font.isValid()       ? QFontMetrics(font.value<QFont>()).horizontalAdvance(text)
+                                   : fontMetrics().horizontalAdvance(text);
+        if (picture)
             width += iconSize().width() + 4;
         if (width > 0)
             widest = qMax(widest, width + margins);
     }
+    if (!plain.isEmpty())
+        widest = qMax(widest, columnfit::WidestText::of(font(), int(plain.size()), [&](int i) { return plain.at(i); }) + margins);
     if (const int bound = boundTextWidth(col); bound > 0)
         widest = qMax(widest, bound + margins);
     return widest < 0 ? 0 : widest + kCellSlack;
+}
+
+std::pair<int, int> FlexGrid::shownRows() const
+{
+    // Grid rows; before the list is laid out, as many as its height holds.
+    const int first = qMax(rowAt(0), 0) + 1;
+    const int rowHeightNow = qMax(verticalHeader()->defaultSectionSize(), 1);
+    return {first, first + qMax(viewport()->height(), 0) / rowHeightNow + 1};
 }
 
 int FlexGrid::textWidth(int col) const
@@ -795,7 +676,14 @@ FlexGrid::ColumnKind FlexGrid::columnKind(int col) const
             for (int row = 1; row <= boundRows; ++row) {
                 if (m_model->hasOwnText(row, col))
                     continue;
-                const QString text = Recordset::toText(values.at(row - 1).value(col - 1)).trimmed();
+                const QVariant value = values.at(row - 1).value(col - 1);
+                // A date, a number or a true/false is shown whole: its text need not be made.
+                if (!columnfit::isText(value)) {
+                    if (columnfit::textLength(value) > 0)
+                        kind = char(ColumnKind::Whole);
+                    continue;
+                }
+                const QString text = Recordset::toText(value).trimmed();
                 if (isWords(text)) {
                     kind = char(ColumnKind::Words);
                     break;
@@ -830,9 +718,10 @@ int FlexGrid::boundTextWidth(int col) const
             if (!m_model->hasOwnText(row, col))
                 rows << row - 1;
         const QList<QVariantList>& values = m_model->bound().rows();
-        width = rows.isEmpty() ? -1 : WidestText::of(font(), int(rows.size()), [&](int i) {
-            return Recordset::toText(values.at(rows[i]).value(col - 1));
-        });
+        const auto [firstShown, lastShown] = shownRows();
+        width = columnfit::widestValue(
+            font(), int(rows.size()), [&](int i) { return values.at(rows[i]).value(col - 1); },
+            [&](int i) { return rows[i] + 1 >= firstShown && rows[i] + 1 <= lastShown; });
     }
     return width;
 }
@@ -1147,7 +1036,6 @@ void FlexGrid::bind(const Recordset& result)
     else
         clearCut();
     // The rows stay the result's: the grid shares them, one copy for both.
-    dropItems(1, int(result.columns().size()) + 1);
     letGo(m_model->bind(result));
 
     setColumnWidth(0, kFixedColWidth);
@@ -1174,6 +1062,29 @@ void FlexGrid::Clear()
     m_boundWidths.clear();
     m_boundKinds.clear();
     letGo(m_model->clearCells());
+}
+
+void FlexGrid::keyboardSearch(const QString& search)
+{
+    // The typed run as the item view keeps it: a pause longer than the
+    // keyboard input interval starts a new one.
+    const bool fresh = search.isEmpty() || !m_typedClock.isValid()
+        || m_typedClock.elapsed() > QApplication::keyboardInputInterval();
+    m_typedClock.start();
+    m_typed = fresh ? search : m_typed + search;
+    const QModelIndex before = currentIndex();
+    QTableView::keyboardSearch(search);
+    if (currentIndex() != before || m_typed.size() < 2 || m_typed.count(m_typed.front()) != m_typed.size())
+        return;
+    // "SSS" starts no cell: the next row that starts with "S", after the current one.
+    const QModelIndex from = before.isValid() ? before : m_model->index(0, qMin(1, Cols() - 1));
+    if (!from.isValid())
+        return;
+    const int next = from.row() + 1 < m_model->rowCount() ? from.row() + 1 : 0;
+    const QModelIndexList found = m_model->match(m_model->index(next, from.column()), Qt::DisplayRole,
+                                                 QString(m_typed.front()), 1, Qt::MatchStartsWith | Qt::MatchWrap);
+    if (!found.isEmpty())
+        setCurrentIndex(found.first());
 }
 
 void FlexGrid::keyPressEvent(QKeyEvent* event)
@@ -1248,17 +1159,12 @@ void FlexGrid::watchCount(const Recordset& result)
     m_counting = result.counting();
     m_countingListed = result.recordCount();
     m_countingHint = result.narrowHint();
-    if (!m_countWatch) {
-        m_countWatch = new QTimer(this);
-        m_countWatch->setInterval(50);
-        connect(m_countWatch, &QTimer::timeout, this, &FlexGrid::countMayHaveEnded);
-    }
     if (m_counting->isDone()) {
         countMayHaveEnded();
         return;
     }
     showNotice(countingText(m_countingListed, m_countingHint));
-    m_countWatch->start();
+    m_counting->notifyWhenDone(this, [this] { countMayHaveEnded(); });
 }
 
 void FlexGrid::countMayHaveEnded()
@@ -1280,8 +1186,8 @@ void FlexGrid::countMayHaveEnded()
 
 void FlexGrid::stopWatchingCount()
 {
-    if (m_countWatch)
-        m_countWatch->stop();
+    if (m_counting)
+        m_counting->stopNotifying(this);
     m_counting.reset();
     m_countingHint.clear();
     m_countingListed = 0;

@@ -1,16 +1,14 @@
 #pragma once
 #include "platform/db/Recordset.h"
 #include <QAbstractTableModel>
+#include <QElapsedTimer>
 #include <QFont>
 #include <QHash>
 #include <QIcon>
 #include <QPointer>
 #include <QTableView>
-#include <QTableWidgetItem>
 
 class QLabel;
-class QTimer;
-class FlexCellItem;
 
 // The cells of a flex grid as a table model, in grid numbering inside (row 0
 // the headings, shown as the horizontal header; model row r is grid row r + 1).
@@ -30,12 +28,6 @@ public:
     QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
     bool setHeaderData(int section, Qt::Orientation orientation, const QVariant& value, int role = Qt::EditRole) override;
     Qt::ItemFlags flags(const QModelIndex& index) const override;
-    // As the model's own, and a text of one letter typed again and again
-    // ("SSS") that starts no cell finds the cells that start with the letter,
-    // so that typing a letter again goes on to the next such row.
-    QModelIndexList match(const QModelIndex& start, int role, const QVariant& value, int hits = 1,
-                          Qt::MatchFlags flags = Qt::MatchFlags(Qt::MatchStartsWith | Qt::MatchWrap)) const override;
-
     // Grid numbering from here on.
     int gridRows() const { return m_rows + 1; }
     int gridCols() const { return m_cols; }
@@ -105,8 +97,8 @@ private:
 //   highlighted; data columns are 1..Cols()-1. It can still hold a text or a
 //   picture (row numbers, a check mark).
 // - a click selects the whole row; Row()/Col() are the current cell.
-// The table calls kept for callers written against a table widget (item(),
-// currentRow(), setCurrentCell, rowCount) keep Qt's numbering, in which data
+// The table calls kept for callers written against a table widget
+// (currentRow(), setCurrentCell, rowCount) keep Qt's numbering, in which data
 // row r is table row r - 1: prefer the calls here.
 //
 // The grid is a view of its FlexGridModel: display, Ctrl+C (the current
@@ -232,21 +224,20 @@ public:
     void Clear();
 
     // Table calls in Qt's numbering (data row r is table row r - 1), for
-    // callers written against a table widget. item() is the cell as an item
-    // whose reads and writes go to the grid's cells; it is null for a cell
-    // that was never given anything of its own (a bound value, an empty
-    // cell), as a table widget's is. The grid keeps the item until the cell
-    // goes away (its row or column taken away, or a bind).
+    // callers written against a table widget. A cell's other roles are
+    // read and written through gridModel().
     int rowCount() const { return m_model->gridRows() - 1; }
     int columnCount() const { return m_model->gridCols(); }
     int currentRow() const { return currentIndex().row(); }
     int currentColumn() const { return currentIndex().column(); }
     void setCurrentCell(int row, int col);
-    QTableWidgetItem* item(int row, int col) const;
-    QTableWidgetItem* horizontalHeaderItem(int col) const;
-    void scrollToItem(const QTableWidgetItem* item, ScrollHint hint = EnsureVisible);
 
     FlexGridModel* gridModel() const { return m_model; }
+
+    // Typing finds the next row whose cell in the current column starts with
+    // what was typed; a letter typed again and again ("SSS") that starts no
+    // cell goes on to the next row that starts with the letter.
+    void keyboardSearch(const QString& search) override;
 
 signals:
     // The current cell changes (by a click, a key, or the program): first the
@@ -280,6 +271,8 @@ private:
     int textWidth(int col) const;
     // The same for its cells alone (0: no cell has a text).
     int cellsWidth(int col) const;
+    // The first and last grid rows on screen (the last may be past the end).
+    std::pair<int, int> shownRows() const;
     // What a column holds: nothing, values to show whole (dates, numbers,
     // codes), or words (at least one value of words), which may be cut.
     enum class ColumnKind { Empty, Whole, Words };
@@ -306,15 +299,18 @@ private:
     int widthOfAllColumns() const;
     void selectFirstRow();
 
+    // What has been typed in a row for keyboardSearch, and when last.
+    QString m_typed;
+    QElapsedTimer m_typedClock;
+
     QLabel* m_cutNotice = nullptr;
     void placeCutNotice();
     void showNotice(const QString& text);
     // The count of the bound result that is still running, and the listed
-    // rows and hint its notice names; a timer looks for its end.
+    // rows and hint its notice names; the count tells the grid when it ends.
     std::shared_ptr<const PendingCount> m_counting;
     qint64 m_countingListed = 0;
     QString m_countingHint;
-    QTimer* m_countWatch = nullptr;
     void watchCount(const Recordset& result);
     void countMayHaveEnded();
     void stopWatchingCount();
@@ -326,11 +322,6 @@ private:
     bool m_limitOnScreen = false;   // the limit is widthOnScreen(), measured again when shown
     QPointer<const QWidget> m_beside;
     FlexGridModel* m_model = nullptr;
-    // Items handed out by item(), by grid row and column.
-    mutable QHash<std::pair<int, int>, FlexCellItem*> m_items;
-    // Drops the items of rows from `fromRow` on and columns from `fromCol` on (grid numbering).
-    void dropItems(int fromRow, int fromCol);
-    FlexCellItem* handOut(int row, int col) const;
     mutable QList<int> m_boundWidths;   // by column; -2: not measured yet
     mutable QList<signed char> m_boundKinds;   // by column, a ColumnKind; -1: not read yet
     mutable QFont m_measuredFont;

@@ -55,18 +55,30 @@ bool runEditor(ScriptedHost& host, const std::function<void(frmUserSetting*)>& s
     return ran;
 }
 
+// Table rows as Qt numbers them (data row r + 1 of the grid): whether the
+// program gave the cell something of its own, and what the cell shows.
+bool ownCell(const FlexGrid* grid, int row, int col)
+{
+    return grid->gridModel()->hasOwnCell(row + 1, col);
+}
+
+QVariant cellOf(const FlexGrid* grid, int row, int col, int role = Qt::DisplayRole)
+{
+    return grid->gridModel()->cellData(row + 1, col, role);
+}
+
 QStringList column(const FlexGrid* grid, int col)
 {
     QStringList out;
     for (int r = 0; r < grid->rowCount(); ++r)
-        out << (grid->item(r, col) ? grid->item(r, col)->text() : QString());
+        out << (ownCell(grid, r, col) ? cellOf(grid, r, col).toString() : QString());
     return out;
 }
 
 int rowOf(const FlexGrid* grid, const QString& code)
 {
     for (int r = 0; r < grid->rowCount(); ++r)
-        if (grid->item(r, 1) && grid->item(r, 1)->text().trimmed() == code)
+        if (ownCell(grid, r, 1) && cellOf(grid, r, 1).toString().trimmed() == code)
             return r;
     return -1;
 }
@@ -95,8 +107,8 @@ QStringList pictures(const frmUserSetting* w)
     const QImage empty = w->imgUncheck->pixmap().toImage().convertToFormat(QImage::Format_ARGB32);
     QStringList out;
     for (int r = 0; r < w->grdMenu->rowCount(); ++r) {
-        const QTableWidgetItem* item = w->grdMenu->item(r, 0);
-        const QImage image = item ? item->icon().pixmap(ticked.size()).toImage().convertToFormat(QImage::Format_ARGB32)
+        const bool own = ownCell(w->grdMenu, r, 0);
+        const QImage image = own ? cellOf(w->grdMenu, r, 0, Qt::DecorationRole).value<QIcon>().pixmap(ticked.size()).toImage().convertToFormat(QImage::Format_ARGB32)
                                   : QImage();
         out << (image == ticked ? "1" : image == empty ? "0" : "?");
     }
@@ -118,7 +130,8 @@ QStringList savedRights(TestDb& db, const QString& employee)
 bool coloured(const FlexGrid* grid, int row)
 {
     for (int c = 1; c < grid->columnCount(); ++c)
-        if (grid->item(row, c)->background().color() != kFound || grid->item(row, c)->background().style() == Qt::NoBrush)
+        if (const QBrush back = cellOf(grid, row, c, Qt::BackgroundRole).value<QBrush>();
+            back.color() != kFound || back.style() == Qt::NoBrush)
             return false;
     return true;
 }
@@ -127,7 +140,7 @@ bool anyColour(const FlexGrid* grid)
 {
     for (int r = 0; r < grid->rowCount(); ++r)
         for (int c = 0; c < grid->columnCount(); ++c)
-            if (grid->item(r, c) && grid->item(r, c)->data(Qt::BackgroundRole).isValid())
+            if (ownCell(grid, r, c) && cellOf(grid, r, c, Qt::BackgroundRole).isValid())
                 return true;
     return false;
 }
@@ -214,8 +227,8 @@ private slots:
             QCOMPARE(column(w->grdUsers, 2), (QStringList{"DIAZ, LUIS", "REYES, ANA", "SANCHEZ, MARIA", "SANTOS, JUAN"}));
             QCOMPARE(column(w->grdUsers, 3).replaceInStrings(" ", ""), (QStringList{"8", "00", "8", "00"}));
             QVERIFY(w->grdUsers->isColumnHidden(3));
-            QCOMPARE(w->grdUsers->horizontalHeaderItem(1)->text(), QStringLiteral("Code "));
-            QCOMPARE(w->grdUsers->horizontalHeaderItem(2)->text(), QStringLiteral("Employee Name"));
+            QCOMPARE(w->grdUsers->model()->headerData(1, Qt::Horizontal).toString(), QStringLiteral("Code "));
+            QCOMPARE(w->grdUsers->model()->headerData(2, Qt::Horizontal).toString(), QStringLiteral("Employee Name"));
         }));
         QCOMPARE(msgs.count(), 0);
     }
@@ -249,7 +262,8 @@ private slots:
             QCOMPARE(w->txtSearch->text(), QStringLiteral("SAN"));
             QVERIFY(coloured(g, sanchez));
             QVERIFY(!coloured(g, santos));
-            QVERIFY(!g->item(sanchez, 0)->data(Qt::BackgroundRole).isValid());
+            QVERIFY(ownCell(g, sanchez, 0));
+            QVERIFY(!cellOf(g, sanchez, 0, Qt::BackgroundRole).isValid());
 
             // A longer text colours the next match too; the first one keeps its colour.
             QTest::keyClicks(w->txtSearch, "t");
@@ -327,7 +341,7 @@ private slots:
             QCOMPARE(column(w->grdMenu, 3), statuses);
             QCOMPARE(pictures(w), statuses);
             QVERIFY(w->grdMenu->isColumnHidden(3));
-            QCOMPARE(w->grdMenu->horizontalHeaderItem(2)->text(), QStringLiteral("Menu Description"));
+            QCOMPARE(w->grdMenu->model()->headerData(2, Qt::Horizontal).toString(), QStringLiteral("Menu Description"));
             QCOMPARE(w->grdMenu->currentColumn(), 1);
         }));
         QCOMPARE(msgs.count(), 0);
@@ -354,9 +368,9 @@ private slots:
                          qPrintable(QStringLiteral("%1: columns use %2 of %3 px").arg(g->objectName()).arg(used).arg(g->viewport()->width())));
                 for (int r = 0; r < g->rowCount(); ++r)
                     for (int c = 1; c <= 2; ++c)
-                        if (const QTableWidgetItem* item = g->item(r, c))
-                            QVERIFY2(g->columnWidth(c) >= g->fontMetrics().horizontalAdvance(item->text()),
-                                     qPrintable(item->text()));
+                        if (ownCell(g, r, c))
+                            QVERIFY2(g->columnWidth(c) >= g->fontMetrics().horizontalAdvance(cellOf(g, r, c).toString()),
+                                     qPrintable(cellOf(g, r, c).toString()));
             }
         }));
         QCOMPARE(msgs.count(), 0);
@@ -628,7 +642,7 @@ private slots:
 
         QVERIFY(runEditor(host, [&](frmUserSetting* w) {
             const int row = rowOf(w->grdUsers, "E003");
-            w->grdUsers->item(row, 3)->setText(department);
+            w->grdUsers->gridModel()->setOwnData(row + 1, 3, Qt::DisplayRole, department);
             doubleClickCell(w->grdUsers, row, 1);
             QCOMPARE(w->sstUserSetting->currentIndex(), accepted ? 1 : 0);
             QCOMPARE(w->sstUserSetting->isTabEnabled(1), accepted);
@@ -656,10 +670,10 @@ private slots:
 
         QVERIFY(runEditor(host, [&](frmUserSetting* w) {
             const int row = rowOf(w->grdUsers, "E003");
-            w->grdUsers->item(row, 1)->setText(" E003 ");
+            w->grdUsers->gridModel()->setOwnData(row + 1, 1, Qt::DisplayRole, QStringLiteral(" E003 "));
             doubleClickCell(w->grdUsers, row, 1);
             QCOMPARE(w->employeeCode(), QStringLiteral(" E003 "));
-            w->grdMenu->item(rowOf(w->grdMenu, "3"), 1)->setText("3 ");
+            w->grdMenu->gridModel()->setOwnData(rowOf(w->grdMenu, "3") + 1, 1, Qt::DisplayRole, QStringLiteral("3 "));
             clickCell(w->grdMenu, rowOf(w->grdMenu, "10"), 0);
             log->calls.clear();
             w->cmdSave->click();
@@ -688,7 +702,7 @@ private slots:
         ScriptedHost host;
         QVERIFY(runEditor(host, [&](frmUserSetting* w) {
             const int row = rowOf(w->grdUsers, "E002");
-            w->grdUsers->item(row, 1)->setText("E002  ");
+            w->grdUsers->gridModel()->setOwnData(row + 1, 1, Qt::DisplayRole, QStringLiteral("E002  "));
             doubleClickCell(w->grdUsers, row, 1);
         }));
         QCOMPARE(log->calls.size(), 1);

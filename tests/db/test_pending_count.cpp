@@ -31,6 +31,27 @@ private slots:
         c.reset();
     }
 
+    // The end of a count is told on the receiver's own thread, once, whether
+    // it ended before or after the receiver asked; one that takes it back
+    // is told nothing.
+    void itsEndIsToldOnTheReceiversThread()
+    {
+        QObject receiver, other, quiet;
+        const auto count = PendingCount::start(*c, QStringLiteral("SELECT COUNT(*) FROM Bravik..tbRow"), {});
+        QList<QThread*> told;
+        count->notifyWhenDone(&receiver, [&] { told << QThread::currentThread(); });
+        count->notifyWhenDone(&quiet, [&] { told << nullptr; });
+        count->stopNotifying(&quiet);
+        QVERIFY(count->wait(30000));
+        QTRY_COMPARE(told.size(), 1);
+        QCOMPARE(told.first(), QThread::currentThread());
+        count->notifyWhenDone(&other, [&] { told << QThread::currentThread(); });
+        QTRY_COMPARE(told.size(), 2);
+        QTest::qWait(50);
+        QCOMPARE(told, (QList<QThread*>{QThread::currentThread(), QThread::currentThread()}));
+        QCOMPARE(count->found(), qint64(3));
+    }
+
     void aGoneFolderIsToldAndNothingIsMade_data()
     {
         QTest::addColumn<QString>("damage");

@@ -67,10 +67,12 @@ private slots:
     void bindAfterShowAllColumnsSizesToEveryRow();
     void boundValuesAreNeverCut_data();
     void boundValuesAreNeverCut();
+    void datesAndNumbersFitTheirLongest();
     void boundListDrawsAsWrittenList();
     void boundCellsUnderTheProgramsOwn();
     void typingFindsBoundRows_data();
     void typingFindsBoundRows();
+    void matchIsTheModelsOwn();
     void listBoxKeepsPaddedCodeOutOfSight();
     void cellsReadAsTheyShow_data();
     void cellsReadAsTheyShow();
@@ -126,9 +128,9 @@ void TestFlexGrid::formatString()
     QCOMPARE(grid.Rows(), 3);
     for (int col = 0; col < headings.size(); ++col) {
         QCOMPARE(grid.TextMatrix(0, col), headings.at(col));
-        QCOMPARE(grid.horizontalHeaderItem(col)->text(), headings.at(col));
+        QCOMPARE(grid.model()->headerData(col, Qt::Horizontal).toString(), headings.at(col));
         grid.setTextMatrix(1, col, QStringLiteral("x"));
-        const int horizontal = grid.item(0, col)->textAlignment() & Qt::AlignHorizontal_Mask;
+        const int horizontal = grid.model()->index(0, col).data(Qt::TextAlignmentRole).toInt() & Qt::AlignHorizontal_Mask;
         QCOMPARE(horizontal, alignments.at(col));
     }
 }
@@ -155,7 +157,7 @@ void TestFlexGrid::textMatrixAndRows()
     grid.setTextMatrix(2, 3, QStringLiteral("150.00"));
     grid.setTextMatrix(0, 3, QStringLiteral("Amount"));
     QCOMPARE(grid.TextMatrix(2, 3), QStringLiteral("150.00"));
-    QCOMPARE(grid.item(1, 3)->text(), QStringLiteral("150.00"));
+    QCOMPARE(grid.model()->index(1, 3).data().toString(), QStringLiteral("150.00"));
     QCOMPARE(grid.TextMatrix(0, 3), QStringLiteral("Amount"));
     QCOMPARE(grid.TextMatrix(1, 3), QString());
     // Outside the grid: read empty, write ignored.
@@ -277,6 +279,8 @@ void TestFlexGrid::countMadeApartIsSaidWhenItEnds()
 
     grid.bind(listed(PendingCount::start(db, slowCount, {})));
     QCOMPARE(grid.cutNotice(), QStringLiteral("Still counting; only the first 1 are listed. Type more of the last name."));
+    // The count tells the grid when it ends: nothing polls it meanwhile.
+    QCOMPARE(grid.findChildren<QTimer*>(), QList<QTimer*>());
     QTRY_COMPARE_WITH_TIMEOUT(grid.cutNotice(),
                               QStringLiteral("3,000,000 found; only the first 1 are listed. Type more of the last name."), 60000);
 
@@ -618,6 +622,30 @@ void TestFlexGrid::boundValuesAreNeverCut()
                  qPrintable(QStringLiteral("%1: %2 <= %3").arg(value).arg(grid->ColWidth(1)).arg(advance(*grid, value))));
 }
 
+// Dates and amounts are fitted from their longest texts and the rows on
+// screen: the widest amount far below the screen still shows whole.
+void TestFlexGrid::datesAndNumbersFitTheirLongest()
+{
+    QDialog window;
+    auto* grid = new FlexGrid(&window);
+    auto* layout = new QVBoxLayout(&window);
+    layout->addWidget(grid);
+    grid->showAllColumns(5000);
+    QList<QVariantList> rows;
+    const QDateTime day(QDate(2024, 3, 1), QTime(8, 0));
+    for (int i = 0; i < 10000; ++i)
+        rows << QVariantList{day.addSecs(i * 61), double(i % 90) + 0.5, i % 7 == 0};
+    rows[9000][1] = 1234567.125;
+    grid->bind(Recordset({"TransDate", "Amount", "Paid"}, rows));
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    for (const auto& [col, text] : QList<std::pair<int, QString>>{
+             {1, QStringLiteral("2024-03-08 09:19:00")}, {2, QStringLiteral("1234567.125")}, {3, QStringLiteral("False")}})
+        QVERIFY2(grid->ColWidth(col) > advance(*grid, text),
+                 qPrintable(QStringLiteral("%1: %2 <= %3").arg(text).arg(grid->ColWidth(col)).arg(advance(*grid, text))));
+    QCOMPARE(grid->TextMatrix(9001, 2), QStringLiteral("1234567.125"));
+}
+
 // A bound result's cells draw exactly as the same texts written cell by
 // cell: values, Nulls, numbers to the right, the current row highlighted.
 // The bound cells have no items of their own.
@@ -648,7 +676,7 @@ void TestFlexGrid::boundListDrawsAsWrittenList()
     int items = 0;
     for (int r = 0; r < bound.rowCount(); ++r)
         for (int c = 0; c < bound.columnCount(); ++c)
-            items += bound.item(r, c) != nullptr;
+            items += bound.gridModel()->hasOwnCell(r + 1, c);
     QCOMPARE(items, 0);
     for (int r = 1; r < bound.Rows(); ++r)
         for (int c = 1; c < bound.Cols(); ++c)
@@ -734,6 +762,25 @@ void TestFlexGrid::typingFindsBoundRows()
     }
     QCOMPARE(seen, rows);
     QCOMPARE(grid.Col(), col);
+}
+
+// The repeated letter of typing is the view's: the model's match() finds
+// what starts with the text given, as any item model's does.
+void TestFlexGrid::matchIsTheModelsOwn()
+{
+    FlexGrid grid;
+    grid.bind(Recordset({"Name"}, {{"REYES"}, {"SANTOS"}, {"salazar"}, {"CRUZ"}, {"SY"}}));
+    const QAbstractItemModel* model = grid.model();
+    const QModelIndex top = model->index(0, 1);
+    const auto rows = [](const QModelIndexList& found) {
+        QList<int> result;
+        for (const QModelIndex& at : found)
+            result << at.row();
+        return result;
+    };
+    QCOMPARE(rows(model->match(top, Qt::DisplayRole, QStringLiteral("SS"), -1, Qt::MatchStartsWith)), QList<int>{});
+    QCOMPARE(rows(model->match(top, Qt::DisplayRole, QStringLiteral("S"), -1, Qt::MatchStartsWith)), (QList<int>{1, 2, 4}));
+    QCOMPARE(rows(model->match(top, Qt::DisplayRole, QStringLiteral("SA"), -1, Qt::MatchStartsWith)), (QList<int>{1, 2}));
 }
 
 void TestFlexGrid::showAllColumnsGrowsFixedWindow()
