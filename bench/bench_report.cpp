@@ -285,12 +285,16 @@ void runMonthReport(Connection& conn, const QString& caption, const QString& tem
     giveBackFreedMemory();
     const qint64 before = residentMemory();
 
-    std::shared_ptr<Report> holder =
-        Report::open(QDir(QCoreApplication::applicationDirPath()).filePath(templateName + QStringLiteral(".rpt")));
-    holder->setHospitalName(params.value(0));
-    holder->pointAt(QStringLiteral("Bravik"));
-    for (int i = 0; i < qMin(int(params.size()), holder->parameterCount()); ++i)
-        holder->setParameterValue(i, params[i]);
+    const auto openReport = [&] {
+        std::shared_ptr<Report> report =
+            Report::open(QDir(QCoreApplication::applicationDirPath()).filePath(templateName + QStringLiteral(".rpt")));
+        report->setHospitalName(params.value(0));
+        report->pointAt(QStringLiteral("Bravik"));
+        for (int i = 0; i < qMin(int(params.size()), report->parameterCount()); ++i)
+            report->setParameterValue(i, params[i]);
+        return report;
+    };
+    std::shared_ptr<Report> holder = openReport();
 
     meter.start();
     clock.start();
@@ -341,7 +345,8 @@ void runMonthReport(Connection& conn, const QString& caption, const QString& tem
             dialog->cancel();
         }
     });
-    const bool ranWhole = runReportShowingProgress(*holder, conn);
+    const std::shared_ptr<Report> again = openReport();
+    const bool ranWhole = runReportShowingProgress(*again, conn);
     setReportProgressObserver(nullptr);
     QEventLoop settle;
     QTimer::singleShot(1000, &settle, &QEventLoop::quit);
