@@ -39,6 +39,8 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QPdfWriter>
+#include <QEventLoop>
+#include <QProgressDialog>
 #include <QScreen>
 #include <QTemporaryDir>
 #include <QTextDocument>
@@ -283,12 +285,16 @@ void runMonthReport(Connection& conn, const QString& caption, const QString& tem
     giveBackFreedMemory();
     const qint64 before = residentMemory();
 
-    std::shared_ptr<Report> holder =
-        Report::open(QDir(QCoreApplication::applicationDirPath()).filePath(templateName + QStringLiteral(".rpt")));
-    holder->setHospitalName(params.value(0));
-    holder->pointAt(QStringLiteral("Bravik"));
-    for (int i = 0; i < qMin(int(params.size()), holder->parameterCount()); ++i)
-        holder->setParameterValue(i, params[i]);
+    const auto openReport = [&] {
+        std::shared_ptr<Report> report =
+            Report::open(QDir(QCoreApplication::applicationDirPath()).filePath(templateName + QStringLiteral(".rpt")));
+        report->setHospitalName(params.value(0));
+        report->pointAt(QStringLiteral("Bravik"));
+        for (int i = 0; i < qMin(int(params.size()), report->parameterCount()); ++i)
+            report->setParameterValue(i, params[i]);
+        return report;
+    };
+    std::shared_ptr<Report> holder = openReport();
 
     meter.start();
     clock.start();
@@ -329,9 +335,31 @@ void runMonthReport(Connection& conn, const QString& caption, const QString& tem
     if (!exported)
         throw ReportError(QStringLiteral("%1 could not be exported to %2").arg(caption, pdf));
 
+    // The same run again, cancelled once its pages are laid out: the longest
+    // pause from the Cancel until a second after the progress window went.
+    bool cancelled = false;
+    setReportProgressObserver([&](QProgressDialog* dialog) {
+        if (!cancelled && dialog->value() >= 60) {
+            cancelled = true;
+            meter.start();
+            dialog->cancel();
+        }
+    });
+    const std::shared_ptr<Report> again = openReport();
+    const bool ranWhole = runReportShowingProgress(*again, conn);
+    setReportProgressObserver(nullptr);
+    QEventLoop settle;
+    QTimer::singleShot(1000, &settle, &QEventLoop::quit);
+    settle.exec();
+    const double cancelPause = cancelled && !ranWhole ? meter.stop() : -1;
+
     std::printf("%s: %d pages, PDF %d pages\n", qPrintable(caption), pages, pdfPageCount(pdf));
     std::printf("  run to the viewer: %.2f s\n  longest pause: %.2f s\n", toViewer, runPause);
     std::printf("  export to PDF: %.2f s\n  longest pause: %.2f s\n", exportTime, exportPause);
+    if (cancelPause >= 0)
+        std::printf("  cancel while laying out: longest pause %.2f s\n", cancelPause);
+    else
+        std::printf("  cancel while laying out: the run ended before it could be cancelled\n");
     std::printf("  resident memory: %.0f MB before, %.0f MB with the viewer open, %.0f MB after closing it\n",
                 megabytes(before), megabytes(open), megabytes(after));
     std::fflush(stdout);

@@ -98,3 +98,24 @@ int WorkerRunning::count()
     const std::lock_guard<std::mutex> lock(g_mutex);
     return g_running;
 }
+
+namespace {
+std::function<void()> g_workerStarting;
+}
+
+void WorkerRunning::setWorkerStartingHookForTests(std::function<void()> hook)
+{
+    const std::lock_guard<std::mutex> lock(g_hookMutex);
+    g_workerStarting = std::move(hook);
+}
+
+void WorkerRunning::workerStarting()
+{
+    std::function<void()> hook;
+    {
+        const std::lock_guard<std::mutex> lock(g_hookMutex);
+        hook = g_workerStarting;
+    }
+    if (hook)
+        hook();
+}

@@ -4,6 +4,7 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <thread>
 
 // What a worker thread that reads the embedded database through a connection
 // of its own shares with the thread that started it. That thread may drop
@@ -61,4 +62,24 @@ public:
     WorkerRunning& operator=(const WorkerRunning&) = delete;
     // The workers running now.
     static int count();
+    // Tests: called on each worker of startCountedWorker before its work
+    // (a test holds the worker there); an empty function removes it.
+    static void setWorkerStartingHookForTests(std::function<void()> hook);
+    static void workerStarting();
 };
+
+// Runs `work` on a detached worker thread of its own, counted among the
+// running workers (WorkerRunning) from now until it has returned and let go
+// of everything it captured.
+template <typename Work>
+void startCountedWorker(Work work)
+{
+    std::thread([work = std::move(work), running = std::make_unique<WorkerRunning>()]() mutable {
+        {
+            Work doing = std::move(work);
+            WorkerRunning::workerStarting();
+            doing();
+        }
+        running.reset();
+    }).detach();
+}

@@ -443,7 +443,7 @@ struct LayoutJob {
     {
         auto job = std::make_shared<LayoutJob>();
         QThread* home = QThread::currentThread();
-        std::thread([job, setup, fill = std::move(fill), home]() mutable {
+        startCountedWorker([job, setup, fill = std::move(fill), home]() mutable {
             try {
                 FilledLayout filled = fill();
                 std::unique_ptr<QTextDocument> body = ReportDocument::makeBody(setup, filled.body);
@@ -468,7 +468,7 @@ struct LayoutJob {
             const std::lock_guard<std::mutex> lock(job->mutex);
             job->done = true;
             job->finished.notify_all();
-        }).detach();
+        });
         return job;
     }
 
@@ -824,6 +824,18 @@ ReportRun::ReportRun(Report& report, Connection& conn)
 }
 
 ReportRun::~ReportRun() = default;
+
+void ReportRun::dropBeside(std::unique_ptr<ReportRun> run)
+{
+    if (!run)
+        return;
+    if (run->d->document)
+        run->d->document->releaseFromThread();
+    startCountedWorker([run = std::move(run)]() mutable {
+        run.reset();
+        giveBackFreedMemory();
+    });
+}
 
 void ReportRun::setLayoutInBackground(bool on)
 {

@@ -84,6 +84,10 @@ private:
 class ReportRun {
 public:
     ~ReportRun();
+    // Lets go of a run that is not finished (the person cancelled) on a
+    // worker counted among the running ones: what it read and laid out is
+    // freed and given back to the system there, so the window goes on at once.
+    static void dropBeside(std::unique_ptr<ReportRun> run);
     ReportRun(const ReportRun&) = delete;
     ReportRun& operator=(const ReportRun&) = delete;
 

@@ -706,6 +706,16 @@ int ReportDocument::blocksReadForPages() const
 
 ReportDocument::~ReportDocument() = default;
 
+void ReportDocument::releaseFromThread()
+{
+    for (const auto* text : {&m_body, &m_header, &m_footer})
+        if (*text)
+            (*text)->moveToThread(nullptr);
+    for (const auto* texts : {&m_pageHeaders, &m_pageFooters})
+        for (const auto& text : *texts)
+            text->moveToThread(nullptr);
+}
+
 std::unique_ptr<QTextDocument> ReportDocument::makeDocument(const QString& html, double width) const
 {
     return makeTextDocument(m_page, m_style, html, width);

@@ -90,6 +90,9 @@ public:
     void takeBody(std::unique_ptr<QTextDocument> body, const QString& bodyHtml);
 
     ~ReportDocument();
+    // Lets the document be deleted on another thread: its text documents
+    // belong to no thread from now on (their layout timers leave this one).
+    void releaseFromThread();
     ReportDocument(const ReportDocument&) = delete;
     ReportDocument& operator=(const ReportDocument&) = delete;
 

@@ -1,10 +1,10 @@
 #include "platform/report/ReportProgress.h"
 #include "platform/report/Report.h"
-#include "platform/ui/FreedMemory.h"
 #include <QApplication>
 #include <QCursor>
 #include <QElapsedTimer>
 #include <QProgressDialog>
+#include <QPushButton>
 #include <memory>
 
 namespace {
@@ -43,6 +43,34 @@ std::unique_ptr<QProgressDialog> makeProgressWindow(const QString& title, QWidge
     return dialog;
 }
 
+// Past the point where the task can be stopped: Cancel, Esc and the close
+// box no longer cancel, and the window stays up until the task ends.
+class CloseRefused : public QObject {
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() != QEvent::Close)
+            return false;
+        event->ignore();
+        return true;
+    }
+};
+
+void holdOpen(QProgressDialog& dialog)
+{
+    if (dialog.findChild<QObject*>(QStringLiteral("closeRefused"), Qt::FindDirectChildrenOnly))
+        return;
+    QObject::disconnect(&dialog, SIGNAL(canceled()), &dialog, SLOT(cancel()));
+    if (auto* cancel = dialog.findChild<QPushButton*>())
+        cancel->setEnabled(false);
+    auto* refused = new CloseRefused(&dialog);
+    refused->setObjectName(QStringLiteral("closeRefused"));
+    dialog.installEventFilter(refused);
+}
+
 } // namespace
 
 void setReportProgressDelay(int ms)
@@ -68,22 +96,27 @@ bool runStepsShowingProgress(const ProgressSteps& steps, QWidget* parent)
     clock.start();
     std::unique_ptr<QProgressDialog> dialog;
     std::unique_ptr<BusyCursor> cursor;
+    bool held = false;
     while (steps.step()) {
         if (!dialog && clock.elapsed() >= progressDelay) {
             dialog = makeProgressWindow(steps.title, parent ? parent : QApplication::activeWindow());
             cursor = std::make_unique<BusyCursor>();
             dialog->show();
         }
+        if (!held && steps.finishing && steps.finishing())
+            held = true;
         if (!dialog) {
             QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
             continue;
         }
+        if (held)
+            holdOpen(*dialog);
         dialog->setLabelText(steps.activity());
         dialog->setValue(steps.percent());
         QCoreApplication::processEvents();
         if (const auto& observer = progressObserver())
             observer(dialog.get());
-        if (dialog->wasCanceled())
+        if (!held && dialog->wasCanceled())
             return false;
     }
     return true;
@@ -102,14 +135,14 @@ bool runReportShowingProgress(Report& report, Connection& conn, QWidget* parent)
     }
     const QString title = report.title().isEmpty() ? report.name() : report.title();
     const bool finished = runStepsShowingProgress(ProgressSteps{title, [&] { return run->step(); }, [&] { return run->percent(); },
-                                                                [&] { return run->activity(); }},
+                                                                [&] { return run->activity(); }, {}},
                                                   parent);
     if (!finished) {
         // What the cancelled run had read and laid out goes back to the
         // system, as a closed viewer's does (its workers give back theirs
-        // when they end).
-        run.reset();
-        giveBackFreedMemory();
+        // when they end), beside the window: freeing a long run takes a
+        // while.
+        ReportRun::dropBeside(std::move(run));
     }
     return finished;
 }

@@ -15,6 +15,10 @@ struct ProgressSteps {
     std::function<bool()> step;
     std::function<int()> percent;
     std::function<QString()> activity;
+    // Optional: true once the task is past the point where it can be stopped
+    // (a file being put on the disk); the window then refuses Cancel and
+    // stays up, with its text, until the last step is done.
+    std::function<bool()> finishing;
 };
 
 // Does the steps, processing the program's events between them, so that the

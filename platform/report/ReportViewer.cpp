@@ -1,5 +1,6 @@
 #include "platform/report/ReportViewer.h"
 #include "platform/ui/Failure.h"
+#include "platform/db/WorkerReading.h"
 #include "platform/report/Report.h"
 #include "platform/report/ReportProgress.h"
 #include "platform/ui/ModalHost.h"
@@ -8,6 +9,9 @@
 #include <QAction>
 #include <QCoreApplication>
 #include <algorithm>
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
 #include <QComboBox>
 #include <QDir>
 #include <QFileDialog>
@@ -246,7 +250,7 @@ bool ReportViewer::paintInSteps(ReportPagePainter& pages, const QString& activit
     return runStepsShowingProgress(
         ProgressSteps{outputTitle(), [&] { return !pages.paintSome(ReportDocument::kPagesPerStep); },
                       [&] { return 100 * pages.pagesPainted() / qMax(1, pages.pageTotal()); },
-                      [activity] { return activity; }},
+                      [activity] { return activity; }, {}},
         this);
 }
 
@@ -395,14 +399,41 @@ bool ReportViewer::writePdf(ReportPdfFile& file, const QString& activity, const 
     WaitCursor wait;
     bool ok = file.begin();
     if (ok) {
+        // The pages are written a few per step; the end of the PDF and the
+        // wait for the disk (fsync) run on a worker while the window keeps
+        // answering, under the same progress window, which cannot cancel
+        // them. The file is called saved only once it is on the disk.
+        struct Finish {
+            std::mutex mutex;
+            std::condition_variable ended;
+            bool done = false;
+            bool ok = false;
+        };
+        std::shared_ptr<Finish> finish;
+        const auto step = [&] {
+            if (!finish) {
+                if (!file.writeSome(ReportDocument::kPagesPerStep))
+                    return true;
+                finish = std::make_shared<Finish>();
+                startCountedWorker([finish, &file] {
+                    const bool written = file.finish();
+                    const std::lock_guard<std::mutex> lock(finish->mutex);
+                    finish->ok = written;
+                    finish->done = true;
+                    finish->ended.notify_all();
+                });
+                return true;
+            }
+            std::unique_lock<std::mutex> lock(finish->mutex);
+            return !finish->ended.wait_for(lock, std::chrono::milliseconds(40), [&] { return finish->done; });
+        };
         const bool finished = runStepsShowingProgress(
-            ProgressSteps{outputTitle(), [&] { return !file.writeSome(ReportDocument::kPagesPerStep); },
-                          [&] { return 100 * file.pagesWritten() / qMax(1, file.pageTotal()); },
-                          [activity] { return activity; }},
+            ProgressSteps{outputTitle(), step, [&] { return finish ? 100 : 100 * file.pagesWritten() / qMax(1, file.pageTotal()); },
+                          [activity] { return activity; }, [&] { return finish != nullptr; }},
             this);
         if (!finished)
             return false;   // cancelled: no file is left
-        ok = file.finish();
+        ok = finish->ok;
     }
     if (ok)
         return true;

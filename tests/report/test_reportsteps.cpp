@@ -10,6 +10,7 @@
 #include "platform/report/ReportProgress.h"
 #include "platform/report/ReportViewer.h"
 #include "platform/report/frmReportView.h"
+#include "platform/db/SafeFile.h"
 #include "platform/db/WorkerReading.h"
 #include "platform/ui/FreedMemory.h"
 #include "platform/ui/ModalHost.h"
@@ -30,6 +31,8 @@
 #include <QElapsedTimer>
 #include <QThread>
 #include <QtTest>
+#include <atomic>
+#include <cerrno>
 #include <sqlite3.h>
 
 using namespace Globals;
@@ -88,6 +91,8 @@ private slots:
     void cancelLeavesNoReportAndNoMessage_data();
     void cancelLeavesNoReportAndNoMessage();
     void cancelledRunGivesItsMemoryBack();
+    void cancelledRunIsFreedBesideTheWindow();
+    void layoutWorkerIsCounted();
     void failureDuringStepsIsToldAndClosesProgress();
     void queryWaitsOffTheWindowsThread();
     void openTransactionsRowsAreReported();
@@ -95,6 +100,8 @@ private slots:
     void pagesAreCutAndWrittenInBoundedSteps();
     void outputInStepsUnderProgress_data();
     void outputInStepsUnderProgress();
+    void exportFinishesBesideTheWindow_data();
+    void exportFinishesBesideTheWindow();
     void previewLetsTheProgramAnswer();
     void cancellingThePreviewClosesItsWindow();
     void viewerOpensAtTheTopOfPageOne();
@@ -128,6 +135,8 @@ void TestReportSteps::init()
 
 void TestReportSteps::cleanup()
 {
+    WorkerRunning::setWorkerStartingHookForTests(nullptr);
+    QTRY_COMPARE_WITH_TIMEOUT(WorkerRunning::count(), 0, 30000);
     setReportProgressDelay(-1);
     setReportProgressObserver(nullptr);
     QVERIFY(!openProgressWindow());
@@ -320,6 +329,77 @@ void TestReportSteps::cancelledRunGivesItsMemoryBack()
     QVERIFY2(after - before < grown / 3,
              qPrintable(QStringLiteral("before %1 MB, at the cancel %2 MB, after %3 MB")
                             .arg(before / 1048576).arg(peak / 1048576).arg(after / 1048576)));
+}
+
+// A cancelled run is let go on a counted worker: the window's thread is back
+// (the report is not opened, nobody is told) while that worker, held here,
+// has not yet freed it; once let go, the worker ends.
+void TestReportSteps::cancelledRunIsFreedBesideTheWindow()
+{
+    seedLines(1500);
+    setReportProgressDelay(0);
+    std::atomic<bool> release{false};
+    std::atomic<int> held{0};
+    const Qt::HANDLE window = QThread::currentThreadId();
+    std::atomic<bool> heldOnWindow{false};
+    WorkerRunning::setWorkerStartingHookForTests([&] {
+        if (QThread::currentThreadId() == window)
+            heldOnWindow = true;
+        ++held;
+        while (!release)
+            QThread::msleep(1);
+    });
+    bool cancelled = false;
+    setReportProgressObserver([&](QProgressDialog* dialog) {
+        if (!cancelled) {
+            cancelled = true;
+            QTest::keyClick(dialog, Qt::Key_Escape);
+        }
+    });
+    QString db = QStringLiteral("Bravik");
+    const bool opened = ModFunc::OpenReport(db, QStringLiteral("RptLines"), kMarch);
+    const int runningWhenBack = WorkerRunning::count();
+    QTRY_VERIFY2_WITH_TIMEOUT(held >= 1, "the cancelled run was not handed to a worker", 10000);
+    release = true;
+    QVERIFY(!opened);
+    QVERIFY(cancelled);
+    QVERIFY(runningWhenBack >= 1);
+    QVERIFY(!heldOnWindow);
+    QVERIFY(!objReport);
+    QCOMPARE(m_msgs->count(), 0);
+    QTRY_COMPARE_WITH_TIMEOUT(WorkerRunning::count(), 0, 30000);
+}
+
+// The layout's worker is among the workers the program waits for at its end:
+// held before its work, it is counted, and the run waits for it.
+void TestReportSteps::layoutWorkerIsCounted()
+{
+    seedLines(600);
+    std::atomic<bool> release{false};
+    std::atomic<int> held{0};
+    WorkerRunning::setWorkerStartingHookForTests([&] {
+        ++held;
+        while (!release)
+            QThread::msleep(1);
+    });
+    const auto report = openLines();
+    const std::unique_ptr<ReportRun> run = report->startRun(m_db->conn());
+    run->setLayoutInBackground(true);
+    while (run->activity() != QLatin1String("Laying out the pages...") && run->step()) {
+    }
+    for (int i = 0; i < 5 && held == 0; ++i)
+        run->step();
+    QTRY_COMPARE_WITH_TIMEOUT(int(held), 1, 10000);
+    QCOMPARE(WorkerRunning::count(), 1);
+    for (int i = 0; i < 3; ++i)
+        QVERIFY(run->step());   // the layout waits for its worker
+    QVERIFY(!report->document());
+    release = true;
+    while (run->step()) {
+    }
+    QVERIFY(report->document());
+    QVERIFY(report->document()->toPlainText().contains(QStringLiteral("PATIENT 0599")));
+    QTRY_COMPARE_WITH_TIMEOUT(WorkerRunning::count(), 0, 30000);
 }
 
 void TestReportSteps::failureDuringStepsIsToldAndClosesProgress()
@@ -542,6 +622,95 @@ void TestReportSteps::outputInStepsUnderProgress()
             QVERIFY(older.open(QIODevice::ReadOnly));
             QCOMPARE(older.readAll(), QByteArray("older"));
         }
+    }
+}
+
+void TestReportSteps::exportFinishesBesideTheWindow_data()
+{
+    QTest::addColumn<bool>("print");   // print on a PDF printer, else export to PDF
+    QTest::addColumn<bool>("full");    // the disk is full: the person is told why
+    QTest::newRow("export") << false << false;
+    QTest::newRow("print to a PDF file") << true << false;
+    QTest::newRow("export, disk full") << false << true;
+}
+
+// The end of the PDF and its wait for the disk run on a counted worker: held
+// there, the window keeps turning under its progress window, which shows its
+// text and refuses Cancel, and no file has the name yet; once the worker
+// ends the file is there (or the person is told why it is not).
+void TestReportSteps::exportFinishesBesideTheWindow()
+{
+    QFETCH(bool, print);
+    QFETCH(bool, full);
+    seedLines(300);
+    const auto report = openLines();
+    report->run(m_db->conn());
+    QTemporaryDir out;
+    const QString path = out.filePath(QStringLiteral("lines.pdf"));
+    ReportViewer viewer;
+    viewer.setReport(report);
+    if (full)
+        SafeFile::failWritesForTests(0, ENOSPC);
+
+    std::atomic<bool> release{false};
+    std::atomic<int> held{0};
+    WorkerRunning::setWorkerStartingHookForTests([&] {
+        ++held;
+        while (!release)
+            QThread::msleep(1);
+    });
+    int ticks = 0;
+    QTimer timer;
+    connect(&timer, &QTimer::timeout, this, [&] { ++ticks; });
+    timer.start(0);
+    setReportProgressDelay(0);
+    int ticksWhenHeld = -1, stepsHeld = 0;
+    bool shownWhileHeld = true, fileWhileHeld = false;
+    QString labelWhileHeld;
+    setReportProgressObserver([&](QProgressDialog* dialog) {
+        if (held == 0 || release)
+            return;
+        if (ticksWhenHeld < 0) {
+            ticksWhenHeld = ticks;
+            // Cancel and Esc while the file is put on the disk change nothing.
+            QTest::mouseClick(dialog->findChild<QPushButton*>(), Qt::LeftButton);
+            QTest::keyClick(dialog, Qt::Key_Escape);
+            dialog->close();
+        }
+        shownWhileHeld = shownWhileHeld && dialog->isVisible() && !dialog->wasCanceled();
+        labelWhileHeld = dialog->labelText();
+        fileWhileHeld = fileWhileHeld || QFile::exists(path);
+        if (++stepsHeld == 10)
+            release = true;
+    });
+    bool done = false;
+    if (print) {
+        QPrinter printer(QPrinter::HighResolution);
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(path);
+        printer.setPageLayout(report->document()->paperLayout());
+        done = viewer.printTo(printer);
+    } else {
+        done = viewer.exportPdfTo(path);
+    }
+    SafeFile::failWritesForTests(-1, 0);
+    release = true;
+    QCOMPARE(int(held), 1);
+    QCOMPARE(stepsHeld, 10);
+    QVERIFY2(ticks > ticksWhenHeld + 5, qPrintable(QStringLiteral("%1 ticks, %2 when held").arg(ticks).arg(ticksWhenHeld)));
+    QVERIFY(shownWhileHeld);
+    QCOMPARE(labelWhileHeld, print ? QStringLiteral("Printing...") : QStringLiteral("Exporting to PDF..."));
+    QVERIFY(!fileWhileHeld);
+    QVERIFY(!openProgressWindow());
+    QCOMPARE(done, !full);
+    if (full) {
+        QCOMPARE(m_msgs->count(), 1);
+        QCOMPARE(m_msgs->lastText(), QStringLiteral("The report could not be saved as %1: %2.")
+                                         .arg(QDir::toNativeSeparators(path), qt_error_string(ENOSPC)));
+        QVERIFY(!QFile::exists(path));
+    } else {
+        QCOMPARE(m_msgs->count(), 0);
+        QCOMPARE(pdfPageCount(path), report->document()->pageCount());
     }
 }
 
