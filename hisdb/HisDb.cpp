@@ -186,9 +186,12 @@ void ensureSchema(SqliteConnection& conn, const std::function<void()>& upgrading
     // The name searches seek each patient's visits and requests in indexes of
     // a million rows: a page cache of 32 MB for each of the two databases
     // keeps those seeks in memory (SQLite's default is 2 MB).
-    for (const char* db : {"Patient_Data", "Bravik"})
-        conn.execute(QStringLiteral("PRAGMA %1.cache_size = -32768").arg(QLatin1String(db)));
-    registerFunctions(conn);
+    // Readers opened beside the program's connection get the same.
+    conn.addSetup([](SqliteConnection& c) {
+        for (const char* db : {"Patient_Data", "Bravik"})
+            c.execute(QStringLiteral("PRAGMA %1.cache_size = -32768").arg(QLatin1String(db)));
+        registerFunctions(c);
+    });
 }
 
 void prepare(SqliteConnection& conn, bool created, const Encipher& encipher)

@@ -1,8 +1,6 @@
 #include "hisdb/ListLimit.h"
 #include "platform/db/Connection.h"
 #include "platform/db/PendingCount.h"
-#include "platform/db/SqliteConnection.h"
-#include <sqlite3.h>
 
 namespace hisdb {
 
@@ -46,15 +44,13 @@ Recordset cutToLimit(Connection& conn, const Recordset& rs, const QString& count
 {
     if (rs.recordCount() <= listLimit() && !sourceCut)
         return rs;
-    // A procedure reads in a transaction of its own that has written
-    // nothing: a worker sees the same rows. One that writes, or a caller's
-    // transaction, may hold rows that only this connection sees.
-    auto* embedded = dynamic_cast<SqliteConnection*>(&conn);
-    if (embedded && !sourceCut && sqlite3_txn_state(embedded->handle(), nullptr) != SQLITE_TXN_WRITE) {
-        Recordset cut = cutToFound(rs, listLimit() + 1, narrowHint);
-        cut.setCut(PendingCount::start(*embedded, countSql, countParams), narrowHint);
-        return cut;
-    }
+    // Counted beside the window where a worker sees the same rows.
+    if (!sourceCut)
+        if (std::shared_ptr<PendingCount> count = PendingCount::start(conn, countSql, countParams)) {
+            Recordset cut = cutToFound(rs, listLimit() + 1, narrowHint);
+            cut.setCut(std::move(count), narrowHint);
+            return cut;
+        }
     const Recordset counted = conn.execute(countSql, countParams);
     return cutToFound(rs, counted.isEmpty() ? 0 : counted.cell(0, 0).toLongLong(), narrowHint);
 }

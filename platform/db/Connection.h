@@ -5,6 +5,8 @@
 #include <QVariantList>
 #include <memory>
 
+class ReaderSource;
+
 // The one database connection of the current-user component. Statements use
 // "?" placeholders; every value that comes from a person is bound, never
 // spliced. Statements may name objects as the hospital server does
@@ -44,6 +46,12 @@ public:
 
     // "embedded" or "odbc"
     virtual QString backend() const = 0;
+
+    // Where a worker thread may open a connection of its own that reads what
+    // this one reads, so that a long read runs beside the window: null where
+    // none can (a server connection, or a transaction of this connection
+    // that wrote rows only it sees, which the work then reads here).
+    virtual std::shared_ptr<const ReaderSource> readerBeside() const { return nullptr; }
 };
 
 // Runs `fn` inside a transaction: committed when it returns, rolled back when

@@ -9,7 +9,6 @@
 #include <chrono>
 #include <condition_variable>
 #include <mutex>
-#include <thread>
 
 // The worker owns a share of the job (WorkerReading).
 struct PendingCount::Job : WorkerReading {
@@ -32,14 +31,17 @@ PendingCount::PendingCount(std::shared_ptr<Job> job)
 {
 }
 
-std::shared_ptr<PendingCount> PendingCount::start(const SqliteConnection& beside, const QString& sql, const QVariantList& params)
+std::shared_ptr<PendingCount> PendingCount::start(const Connection& beside, const QString& sql, const QVariantList& params)
 {
+    std::shared_ptr<const ReaderSource> source = beside.readerBeside();
+    if (!source)
+        return nullptr;
     auto job = std::make_shared<Job>();
-    std::thread([job, place = beside.place(), sql, params, running = std::make_shared<WorkerRunning>()] {
+    startCountedWorker([job, source = std::move(source), sql, params] {
         qint64 found = -1;
         QString failure;
         try {
-            WorkerReading::Reader reader(*job, place);
+            WorkerReading::Reader reader(*job, *source);
             if (reader.dropped())
                 return;
             const Recordset counted = reader.connection().execute(sql, params);
@@ -57,7 +59,7 @@ std::shared_ptr<PendingCount> PendingCount::start(const SqliteConnection& beside
         job->done = true;
         job->ended.notify_all();
         job->notifyLocked();
-    }).detach();
+    });
     return std::shared_ptr<PendingCount>(new PendingCount(std::move(job)));
 }
 

@@ -4,8 +4,8 @@
 #include <functional>
 #include <memory>
 
+class Connection;
 class QObject;
-class SqliteConnection;
 
 // How many rows a search found, counted apart from the list it cut: the list
 // is shown at once, and the count runs on a worker thread through a
@@ -14,10 +14,11 @@ class SqliteConnection;
 // Dropping the last share of the count stops its statement.
 class PendingCount {
 public:
-    // Starts `sql` (one row, one number) with `params` on the embedded
-    // database of `beside`, the program's connection, through a reader of the
-    // worker's own (SqliteConnection::openReader).
-    static std::shared_ptr<PendingCount> start(const SqliteConnection& beside, const QString& sql, const QVariantList& params);
+    // Starts `sql` (one row, one number) with `params` on a worker, through
+    // a reader of its own beside `beside`, the program's connection
+    // (Connection::readerBeside); null where no worker may read beside it:
+    // the caller counts on its own connection then.
+    static std::shared_ptr<PendingCount> start(const Connection& beside, const QString& sql, const QVariantList& params);
     ~PendingCount();
     PendingCount(const PendingCount&) = delete;
     PendingCount& operator=(const PendingCount&) = delete;

@@ -790,6 +790,31 @@ std::unique_ptr<SqliteConnection> SqliteConnection::openReader(const Place& plac
     return std::unique_ptr<SqliteConnection>(new SqliteConnection(place, Reader{}));
 }
 
+std::unique_ptr<SqliteConnection> ReaderSource::open() const
+{
+    // Kept by the reader too, for the readers a work opens beside it.
+    std::unique_ptr<SqliteConnection> reader = SqliteConnection::openReader(m_place);
+    for (const Setup& setup : m_setups)
+        reader->addSetup(setup);
+    return reader;
+}
+
+void SqliteConnection::addSetup(ReaderSource::Setup setup)
+{
+    setup(*this);
+    m_setups << std::move(setup);
+}
+
+std::shared_ptr<const ReaderSource> SqliteConnection::readerBeside() const
+{
+    // A procedure reads in a transaction of its own that has written
+    // nothing: a worker sees the same rows. One that writes, or a caller's
+    // transaction, may hold rows that only this connection sees.
+    if (!m_db || sqlite3_txn_state(m_db, nullptr) == SQLITE_TXN_WRITE)
+        return nullptr;
+    return std::make_shared<const ReaderSource>(m_place, m_setups);
+}
+
 SqliteConnection::SqliteConnection(const Place& place, Reader)
     : m_folder(place.folder)
     , m_reader(true)

@@ -1,5 +1,6 @@
 #pragma once
 #include "platform/db/Connection.h"
+#include "platform/db/ReaderSource.h"
 #include <QStringList>
 #include <functional>
 #include <memory>
@@ -52,11 +53,7 @@ public:
     // where it was named, and what to do besides restoring it. Copied from
     // the program's connection on its own thread, it lets a worker open a
     // reader beside that connection.
-    struct Place {
-        QString folder;
-        QString named;        // the folder and where it was named ("" : the folder alone)
-        QString correction;   // "correct the Folder setting" ("" : a general advice)
-    };
+    using Place = ReaderSource::Place;
     // Set by the start on the program's connection.
     void setFolderNaming(const QString& named, const QString& correction);
     Place place() const { return m_place; }
@@ -74,6 +71,13 @@ public:
     // connection fails. Nothing is changed in the files: no journal mode,
     // no identity mark, no leftover journal removed.
     static std::unique_ptr<SqliteConnection> openReader(const Place& place);
+
+    // Runs `setup` on this connection now and on every reader later opened
+    // beside it (readerBeside): the program's SQL functions and cache sizes.
+    void addSetup(ReaderSource::Setup setup);
+    // Null inside a transaction that has written: a worker would not see
+    // its rows.
+    std::shared_ptr<const ReaderSource> readerBeside() const override;
 
     // How long a statement waits for another program's transaction before it
     // fails with the "another workstation is saving" message (10 s by default).
@@ -129,5 +133,6 @@ private:
     bool m_checkingDamage = false;
     bool m_reader = false;   // opened by openReader
     Place m_place;
+    QList<ReaderSource::Setup> m_setups;
     std::function<void()> m_preparedHook;
 };

@@ -31,9 +31,9 @@ int stopWhenDropped(void* flag)
 
 } // namespace
 
-WorkerReading::Reader::Reader(WorkerReading& work, const SqliteConnection::Place& place)
+WorkerReading::Reader::Reader(WorkerReading& work, const ReaderSource& source)
     : m_work(work)
-    , m_conn(SqliteConnection::openReader(place))
+    , m_conn(source.open())
 {
     sqlite3_progress_handler(m_conn->handle(), kStepsPerLook, stopWhenDropped, &m_work.m_dropped);
     {

@@ -16,12 +16,12 @@ struct WorkerReading {
     bool abandoned = false;
 
     // The worker's connection, opened beside the program's
-    // (SqliteConnection::openReader) and known to the work while it is
-    // open, so that a drop stops its statement; any way the worker leaves
-    // forgets it before it closes. Throws DbError when it cannot be opened.
+    // (ReaderSource::open) and known to the work while it is open, so that
+    // a drop stops its statement; any way the worker leaves forgets it
+    // before it closes. Throws DbError when it cannot be opened.
     class Reader {
     public:
-        Reader(WorkerReading& work, const SqliteConnection::Place& place);
+        Reader(WorkerReading& work, const ReaderSource& source);
         ~Reader();
         Reader(const Reader&) = delete;
         Reader& operator=(const Reader&) = delete;

@@ -1,6 +1,5 @@
 #include "platform/report/Report.h"
 #include "platform/db/Connection.h"
-#include "platform/db/SqliteConnection.h"
 #include "platform/db/WorkerReading.h"
 #include "platform/report/ReportError.h"
 #include "platform/ui/FreedMemory.h"
@@ -350,14 +349,14 @@ struct QueryJob : WorkerReading {
     std::exception_ptr failure;
     int failedAt = -1;
 
-    static std::shared_ptr<QueryJob> start(const SqliteConnection::Place& place, std::vector<QueryCall> calls)
+    static std::shared_ptr<QueryJob> start(std::shared_ptr<const ReaderSource> source, std::vector<QueryCall> calls)
     {
         auto job = std::make_shared<QueryJob>();
         job->results.resize(calls.size());
-        std::thread([job, place, calls = std::move(calls), running = std::make_shared<WorkerRunning>()] {
+        startCountedWorker([job, source = std::move(source), calls = std::move(calls)] {
             bool thrownAway = false;
             try {
-                WorkerReading::Reader reader(*job, place);
+                WorkerReading::Reader reader(*job, *source);
                 for (size_t i = 0; i < calls.size() && !reader.dropped(); ++i) {
                     {
                         std::unique_lock<std::mutex> lock(job->mutex);
@@ -393,7 +392,7 @@ struct QueryJob : WorkerReading {
             // system, as a closed viewer's do.
             if (thrownAway)
                 giveBackFreedMemory();
-        }).detach();
+        });
         return job;
     }
 
@@ -511,7 +510,7 @@ struct ReportRun::State {
     std::shared_ptr<LayoutJob> layoutJob;
     // The queries read on a worker thread, from the embedded database in this folder.
     bool readInBackground = false;
-    SqliteConnection::Place backgroundPlace;
+    std::shared_ptr<const ReaderSource> backgroundSource;
     std::shared_ptr<QueryJob> queryJob;
 
     ~State()
@@ -614,7 +613,7 @@ void ReportRun::State::readQuery()
             std::vector<QueryCall> calls;
             for (const ReportQueryDef& each : t.queries)
                 calls.push_back(callFor(each));
-            queryJob = QueryJob::start(backgroundPlace, std::move(calls));
+            queryJob = QueryJob::start(backgroundSource, std::move(calls));
         }
         if (queryJob) {
             std::optional<Recordset> rows = queryJob->take(query, std::chrono::milliseconds(40));
@@ -844,13 +843,11 @@ void ReportRun::setLayoutInBackground(bool on)
 
 void ReportRun::setQueriesInBackground(bool on)
 {
-    // Only an embedded database can be opened again for the worker, and only
-    // what is committed would be seen there: inside a transaction the
-    // queries stay on the program's connection.
-    auto* embedded = dynamic_cast<SqliteConnection*>(&d->conn);
-    d->readInBackground = on && embedded && !embedded->inTransaction() && d->stage == State::Stage::Query
-        && d->query == 0 && !d->queryJob;
-    d->backgroundPlace = d->readInBackground ? embedded->place() : SqliteConnection::Place();
+    // Where no worker may read beside the program's connection, the queries
+    // stay on it.
+    const bool first = d->stage == State::Stage::Query && d->query == 0 && !d->queryJob;
+    d->backgroundSource = on && first ? d->conn.readerBeside() : nullptr;
+    d->readInBackground = d->backgroundSource != nullptr;
 }
 
 bool ReportRun::isDone() const

@@ -118,6 +118,47 @@ private slots:
         QCOMPARE(count->found(), qint64(2));
     }
 
+
+    // The worker's reader gets the program's own setups (its SQL functions,
+    // its page cache): a count that calls one of the program's functions
+    // counts as the program's connection would.
+    void aReaderHasTheProgramsFunctions()
+    {
+        c->addSetup([](SqliteConnection& conn) {
+            conn.createFunction(QStringLiteral("fn_Twice"), 1, [](const QVariantList& a) { return QVariant(a[0].toLongLong() * 2); });
+            conn.execute(QStringLiteral("PRAGMA Bravik.cache_size = -4096"));
+        });
+        QCOMPARE(c->execute(QStringLiteral("SELECT fn_Twice(COUNT(*)) FROM Bravik..tbRow")).cell(0, 0).toLongLong(), 6);
+        int readerCache = 0;
+        WorkerReading::setReaderOpenedHookForTests([&](SqliteConnection& reader) {
+            readerCache = reader.execute(QStringLiteral("PRAGMA Bravik.cache_size")).cell(0, 0).toInt();
+        });
+        const auto count = PendingCount::start(*c, QStringLiteral("SELECT fn_Twice(COUNT(*)) FROM Bravik..tbRow"), {});
+        QVERIFY(count);
+        QVERIFY(count->wait(30000));
+        QCOMPARE(count->failure(), QString());
+        QCOMPARE(count->found(), qint64(6));
+        QCOMPARE(readerCache, -4096);
+    }
+
+    // No worker reads beside a transaction that wrote: it would not see the
+    // rows only this connection sees. A transaction that only read lets it.
+    void noWorkerReadsBesideAWrite()
+    {
+        const QString sql = QStringLiteral("SELECT COUNT(*) FROM Bravik..tbRow");
+        c->beginTrans();
+        c->execute(QStringLiteral("INSERT INTO Bravik..tbRow VALUES ('4', 'REYES')"));
+        QVERIFY(!c->readerBeside());
+        QVERIFY(!PendingCount::start(*c, sql, {}));
+        c->rollbackTrans();
+        c->execute(QStringLiteral("BEGIN"));
+        c->execute(sql);
+        QVERIFY(c->readerBeside());
+        c->execute(QStringLiteral("COMMIT"));
+        const auto count = PendingCount::start(*c, sql, {});
+        QVERIFY(count && count->wait(30000));
+        QCOMPARE(count->found(), qint64(3));
+    }
     // A failure is kept with the database's own message; no number is given.
     void aFailureKeepsTheDatabasesMessage()
     {
