@@ -2,11 +2,14 @@
 #include "platform/db/Recordset.h"
 #include "platform/db/SqliteConnection.h"
 #include "platform/ui/FlexGrid.h"
+#include "platform/ui/ListRoom.h"
 #include "platform/ui/WindowFit.h"
 
 #include <QAccessible>
 #include <QClipboard>
 #include <QDialog>
+#include <QLineEdit>
+#include <QHBoxLayout>
 #include <QGuiApplication>
 #include <QHeaderView>
 #include <QLabel>
@@ -62,6 +65,8 @@ private slots:
     void showAllColumns_data();
     void showAllColumns();
     void showAllColumnsGrowsFixedWindow();
+    void listAsksAndWindowDecides_data();
+    void listAsksAndWindowDecides();
     void namesRow_data();
     void namesRow();
     void bindAfterShowAllColumnsSizesToEveryRow();
@@ -501,15 +506,16 @@ void TestFlexGrid::showAllColumns()
     QList<int> titled;
     for (int c = 1; c < grid->Cols(); ++c)
         titled << grid->ColWidth(c);
+    giveListsTheirRoom(&window);
     grid->showAllColumns(5000);
-    const int whole = grid->minimumWidth();
+    const int whole = grid->minimumSizeHint().width();
     const int limit = int(whole * share);
     grid->showAllColumns(limit);
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
     QApplication::processEvents();
 
-    QCOMPARE(grid->minimumWidth() > limit, widerThanLimit);
+    QCOMPARE(grid->minimumSizeHint().width() > limit, widerThanLimit);
     QVERIFY2(grid->ColWidth(1) > advance(*grid, id), "the ID is cut");
     QCOMPARE(grid->ColWidth(2) <= advance(*grid, description), descriptionCut);
     for (int c = 1; c < grid->Cols(); ++c) {
@@ -783,6 +789,48 @@ void TestFlexGrid::matchIsTheModelsOwn()
     QCOMPARE(rows(model->match(top, Qt::DisplayRole, QStringLiteral("SA"), -1, Qt::MatchStartsWith)), (QList<int>{1, 2}));
 }
 
+// A list that shows all its columns asks for their width (its minimum size
+// hint) and leaves its window and the panel beside it alone; the window
+// that gives its lists their room grows to the hint and keeps the panel at
+// its least width.
+void TestFlexGrid::listAsksAndWindowDecides_data()
+{
+    QTest::addColumn<bool>("windowDecides");
+    QTest::newRow("a plain window") << false;
+    QTest::newRow("a window that gives its lists their room") << true;
+}
+
+void TestFlexGrid::listAsksAndWindowDecides()
+{
+    QFETCH(bool, windowDecides);
+    QDialog window;
+    auto* row = new QHBoxLayout(&window);
+    auto* panel = new QWidget(&window);
+    auto* boxes = new QVBoxLayout(panel);
+    boxes->addWidget(new QLineEdit(panel));
+    auto* grid = new FlexGrid(&window);
+    row->addWidget(panel);
+    row->addWidget(grid);
+    window.resize(200, 150);
+    if (windowDecides)
+        giveListsTheirRoom(&window);
+    grid->setFormatString(kWideTitles);
+    grid->showAllColumns(panel);
+    int headings = 0;
+    for (int c = 1; c < grid->Cols(); ++c)
+        headings += grid->horizontalHeader()->fontMetrics().horizontalAdvance(grid->TextMatrix(0, c).trimmed());
+    QVERIFY2(grid->minimumSizeHint().width() > headings,
+             qPrintable(QStringLiteral("%1 <= %2").arg(grid->minimumSizeHint().width()).arg(headings)));
+    QCOMPARE(grid->minimumWidth(), 0);
+    if (windowDecides) {
+        QCOMPARE(window.width(), roomOnScreen(&window).width());   // a list beside a panel takes the screen's width
+        QCOMPARE(panel->maximumWidth(), panel->minimumSizeHint().width());
+    } else {
+        QCOMPARE(window.size(), QSize(200, 150));
+        QCOMPARE(panel->maximumWidth(), QWIDGETSIZE_MAX);
+    }
+}
+
 void TestFlexGrid::showAllColumnsGrowsFixedWindow()
 {
     QDialog window;
@@ -790,6 +838,7 @@ void TestFlexGrid::showAllColumnsGrowsFixedWindow()
     auto* layout = new QVBoxLayout(&window);
     layout->addWidget(grid);
     window.setFixedSize(200, 150);
+    giveListsTheirRoom(&window);
     grid->setFormatString(kWideTitles);
     grid->showAllColumns(1000);
     QVERIFY(window.width() > shownColumnsWidth(*grid));
