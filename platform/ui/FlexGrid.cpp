@@ -112,7 +112,16 @@ FlexGrid::FlexGrid(QWidget* parent)
             [this](const QModelIndex& at) { emit gridDoubleClicked(at.row() + 1, at.column()); });
 }
 
-FlexGrid::~FlexGrid() = default;
+FlexGrid::~FlexGrid()
+{
+    // The list's rows go now, and a long list's memory goes back to the
+    // system once they have: the list's window is closed for good.
+    const bool large = m_model->rowCount() > kLargeList;
+    Recordset rows = m_model->setRows(1);
+    rows = Recordset();
+    if (large)
+        giveBackFreedMemory();
+}
 
 void FlexGrid::letGo(Recordset&& result)
 {

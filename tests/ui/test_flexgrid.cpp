@@ -2,12 +2,14 @@
 #include "platform/db/Recordset.h"
 #include "platform/db/SqliteConnection.h"
 #include "platform/ui/FlexGrid.h"
+#include "platform/ui/FreedMemory.h"
 #include "platform/ui/ListRoom.h"
 #include "platform/ui/WindowFit.h"
 
 #include <QAccessible>
 #include <QClipboard>
 #include <QDialog>
+#include <memory>
 #include <QLineEdit>
 #include <QHBoxLayout>
 #include <QGuiApplication>
@@ -67,6 +69,7 @@ private slots:
     void showAllColumnsGrowsFixedWindow();
     void listAsksAndWindowDecides_data();
     void listAsksAndWindowDecides();
+    void closedListGivesItsMemoryBack();
     void namesRow_data();
     void namesRow();
     void bindAfterShowAllColumnsSizesToEveryRow();
@@ -829,6 +832,39 @@ void TestFlexGrid::listAsksAndWindowDecides()
         QCOMPARE(window.size(), QSize(200, 150));
         QCOMPARE(panel->maximumWidth(), QWIDGETSIZE_MAX);
     }
+}
+
+// A window closed for good with a long list gives the memory of its rows
+// back to the system, also when what the program made meanwhile lies above
+// them in the heap (the freed rows are then not at its end).
+void TestFlexGrid::closedListGivesItsMemoryBack()
+{
+    giveBackFreedMemory();
+    const qint64 before = residentMemory();
+    auto* window = new QDialog;
+    auto* grid = new FlexGrid(window);
+    (new QVBoxLayout(window))->addWidget(grid);
+    {
+        QList<QVariantList> rows;
+        for (int i = 0; i < 10000; ++i) {
+            QVariantList row;
+            for (int c = 0; c < 8; ++c)
+                row << QStringLiteral("%1 GENERAL MALVAR STREET CORNER MABINI %2").arg(i).arg(c);
+            rows << row;
+        }
+        grid->bind(Recordset({"A", "B", "C", "D", "E", "F", "G", "H"}, rows));
+    }
+    const qint64 listed = residentMemory();
+    const auto madeMeanwhile = std::make_unique<char[]>(100 * 1024);
+    madeMeanwhile[0] = 1;
+    window->close();
+    delete window;
+    const qint64 after = residentMemory();
+    const qint64 grown = listed - before;
+    QVERIFY2(grown > 8 * 1048576, qPrintable(QStringLiteral("the list took only %1 MB").arg(grown / 1048576)));
+    QVERIFY2(after - before < grown / 3,
+             qPrintable(QStringLiteral("before %1 MB, listed %2 MB, closed %3 MB")
+                            .arg(before / 1048576).arg(listed / 1048576).arg(after / 1048576)));
 }
 
 void TestFlexGrid::showAllColumnsGrowsFixedWindow()
