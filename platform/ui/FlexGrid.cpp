@@ -1,10 +1,7 @@
 #include "platform/ui/FlexGrid.h"
-#include <QLabel>
-#include <QLocale>
-#include "platform/db/PendingCount.h"
 #include "platform/db/Recordset.h"
-#include "platform/ui/ColumnFit.h"
 #include "platform/ui/FreedMemory.h"
+#include "platform/ui/ListRoom.h"
 #include "platform/ui/WindowFit.h"
 
 #include <QApplication>
@@ -31,13 +28,7 @@ namespace {
 constexpr int kFixedColWidth = 15;
 constexpr int kDefaultColWidth = 64;
 constexpr int kTextMargin = 8;
-// Beyond the margins the style draws a cell's text within: the grid line,
-// and a pixel for the fraction a text is wider than its rounded width.
-constexpr int kCellSlack = 2;
 constexpr int kMaxBoundWidth = 400;
-// The narrowest a column of other values is cut to, its heading cut too,
-// where a list of many columns has no other room.
-constexpr int kNarrowestCut = 48;
 // A list this long is worth giving its memory back when it goes.
 constexpr int kLargeList = 5000;
 
@@ -79,287 +70,7 @@ protected:
     }
 };
 
-bool isNumber(const QVariant& v)
-{
-    switch (v.typeId()) {
-    case QMetaType::Int:
-    case QMetaType::UInt:
-    case QMetaType::LongLong:
-    case QMetaType::ULongLong:
-    case QMetaType::Double:
-    case QMetaType::Float:
-    case QMetaType::Long:
-    case QMetaType::Short:
-        return true;
-    default:
-        return false;
-    }
-}
-
 } // namespace
-
-// ---- FlexGridModel ----------------------------------------------------
-
-QVariant FlexGridModel::Cell::value(int role) const
-{
-    for (const auto& [r, v] : roles)
-        if (r == role)
-            return v;
-    return QVariant();
-}
-
-void FlexGridModel::Cell::set(int role, const QVariant& value)
-{
-    for (qsizetype i = 0; i < roles.size(); ++i) {
-        if (roles[i].first == role) {
-            if (value.isValid())
-                roles[i].second = value;
-            else
-                roles.removeAt(i);
-            return;
-        }
-    }
-    if (value.isValid())
-        roles.append({role, value});
-}
-
-int FlexGridModel::rowCount(const QModelIndex& parent) const
-{
-    return parent.isValid() ? 0 : m_rows;
-}
-
-int FlexGridModel::columnCount(const QModelIndex& parent) const
-{
-    return parent.isValid() ? 0 : m_cols;
-}
-
-QVariant FlexGridModel::data(const QModelIndex& index, int role) const
-{
-    if (!index.isValid())
-        return QVariant();
-    return cellData(index.row() + 1, index.column(), role);
-}
-
-bool FlexGridModel::setData(const QModelIndex& index, const QVariant& value, int role)
-{
-    if (!index.isValid() || !inGrid(index.row() + 1, index.column()))
-        return false;
-    setOwnData(index.row() + 1, index.column(), role, value);
-    return true;
-}
-
-QVariant FlexGridModel::headerData(int section, Qt::Orientation orientation, int role) const
-{
-    if (orientation != Qt::Horizontal)
-        return role == Qt::DisplayRole ? QVariant(QString()) : QVariant();
-    if (role == Qt::DisplayRole || role == Qt::EditRole)
-        return cellData(0, section, Qt::DisplayRole).toString();   // a blank heading, never a number
-    return cellData(0, section, role);
-}
-
-bool FlexGridModel::setHeaderData(int section, Qt::Orientation orientation, const QVariant& value, int role)
-{
-    if (orientation != Qt::Horizontal || !inGrid(0, section))
-        return false;
-    setOwnData(0, section, role, value);
-    return true;
-}
-
-Qt::ItemFlags FlexGridModel::flags(const QModelIndex& index) const
-{
-    return index.isValid() ? Qt::ItemIsEnabled | Qt::ItemIsSelectable : Qt::NoItemFlags;
-}
-
-QVariant FlexGridModel::cellData(int row, int col, int role) const
-{
-    if (!inGrid(row, col))
-        return QVariant();
-    role = ownRole(role);
-    if (const QVariant own = ownData(row, col, role); own.isValid())
-        return own;
-    switch (role) {
-    case Qt::DisplayRole:
-        return isBound(row, col) ? QVariant(Recordset::toText(boundValue(row, col))) : QVariant();
-    case Qt::TextAlignmentRole:
-        return QVariant::fromValue(alignment(row, col) | Qt::AlignVCenter);
-    default:
-        return QVariant();
-    }
-}
-
-QVariant FlexGridModel::ownData(int row, int col, int role) const
-{
-    if (col < 0 || col >= m_cells.size())
-        return QVariant();
-    const auto it = m_cells[col].constFind(row);
-    return it == m_cells[col].constEnd() ? QVariant() : it->value(ownRole(role));
-}
-
-bool FlexGridModel::hasOwnCell(int row, int col) const
-{
-    return col >= 0 && col < m_cells.size() && m_cells[col].contains(row);
-}
-
-void FlexGridModel::setOwnData(int row, int col, int role, const QVariant& value)
-{
-    if (!inGrid(row, col))
-        return;
-    role = ownRole(role);
-    if (!value.isValid() && !hasOwnCell(row, col))
-        return;
-    m_cells[col][row].set(role, value);
-    changed(row, col, role);
-}
-
-QList<int> FlexGridModel::ownRows(int col) const
-{
-    return col >= 0 && col < m_cells.size() ? m_cells[col].keys() : QList<int>();
-}
-
-void FlexGridModel::changed(int row, int col, int role)
-{
-    if (row == 0) {
-        emit headerDataChanged(Qt::Horizontal, col, col);
-    } else {
-        const QModelIndex at = index(row - 1, col);
-        emit dataChanged(at, at, {role});
-    }
-}
-
-bool FlexGridModel::isBound(int row, int col) const
-{
-    return row >= 1 && row <= m_boundRows && col >= 1 && col <= m_boundCols;
-}
-
-QVariant FlexGridModel::boundValue(int row, int col) const
-{
-    return isBound(row, col) ? m_bound.rows().at(row - 1).value(col - 1) : QVariant();
-}
-
-Qt::Alignment FlexGridModel::alignment(int row, int col) const
-{
-    if (const QVariant own = ownData(row, col, Qt::TextAlignmentRole); own.isValid())
-        return Qt::Alignment(own.toInt()) & Qt::AlignHorizontal_Mask;
-    if (const auto it = m_colAlign.constFind(col); it != m_colAlign.constEnd())
-        return *it;
-    return isBound(row, col) && isNumber(boundValue(row, col)) ? Qt::AlignRight : Qt::AlignLeft;
-}
-
-void FlexGridModel::setColumnAlignment(int col, Qt::Alignment alignment)
-{
-    if (col < 0 || col >= m_cols)
-        return;
-    m_colAlign.insert(col, alignment);
-    for (Cell& cell : m_cells[col])
-        cell.set(Qt::TextAlignmentRole, QVariant());
-    emit headerDataChanged(Qt::Horizontal, col, col);
-    if (m_rows > 0)
-        emit dataChanged(index(0, col), index(m_rows - 1, col), {Qt::TextAlignmentRole});
-}
-
-void FlexGridModel::clearColumnAlignments()
-{
-    m_colAlign.clear();
-}
-
-void FlexGridModel::dropCells(int fromRow, int fromCol)
-{
-    for (int col = 0; col < m_cells.size(); ++col) {
-        if (col >= fromCol) {
-            m_cells[col].clear();
-            m_colAlign.remove(col);
-            continue;
-        }
-        for (auto it = m_cells[col].begin(); it != m_cells[col].end();)
-            it = it.key() >= fromRow ? m_cells[col].erase(it) : std::next(it);
-    }
-}
-
-Recordset FlexGridModel::setRows(int rows)
-{
-    const int data = qMax(rows, 1) - 1;
-    Recordset dropped;
-    if (data < m_rows) {
-        beginRemoveRows(QModelIndex(), data, m_rows - 1);
-        m_rows = data;
-        dropCells(data + 1, m_cols);
-        m_boundRows = qMin(m_boundRows, data);
-        if (m_boundRows == 0)
-            dropped = std::exchange(m_bound, Recordset());
-        endRemoveRows();
-    } else if (data > m_rows) {
-        beginInsertRows(QModelIndex(), m_rows, data - 1);
-        m_rows = data;
-        endInsertRows();
-    }
-    return dropped;
-}
-
-Recordset FlexGridModel::setCols(int cols)
-{
-    cols = qMax(cols, 1);
-    Recordset dropped;
-    if (cols < m_cols) {
-        beginRemoveColumns(QModelIndex(), cols, m_cols - 1);
-        dropCells(m_rows + 1, cols);
-        m_cols = cols;
-        m_cells.resize(cols);
-        m_boundCols = qMin(m_boundCols, cols - 1);
-        if (m_boundCols == 0) {
-            m_boundRows = 0;
-            dropped = std::exchange(m_bound, Recordset());
-        }
-        endRemoveColumns();
-    } else if (cols > m_cols) {
-        beginInsertColumns(QModelIndex(), m_cols, cols - 1);
-        m_cols = cols;
-        m_cells.resize(cols);
-        endInsertColumns();
-    }
-    return dropped;
-}
-
-Recordset FlexGridModel::bind(const Recordset& result)
-{
-    // Rows go and come as a table widget's do, so that the view keeps its
-    // columns (widths, hidden ones) where their number stays.
-    Recordset old = setRows(1);
-    Recordset held = std::exchange(m_bound, Recordset());
-    if (old.columns().isEmpty())
-        old = std::move(held);
-    m_boundRows = m_boundCols = 0;
-    setCols(int(result.columns().size()) + 1);
-    m_colAlign.clear();
-    for (int col = 0; col < m_cols; ++col) {
-        m_cells[col].clear();
-        m_cells[col][0].set(Qt::DisplayRole, col == 0 ? QString() : result.columns().at(col - 1));
-    }
-    emit headerDataChanged(Qt::Horizontal, 0, m_cols - 1);
-    if (result.recordCount() > 0) {
-        beginInsertRows(QModelIndex(), 0, result.recordCount() - 1);
-        m_bound = result;
-        m_boundCols = int(result.columns().size());
-        m_boundRows = m_rows = result.recordCount();
-        endInsertRows();
-    }
-    return old;
-}
-
-Recordset FlexGridModel::clearCells()
-{
-    for (QHash<int, Cell>& column : m_cells)
-        for (Cell& cell : column)
-            for (const int role : {int(Qt::DisplayRole), int(Qt::DecorationRole), int(Qt::BackgroundRole), int(Qt::ForegroundRole)})
-                cell.set(role, role == Qt::DisplayRole ? QVariant(QString()) : QVariant());
-    m_boundRows = m_boundCols = 0;
-    Recordset old = std::exchange(m_bound, Recordset());
-    if (m_cols > 0) {
-        emit headerDataChanged(Qt::Horizontal, 0, m_cols - 1);
-        if (m_rows > 0)
-            emit dataChanged(index(0, 0), index(m_rows - 1, m_cols - 1));
-    }
-    return old;
-}
 
 // ---- FlexGrid ---------------------------------------------------------
 
@@ -403,7 +114,17 @@ FlexGrid::FlexGrid(QWidget* parent)
 
 FlexGrid::~FlexGrid()
 {
-    stopWatchingCount();
+    // The list's rows go now, and a long list's memory goes back to the
+    // system once they have: the list's window is closed for good. Nobody
+    // is told of the current cell it leaves.
+    blockSignals(true);
+    if (QItemSelectionModel* selection = selectionModel())
+        selection->blockSignals(true);
+    const bool large = m_model->rowCount() > kLargeList;
+    Recordset rows = m_model->setRows(1);
+    rows = Recordset();
+    if (large)
+        giveBackFreedMemory();
 }
 
 void FlexGrid::letGo(Recordset&& result)
@@ -458,8 +179,7 @@ void FlexGrid::setTextMatrix(int row, int col, const QString& text)
         return;
     m_model->setOwnData(row, col, Qt::DisplayRole, text);
     // The bound value under it no longer shows: measured again without it.
-    if (m_model->isBound(row, col) && col < m_boundWidths.size())
-        m_boundWidths[col] = -2;
+    m_fit.forgetCell(row, col);
 }
 
 int FlexGrid::Row() const
@@ -529,14 +249,6 @@ QRect FlexGrid::cellRect(int row, int col) const
     return QRect(origin.x() + x, origin.y() + rowViewportPosition(row - 1), width, rowHeight(row - 1));
 }
 
-int FlexGrid::headingWidth(int col) const
-{
-    const QFontMetrics heading(horizontalHeader()->font());
-    // Within the margins the style draws a heading between.
-    const int margins = 2 * (style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, horizontalHeader()) + 1);
-    return heading.horizontalAdvance(TextMatrix(0, col).trimmed()) + margins;
-}
-
 QString FlexGrid::cutText(int row, int col) const
 {
     if (row < 0 || row >= Rows() || col < 1 || col >= Cols() || isColumnHidden(col))
@@ -546,7 +258,7 @@ QString FlexGrid::cutText(int row, int col) const
         return QString();
     int needed = 0;
     if (row == 0) {
-        needed = headingWidth(col);
+        needed = m_fit.headingWidth(col);
     } else {
         const QVariant own = m_model->ownData(row, col, Qt::FontRole);
         const QFontMetrics metrics = own.isValid() ? QFontMetrics(own.value<QFont>()) : fontMetrics();
@@ -585,160 +297,10 @@ bool FlexGrid::eventFilter(QObject* watched, QEvent* event)
     return QTableView::eventFilter(watched, event);
 }
 
-int FlexGrid::cellsWidth(int col) const
-{
-    // Every row counts, not only those in view: a long ID further down is
-    // as much the row's name as one at the top. The cell's own margins are
-    // those the style draws its text within. Cells of the program's own with
-    // a font or a picture are measured one by one, the other texts of its
-    // own together (columnfit), the bound values once per bind.
-    const int margins = 2 * (style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, this) + 1);
-    int widest = -1;
-    QList<QString> plain;   // own texts in the grid's font, without a picture
-    for (const int row : m_model->ownRows(col)) {
-        if (row == 0)
-            continue;
-        const QString text = TextMatrix(row, col);
-        const QVariant font = m_model->ownData(row, col, Qt::FontRole);
-        const bool picture = !m_model->ownData(row, col, Qt::DecorationRole).value<QIcon>().isNull();
-        if (!font.isValid() && !picture) {
-            if (!text.isEmpty())
-                plain << text;
-            continue;
-        }
-        int width = text.isEmpty() ? 0
-            : font.isValid()       ? QFontMetrics(font.value<QFont>()).horizontalAdvance(text)
-                                   : fontMetrics().horizontalAdvance(text);
-        if (picture)
-            width += iconSize().width() + 4;
-        if (width > 0)
-            widest = qMax(widest, width + margins);
-    }
-    if (!plain.isEmpty())
-        widest = qMax(widest, columnfit::WidestText::of(font(), int(plain.size()), [&](int i) { return plain.at(i); }) + margins);
-    if (const int bound = boundTextWidth(col); bound > 0)
-        widest = qMax(widest, bound + margins);
-    return widest < 0 ? 0 : widest + kCellSlack;
-}
-
-std::pair<int, int> FlexGrid::shownRows() const
-{
-    // Grid rows; before the list is laid out, as many as its height holds.
-    const int first = qMax(rowAt(0), 0) + 1;
-    const int rowHeightNow = qMax(verticalHeader()->defaultSectionSize(), 1);
-    return {first, first + qMax(viewport()->height(), 0) / rowHeightNow + 1};
-}
-
-int FlexGrid::textWidth(int col) const
-{
-    return qMax(cellsWidth(col), headingWidth(col));
-}
-
-namespace {
-
-// Words: a letter, and a blank between two other characters ("DELA CRUZ",
-// "ACME TRADING"). A date, a number or a code has none.
-bool isWords(const QString& text)
-{
-    bool letter = false, gap = false;
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        const QChar c = text.at(i);
-        letter = letter || c.isLetter();
-        gap = gap || (c.isSpace() && i > 0 && !text.at(i - 1).isSpace() && i + 1 < text.size()
-                      && !text.at(i + 1).isSpace());
-        if (letter && gap)
-            return true;
-    }
-    return false;
-}
-
-} // namespace
-
-FlexGrid::ColumnKind FlexGrid::columnKind(int col) const
-{
-    bool any = false;
-    for (const int row : m_model->ownRows(col)) {
-        if (row == 0)
-            continue;
-        const QString text = TextMatrix(row, col).trimmed();
-        if (isWords(text))
-            return ColumnKind::Words;
-        any = any || !text.isEmpty();
-    }
-    const int boundCols = m_model->boundCols(), boundRows = m_model->boundRows();
-    if (col >= 1 && col <= boundCols && boundRows > 0) {
-        if (m_boundKinds.size() <= col)
-            m_boundKinds = QList<signed char>(boundCols + 1, -1);
-        signed char& kind = m_boundKinds[col];
-        if (kind < 0) {
-            kind = char(ColumnKind::Empty);
-            const QList<QVariantList>& values = m_model->bound().rows();
-            for (int row = 1; row <= boundRows; ++row) {
-                if (m_model->hasOwnText(row, col))
-                    continue;
-                const QVariant value = values.at(row - 1).value(col - 1);
-                // A date, a number or a true/false is shown whole: its text need not be made.
-                if (!columnfit::isText(value)) {
-                    if (columnfit::textLength(value) > 0)
-                        kind = char(ColumnKind::Whole);
-                    continue;
-                }
-                const QString text = Recordset::toText(value).trimmed();
-                if (isWords(text)) {
-                    kind = char(ColumnKind::Words);
-                    break;
-                }
-                if (!text.isEmpty())
-                    kind = char(ColumnKind::Whole);
-            }
-        }
-        if (kind == char(ColumnKind::Words))
-            return ColumnKind::Words;
-        any = any || kind == char(ColumnKind::Whole);
-    }
-    return any ? ColumnKind::Whole : ColumnKind::Empty;
-}
-
-int FlexGrid::boundTextWidth(int col) const
-{
-    const int boundCols = m_model->boundCols(), boundRows = m_model->boundRows();
-    if (col < 1 || col > boundCols || boundRows == 0)
-        return -1;
-    if (m_measuredFont != font()) {
-        m_boundWidths.clear();
-        m_measuredFont = font();
-    }
-    if (m_boundWidths.size() <= col)
-        m_boundWidths = QList<int>(boundCols + 1, -2);
-    int& width = m_boundWidths[col];
-    if (width == -2) {
-        // Cells with their own text show it, measured with the cell.
-        QList<int> rows;
-        for (int row = 1; row <= boundRows; ++row)
-            if (!m_model->hasOwnText(row, col))
-                rows << row - 1;
-        const QList<QVariantList>& values = m_model->bound().rows();
-        const auto [firstShown, lastShown] = shownRows();
-        width = columnfit::widestValue(
-            font(), int(rows.size()), [&](int i) { return values.at(rows[i]).value(col - 1); },
-            [&](int i) { return rows[i] + 1 >= firstShown && rows[i] + 1 <= lastShown; });
-    }
-    return width;
-}
-
 void FlexGrid::fitColumnsToText()
 {
     for (int col = 1; col < columnCount(); ++col)
-        setColumnWidth(col, qMax(columnWidth(col), textWidth(col)));
-}
-
-int FlexGrid::widthOfAllColumns() const
-{
-    int width = 2 * frameWidth() + style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, this);
-    for (int col = 0; col < columnCount(); ++col)
-        if (!isColumnHidden(col))
-            width += columnWidth(col);
-    return width;
+        setColumnWidth(col, qMax(columnWidth(col), m_fit.textWidth(col)));
 }
 
 int FlexGrid::widthOnScreen(const QWidget* beside) const
@@ -749,7 +311,7 @@ int FlexGrid::widthOnScreen(const QWidget* beside) const
             + (beside ? qMax(0, layout->spacing()) : 0);
     int besides = 0;
     if (beside)
-        besides = qMax(qMax(beside->minimumWidth(), beside->minimumSizeHint().width()),
+        besides = qMax(qMax(leastWidthOf(beside), beside->minimumSizeHint().width()),
                        beside->isVisible() ? beside->width() : 0);
     return roomOnScreen(window()).width() - margins - besides;
 }
@@ -802,127 +364,28 @@ int FlexGrid::widthForColumns() const
     return m_limitOnScreen ? widthOnScreen(m_beside) : m_widthLimit;
 }
 
-void FlexGrid::keepBesideAtItsLeast()
-{
-    QWidget* beside = const_cast<QWidget*>(m_beside.data());
-    if (!beside)
-        return;
-    // Measured afresh: what the panel shows may have changed (a part shown,
-    // hidden or kept in place while hidden).
-    for (QLayout* layout : beside->findChildren<QLayout*>())
-        layout->invalidate();
-    const int least = beside->minimumWidth() > 0 ? beside->minimumWidth() : beside->minimumSizeHint().width();
-    if (beside->maximumWidth() != least)
-        beside->setMaximumWidth(least);
-}
-
 void FlexGrid::fitAllColumns()
 {
-    // The panel beside the list has the width it needs, the list the rest.
-    if (m_limitOnScreen)
-        keepBesideAtItsLeast();
-    const int cols = columnCount();
-    // whole: the column's text (heading or cells); floor: the least it is
-    // cut to; tier: when it gives way (0 never, 1 first).
-    QList<int> width(cols, 0), whole(cols, 0), headingFloor(cols, 0), narrowest(cols, 0), tier(cols, 0);
-    for (int col = 1; col < cols; ++col) {
-        if (isColumnHidden(col))
-            continue;
-        whole[col] = textWidth(col);
-        width[col] = qMax(whole[col], m_formatWidths.value(col, 0));
-        headingFloor[col] = qMin(whole[col], headingWidth(col));
-        narrowest[col] = qMin(whole[col], kNarrowestCut);
-        // A date, a number or a code is never cut, nor the heading of a
-        // column without values; words are, those that name the row last.
-        if (columnKind(col) == ColumnKind::Words)
-            tier[col] = namesRow(TextMatrix(0, col)) ? 2 : 1;
-    }
-    int total = widthOfAllColumns();
-    for (int col = 1; col < cols; ++col)
-        total += width[col] - (isColumnHidden(col) ? 0 : columnWidth(col));
-
-    int excess = total - widthForColumns();
-    if (excess > 0) {
-        // The room of the headings' blanks goes first, each column giving in
-        // proportion to its spare room; what rounding leaves over is taken
-        // from the first columns that still have some.
-        QList<int> spare(cols, 0);
-        int totalSpare = 0;
-        for (int col = 1; col < cols; ++col) {
-            spare[col] = width[col] - whole[col];
-            totalSpare += spare[col];
-        }
-        const int given = qMin(excess, totalSpare);
-        int left = given;
-        for (int col = 1; col < cols && totalSpare > 0; ++col) {
-            const int cut = int(qint64(spare[col]) * given / totalSpare);
-            spare[col] -= cut;
-            width[col] -= cut;
-            left -= cut;
-        }
-        for (int col = 1; col < cols && left > 0; ++col) {
-            const int cut = qMin(left, spare[col]);
-            width[col] -= cut;
-            left -= cut;
-        }
-        excess -= given;
-    }
-    // Then the widest columns that may give way, each down to the next
-    // widest, until the columns fit or none can give more: the words that
-    // do not name the row, down to their headings and then to a narrow
-    // width; then those that do, down to their headings and then to a
-    // narrow width.
-    auto cutWidest = [&](int upToTier, const QList<int>& floor) {
-        auto cuttable = [&](int col) { return tier[col] > 0 && tier[col] <= upToTier; };
-        while (excess > 0) {
-            int widest = -1;
-            for (int col = 1; col < cols; ++col)
-                if (cuttable(col) && width[col] > floor[col] && (widest < 0 || width[col] > width[widest]))
-                    widest = col;
-            if (widest < 0)
-                return;
-            int next = floor[widest];
-            for (int col = 1; col < cols; ++col)
-                if (col != widest && cuttable(col) && width[col] <= width[widest])
-                    next = qMax(next, width[col]);
-            const int cut = qMin(excess, qMax(1, width[widest] - next));
-            width[widest] -= cut;
-            excess -= cut;
-        }
-    };
-    cutWidest(1, headingFloor);
-    cutWidest(1, narrowest);
-    cutWidest(2, headingFloor);
-    cutWidest(2, narrowest);
-    for (int col = 1; col < cols; ++col)
+    const GridColumnFit::Shares shares = m_fit.share(widthForColumns(), m_formatWidths, m_limitOnScreen);
+    for (int col = 1; col < columnCount(); ++col)
         if (!isColumnHidden(col))
-            setColumnWidth(col, width[col]);
-    // An open window keeps its size and place: the list shares the width it
-    // has. While the window opens, the list asks for its columns' width and
-    // the window takes the room it needs (all the screen leaves it, for a
-    // list sized to the screen).
-    if (window() == this || windowOpened(window()))
-        return;
-    // A list sized to the screen asks for no more than its columns need at
-    // their narrowest: the window takes the screen's width anyway, and a
-    // panel shown beside the list later takes its room from the list.
-    int least = widthOfAllColumns();
-    if (m_limitOnScreen)
-        for (int col = 1; col < cols; ++col)
-            if (!isColumnHidden(col))
-                least -= width[col] - (tier[col] > 0 ? narrowest[col] : whole[col]);
-    setMinimumWidth(least);
-    for (QWidget* w = parentWidget(); w; w = w->isWindow() ? nullptr : w->parentWidget())
-        if (!w->isWindow())
-            w->updateGeometry();
-    for (QLayout* layout : window()->findChildren<QLayout*>()) {
-        layout->invalidate();
-        if (QWidget* holder = layout->parentWidget(); holder && !holder->isWindow())
-            holder->updateGeometry();
+            setColumnWidth(col, shares.widths[col]);
+    // While the window opens, the list asks for the width its columns
+    // take (its minimum size hint) and its window makes the room. An open
+    // window keeps its size and place: the list shares the width it has.
+    if (window() != this && !windowOpened(window()) && shares.least != m_leastWidth) {
+        m_leastWidth = shares.least;
+        updateGeometry();
     }
-    if (m_limitOnScreen)
-        widenToScreen(window());
-    growWindow(window());
+    emit columnsFitted();
+}
+
+QSize FlexGrid::minimumSizeHint() const
+{
+    QSize hint = QTableView::minimumSizeHint();
+    if (m_leastWidth > 0)
+        hint.setWidth(m_leastWidth);
+    return hint;
 }
 
 void FlexGrid::showEvent(QShowEvent* event)
@@ -1024,15 +487,11 @@ QIcon FlexGrid::cellPicture(int row, int col) const
 void FlexGrid::bind(const Recordset& result)
 {
     setCurrentIndex(QModelIndex());
-    m_boundWidths.clear();
-    m_boundKinds.clear();
+    m_fit.forget();
     m_format.clear();
     m_formatWidths.clear();
-    stopWatchingCount();
-    if (result.counting())
-        watchCount(result);
-    else if (result.isCut())
-        showCut(result.foundCount(), result.recordCount(), result.narrowHint());
+    if (result.counting() || result.isCut())
+        cutNoticeStrip()->showFor(result);
     else
         clearCut();
     // The rows stay the result's: the grid shares them, one copy for both.
@@ -1059,8 +518,7 @@ void FlexGrid::selectFirstRow()
 void FlexGrid::Clear()
 {
     clearCut();
-    m_boundWidths.clear();
-    m_boundKinds.clear();
+    m_fit.forget();
     letGo(m_model->clearCells());
 }
 
@@ -1098,114 +556,29 @@ void FlexGrid::keyPressEvent(QKeyEvent* event)
     QTableView::keyPressEvent(event);
 }
 
-namespace {
-
-// A number of rows as the notice writes it ("10,000").
-QString rowsText(qint64 rows)
+CutNotice* FlexGrid::cutNoticeStrip()
 {
-    return QLocale(QLocale::English).toString(rows);
-}
-
-// How to narrow the search: the search's own hint, or a plain one.
-QString narrowing(const QString& narrowHint)
-{
-    return narrowHint.isEmpty() ? QStringLiteral("Type more of what you search for to narrow the search.") : narrowHint;
-}
-
-} // namespace
-
-QString FlexGrid::cutText(qint64 found, qint64 listed, const QString& narrowHint)
-{
-    return QStringLiteral("%1 found; only the first %2 are listed. %3").arg(rowsText(found), rowsText(listed), narrowing(narrowHint));
-}
-
-QString FlexGrid::countingText(qint64 listed, const QString& narrowHint)
-{
-    return QStringLiteral("Still counting; only the first %1 are listed. %2").arg(rowsText(listed), narrowing(narrowHint));
-}
-
-QString FlexGrid::uncountedText(qint64 listed, const QString& failure, const QString& narrowHint)
-{
-    return QStringLiteral("Only the first %1 are listed; what the search found could not be counted (%2). %3")
-        .arg(rowsText(listed), failure, narrowing(narrowHint));
+    if (!m_cutNotice) {
+        m_cutNotice = new CutNotice(this);
+        connect(m_cutNotice, &CutNotice::changed, this, &FlexGrid::updateGeometries);
+    }
+    return m_cutNotice;
 }
 
 void FlexGrid::showCut(qint64 found, qint64 listed, const QString& narrowHint)
 {
-    showNotice(cutText(found, listed, narrowHint));
-}
-
-void FlexGrid::showNotice(const QString& text)
-{
-    if (!m_cutNotice) {
-        m_cutNotice = new QLabel(this);
-        m_cutNotice->setObjectName(QStringLiteral("cutNotice"));
-        m_cutNotice->setAutoFillBackground(true);
-        m_cutNotice->setWordWrap(false);
-        m_cutNotice->setContentsMargins(4, 1, 4, 1);
-        QPalette pal = m_cutNotice->palette();
-        pal.setColor(QPalette::Window, QColor(255, 244, 196));
-        pal.setColor(QPalette::WindowText, QColor(Qt::black));
-        m_cutNotice->setPalette(pal);
-    }
-    m_cutNotice->setText(text);
-    m_cutNotice->setToolTip(text);
-    m_cutNotice->show();
-    updateGeometries();
-}
-
-void FlexGrid::watchCount(const Recordset& result)
-{
-    m_counting = result.counting();
-    m_countingListed = result.recordCount();
-    m_countingHint = result.narrowHint();
-    if (m_counting->isDone()) {
-        countMayHaveEnded();
-        return;
-    }
-    showNotice(countingText(m_countingListed, m_countingHint));
-    m_counting->notifyWhenDone(this, [this] { countMayHaveEnded(); });
-}
-
-void FlexGrid::countMayHaveEnded()
-{
-    if (!m_counting || !m_counting->isDone())
-        return;
-    const qint64 found = m_counting->found();
-    const QString failure = m_counting->failure();
-    const qint64 listed = m_countingListed;
-    const QString hint = m_countingHint;
-    stopWatchingCount();
-    if (!failure.isEmpty())
-        showNotice(uncountedText(listed, failure, hint));
-    else if (found > listed)
-        showCut(found, listed, hint);
-    else
-        clearCut();   // rows were taken away meanwhile: the list holds all there are
-}
-
-void FlexGrid::stopWatchingCount()
-{
-    if (m_counting)
-        m_counting->stopNotifying(this);
-    m_counting.reset();
-    m_countingHint.clear();
-    m_countingListed = 0;
+    cutNoticeStrip()->showCut(found, listed, narrowHint);
 }
 
 void FlexGrid::clearCut()
 {
-    stopWatchingCount();
-    if (!m_cutNotice || m_cutNotice->isHidden())
-        return;
-    m_cutNotice->hide();
-    m_cutNotice->clear();
-    updateGeometries();
+    if (m_cutNotice)
+        m_cutNotice->clearCut();
 }
 
 QString FlexGrid::cutNotice() const
 {
-    return m_cutNotice && !m_cutNotice->isHidden() ? m_cutNotice->text() : QString();
+    return m_cutNotice ? m_cutNotice->notice() : QString();
 }
 
 void FlexGrid::updateGeometries()

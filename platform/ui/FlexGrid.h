@@ -1,94 +1,14 @@
 #pragma once
 #include "platform/db/Recordset.h"
-#include <QAbstractTableModel>
+#include "platform/ui/CutNotice.h"
+#include "platform/ui/FlexGridModel.h"
+#include "platform/ui/GridColumnFit.h"
 #include <QElapsedTimer>
 #include <QFont>
 #include <QHash>
 #include <QIcon>
 #include <QPointer>
 #include <QTableView>
-
-class QLabel;
-
-// The cells of a flex grid as a table model, in grid numbering inside (row 0
-// the headings, shown as the horizontal header; model row r is grid row r + 1).
-// A bound result is held as it is, its rows shared with it and never copied;
-// what the program gives a cell of its own (a text, an alignment, a colour, a
-// picture, any other role) is held beside it, cell by cell, and shows over
-// the bound value. Only a cell given something has an entry.
-class FlexGridModel : public QAbstractTableModel {
-    Q_OBJECT
-public:
-    using QAbstractTableModel::QAbstractTableModel;
-
-    int rowCount(const QModelIndex& parent = QModelIndex()) const override;
-    int columnCount(const QModelIndex& parent = QModelIndex()) const override;
-    QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
-    bool setData(const QModelIndex& index, const QVariant& value, int role = Qt::EditRole) override;
-    QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
-    bool setHeaderData(int section, Qt::Orientation orientation, const QVariant& value, int role = Qt::EditRole) override;
-    Qt::ItemFlags flags(const QModelIndex& index) const override;
-    // Grid numbering from here on.
-    int gridRows() const { return m_rows + 1; }
-    int gridCols() const { return m_cols; }
-    bool inGrid(int row, int col) const { return row >= 0 && row <= m_rows && col >= 0 && col < m_cols; }
-    // What the cell shows for a role: its own value, else the bound value's
-    // text (DisplayRole), else its alignment (TextAlignmentRole).
-    QVariant cellData(int row, int col, int role) const;
-    // The cell's own value for a role (invalid: none).
-    QVariant ownData(int row, int col, int role) const;
-    bool hasOwnCell(int row, int col) const;
-    bool hasOwnText(int row, int col) const { return ownData(row, col, Qt::DisplayRole).isValid(); }
-    // Gives the cell a value of its own for a role; an invalid value takes it away.
-    void setOwnData(int row, int col, int role, const QVariant& value);
-    // The cells of a column that have something of their own, by row.
-    QList<int> ownRows(int col) const;
-
-    bool isBound(int row, int col) const;
-    QVariant boundValue(int row, int col) const;
-    const Recordset& bound() const { return m_bound; }
-    int boundRows() const { return m_boundRows; }
-    int boundCols() const { return m_boundCols; }
-
-    // The horizontal alignment a cell's text is drawn with: its own, else
-    // its column's, else right for a bound number and left for the rest.
-    Qt::Alignment alignment(int row, int col) const;
-    // A column's alignment; the cells of the column give up their own.
-    void setColumnAlignment(int col, Qt::Alignment alignment);
-    void clearColumnAlignments();
-
-    // Rows and columns are added and taken away at the end; those taken
-    // away take their own cells and bound values with them. Each returns
-    // the result it stopped showing (to be let go by the caller).
-    Recordset setRows(int rows);
-    Recordset setCols(int cols);
-    // Shows a result under its column names: every data row's own cells
-    // are dropped, the headings keep nothing but their text. Returns the
-    // result shown before.
-    Recordset bind(const Recordset& result);
-    // Empties every cell, headings included (text, picture, colours); the
-    // bound result is let go and returned.
-    Recordset clearCells();
-
-private:
-    struct Cell {
-        QList<std::pair<int, QVariant>> roles;
-        QVariant value(int role) const;
-        void set(int role, const QVariant& value);
-    };
-    static int ownRole(int role) { return role == Qt::EditRole ? Qt::DisplayRole : role; }
-    void changed(int row, int col, int role);
-    // Drops the own cells of rows from `row` on (grid numbering) and of columns from `col` on.
-    void dropCells(int fromRow, int fromCol);
-
-    int m_rows = 0;   // data rows
-    int m_cols = 0;   // columns, the fixed one included
-    QList<QHash<int, Cell>> m_cells;   // by column, then grid row
-    QHash<int, Qt::Alignment> m_colAlign;
-    Recordset m_bound;
-    int m_boundRows = 0;
-    int m_boundCols = 0;
-};
 
 // A read-only list grid numbered as a flex grid is:
 // - row 0 is the heading row, shown as the grid's header; data rows are 1..Rows()-1.
@@ -166,19 +86,27 @@ public:
     // those that do in the same way. A column of dates, numbers or codes (no
     // value of words), or one without values, is never cut.
     // While its window opens, the columns share `widthLimit` (the grid with
-    // its frame and upright scroll bar), the grid asks for that width (its
-    // minimum width) and the window grows to make the room. Once the window
-    // is open, its size and place never change: the columns share the width
-    // the grid has, measured again whenever it changes. From then on every
-    // bind and format string sizes the columns again by this rule.
+    // its frame and upright scroll bar) and the grid asks for the width they
+    // take (its minimum size hint); its window makes the room (ListRoom.h).
+    // Once the window is open, its size and place never change: the columns
+    // share the width the grid has, measured again whenever it changes. From
+    // then on every bind and format string sizes the columns again by this
+    // rule, and the grid tells its window (columnsFitted).
     void showAllColumns(int widthLimit);
     // The same within the width the grid has on its window, which takes the
     // whole width of its screen as it opens; `beside` is the panel laid out
-    // beside the list, if any: it is kept at the least width it needs (its
-    // maximum width), the list has the rest. Call again when what the panel
-    // shows changes. While the window opens, the grid asks only for the
-    // width of its columns at their narrowest.
+    // beside the list, if any: its window keeps it at the least width it
+    // needs, the list has the rest. Call again when what the panel shows
+    // changes. While the window opens, the grid asks only for the width of
+    // its columns at their narrowest.
     void showAllColumns(const QWidget* beside = nullptr);
+    bool showsAllColumns() const { return m_showsAllColumns; }
+    // Whether the list takes the width its screen leaves it, and the panel
+    // beside it (showAllColumns(beside)).
+    bool sizedToScreen() const { return m_showsAllColumns && m_limitOnScreen; }
+    const QWidget* besidePanel() const { return m_beside; }
+    // The width the columns took while the window opened, as showAllColumns shares it.
+    QSize minimumSizeHint() const override;
     // The widest the list can be for its window, with its frame, its margins
     // and the panel `beside` it (if any), on the screen the window is on.
     int widthOnScreen(const QWidget* beside = nullptr) const;
@@ -215,9 +143,18 @@ public:
     void showCut(qint64 found, qint64 listed, const QString& narrowHint = QString());
     void clearCut();
     QString cutNotice() const;
-    static QString cutText(qint64 found, qint64 listed, const QString& narrowHint = QString());
-    static QString countingText(qint64 listed, const QString& narrowHint = QString());
-    static QString uncountedText(qint64 listed, const QString& failure, const QString& narrowHint = QString());
+    static QString cutText(qint64 found, qint64 listed, const QString& narrowHint = QString())
+    {
+        return CutNotice::cutText(found, listed, narrowHint);
+    }
+    static QString countingText(qint64 listed, const QString& narrowHint = QString())
+    {
+        return CutNotice::countingText(listed, narrowHint);
+    }
+    static QString uncountedText(qint64 listed, const QString& failure, const QString& narrowHint = QString())
+    {
+        return CutNotice::uncountedText(listed, failure, narrowHint);
+    }
 
     // Empties every cell, headings included, with its colours and pictures;
     // the row and column counts stay.
@@ -251,6 +188,9 @@ signals:
     // Enter in the grid. While something listens the key goes no further (so
     // the window's default button does not take it).
     void returnPressed();
+    // The list that shows all its columns has sized them again: its window
+    // gives it the room its hint asks for.
+    void columnsFitted();
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
@@ -267,27 +207,9 @@ protected:
 private:
     // Lets the result go; a large one gives its memory back to the system.
     static void letGo(Recordset&& result);
-    // The width column `col` needs for its text, heading or any cell, with a margin.
-    int textWidth(int col) const;
-    // The same for its cells alone (0: no cell has a text).
-    int cellsWidth(int col) const;
-    // The first and last grid rows on screen (the last may be past the end).
-    std::pair<int, int> shownRows() const;
-    // What a column holds: nothing, values to show whole (dates, numbers,
-    // codes), or words (at least one value of words), which may be cut.
-    enum class ColumnKind { Empty, Whole, Words };
-    ColumnKind columnKind(int col) const;
     // The width the columns share: the limit until the grid is laid out in
     // its open window, then the grid's own width.
     int widthForColumns() const;
-    // Keeps the panel beside the list at the least width it needs, so that
-    // the list has all the rest.
-    void keepBesideAtItsLeast();
-    // The widest text of the column's bound values that have no text of
-    // their own, measured once per bind (-1: no such value).
-    int boundTextWidth(int col) const;
-    // The width the heading's own text needs.
-    int headingWidth(int col) const;
     // The text of a cell (row 0: the heading) that its column is too narrow
     // to show whole; empty when it shows whole.
     QString cutText(int row, int col) const;
@@ -295,25 +217,16 @@ private:
     void showAllColumnsWithin(int widthLimit);
     // Sizes the columns by the rule of showAllColumns.
     void fitAllColumns();
-    // The shown columns' widths added up, with the frame and the upright scroll bar.
-    int widthOfAllColumns() const;
     void selectFirstRow();
 
     // What has been typed in a row for keyboardSearch, and when last.
     QString m_typed;
     QElapsedTimer m_typedClock;
 
-    QLabel* m_cutNotice = nullptr;
+    // Made the first time the list is cut.
+    CutNotice* m_cutNotice = nullptr;
+    CutNotice* cutNoticeStrip();
     void placeCutNotice();
-    void showNotice(const QString& text);
-    // The count of the bound result that is still running, and the listed
-    // rows and hint its notice names; the count tells the grid when it ends.
-    std::shared_ptr<const PendingCount> m_counting;
-    qint64 m_countingListed = 0;
-    QString m_countingHint;
-    void watchCount(const Recordset& result);
-    void countMayHaveEnded();
-    void stopWatchingCount();
 
     QString m_format;
     QList<int> m_formatWidths;   // the widths the format string gave, by column
@@ -322,7 +235,7 @@ private:
     bool m_limitOnScreen = false;   // the limit is widthOnScreen(), measured again when shown
     QPointer<const QWidget> m_beside;
     FlexGridModel* m_model = nullptr;
-    mutable QList<int> m_boundWidths;   // by column; -2: not measured yet
-    mutable QList<signed char> m_boundKinds;   // by column, a ColumnKind; -1: not read yet
-    mutable QFont m_measuredFont;
+    GridColumnFit m_fit{*this};
+    // The width the list asked for while its window opened (0: none).
+    int m_leastWidth = 0;
 };

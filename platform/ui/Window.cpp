@@ -2,6 +2,7 @@
 #include "platform/ui/CommandKeys.h"
 #include "platform/ui/Failure.h"
 #include "platform/ui/KeyFilter.h"
+#include "platform/ui/ListRoom.h"
 #include "platform/ui/ReadOnlyLook.h"
 
 #include <QCloseEvent>
@@ -38,6 +39,8 @@ void Window::ensureLoaded()
     // Marked first so that a load which touches the window's own members
     // through public routines does not load it again.
     m_loaded = true;
+    // The window sizes itself to the room its lists ask for as it loads.
+    giveListsTheirRoom(this);
     onLoad();
 }
 
@@ -130,6 +133,7 @@ void Window::setVisible(bool visible)
                 button->setAutoDefault(false);
         installBoxRules(this);
         showReadOnlyLook(this);
+        giveListsTheirRoom(this);
     }
     QDialog::setVisible(visible);
 }

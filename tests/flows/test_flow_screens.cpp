@@ -214,9 +214,10 @@ QStringList listsBeyondTheirFrame(const QDialog* w)
     for (const QAbstractItemView* list : w->findChildren<QAbstractItemView*>()) {
         if (!list->isVisible())
             continue;
-        if (list->width() < list->minimumWidth()) {
+        const int least = qMax(list->minimumWidth(), list->minimumSizeHint().width());
+        if (list->width() < least) {
             names << QStringLiteral("%1 (squeezed to %2 of its %3 pixels)")
-                         .arg(list->objectName()).arg(list->width()).arg(list->minimumWidth());
+                         .arg(list->objectName()).arg(list->width()).arg(least);
             continue;
         }
         for (const QWidget* up = list->parentWidget(); up; up = up->isWindow() ? nullptr : up->parentWidget()) {

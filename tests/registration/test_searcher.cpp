@@ -11,6 +11,7 @@
 #include "platform/db/DbError.h"
 #include "platform/db/ProcedureRegistry.h"
 #include "platform/ui/FlexGrid.h"
+#include "platform/ui/FreedMemory.h"
 #include "platform/ui/ModalHost.h"
 #include "registration/PatientSearchWindows.h"
 #include "registration/frmSearcher.h"
@@ -89,6 +90,7 @@ private slots:
     void companySearchPerMode();
     void companyPanelAndLetterKeys();
     void singleRowOpensAtOnceAndListStays();
+    void closedWindowGivesItsListsMemoryBack();
     void emptySearchAfterRowsShowsEmptyList();
     void companySearchNeverOpensByItself();
     void openRowWritesInOrder_data();
@@ -423,6 +425,45 @@ void TestSearcher::singleRowOpensAtOnceAndListStays()
         QCOMPARE(m_log.filter("show").size(), 3);
     });
     QVERIFY(m_msgs->shown().isEmpty());
+}
+
+// A search window closed with a long list gives the memory its rows held
+// back to the system, as a closed report viewer does: the program is not
+// left as large as the list made it.
+void TestSearcher::closedWindowGivesItsListsMemoryBack()
+{
+    // 10,000 patients of one surname, each with a visit.
+    const QString numbers = QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 10000) ");
+    m_db->exec(numbers + QStringLiteral(
+        "INSERT INTO Patient_Data..tbMaster (HospNum, LastName, FirstName, MiddleName, Sex, CivilStatus, BirthDate, Age, "
+        "AccountNum, WorkStatus, SSSNum, HouseStreet, Barangay, Town, Province, TelNum) "
+        "SELECT printf('%08d', 30000000 + i), 'DELA CRUZ', 'JUAN MIGUEL ' || i, 'SANTOS', 'M', '1', '1990-03-05 00:00:00', '34', "
+        "'C2', 'WELDER', '33-1234567-8', i || ' GENERAL MALVAR STREET CORNER MABINI', 'BARANGAY SAN ISIDRO LABRADOR', "
+        "'CALAMBA CITY', 'LAGUNA', '555-0101' FROM n"));
+    m_db->exec(numbers + QStringLiteral(
+        "INSERT INTO Patient_Data..tbOutpatient (IDNum, HospNum, AdmDate, AccountNum, OPDStatus) "
+        "SELECT printf('%010dB', 150000000 + i), printf('%08d', 30000000 + i), '2026-01-05 09:00:00', 'C2', '' FROM n"));
+    qint64 before = 0, listed = 0, after = 0;
+    // The first opening warms what the program keeps for the run (the
+    // database's page cache, fonts); the second is measured.
+    for (int opening = 0; opening < 2; ++opening) {
+        giveBackFreedMemory();
+        before = residentMemory();
+        runInSearcher(4, [&](frmSearcher* w) {
+            QTest::keyClicks(w->txtLastName, "dela c");
+            QTest::keyClick(w->txtLastName, Qt::Key_Return);
+            QCOMPARE(w->grdPatient->Rows(), 10001);
+            listed = residentMemory();
+        });
+        for (int i = 0; i < 5; ++i)
+            QCoreApplication::processEvents();
+        after = residentMemory();
+    }
+    const qint64 grown = listed - before;
+    QVERIFY2(grown > 8 * 1048576, qPrintable(QStringLiteral("the list took only %1 MB").arg(grown / 1048576)));
+    QVERIFY2(after - before < grown / 3,
+             qPrintable(QStringLiteral("before %1 MB, listed %2 MB, closed %3 MB")
+                            .arg(before / 1048576).arg(listed / 1048576).arg(after / 1048576)));
 }
 
 void TestSearcher::emptySearchAfterRowsShowsEmptyList()

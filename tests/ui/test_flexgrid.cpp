@@ -2,11 +2,16 @@
 #include "platform/db/Recordset.h"
 #include "platform/db/SqliteConnection.h"
 #include "platform/ui/FlexGrid.h"
+#include "platform/ui/FreedMemory.h"
+#include "platform/ui/ListRoom.h"
 #include "platform/ui/WindowFit.h"
 
 #include <QAccessible>
 #include <QClipboard>
 #include <QDialog>
+#include <memory>
+#include <QLineEdit>
+#include <QHBoxLayout>
 #include <QGuiApplication>
 #include <QHeaderView>
 #include <QLabel>
@@ -62,6 +67,9 @@ private slots:
     void showAllColumns_data();
     void showAllColumns();
     void showAllColumnsGrowsFixedWindow();
+    void listAsksAndWindowDecides_data();
+    void listAsksAndWindowDecides();
+    void closedListGivesItsMemoryBack();
     void namesRow_data();
     void namesRow();
     void bindAfterShowAllColumnsSizesToEveryRow();
@@ -501,15 +509,16 @@ void TestFlexGrid::showAllColumns()
     QList<int> titled;
     for (int c = 1; c < grid->Cols(); ++c)
         titled << grid->ColWidth(c);
+    giveListsTheirRoom(&window);
     grid->showAllColumns(5000);
-    const int whole = grid->minimumWidth();
+    const int whole = grid->minimumSizeHint().width();
     const int limit = int(whole * share);
     grid->showAllColumns(limit);
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
     QApplication::processEvents();
 
-    QCOMPARE(grid->minimumWidth() > limit, widerThanLimit);
+    QCOMPARE(grid->minimumSizeHint().width() > limit, widerThanLimit);
     QVERIFY2(grid->ColWidth(1) > advance(*grid, id), "the ID is cut");
     QCOMPARE(grid->ColWidth(2) <= advance(*grid, description), descriptionCut);
     for (int c = 1; c < grid->Cols(); ++c) {
@@ -783,6 +792,81 @@ void TestFlexGrid::matchIsTheModelsOwn()
     QCOMPARE(rows(model->match(top, Qt::DisplayRole, QStringLiteral("SA"), -1, Qt::MatchStartsWith)), (QList<int>{1, 2}));
 }
 
+// A list that shows all its columns asks for their width (its minimum size
+// hint) and leaves its window and the panel beside it alone; the window
+// that gives its lists their room grows to the hint and keeps the panel at
+// its least width.
+void TestFlexGrid::listAsksAndWindowDecides_data()
+{
+    QTest::addColumn<bool>("windowDecides");
+    QTest::newRow("a plain window") << false;
+    QTest::newRow("a window that gives its lists their room") << true;
+}
+
+void TestFlexGrid::listAsksAndWindowDecides()
+{
+    QFETCH(bool, windowDecides);
+    QDialog window;
+    auto* row = new QHBoxLayout(&window);
+    auto* panel = new QWidget(&window);
+    auto* boxes = new QVBoxLayout(panel);
+    boxes->addWidget(new QLineEdit(panel));
+    auto* grid = new FlexGrid(&window);
+    row->addWidget(panel);
+    row->addWidget(grid);
+    window.resize(200, 150);
+    if (windowDecides)
+        giveListsTheirRoom(&window);
+    grid->setFormatString(kWideTitles);
+    grid->showAllColumns(panel);
+    int headings = 0;
+    for (int c = 1; c < grid->Cols(); ++c)
+        headings += grid->horizontalHeader()->fontMetrics().horizontalAdvance(grid->TextMatrix(0, c).trimmed());
+    QVERIFY2(grid->minimumSizeHint().width() > headings,
+             qPrintable(QStringLiteral("%1 <= %2").arg(grid->minimumSizeHint().width()).arg(headings)));
+    QCOMPARE(grid->minimumWidth(), 0);
+    if (windowDecides) {
+        QCOMPARE(window.width(), roomOnScreen(&window).width());   // a list beside a panel takes the screen's width
+        QCOMPARE(panel->maximumWidth(), panel->minimumSizeHint().width());
+    } else {
+        QCOMPARE(window.size(), QSize(200, 150));
+        QCOMPARE(panel->maximumWidth(), QWIDGETSIZE_MAX);
+    }
+}
+
+// A window closed for good with a long list gives the memory of its rows
+// back to the system, also when what the program made meanwhile lies above
+// them in the heap (the freed rows are then not at its end).
+void TestFlexGrid::closedListGivesItsMemoryBack()
+{
+    giveBackFreedMemory();
+    const qint64 before = residentMemory();
+    auto* window = new QDialog;
+    auto* grid = new FlexGrid(window);
+    (new QVBoxLayout(window))->addWidget(grid);
+    {
+        QList<QVariantList> rows;
+        for (int i = 0; i < 10000; ++i) {
+            QVariantList row;
+            for (int c = 0; c < 8; ++c)
+                row << QStringLiteral("%1 GENERAL MALVAR STREET CORNER MABINI %2").arg(i).arg(c);
+            rows << row;
+        }
+        grid->bind(Recordset({"A", "B", "C", "D", "E", "F", "G", "H"}, rows));
+    }
+    const qint64 listed = residentMemory();
+    const auto madeMeanwhile = std::make_unique<char[]>(100 * 1024);
+    madeMeanwhile[0] = 1;
+    window->close();
+    delete window;
+    const qint64 after = residentMemory();
+    const qint64 grown = listed - before;
+    QVERIFY2(grown > 8 * 1048576, qPrintable(QStringLiteral("the list took only %1 MB").arg(grown / 1048576)));
+    QVERIFY2(after - before < grown / 3,
+             qPrintable(QStringLiteral("before %1 MB, listed %2 MB, closed %3 MB")
+                            .arg(before / 1048576).arg(listed / 1048576).arg(after / 1048576)));
+}
+
 void TestFlexGrid::showAllColumnsGrowsFixedWindow()
 {
     QDialog window;
@@ -790,6 +874,7 @@ void TestFlexGrid::showAllColumnsGrowsFixedWindow()
     auto* layout = new QVBoxLayout(&window);
     layout->addWidget(grid);
     window.setFixedSize(200, 150);
+    giveListsTheirRoom(&window);
     grid->setFormatString(kWideTitles);
     grid->showAllColumns(1000);
     QVERIFY(window.width() > shownColumnsWidth(*grid));

@@ -5,6 +5,7 @@
 // date, a number or a code.
 #include "platform/db/Recordset.h"
 #include "platform/ui/FlexGrid.h"
+#include "platform/ui/ListRoom.h"
 #include "tests/support/Skips.h"
 
 #include <QDialog>
@@ -73,6 +74,8 @@ struct PanelAndList {
         grid = new FlexGrid(&window);
         row->addWidget(panel);
         row->addWidget(grid);
+        // The window makes the room its list asks for, as the window base does.
+        giveListsTheirRoom(&window);
         if (fixedSize)
             window.setFixedSize(700, 400);
         else
@@ -153,11 +156,11 @@ private slots:
             w.window.setAttribute(Qt::WA_Mapped, false);
         }
         const QRect shown = w.window.geometry();
-        const int least = w.grid->minimumWidth();
+        const int least = w.grid->minimumSizeHint().width();
         w.grid->bind(wideRows());
         QCoreApplication::processEvents();
         QCOMPARE(w.window.geometry(), shown);
-        QCOMPARE(w.grid->minimumWidth(), least);
+        QCOMPARE(w.grid->minimumSizeHint().width(), least);
         QVERIFY(!cutColumns(*w.grid).contains("Birth Date"));
     }
 

@@ -1,0 +1,61 @@
+#pragma once
+#include <QFont>
+#include <QList>
+#include <utility>
+
+class FlexGrid;
+class FlexGridModel;
+
+// How wide the columns of a flex grid must be to show their texts whole,
+// and how they share a width that cannot hold them all (the rule of
+// FlexGrid::showAllColumns). What the bound result's values need is
+// measured once per result and kept until forget().
+class GridColumnFit {
+public:
+    explicit GridColumnFit(const FlexGrid& grid) : m_grid(grid) {}
+
+    // The width column `col` needs for its text, heading or any cell, with a margin.
+    int textWidth(int col) const;
+    // The same for its cells alone (0: no cell has a text).
+    int cellsWidth(int col) const;
+    // The width the heading's own text needs.
+    int headingWidth(int col) const;
+
+    // What a column holds: nothing, values to show whole (dates, numbers,
+    // codes), or words (at least one value of words), which may be cut.
+    enum class ColumnKind { Empty, Whole, Words };
+    ColumnKind columnKind(int col) const;
+
+    // A new result is shown: everything is measured again.
+    void forget();
+    // A cell was given a text of its own: where it hides a bound value, the
+    // column's bound values are measured again without it.
+    void forgetCell(int row, int col);
+
+    // The shown columns' widths added up, with the frame and the upright scroll bar.
+    int widthOfAllColumns() const;
+
+    // The widths the columns take within `room` (by column; the fixed and
+    // the hidden ones keep theirs), at least as wide as `formatWidths` give
+    // where there is room, and the least width the list asks for with them:
+    // every column whole, but for a list sized to the screen, where the
+    // columns that may be cut count at their narrowest.
+    struct Shares {
+        QList<int> widths;
+        int least = 0;
+    };
+    Shares share(int room, const QList<int>& formatWidths, bool sizedToScreen) const;
+
+private:
+    const FlexGridModel& model() const;
+    // The first and last grid rows on screen (the last may be past the end).
+    std::pair<int, int> shownRows() const;
+    // The widest text of the column's bound values that have no text of
+    // their own, measured once per result (-1: no such value).
+    int boundTextWidth(int col) const;
+
+    const FlexGrid& m_grid;
+    mutable QList<int> m_boundWidths;   // by column; -2: not measured yet
+    mutable QList<signed char> m_boundKinds;   // by column, a ColumnKind; -1: not read yet
+    mutable QFont m_measuredFont;
+};
