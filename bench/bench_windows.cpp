@@ -175,6 +175,10 @@ namespace searches {
 
 const char* const kProgram = "bench_windows";
 constexpr int kPingMs = 20;
+// A search whose rows have not come this long after the key has failed (a
+// first search with its files out of the system's cache, on a busy
+// machine, can take half a minute).
+constexpr int kNoRowsMs = 60000;
 // A list that has not changed this long after the search is taken to stay so.
 constexpr int kUnchangedMs = 5000;
 
@@ -353,8 +357,8 @@ public:
         for (;;) {
             QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, kPingMs);
             const double t = now();
-            if (t - start > 30000)
-                benchfail::fail(kProgram, QStringLiteral("%1: no rows within 30 s").arg(what));
+            if (t - start > kNoRowsMs)
+                benchfail::fail(kProgram, QStringLiteral("%1: no rows within %2 s").arg(what).arg(kNoRowsMs / 1000));
             if (!m_box.isEmpty()) {
                 run.box = m_box;
                 run.firstRows = m_boxAt - start;
@@ -553,7 +557,7 @@ SaveRun saveAfterSearch(QDialog* w, const QString& folder, bool cold)
     QTest::mouseClick(child<QAbstractButton>(w, QStringLiteral("cmdCancel")), Qt::LeftButton);
     // The window answers again at the first ping after the click.
     const double returned = watch.now();
-    while (last < returned && watch.now() - clicked < 30000)
+    while (last < returned && watch.now() - clicked < kNoRowsMs)
         QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, kPingMs);
     tick();
     if (watch.boxTime(done) < 0)
