@@ -17,9 +17,11 @@
 // painted and its count has settled), what the window did once the rows
 // reached it (from the list's reset to its paint), and the memory with each
 // window open and after it closed. The rows may come at once or later from
-// a worker: the list is watched until it holds them. --cold times each case
-// as the first search of a new process, after the database's files were
-// dropped from the system's cache.
+// a worker: the list is watched until it holds them. Last, a save right
+// after a one-letter search whose count still runs (Additional Charges: a
+// patient chosen, a charge line typed, Save). --cold times each case, and
+// the save, as the first search of a new process, after the database's
+// files were dropped from the system's cache.
 //
 // The first opening of each window in a process is reported apart from the
 // median of the later ones: the first pays for loading the form's code and
@@ -42,6 +44,7 @@
 #include <QAbstractButton>
 #include <QAbstractItemView>
 #include <QApplication>
+#include <QComboBox>
 #include <QCommandLineParser>
 #include <QDialog>
 #include <QDir>
@@ -507,67 +510,87 @@ Case companyList(const QString& account)
 }
 
 // A save right after a search whose count still runs, through the window:
-// Request Cancellation lists the requests of "S", the first one that can be
-// cancelled is chosen and cancelled at once. Timed from the click on Cancel
-// to the notice that the save is done, and to the window answering again
-// (the window searches again after it). `cold`: the database's files are
-// dropped from the system's cache before the search.
+// Additional Charges lists the patients of "S" (the first 10,000, the rest
+// counted apart), the first listed patient with a requesting doctor is
+// chosen, one charge line typed (centre, item picked from its list, the
+// item's rate) and saved at once. Timed from the click on Save to the save's
+// end, the charge slip shown (its report run included), with the longest
+// pause meanwhile. `cold`: the database's files are dropped from the
+// system's cache before the search.
 struct SaveRun {
     bool countRunning = false;
-    double saved = -1, answering = -1, pause = 0;
+    double saved = -1, pause = 0;
 };
 
-SaveRun saveAfterSearch(QDialog* w, const QString& folder, bool cold)
+SaveRun saveAfterSearch(const QString& folder, bool cold)
 {
-    const QString asked = QStringLiteral("Do you want to cancel this request? "), done = QStringLiteral("Data successfuly cancelled.");
-    setOption(w, QStringLiteral("optPerPack"), true);
-    typeInto(w, QStringLiteral("txtSearch"), QStringLiteral("S"));
-    if (cold)
-        dropFromCache(folder);
-    auto* grid = child<QAbstractItemView>(w, QStringLiteral("grdDetails"));
-    SearchWatch watch(grid);
-    watch.answer(asked, MsgResult::Yes);
-    watch.answer(done, MsgResult::OK);
-    watch.search([&] { QTest::keyClick(child<QLineEdit>(w, QStringLiteral("txtSearch")), Qt::Key_Return); },
-                 QStringLiteral("the search before the save"), false);
+    const QString asked = QStringLiteral("Saving charges. Are you sure?");
     SaveRun run;
-    run.countRunning = watch.countRunning();
-    // The first request listed that can be cancelled (no status yet).
-    const QAbstractItemModel* model = grid->model();
-    const int adm = 1, status = 7;
-    int row = -1;
-    for (int r = 0; r < model->rowCount() && row < 0; ++r)
-        if (!model->index(r, adm).data().toString().trimmed().isEmpty() && model->index(r, status).data().toString().trimmed().isEmpty())
-            row = r;
-    if (row < 0)
-        benchfail::fail(kProgram, QStringLiteral("Request Cancellation listed no request to cancel"));
-    grid->scrollTo(model->index(row, adm));
-    QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, grid->visualRect(model->index(row, adm)).center());
-    QTimer ping;
-    double last = watch.now(), longest = 0;
-    const auto tick = [&] {
-        const double t = watch.now();
-        longest = std::max(longest, t - last);
-        last = t;
-    };
-    QObject::connect(&ping, &QTimer::timeout, tick);
-    ping.setTimerType(Qt::PreciseTimer);
-    ping.start(kPingMs);
-    const double clicked = watch.now();
-    QTest::mouseClick(child<QAbstractButton>(w, QStringLiteral("cmdCancel")), Qt::LeftButton);
-    // The window answers again at the first ping after the click.
-    const double returned = watch.now();
-    while (last < returned && watch.now() - clicked < kNoRowsMs)
-        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, kPingMs);
-    tick();
-    if (watch.boxTime(done) < 0)
-        benchfail::fail(kProgram, QStringLiteral("the cancellation after the search was not saved"));
-    run.saved = watch.boxTime(done) - clicked;
-    run.answering = last - clicked;
-    run.pause = std::max(0.0, longest - kPingMs);
-    // The count of the list searched again after the save is left to end.
-    while (watch.countRunning() && watch.now() - clicked < 60000)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, kPingMs);
+    ScriptedHost host;
+    bool reached = false;
+    double slipShown = -1;
+    std::unique_ptr<SearchWatch> watch;
+    host.on(QStringLiteral("frmCodeSearchList"), [](QDialog* list) {
+        auto* filter = child<QLineEdit>(list, QStringLiteral("txtSearch"));
+        filter->selectAll();
+        QTest::keyClicks(filter, QStringLiteral("LB001"));
+        QTest::keyClick(filter, Qt::Key_Return);
+    });
+    host.on(QStringLiteral("frmReportView"), [&](QDialog*) {
+        if (watch)
+            slipShown = watch->now();
+    });
+    host.on(QStringLiteral("frmPostCharge"), [&](QDialog* w) {
+        if (reached)
+            return;
+        reached = true;
+        QApplication::setActiveWindow(w);
+        typeInto(w, QStringLiteral("txtPatname"), QStringLiteral("S"));
+        if (cold)
+            dropFromCache(folder);
+        auto* grid = child<QAbstractItemView>(w, QStringLiteral("grdPatient"));
+        watch = std::make_unique<SearchWatch>(grid);
+        watch->answer(asked, MsgResult::Yes);
+        watch->search([&] { QTest::keyClick(child<QLineEdit>(w, QStringLiteral("txtPatname")), Qt::Key_Return); },
+                      QStringLiteral("the search before the save"), false);
+        // The first patient listed whose request names a doctor (Save waits for one).
+        auto* doctor = child<QLineEdit>(w, QStringLiteral("txtDoctorCode"));
+        const QAbstractItemModel* model = grid->model();
+        for (int r = 0; r < std::min(model->rowCount(), 50) && doctor->text().trimmed().isEmpty(); ++r) {
+            grid->scrollTo(model->index(r, 1));
+            QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, grid->visualRect(model->index(r, 1)).center());
+        }
+        if (doctor->text().trimmed().isEmpty())
+            benchfail::fail(kProgram, QStringLiteral("Additional Charges listed no patient with a requesting doctor"));
+        // One line: centre, item, its rate.
+        auto* centre = child<QComboBox>(w, QStringLiteral("cboCharge"))->lineEdit();
+        centre->selectAll();
+        QTest::keyClicks(centre, QStringLiteral("LB"));
+        QTest::keyClick(centre, Qt::Key_Return);
+        QTest::keyClick(child<QLineEdit>(w, QStringLiteral("txtEntry")), Qt::Key_Return);
+        QTest::keyClick(child<QLineEdit>(w, QStringLiteral("txtAmount")), Qt::Key_Return);
+        run.countRunning = watch->countRunning();
+        QTimer ping;
+        double last = watch->now(), longest = 0;
+        const auto tick = [&] {
+            const double t = watch->now();
+            longest = std::max(longest, t - last);
+            last = t;
+        };
+        QObject::connect(&ping, &QTimer::timeout, tick);
+        ping.setTimerType(Qt::PreciseTimer);
+        ping.start(kPingMs);
+        const double clicked = watch->now();
+        QTest::mouseClick(child<QAbstractButton>(w, QStringLiteral("cmdSave")), Qt::LeftButton);
+        tick();
+        if (watch->boxTime(asked) < 0 || slipShown < 0)
+            benchfail::fail(kProgram, QStringLiteral("the charge after the search was not saved"));
+        run.saved = slipShown - clicked;
+        run.pause = std::max(0.0, longest - kPingMs);
+    });
+    MenuCommands::run(MenuId::PostCharge);
+    if (!reached)
+        benchfail::fail(kProgram, QStringLiteral("window Additional Charges not reached"));
     return run;
 }
 
@@ -777,37 +800,25 @@ void runWarm(int runs, const QString& filter)
     }
 }
 
-const QString kSaveTitle = QStringLiteral("Save after a search | Request Cancellation");
+const QString kSaveTitle = QStringLiteral("Save after a search | Additional Charges");
 
-QString saveLine(const QString& head, const QList<SaveRun>& runs)
+// The save right after a search, `runs` times, each in a new opening of the
+// window (a save closes it).
+void runSaves(int runs, const QString& folder, bool cold)
 {
-    QList<double> saved, answering;
+    QList<double> saved;
     double pause = 0;
     int running = 0;
-    for (const SaveRun& r : runs) {
+    for (int i = 0; i < runs; ++i) {
+        const SaveRun r = saveAfterSearch(folder, cold);
         saved << r.saved;
-        answering << r.answering;
         pause = std::max(pause, r.pause);
         running += r.countRunning;
     }
-    return QStringLiteral("%1 | S per package, then Cancel | count still running at the click in %2 of %3 | saved p95 %4 ms"
-                          " | window answers again p95 %5 ms | longest pause %6 ms")
-        .arg(head)
-        .arg(running)
-        .arg(runs.size())
-        .arg(ms(percentile(saved, 0.95)), ms(percentile(answering, 0.95)), ms(pause));
-}
-
-// The save right after a search, `runs` times in one opening of the window.
-void runSaves(int runs, const QString& folder, bool cold)
-{
-    const SearchWindow window{"Request Cancellation", MenuId::Cancellation, "frmRequestCancellation", "grdDetails", {}};
-    QList<SaveRun> done;
-    inWindow(window, [&](QDialog* shown) {
-        for (int i = 0; i < runs; ++i)
-            done << saveAfterSearch(shown, folder, cold);
-    });
-    std::printf("%s\n", qPrintable(saveLine(cold ? QStringLiteral("cold save after a search") : QStringLiteral("save after a search"), done)));
+    std::printf("%s | S, a patient, one charge line, Save | count still running at the click in %d of %d | saved p95 %s ms"
+                " | longest pause %s ms\n",
+                cold ? "cold save after a search" : "save after a search", running, int(runs), qPrintable(ms(percentile(saved, 0.95))),
+                qPrintable(ms(pause)));
     std::fflush(stdout);
 }
 
@@ -865,6 +876,7 @@ QString workingFolder(const QCommandLineParser& cli, std::unique_ptr<QTemporaryD
     const QString given = cli.value(QStringLiteral("db"));
     if (given.isEmpty()) {
         temp = std::make_unique<QTemporaryDir>();
+        benchfail::cleanUp() = [folder = temp->path()] { QDir(folder).removeRecursively(); };
         const QString folder = temp->filePath(QStringLiteral("db"));
         SqliteConnection conn(folder);
         hisdb::ensureSchema(conn);
@@ -878,6 +890,8 @@ QString workingFolder(const QCommandLineParser& cli, std::unique_ptr<QTemporaryD
     temp = std::make_unique<QTemporaryDir>(info.absoluteDir().filePath(info.fileName() + QStringLiteral("-bench-XXXXXX")));
     if (!temp->isValid())
         benchfail::fail(kProgram, QStringLiteral("cannot make a folder beside %1 for its copy").arg(given));
+    // A benchmark that fails still removes its copy.
+    benchfail::cleanUp() = [folder = temp->path()] { QDir(folder).removeRecursively(); };
     std::fprintf(stderr, "copying %s into %s\n", qPrintable(given), qPrintable(temp->path()));
     for (const QFileInfo& file : QDir(given).entryInfoList(QDir::Files))
         if (!QFile::copy(file.absoluteFilePath(), temp->filePath(file.fileName())))

@@ -141,17 +141,14 @@ private slots:
         }
     }
 
-    // The save after a search is timed to its end and to the window answering again.
+    // The save after a search is timed to its end, with the pauses meanwhile.
     void saveAfterSearch()
     {
         QVERIFY2(m_all.exitCode == 0, qPrintable(m_all.err));
-        const QRegularExpression line(QStringLiteral("^save after a search \\| S per package, then Cancel \\| count still running at the click"
-                                                     " in \\d+ of 2 \\| saved p95 (\\d+) ms \\| window answers again p95 (\\d+) ms"
-                                                     " \\| longest pause \\d+ ms$"),
+        const QRegularExpression line(QStringLiteral("^save after a search \\| S, a patient, one charge line, Save \\| count still running"
+                                                     " at the click in \\d+ of 2 \\| saved p95 \\d+ ms \\| longest pause \\d+ ms$"),
                                       QRegularExpression::MultilineOption);
-        const QRegularExpressionMatch m = line.match(m_all.out);
-        QVERIFY2(m.hasMatch(), qPrintable(m_all.out));
-        QVERIFY2(m.captured(1).toInt() <= m.captured(2).toInt(), qPrintable(m.captured(0)));
+        QVERIFY2(line.match(m_all.out).hasMatch(), qPrintable(m_all.out));
     }
 
     void givenFolder_data()
@@ -162,7 +159,7 @@ private slots:
                                                  << QStringLiteral("^window Taiwan Inquiry \\| SANTOS \\| found \\d+ \\| listed \\d+ ");
         QTest::newRow("a save after a search, warm and cold")
             << QStringList{"--cold", "--filter", "Save after a search"}
-            << QStringLiteral("^cold save after a search \\| .*\\n(.*\\n)*save after a search \\| S per package, then Cancel \\| ");
+            << QStringLiteral("^cold save after a search \\| .*\\n(.*\\n)*save after a search \\| S, a patient, one charge line, Save \\| ");
         QTest::newRow("first search of a new process, cold")
             << QStringList{"--cold", "--filter", "Request Cancellation | S per package"}
             << QStringLiteral("^cold Request Cancellation \\| S per package \\| found \\d+ \\| listed \\d+ \\| first rows \\d+ ms"
