@@ -51,6 +51,7 @@
 #include <QElapsedTimer>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMap>
 #include <QPointer>
 #include <QProcess>
 #include <QRegularExpression>
@@ -345,8 +346,11 @@ public:
     bool countRunning() const { return stillCounting(m_grid); }
 
     // Presses and runs the events until the list shows the search's rows,
-    // painted, with its count settled (or the "not found" box came).
-    Run search(const std::function<void()>& press, const QString& what, bool waitForCount = true)
+    // painted, with its count settled (or the "not found" box came). Given
+    // the rows an earlier run of the same search listed, the list is taken
+    // only once it holds as many (a list emptied while a worker searches is
+    // not the search's rows).
+    Run search(const std::function<void()>& press, const QString& what, bool waitForCount = true, int expectListed = -1)
     {
         m_paints.clear();
         m_box.clear();
@@ -361,7 +365,10 @@ public:
             QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, kPingMs);
             const double t = now();
             if (t - start > kNoRowsMs)
-                benchfail::fail(kProgram, QStringLiteral("%1: no rows within %2 s").arg(what).arg(kNoRowsMs / 1000));
+                benchfail::fail(kProgram, QStringLiteral("%1: no rows within %2 s%3")
+                                              .arg(what)
+                                              .arg(kNoRowsMs / 1000)
+                                              .arg(expectListed > 0 ? QStringLiteral(" (%1 expected)").arg(expectListed) : QString()));
             if (!m_box.isEmpty()) {
                 run.box = m_box;
                 run.firstRows = m_boxAt - start;
@@ -379,6 +386,8 @@ public:
             if (painted < 0 || t - m_lastChange < 100)
                 continue;
             const int rows = filledRows(m_grid->model());
+            if (expectListed > 0 && rows != expectListed)
+                continue;
             // An empty list is taken once nothing has changed for a while.
             if (rows == 0 && t - m_lastChange < 1500)
                 continue;
@@ -751,8 +760,11 @@ QString ms(double v)
 
 // Every case of every window (those matching `filter`): a first search, then
 // `runs` more for the p95; the memory after each window and after it closed.
-void runWarm(int runs, const QString& filter)
+// Returns the rows each case listed (by "window | key"), for the runs that
+// follow.
+QMap<QString, int> runWarm(int runs, const QString& filter)
 {
+    QMap<QString, int> listed;
     for (const SearchWindow& w : searchWindows()) {
         QList<const Case*> cases;
         for (const Case& c : w.cases)
@@ -769,10 +781,11 @@ void runWarm(int runs, const QString& filter)
                 for (int i = 0; i <= runs; ++i) {
                     c->prepare(shown);
                     SearchWatch watch(grid);
-                    const Run r = watch.search([&] { c->press(shown); }, caseTitle(w, *c));
+                    const Run r = watch.search([&] { c->press(shown); }, caseTitle(w, *c), true, i == 0 ? -1 : int(firstRun.listed));
                     longest = std::max(longest, r.pause);
                     if (i == 0) {
                         firstRun = r;
+                        listed[caseTitle(w, *c)] = int(r.listed);
                         continue;
                     }
                     if (r.firstRows >= 0)
@@ -798,6 +811,7 @@ void runWarm(int runs, const QString& filter)
         std::printf("memory after %s closed: %.0f MB\n", qPrintable(w.name), statusMegabytes("VmRSS"));
         std::fflush(stdout);
     }
+    return listed;
 }
 
 const QString kSaveTitle = QStringLiteral("Save after a search | Additional Charges");
@@ -824,7 +838,7 @@ void runSaves(int runs, const QString& folder, bool cold)
 
 // The first search of this process, after the database's files were dropped
 // from the system's cache: the case named "window | key".
-void runCold(const QString& folder, const QString& title)
+void runCold(const QString& folder, const QString& title, int expectListed)
 {
     if (title == kSaveTitle) {
         runSaves(1, folder, true);
@@ -839,7 +853,7 @@ void runCold(const QString& folder, const QString& title)
                 c.prepare(shown);
                 dropFromCache(folder);
                 SearchWatch watch(grid);
-                const Run r = watch.search([&] { c.press(shown); }, title);
+                const Run r = watch.search([&] { c.press(shown); }, title, true, expectListed);
                 std::printf("cold %s | %s | found %s | listed %lld | first rows %s ms | longest pause %s ms | peak %.0f MB\n",
                             qPrintable(w.name), qPrintable(c.key), qPrintable(QString::number(r.box.isEmpty() ? r.found : 0)),
                             r.listed, qPrintable(ms(r.firstRows)), qPrintable(ms(r.pause)), statusMegabytes("VmHWM"));
@@ -851,7 +865,8 @@ void runCold(const QString& folder, const QString& title)
 }
 
 // Each case (those matching `filter`) as the first search of a new process.
-void runColdChildren(const QString& folder, const QString& filter)
+// `listed`: the rows each case listed warm, which its cold search waits for.
+void runColdChildren(const QString& folder, const QString& filter, const QMap<QString, int>& listed)
 {
     QStringList titles;
     for (const SearchWindow& w : searchWindows())
@@ -863,7 +878,8 @@ void runColdChildren(const QString& folder, const QString& filter)
             continue;
         QProcess child;
         child.setProcessChannelMode(QProcess::ForwardedChannels);
-        child.start(QCoreApplication::applicationFilePath(), {"--searches", "--work", folder, "--cold-case", title});
+        child.start(QCoreApplication::applicationFilePath(), {"--searches", "--work", folder, "--cold-case", title, "--expect",
+                                                              QString::number(listed.value(title, -1))});
         if (!child.waitForFinished(120000) || child.exitStatus() != QProcess::NormalExit || child.exitCode() != 0)
             benchfail::fail(kProgram, QStringLiteral("the cold search of %1 failed").arg(title));
     }
@@ -906,7 +922,8 @@ int run(const QCommandLineParser& cli)
     if (cli.isSet(QStringLiteral("cold-case"))) {
         const QString folder = cli.value(QStringLiteral("work"));
         Session session(folder);
-        runCold(folder, cli.value(QStringLiteral("cold-case")));
+        runCold(folder, cli.value(QStringLiteral("cold-case")),
+                cli.isSet(QStringLiteral("expect")) ? cli.value(QStringLiteral("expect")).toInt() : -1);
         return 0;
     }
     std::unique_ptr<QTemporaryDir> temp;
@@ -919,11 +936,12 @@ int run(const QCommandLineParser& cli)
                     conn.execute(QStringLiteral("SELECT COUNT(*) FROM Patient_Data..tbMaster")).value(0).toLongLong());
     }
     const QString filter = cli.value(QStringLiteral("filter"));
-    if (cli.isSet(QStringLiteral("cold")))
-        runColdChildren(folder, filter);
     Session session(folder);
     const int runs = cli.isSet(QStringLiteral("runs")) ? std::max(1, cli.value(QStringLiteral("runs")).toInt()) : 10;
-    runWarm(runs, filter);
+    // Warm first: the rows each case lists are what its cold search waits for.
+    const QMap<QString, int> listed = runWarm(runs, filter);
+    if (cli.isSet(QStringLiteral("cold")))
+        runColdChildren(folder, filter, listed);
     if (filter.isEmpty() || kSaveTitle.contains(filter, Qt::CaseInsensitive))
         runSaves(runs + 1, folder, false);
     return 0;
@@ -948,10 +966,11 @@ int main(int argc, char** argv)
     parser.addOption({"cold", "With --searches: time each case as the first search of a new process, its files out of the cache."});
     QCommandLineOption workOpt("work", "Database folder of a cold search's own process.", "folder");
     QCommandLineOption coldCaseOpt("cold-case", "The case a cold search's own process runs.", "window | key");
-    workOpt.setFlags(QCommandLineOption::HiddenFromHelp);
-    coldCaseOpt.setFlags(QCommandLineOption::HiddenFromHelp);
-    parser.addOption(workOpt);
-    parser.addOption(coldCaseOpt);
+    QCommandLineOption expectOpt("expect", "The rows the cold search's case listed warm.", "n");
+    for (QCommandLineOption* hidden : {&workOpt, &coldCaseOpt, &expectOpt}) {
+        hidden->setFlags(QCommandLineOption::HiddenFromHelp);
+        parser.addOption(*hidden);
+    }
     parser.process(app);
     benchfail::endOnMessageBox("bench_windows");
     if (parser.isSet("searches")) {
