@@ -5,26 +5,63 @@
 // and drawn: what a person sees).
 //
 //   bench_windows [--runs 3] [--filter TEXT]
+//   bench_windows --searches [--patients 1000000 | --db FOLDER] [--runs 10] [--filter TEXT] [--cold]
+//
+// --searches drives every search window instead, on a generated database of
+// --patients patients or on a copy of --db FOLDER made beside it (deleted at
+// the end; the folder given is never written): a text typed and Enter, or
+// the option click or company chosen that searches again. For each case it
+// prints how long the list took to show the rows found (from the key to the
+// list painted with them, or to the "not found" box), the longest time the
+// window did not answer (a timer pings it every 20 ms until the list is
+// painted and its count has settled), what the window did once the rows
+// reached it (from the list's reset to its paint), and the memory with each
+// window open and after it closed. The rows may come at once or later from
+// a worker: the list is watched until it holds them. Last, a save right
+// after a one-letter search whose count still runs (Additional Charges: a
+// patient chosen, a charge line typed, Save). --cold times each case, and
+// the save, as the first search of a new process, after the database's
+// files were dropped from the system's cache.
 //
 // The first opening of each window in a process is reported apart from the
 // median of the later ones: the first pays for loading the form's code and
 // fonts once. The general examination's "Save and Print" is timed too, from
 // the click to the viewer's first frame with the printed form.
 #include "bench/support/BenchFailure.h"
+#include "bench/support/SearchDatabase.h"
+#include "app/Startup.h"
 #include "core/Globals.h"
+#include "core/MenuCommands.h"
+#include "hisdb/HisDb.h"
+#include "platform/codesearch/CodeSearch.h"
+#include "platform/db/SqliteConnection.h"
+#include "platform/ui/MsgBox.h"
+#include "platform/user/CurrentUser.h"
 #include "platform/ui/ModalHost.h"
 #include "tests/support/AllWindows.h"
 #include "tests/support/MsgQueue.h"
 
 #include <QAbstractButton>
+#include <QAbstractItemView>
 #include <QApplication>
+#include <QComboBox>
 #include <QCommandLineParser>
 #include <QDialog>
+#include <QDir>
 #include <QElapsedTimer>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMap>
 #include <QPointer>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <QTimer>
 #include <QtTest>
 #include <algorithm>
 #include <cstdio>
+#include <fcntl.h>
+#include <unistd.h>
 
 namespace {
 
@@ -136,18 +173,810 @@ double openMs(WindowRoute route)
 
 } // namespace
 
+// ---- --searches: every search window driven as a person drives it -----------
+
+namespace searches {
+
+const char* const kProgram = "bench_windows";
+constexpr int kPingMs = 20;
+// A search whose rows have not come this long after the key has failed (a
+// first search with its files out of the system's cache, on a busy
+// machine, can take half a minute).
+constexpr int kNoRowsMs = 60000;
+// A list that has not changed this long after the search is taken to stay so.
+constexpr int kUnchangedMs = 5000;
+
+// A line of /proc/self/status in megabytes ("VmHWM": the peak, "VmRSS": now).
+double statusMegabytes(const char* field)
+{
+    QFile f(QStringLiteral("/proc/self/status"));
+    if (!f.open(QIODevice::ReadOnly))
+        return -1;
+    const QByteArray prefix = QByteArray(field) + ':';
+    for (const QByteArray& line : f.readAll().split('\n'))
+        if (line.startsWith(prefix))
+            return line.mid(prefix.size()).trimmed().split(' ').value(0).toDouble() / 1024.0;
+    return -1;
+}
+
+// Drops the files of `folder` from the system's cache (written pages are
+// flushed first: only clean pages can be dropped).
+void dropFromCache(const QString& folder)
+{
+    for (const QFileInfo& file : QDir(folder).entryInfoList(QDir::Files)) {
+        const int fd = ::open(QFile::encodeName(file.absoluteFilePath()).constData(), O_RDONLY);
+        if (fd < 0)
+            benchfail::fail(kProgram, QStringLiteral("cannot open %1 to drop it from the cache").arg(file.absoluteFilePath()));
+        ::fdatasync(fd);
+        ::posix_fadvise(fd, 0, 0, POSIX_FADV_DONTNEED);
+        ::close(fd);
+    }
+}
+
+template <typename T>
+T* child(QDialog* w, const QString& name)
+{
+    T* found = w->findChild<T*>(name);
+    if (!found)
+        benchfail::fail(kProgram, QStringLiteral("%1 has no %2").arg(w->objectName(), name));
+    return found;
+}
+
+// The text of a list's row, its columns joined (empty: a blank row).
+QString rowText(const QAbstractItemModel* model, int row)
+{
+    QString text;
+    for (int c = 0; c < model->columnCount(); ++c)
+        text += model->index(row, c).data().toString().trimmed();
+    return text;
+}
+
+// The rows of a list that hold something; a row that only says the window
+// is searching is none.
+int filledRows(const QAbstractItemModel* model)
+{
+    int rows = 0;
+    for (int r = 0; r < model->rowCount(); ++r) {
+        const QString text = rowText(model, r);
+        rows += !text.isEmpty() && !text.startsWith(QLatin1String("Searching"), Qt::CaseInsensitive);
+    }
+    return rows;
+}
+
+// The notice under a list that was cut ("" when the whole list is shown).
+QString cutNotice(QAbstractItemView* grid)
+{
+    for (QLabel* label : grid->findChildren<QLabel*>())
+        if (label->isVisible() && label->text().contains(QLatin1String("listed")))
+            return label->text();
+    return QString();
+}
+
+bool stillCounting(QAbstractItemView* grid)
+{
+    return cutNotice(grid).startsWith(QLatin1String("Still counting"));
+}
+
+// What the search found: the count of a cut list's notice, or the rows
+// listed; -1 when it could not be counted.
+qint64 foundRows(QAbstractItemView* grid, qint64 listed)
+{
+    const QString notice = cutNotice(grid);
+    if (notice.isEmpty())
+        return listed;
+    static const QRegularExpression count(QStringLiteral("^([\\d,]+) found"));
+    const QRegularExpressionMatch m = count.match(notice);
+    return m.hasMatch() ? m.captured(1).remove(QLatin1Char(',')).toLongLong() : -1;
+}
+
+// One search in a window: what the person does first (untimed: the text
+// typed, the options set) and the key or click that searches (timed).
+struct Case {
+    QString key;
+    std::function<void(QDialog*)> prepare, press;
+};
+
+struct SearchWindow {
+    QString name;     // as the table names it
+    MenuId menu;
+    QString window;   // objectName of the window the menu opens
+    QString grid;     // the list that shows the rows
+    QList<Case> cases;
+};
+
+struct Run {
+    double firstRows = -1;   // ms from the key to the list painted with its rows (or the "not found" box)
+    double pause = 0;        // the longest time the window did not answer, ms
+    double afterCall = -1;   // ms from the list's reset (the rows reaching the window) to the list painted
+    qint64 found = 0, listed = 0;
+    QString box;             // the "No ... Found." box shown, if any
+    bool unchanged = false;  // the list stayed as it was (nothing found, nothing said)
+};
+
+// Watches one search of a window: the pings of a short timer on the
+// window's thread, the resets of the list's model and the paints of its
+// viewport, on one clock.
+class SearchWatch : public QObject {
+public:
+    explicit SearchWatch(QAbstractItemView* grid) : m_grid(grid)
+    {
+        m_clock.start();
+        m_ping.setTimerType(Qt::PreciseTimer);
+        m_ping.setInterval(kPingMs);
+        QObject::connect(&m_ping, &QTimer::timeout, this, [this] { ping(); });
+        QAbstractItemModel* model = grid->model();
+        const auto changed = [this] { m_lastChange = now(); };
+        // The rows reaching the list: its first change since the window last
+        // answered (a bind runs in one go, without the event loop turning).
+        const auto changing = [this] {
+            if (m_bindStart <= m_lastPing)
+                m_bindStart = now();
+        };
+        QObject::connect(model, &QAbstractItemModel::modelAboutToBeReset, this, changing);
+        QObject::connect(model, &QAbstractItemModel::rowsAboutToBeInserted, this, changing);
+        QObject::connect(model, &QAbstractItemModel::rowsAboutToBeRemoved, this, changing);
+        QObject::connect(model, &QAbstractItemModel::modelReset, this, changed);
+        QObject::connect(model, &QAbstractItemModel::rowsInserted, this, changed);
+        QObject::connect(model, &QAbstractItemModel::rowsRemoved, this, changed);
+        grid->viewport()->installEventFilter(this);
+        m_previousBox = setMsgBoxHandler([this](const MsgBoxCall& call) -> MsgResult {
+            static const QRegularExpression notFound(QStringLiteral("^No .* Found\\.$"));
+            // A short last name is questioned before the search: the person
+            // says it is spelled right.
+            if (call.text.contains(QLatin1String("may not be spelled correctly")))
+                return MsgResult::Yes;
+            if (m_answers.contains(call.text)) {
+                m_boxTimes[call.text] = now();
+                return m_answers.value(call.text);
+            }
+            if (!notFound.match(call.text).hasMatch())
+                benchfail::fail(kProgram, QStringLiteral("the program showed a message box: ") + call.text);
+            m_box = call.text;
+            m_boxAt = now();
+            return MsgResult::OK;
+        });
+    }
+    ~SearchWatch() override { setMsgBoxHandler(m_previousBox); }
+
+    double now() const { return m_clock.nsecsElapsed() / 1e6; }
+
+    // A box the window is expected to show, answered so; when it was shown (-1: not).
+    void answer(const QString& text, MsgResult result) { m_answers[text] = result; }
+    double boxTime(const QString& text) const { return m_boxTimes.value(text, -1); }
+    bool countRunning() const { return stillCounting(m_grid); }
+
+    // Presses and runs the events until the list shows the search's rows,
+    // painted, with its count settled (or the "not found" box came). Given
+    // the rows an earlier run of the same search listed, the list is taken
+    // only once it holds as many (a list emptied while a worker searches is
+    // not the search's rows).
+    Run search(const std::function<void()>& press, const QString& what, bool waitForCount = true, int expectListed = -1)
+    {
+        m_paints.clear();
+        m_box.clear();
+        m_lastChange = m_bindStart = -1;
+        const double start = now();
+        m_lastPing = start;
+        m_longest = 0;
+        m_ping.start();
+        press();
+        Run run;
+        for (;;) {
+            QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, kPingMs);
+            const double t = now();
+            if (t - start > kNoRowsMs)
+                benchfail::fail(kProgram, QStringLiteral("%1: no rows within %2 s%3")
+                                              .arg(what)
+                                              .arg(kNoRowsMs / 1000)
+                                              .arg(expectListed > 0 ? QStringLiteral(" (%1 expected)").arg(expectListed) : QString()));
+            if (!m_box.isEmpty()) {
+                run.box = m_box;
+                run.firstRows = m_boxAt - start;
+                break;
+            }
+            // A search that finds nothing may leave the list as it was,
+            // without a word: taken once the window has been idle long enough.
+            if (m_lastChange < start && t - start > kUnchangedMs && t - m_lastPing < 2 * kPingMs) {
+                run.unchanged = true;
+                break;
+            }
+            if (m_lastChange < start || (waitForCount && stillCounting(m_grid)))
+                continue;
+            const double painted = paintAfter(m_lastChange);
+            if (painted < 0 || t - m_lastChange < 100)
+                continue;
+            const int rows = filledRows(m_grid->model());
+            if (expectListed > 0 && rows != expectListed)
+                continue;
+            // An empty list is taken once nothing has changed for a while.
+            if (rows == 0 && t - m_lastChange < 1500)
+                continue;
+            run.firstRows = painted - start;
+            if (m_bindStart >= start && m_bindStart <= m_lastChange)
+                run.afterCall = painted - m_bindStart;
+            run.listed = rows;
+            break;
+        }
+        ping();
+        m_ping.stop();
+        run.pause = std::max(0.0, m_longest - kPingMs);
+        if (run.box.isEmpty() && !run.unchanged)
+            run.found = foundRows(m_grid, run.listed);
+        return run;
+    }
+
+    bool eventFilter(QObject* o, QEvent* e) override
+    {
+        // Queued at the paint's start, it runs once the paint pass is over.
+        if (e->type() == QEvent::Paint && o == m_grid->viewport())
+            QMetaObject::invokeMethod(this, [this] { m_paints << now(); }, Qt::QueuedConnection);
+        return false;
+    }
+
+private:
+    void ping()
+    {
+        const double t = now();
+        m_longest = std::max(m_longest, t - m_lastPing);
+        m_lastPing = t;
+    }
+    double paintAfter(double t) const
+    {
+        for (double p : m_paints)
+            if (p > t)
+                return p;
+        return -1;
+    }
+
+    QAbstractItemView* m_grid;
+    QElapsedTimer m_clock;
+    QTimer m_ping;
+    double m_lastPing = 0, m_longest = 0, m_lastChange = -1, m_bindStart = -1, m_boxAt = 0;
+    QList<double> m_paints;
+    QString m_box;
+    QMap<QString, MsgResult> m_answers;
+    QMap<QString, double> m_boxTimes;
+    MsgBoxHandler m_previousBox;
+};
+
+
+double percentile(QList<double> v, double p)
+{
+    if (v.isEmpty())
+        return -1;
+    std::sort(v.begin(), v.end());
+    return v[std::min(int(v.size()) - 1, int(p * (v.size() - 1) + 0.5))];
+}
+
+// ---- What a person does in the windows ---------------------------------------
+
+void typeInto(QDialog* w, const QString& box, const QString& text)
+{
+    auto* edit = child<QLineEdit>(w, box);
+    edit->setFocus(Qt::MouseFocusReason);
+    edit->clear();
+    QTest::keyClicks(edit, text);
+}
+
+// An option or check box set as a person sets it, by a click when it is not
+// already as wanted.
+void setOption(QDialog* w, const QString& name, bool on)
+{
+    auto* option = child<QAbstractButton>(w, name);
+    if (option->isChecked() != on)
+        QTest::mouseClick(option, Qt::LeftButton);
+}
+
+// The text typed and the search key pressed in its box: Enter, or the key
+// the window names for its search (Alt+S where Enter moves to the next box).
+Case typed(const QString& key, const QString& box, const QString& text, const std::function<void(QDialog*)>& options = {},
+           const QKeyCombination& search = Qt::Key_Return)
+{
+    return Case{key,
+                [=](QDialog* w) {
+                    if (options)
+                        options(w);
+                    typeInto(w, box, text);
+                },
+                [box, search](QDialog* w) {
+                    auto* edit = child<QLineEdit>(w, box);
+                    QTest::keyClick(edit, search.key(), search.keyboardModifiers());
+                }};
+}
+
+// The text typed, then a click on an option that searches again.
+Case optionClick(const QString& key, const QString& box, const QString& text, const QString& option)
+{
+    return Case{key, [=](QDialog* w) { typeInto(w, box, text); },
+                [option](QDialog* w) { QTest::mouseClick(child<QAbstractButton>(w, option), Qt::LeftButton); }};
+}
+
+// The company list of the search panel opened (its link), and a company of
+// it double-clicked.
+Case companyList(const QString& account)
+{
+    const auto rowOf = [account](QDialog* w) {
+        auto* list = child<QAbstractItemView>(w, QStringLiteral("grdCompany"));
+        for (int r = 0; r < list->model()->rowCount(); ++r)
+            for (int c = 0; c < list->model()->columnCount(); ++c)
+                if (list->model()->index(r, c).data().toString().trimmed() == account)
+                    return list->model()->index(r, 1);
+        benchfail::fail(kProgram, QStringLiteral("the company list has no account %1").arg(account));
+    };
+    return Case{QStringLiteral("company ") + account,
+                [rowOf](QDialog* w) {
+                    if (auto* link = child<QWidget>(w, QStringLiteral("lblGo")); link->isVisible())
+                        QTest::mouseClick(link, Qt::LeftButton, {}, QPoint(link->contentsRect().left() + 12, link->height() / 2));
+                    auto* list = child<QAbstractItemView>(w, QStringLiteral("grdCompany"));
+                    list->scrollTo(rowOf(w));
+                },
+                [rowOf](QDialog* w) {
+                    auto* list = child<QAbstractItemView>(w, QStringLiteral("grdCompany"));
+                    const QPoint at = list->visualRect(rowOf(w)).center();
+                    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, at);
+                    QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, at);
+                }};
+}
+
+// A save right after a search whose count still runs, through the window:
+// Additional Charges lists the patients of "S" (the first 10,000, the rest
+// counted apart), the first listed patient with a requesting doctor is
+// chosen, one charge line typed (centre, item picked from its list, the
+// item's rate) and saved at once. Timed from the click on Save to the save's
+// end, the charge slip shown (its report run included), with the longest
+// pause meanwhile. `cold`: the database's files are dropped from the
+// system's cache before the search.
+struct SaveRun {
+    bool countRunning = false;
+    double saved = -1, pause = 0;
+};
+
+SaveRun saveAfterSearch(const QString& folder, bool cold)
+{
+    const QString asked = QStringLiteral("Saving charges. Are you sure?");
+    SaveRun run;
+    ScriptedHost host;
+    bool reached = false;
+    double slipShown = -1;
+    std::unique_ptr<SearchWatch> watch;
+    host.on(QStringLiteral("frmCodeSearchList"), [](QDialog* list) {
+        auto* filter = child<QLineEdit>(list, QStringLiteral("txtSearch"));
+        filter->selectAll();
+        QTest::keyClicks(filter, QStringLiteral("LB001"));
+        QTest::keyClick(filter, Qt::Key_Return);
+    });
+    host.on(QStringLiteral("frmReportView"), [&](QDialog*) {
+        if (watch)
+            slipShown = watch->now();
+    });
+    host.on(QStringLiteral("frmPostCharge"), [&](QDialog* w) {
+        if (reached)
+            return;
+        reached = true;
+        QApplication::setActiveWindow(w);
+        typeInto(w, QStringLiteral("txtPatname"), QStringLiteral("S"));
+        if (cold)
+            dropFromCache(folder);
+        auto* grid = child<QAbstractItemView>(w, QStringLiteral("grdPatient"));
+        watch = std::make_unique<SearchWatch>(grid);
+        watch->answer(asked, MsgResult::Yes);
+        watch->search([&] { QTest::keyClick(child<QLineEdit>(w, QStringLiteral("txtPatname")), Qt::Key_Return); },
+                      QStringLiteral("the search before the save"), false);
+        // The first patient listed whose request names a doctor (Save waits for one).
+        auto* doctor = child<QLineEdit>(w, QStringLiteral("txtDoctorCode"));
+        const QAbstractItemModel* model = grid->model();
+        for (int r = 0; r < std::min(model->rowCount(), 50) && doctor->text().trimmed().isEmpty(); ++r) {
+            grid->scrollTo(model->index(r, 1));
+            QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, grid->visualRect(model->index(r, 1)).center());
+        }
+        if (doctor->text().trimmed().isEmpty())
+            benchfail::fail(kProgram, QStringLiteral("Additional Charges listed no patient with a requesting doctor"));
+        // One line: centre, item, its rate.
+        auto* centre = child<QComboBox>(w, QStringLiteral("cboCharge"))->lineEdit();
+        centre->selectAll();
+        QTest::keyClicks(centre, QStringLiteral("LB"));
+        QTest::keyClick(centre, Qt::Key_Return);
+        QTest::keyClick(child<QLineEdit>(w, QStringLiteral("txtEntry")), Qt::Key_Return);
+        QTest::keyClick(child<QLineEdit>(w, QStringLiteral("txtAmount")), Qt::Key_Return);
+        run.countRunning = watch->countRunning();
+        QTimer ping;
+        double last = watch->now(), longest = 0;
+        const auto tick = [&] {
+            const double t = watch->now();
+            longest = std::max(longest, t - last);
+            last = t;
+        };
+        QObject::connect(&ping, &QTimer::timeout, tick);
+        ping.setTimerType(Qt::PreciseTimer);
+        ping.start(kPingMs);
+        const double clicked = watch->now();
+        QTest::mouseClick(child<QAbstractButton>(w, QStringLiteral("cmdSave")), Qt::LeftButton);
+        tick();
+        if (watch->boxTime(asked) < 0 || slipShown < 0)
+            benchfail::fail(kProgram, QStringLiteral("the charge after the search was not saved"));
+        run.saved = slipShown - clicked;
+        run.pause = std::max(0.0, longest - kPingMs);
+    });
+    MenuCommands::run(MenuId::PostCharge);
+    if (!reached)
+        benchfail::fail(kProgram, QStringLiteral("window Additional Charges not reached"));
+    return run;
+}
+
+QList<SearchWindow> searchWindows()
+{
+    const QString letter = QStringLiteral("S"), surname = searchdb::kCommonSurname, company = searchdb::kPyrond;
+    const QString last = QStringLiteral("txtLastName");
+    const auto byName = [&](const QString& box) {
+        return QList<Case>{typed(letter, box, letter), typed(surname, box, surname)};
+    };
+    const auto patients = [](bool inPatient, bool receivable) {
+        return [=](QDialog* w) {
+            setOption(w, inPatient ? QStringLiteral("optInPatient") : QStringLiteral("optOutPatient"), true);
+            setOption(w, QStringLiteral("chkReceivable"), receivable);
+        };
+    };
+    QList<SearchWindow> windows;
+    windows << SearchWindow{"Post Package", MenuId::PERegister, "frmSearcher", "grdPatient",
+                            {typed(letter, last, letter, patients(false, false)), typed(surname, last, surname, patients(false, false)),
+                             typed(letter + " in-patient", last, letter, patients(true, false)),
+                             typed(letter + " receivables", last, letter, patients(false, true)), companyList(company)}}
+            << SearchWindow{"Out-patient Request", MenuId::OPRequest, "frmSearcher", "grdPatient",
+                            byName(last) << companyList(company)}
+            << SearchWindow{"Out-patient Consultation", MenuId::OPConsult, "frmSearcher", "grdPatient", byName(last)}
+            << SearchWindow{"P.E. Result Entry", MenuId::AnnualPE, "frmSearcher", "grdPatient", byName(last) << companyList(company)}
+            << SearchWindow{"Taiwan Entry", MenuId::Taiwan, "frmSearcher", "grdPatient", byName(last)};
+    const QString search = QStringLiteral("txtSearch");
+    const auto perPackage = [](QDialog* w) { setOption(w, QStringLiteral("optPerPack"), true); };
+    windows << SearchWindow{"Request Cancellation", MenuId::Cancellation, "frmRequestCancellation", "grdDetails",
+                            {typed(letter + " per package", search, letter, perPackage),
+                             optionClick(letter + " per exam", search, letter, QStringLiteral("optPerExam")),
+                             typed(surname + " per package", search, surname, perPackage),
+                             optionClick(surname + " per exam", search, surname, QStringLiteral("optPerExam"))}};
+    const QString charges = QStringLiteral("txtPatname");
+    const auto receivable = [](bool on) { return [on](QDialog* w) { setOption(w, QStringLiteral("chkReceivable"), on); }; };
+    windows << SearchWindow{"Additional Charges", MenuId::PostCharge, "frmPostCharge", "grdPatient",
+                            {typed(letter, charges, letter, receivable(false)), typed(surname, charges, surname, receivable(false)),
+                             typed(letter + " receivables", charges, letter, receivable(true))}}
+            << SearchWindow{"Out Patient Index", MenuId::OutPatientRegister, "frmOutPatientIndex", "grdPatient",
+                            {typed(letter, "txtName(0)", letter, {}, Qt::ALT | Qt::Key_S),
+                             typed(surname, "txtName(0)", surname, {}, Qt::ALT | Qt::Key_S)}}
+            << SearchWindow{"Inquiry/Update", MenuId::Update, "frmSearchResult", "grdPatient", byName(last) << companyList(company)}
+            << SearchWindow{"Taiwan Inquiry", MenuId::TaiwanResult, "frmSearchResult", "grdPatient", byName(last)};
+    struct Client {
+        const char* name;
+        MenuId entry, result;
+    };
+    const Client clients[] = {{"Dastrel", MenuId::Dastrel, MenuId::DastrelResult}, {"QTRNV", MenuId::KVN, MenuId::KVNResult},
+                              {"Lisoma", MenuId::Lisoma, MenuId::LisomaResult}, {"Pyrond", MenuId::Pyrond, MenuId::PyrondResult},
+                              {"Other Country", MenuId::OtherCountry, MenuId::OtherResult}};
+    for (const Client& c : clients)
+        windows << SearchWindow{QString::fromLatin1(c.name) + " Result Inquiry", c.result, "frmSearchCompanyResult", "grdPatient",
+                                byName(last)};
+    for (const Client& c : clients)
+        windows << SearchWindow{QString::fromLatin1(c.name) + " Result Entry", c.entry, "frmSearchCompany", "grdPatient", byName(last)};
+    return windows;
+}
+
+// ---- The database and the person logged in ------------------------------------
+
+// The program's state on the database of `folder`, one of its employees
+// logged in (a supervisor of the clinic added where the database has none),
+// the hospital values of its site row and the code search on its connection.
+class Session {
+public:
+    explicit Session(const QString& folder)
+    {
+        qputenv("XDG_CONFIG_HOME", QDir(m_home.path()).filePath(QStringLiteral("config")).toUtf8());
+        qputenv("XDG_DATA_HOME", QDir(m_home.path()).filePath(QStringLiteral("data")).toUtf8());
+        m_conn = std::make_shared<SqliteConnection>(folder);
+        hisdb::ensureSchema(*m_conn);
+        Globals::reset();
+        UserComponentSettings settings;
+        settings.folder = folder;
+        m_user = std::make_unique<CurrentUser>();
+        m_user->attach(m_conn, settings);
+        Globals::objCurrentUser = m_user.get();
+        m_user->loginAs(QString::fromLatin1(kEmployee));
+        if (m_user->EmployeeName().isEmpty())
+            benchfail::fail(kProgram, QStringLiteral("the database has no employee %1").arg(QLatin1String(kEmployee)));
+        const Recordset site = m_conn->execute(QStringLiteral(
+            "SELECT Company, Address1, MTSServerName, ClientName, GetDate() AS CurDate FROM Patient_Data..tbHospitalInfo"));
+        Globals::strHospitalName = site.text(QStringLiteral("Company"));
+        Globals::strHospitalAddress = site.text(QStringLiteral("Address1"));
+        Globals::strMTSServerName = site.text(QStringLiteral("MTSServerName"));
+        Globals::strClientName = site.text(QStringLiteral("ClientName"));
+        Globals::dtmServerDate = site.value(QStringLiteral("CurDate")).toDateTime();
+        m_codeSearch = std::make_unique<CodeSearch>();
+        m_codeSearch->SearchMode = true;
+        m_codeSearch->Initialize_Classes();
+        m_codeSearch->setConnection(m_conn.get());
+        m_codeSearch->CompanyName = Globals::strHospitalName;
+        Globals::objCodeSearch = m_codeSearch.get();
+    }
+    ~Session()
+    {
+        Globals::objCodeSearch = nullptr;
+        Globals::reset();
+    }
+
+    // The employee and the site row the session needs, added to a database
+    // that lacks them.
+    static void prepare(SqliteConnection& conn)
+    {
+        if (conn.execute(QStringLiteral("SELECT 1 FROM Password..tbpasswordmain WHERE EmployeeID = ?"), {kEmployee}).isEmpty()) {
+            conn.execute(QStringLiteral("INSERT INTO Password..tbPasswordMaster (EmployeeID, LastName, FirstName, MiddleName) "
+                                        "VALUES (?, 'BENCH', 'CLINIC', '')"), {kEmployee});
+            conn.execute(QStringLiteral("INSERT INTO Password..tbpasswordmain (EmployeeID, LastName, DepartmentID, Right_Code1, "
+                                        "Right_Code2, Password) VALUES (?, 'BENCH', '53', 'A', 'S', '')"), {kEmployee});
+        }
+        if (conn.execute(QStringLiteral("SELECT 1 FROM Patient_Data..tbHospitalInfo")).isEmpty())
+            conn.execute(QStringLiteral("INSERT INTO Patient_Data..tbHospitalInfo (Company, Address1, MTSServerName, ClientName) "
+                                        "VALUES ('VELMORA GENERAL HOSPITAL', '1 HOSPITAL ROAD', 'MTS', 'VELMORA')"));
+    }
+
+    SqliteConnection& conn() { return *m_conn; }
+
+    static constexpr const char* kEmployee = "BENCHSUP";
+
+private:
+    QTemporaryDir m_home;
+    std::shared_ptr<SqliteConnection> m_conn;
+    std::unique_ptr<CurrentUser> m_user;
+    std::unique_ptr<CodeSearch> m_codeSearch;
+};
+
+// ---- The runs -------------------------------------------------------------------
+
+QString caseTitle(const SearchWindow& w, const Case& c)
+{
+    return w.name + QStringLiteral(" | ") + c.key;
+}
+
+// Opens `w` from its menu and calls `atWindow` while it is open; a window
+// that never opens ends the benchmark.
+void inWindow(const SearchWindow& w, const std::function<void(QDialog*)>& atWindow)
+{
+    ScriptedHost host;
+    bool reached = false;
+    host.on(w.window, [&](QDialog* shown) {
+        if (reached)
+            return;
+        reached = true;
+        // The window a person works in is the active one: its keys, Alt ones
+        // included, go to it.
+        QApplication::setActiveWindow(shown);
+        atWindow(shown);
+    });
+    MenuCommands::run(w.menu);
+    if (!reached)
+        benchfail::fail(kProgram, QStringLiteral("window %1 not reached").arg(w.name));
+}
+
+QString ms(double v)
+{
+    return v < 0 ? QStringLiteral("-") : QString::number(v, 'f', 0);
+}
+
+// Every case of every window (those matching `filter`): a first search, then
+// `runs` more for the p95; the memory after each window and after it closed.
+// Returns the rows each case listed (by "window | key"), for the runs that
+// follow.
+QMap<QString, int> runWarm(int runs, const QString& filter)
+{
+    QMap<QString, int> listed;
+    for (const SearchWindow& w : searchWindows()) {
+        QList<const Case*> cases;
+        for (const Case& c : w.cases)
+            if (filter.isEmpty() || caseTitle(w, c).contains(filter, Qt::CaseInsensitive))
+                cases << &c;
+        if (cases.isEmpty())
+            continue;
+        inWindow(w, [&](QDialog* shown) {
+            auto* grid = child<QAbstractItemView>(shown, w.grid);
+            for (const Case* c : cases) {
+                QList<double> first, afterCall;
+                double longest = 0;
+                Run firstRun;
+                for (int i = 0; i <= runs; ++i) {
+                    c->prepare(shown);
+                    SearchWatch watch(grid);
+                    const Run r = watch.search([&] { c->press(shown); }, caseTitle(w, *c), true, i == 0 ? -1 : int(firstRun.listed));
+                    longest = std::max(longest, r.pause);
+                    if (i == 0) {
+                        firstRun = r;
+                        listed[caseTitle(w, *c)] = int(r.listed);
+                        continue;
+                    }
+                    if (r.firstRows >= 0)
+                        first << r.firstRows;
+                    if (r.afterCall >= 0)
+                        afterCall << r.afterCall;
+                }
+                const QString found = !firstRun.box.isEmpty() ? QStringLiteral("0") : firstRun.found < 0 ? QStringLiteral("?")
+                                                                                                         : QString::number(firstRun.found);
+                std::printf("window %s | %s | found %s | listed %lld | first rows p95 %s ms | longest pause %s ms"
+                            " | first search %s ms, pause %s ms | after call p95 %s ms%s\n",
+                            qPrintable(w.name), qPrintable(c->key), qPrintable(found), firstRun.listed,
+                            qPrintable(ms(percentile(first, 0.95))), qPrintable(ms(longest)), qPrintable(ms(firstRun.firstRows)),
+                            qPrintable(ms(firstRun.pause)), qPrintable(ms(percentile(afterCall, 0.95))),
+                            firstRun.unchanged ? " | list unchanged: nothing found"
+                            : firstRun.box.isEmpty() ? "" : qPrintable(QStringLiteral(" | box \"%1\"").arg(firstRun.box)));
+                std::fflush(stdout);
+            }
+            std::printf("memory with %s open: peak %.0f MB, now %.0f MB\n", qPrintable(w.name), statusMegabytes("VmHWM"),
+                        statusMegabytes("VmRSS"));
+        });
+        QCoreApplication::processEvents();
+        std::printf("memory after %s closed: %.0f MB\n", qPrintable(w.name), statusMegabytes("VmRSS"));
+        std::fflush(stdout);
+    }
+    return listed;
+}
+
+const QString kSaveTitle = QStringLiteral("Save after a search | Additional Charges");
+
+// The save right after a search, `runs` times, each in a new opening of the
+// window (a save closes it).
+void runSaves(int runs, const QString& folder, bool cold)
+{
+    QList<double> saved;
+    double pause = 0;
+    int running = 0;
+    for (int i = 0; i < runs; ++i) {
+        const SaveRun r = saveAfterSearch(folder, cold);
+        saved << r.saved;
+        pause = std::max(pause, r.pause);
+        running += r.countRunning;
+    }
+    std::printf("%s | S, a patient, one charge line, Save | count still running at the click in %d of %d | saved p95 %s ms"
+                " | longest pause %s ms\n",
+                cold ? "cold save after a search" : "save after a search", running, int(runs), qPrintable(ms(percentile(saved, 0.95))),
+                qPrintable(ms(pause)));
+    std::fflush(stdout);
+}
+
+// The first search of this process, after the database's files were dropped
+// from the system's cache: the case named "window | key".
+void runCold(const QString& folder, const QString& title, int expectListed)
+{
+    if (title == kSaveTitle) {
+        runSaves(1, folder, true);
+        return;
+    }
+    for (const SearchWindow& w : searchWindows())
+        for (const Case& c : w.cases) {
+            if (caseTitle(w, c) != title)
+                continue;
+            inWindow(w, [&](QDialog* shown) {
+                auto* grid = child<QAbstractItemView>(shown, w.grid);
+                c.prepare(shown);
+                dropFromCache(folder);
+                SearchWatch watch(grid);
+                const Run r = watch.search([&] { c.press(shown); }, title, true, expectListed);
+                std::printf("cold %s | %s | found %s | listed %lld | first rows %s ms | longest pause %s ms | peak %.0f MB\n",
+                            qPrintable(w.name), qPrintable(c.key), qPrintable(QString::number(r.box.isEmpty() ? r.found : 0)),
+                            r.listed, qPrintable(ms(r.firstRows)), qPrintable(ms(r.pause)), statusMegabytes("VmHWM"));
+                std::fflush(stdout);
+            });
+            return;
+        }
+    benchfail::fail(kProgram, QStringLiteral("no search case %1").arg(title));
+}
+
+// Each case (those matching `filter`) as the first search of a new process.
+// `listed`: the rows each case listed warm, which its cold search waits for.
+void runColdChildren(const QString& folder, const QString& filter, const QMap<QString, int>& listed)
+{
+    QStringList titles;
+    for (const SearchWindow& w : searchWindows())
+        for (const Case& c : w.cases)
+            titles << caseTitle(w, c);
+    titles << kSaveTitle;
+    for (const QString& title : titles) {
+        if (!filter.isEmpty() && !title.contains(filter, Qt::CaseInsensitive))
+            continue;
+        QProcess child;
+        child.setProcessChannelMode(QProcess::ForwardedChannels);
+        child.start(QCoreApplication::applicationFilePath(), {"--searches", "--work", folder, "--cold-case", title, "--expect",
+                                                              QString::number(listed.value(title, -1))});
+        if (!child.waitForFinished(120000) || child.exitStatus() != QProcess::NormalExit || child.exitCode() != 0)
+            benchfail::fail(kProgram, QStringLiteral("the cold search of %1 failed").arg(title));
+    }
+}
+
+// The database the searches run on: generated into `temp`, or a copy of
+// the given folder made beside it (the given folder is never written).
+QString workingFolder(const QCommandLineParser& cli, std::unique_ptr<QTemporaryDir>& temp)
+{
+    const QString given = cli.value(QStringLiteral("db"));
+    if (given.isEmpty()) {
+        temp = std::make_unique<QTemporaryDir>();
+        benchfail::cleanUp() = [folder = temp->path()] { QDir(folder).removeRecursively(); };
+        const QString folder = temp->filePath(QStringLiteral("db"));
+        SqliteConnection conn(folder);
+        hisdb::ensureSchema(conn);
+        const int patients = cli.value(QStringLiteral("patients")).toInt();
+        std::fprintf(stderr, "generating %d patients into %s\n", patients, qPrintable(folder));
+        searchdb::generate(conn, patients);
+        return folder;
+    }
+    benchfail::requireDatabase(kProgram, given);
+    const QFileInfo info(given);
+    temp = std::make_unique<QTemporaryDir>(info.absoluteDir().filePath(info.fileName() + QStringLiteral("-bench-XXXXXX")));
+    if (!temp->isValid())
+        benchfail::fail(kProgram, QStringLiteral("cannot make a folder beside %1 for its copy").arg(given));
+    // A benchmark that fails still removes its copy.
+    benchfail::cleanUp() = [folder = temp->path()] { QDir(folder).removeRecursively(); };
+    std::fprintf(stderr, "copying %s into %s\n", qPrintable(given), qPrintable(temp->path()));
+    for (const QFileInfo& file : QDir(given).entryInfoList(QDir::Files))
+        if (!QFile::copy(file.absoluteFilePath(), temp->filePath(file.fileName())))
+            benchfail::fail(kProgram, QStringLiteral("cannot copy %1").arg(file.absoluteFilePath()));
+    return temp->path();
+}
+
+int run(const QCommandLineParser& cli)
+{
+    hisdb::registerProcedures();
+    registerProgram();
+    if (cli.isSet(QStringLiteral("cold-case"))) {
+        const QString folder = cli.value(QStringLiteral("work"));
+        Session session(folder);
+        runCold(folder, cli.value(QStringLiteral("cold-case")),
+                cli.isSet(QStringLiteral("expect")) ? cli.value(QStringLiteral("expect")).toInt() : -1);
+        return 0;
+    }
+    std::unique_ptr<QTemporaryDir> temp;
+    const QString folder = workingFolder(cli, temp);
+    {
+        SqliteConnection conn(folder);
+        hisdb::ensureSchema(conn);
+        Session::prepare(conn);
+        std::printf("database: %lld patients\n",
+                    conn.execute(QStringLiteral("SELECT COUNT(*) FROM Patient_Data..tbMaster")).value(0).toLongLong());
+    }
+    const QString filter = cli.value(QStringLiteral("filter"));
+    Session session(folder);
+    const int runs = cli.isSet(QStringLiteral("runs")) ? std::max(1, cli.value(QStringLiteral("runs")).toInt()) : 10;
+    // Warm first: the rows each case lists are what its cold search waits for.
+    const QMap<QString, int> listed = runWarm(runs, filter);
+    if (cli.isSet(QStringLiteral("cold")))
+        runColdChildren(folder, filter, listed);
+    if (filter.isEmpty() || kSaveTitle.contains(filter, Qt::CaseInsensitive))
+        runSaves(runs + 1, folder, false);
+    return 0;
+}
+
+} // namespace searches
+
 int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
     QCommandLineParser parser;
     parser.addHelpOption();
-    QCommandLineOption runsOpt("runs", "Openings of each window after the first.", "n", "3");
-    QCommandLineOption filterOpt("filter", "Only routes whose label contains this text.", "text");
+    QCommandLineOption runsOpt("runs", "Openings of each window after the first (3); with --searches, searches of each case after "
+                                       "the first (10).", "n");
+    QCommandLineOption filterOpt("filter", "Only routes (with --searches: \"window | key\" cases) whose label contains this text.",
+                                 "text");
     parser.addOption(runsOpt);
     parser.addOption(filterOpt);
+    parser.addOption({"searches", "Drive every search window instead."});
+    parser.addOption({"patients", "With --searches: patients to generate.", "n", "1000000"});
+    parser.addOption({"db", "With --searches: search a copy of this database folder (no generation).", "folder"});
+    parser.addOption({"cold", "With --searches: time each case as the first search of a new process, its files out of the cache."});
+    QCommandLineOption workOpt("work", "Database folder of a cold search's own process.", "folder");
+    QCommandLineOption coldCaseOpt("cold-case", "The case a cold search's own process runs.", "window | key");
+    QCommandLineOption expectOpt("expect", "The rows the cold search's case listed warm.", "n");
+    for (QCommandLineOption* hidden : {&workOpt, &coldCaseOpt, &expectOpt}) {
+        hidden->setFlags(QCommandLineOption::HiddenFromHelp);
+        parser.addOption(*hidden);
+    }
     parser.process(app);
     benchfail::endOnMessageBox("bench_windows");
-    const int runs = std::max(1, parser.value(runsOpt).toInt());
+    if (parser.isSet("searches")) {
+        return searches::run(parser);
+    }
+    const int runs = std::max(1, parser.isSet(runsOpt) ? parser.value(runsOpt).toInt() : 3);
     const QString filter = parser.value(filterOpt);
 
     DemoWindows demo;

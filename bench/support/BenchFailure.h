@@ -5,17 +5,30 @@
 #include <QString>
 #include <cstdio>
 #include <cstdlib>
+#include <functional>
+#include <utility>
 
 // What ends a benchmark that fails: it says what failed and ends with a
 // non-zero exit, rather than timing something else or waiting for ever.
 namespace benchfail {
 
-// Prints "program: message" and ends the process at once (exit code 1).
+// What a failing benchmark undoes before it ends (a copy of a database it
+// made, say); nothing by default.
+inline std::function<void()>& cleanUp()
+{
+    static std::function<void()> undo;
+    return undo;
+}
+
+// Prints "program: message" and ends the process at once (exit code 1),
+// after the clean-up set.
 [[noreturn]] inline void fail(const char* program, const QString& message)
 {
     std::fflush(stdout);
     std::fprintf(stderr, "%s: %s\n", program, qPrintable(message));
     std::fflush(stderr);
+    if (const std::function<void()> undo = std::exchange(cleanUp(), nullptr))
+        undo();
     std::_Exit(1);
 }
 
