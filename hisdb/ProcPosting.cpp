@@ -303,7 +303,7 @@ RequestMatch requestsMatching(const QString& text, const QString& columns)
     match.requests = QStringLiteral("SELECT %1%2%3 UNION ALL SELECT %1%2RequestID IN (%4) AND NOT COALESCE(%3, 0)")
                          .arg(columns, from, name.sql, numberSeeks.join(QStringLiteral(" UNION ")));
     match.params << name.params;
-    for (int i = 0; i < 4; ++i)
+    for (qsizetype i = 0; i < numberSeeks.size(); ++i)
         match.params << text;
     match.params << name.params;
 
