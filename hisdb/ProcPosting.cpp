@@ -263,28 +263,58 @@ QString hasResult(const QString& idColumn)
 // The requests that a search text finds: those whose patient's last name
 // begins with the text (its "%" and "_" standing for any letters), and those
 // whose ID number, hospital number, control number or charge slip is the
-// text. Each way is a seek of its own index, and the requests found are the
-// union of the five. `columns` are those the statement gives of each request
-// (its RequestID among them); the name index holds TransDate and IDNum, so
-// that the name seek reads no row. Nothing typed finds nothing.
+// text. The name seeks its index, which holds TransDate and IDNum, so that
+// it reads no row; the four numbers seek theirs.
+//   `requests` gives `columns` of each request found, once: of the few that
+// the numbers find, those the name found already are left out, so that the
+// two parts add up without a sort of all the requests found.
+//   `registrations` gives the ID number of each registration found, once and
+// in their order.
+//   `condition` tells the requests found from others, over a request row `r`
+// read already.
+// Nothing typed finds nothing.
 struct RequestMatch {
-    QString requests;   // a statement giving `columns` of each request found
+    QString requests;
     QVariantList params;
+    QString registrations;
+    QVariantList registrationParams;
+    QString condition;
+    QVariantList conditionParams;
 };
 
 RequestMatch requestsMatching(const QString& text, const QString& columns)
 {
+    static const char* const numbers[] = {"IDNum", "HospNum", "ControlNum", "RefNum"};
+    const NameIndex index{QStringLiteral("Bravik..tbBravikRequest"), QStringLiteral("ixRequestName")};
+    const IndexCondition name = likePrefix(QStringLiteral("LastName"), text, index);
+    const QString from = QStringLiteral(" FROM Bravik..tbBravikRequest WHERE ");
     RequestMatch match;
-    const IndexCondition name =
-        likePrefix(QStringLiteral("LastName"), text, {QStringLiteral("Bravik..tbBravikRequest"), QStringLiteral("ixRequestName")});
-    const QString seek = QStringLiteral("SELECT %1 FROM Bravik..tbBravikRequest WHERE ").arg(columns);
-    QStringList seeks{seek + name.sql};
-    match.params << name.params;
-    for (const char* column : {"IDNum", "HospNum", "ControlNum", "RefNum"}) {
-        seeks << seek + QStringLiteral("%1 = ?").arg(QLatin1String(column));
-        match.params << text;
+
+    QStringList numberSeeks, registrationSeeks{QStringLiteral("SELECT IDNum") + from + name.sql};
+    match.registrationParams << name.params;
+    for (const char* column : numbers) {
+        const QString equal = QStringLiteral("%1 = ?").arg(QLatin1String(column));
+        numberSeeks << QStringLiteral("SELECT RequestID") + from + equal;
+        registrationSeeks << QStringLiteral("SELECT IDNum") + from + equal;
+        match.registrationParams << text;
     }
-    match.requests = seeks.join(QStringLiteral(" UNION "));
+    match.registrations = registrationSeeks.join(QStringLiteral(" UNION "));
+
+    match.requests = QStringLiteral("SELECT %1%2%3 UNION ALL SELECT %1%2RequestID IN (%4) AND NOT COALESCE(%3, 0)")
+                         .arg(columns, from, name.sql, numberSeeks.join(QStringLiteral(" UNION ")));
+    match.params << name.params;
+    for (qsizetype i = 0; i < numberSeeks.size(); ++i)
+        match.params << text;
+    match.params << name.params;
+
+    const IndexCondition rowName = likePrefix(QStringLiteral("r.LastName"), text, index);
+    QStringList conditions{QLatin1Char('(') + rowName.sql + QLatin1Char(')')};
+    match.conditionParams << rowName.params;
+    for (const char* column : numbers) {
+        conditions << QStringLiteral("r.%1 = ?").arg(QLatin1String(column));
+        match.conditionParams << text;
+    }
+    match.condition = QLatin1Char('(') + conditions.join(QStringLiteral(" OR ")) + QLatin1Char(')');
     return match;
 }
 
@@ -321,17 +351,10 @@ const QString& requestsHint()
     return hint;
 }
 
-// The number of rows a cancellation search found, from the last column of
-// its rows (each row carries it).
-qint64 foundIn(const Recordset& rs)
-{
-    return rs.isEmpty() ? 0 : rs.cell(0, rs.columnCount() - 1).toLongLong();
-}
-
 // spBrv_SearchRequestForCancellation (search text): package requests, latest
-// first. The requests found are gathered once: the first of them (by the
-// request's date) are read whole, summed and looked up, and all of them
-// counted, in one statement.
+// first. The first of the requests found (by the request's date) are chosen
+// from the index entries of the seeks, and only they are read whole, summed
+// and looked up; a list that found more is counted apart.
 ProcResult searchForCancellation(Connection& conn, const QVariantList& args)
 {
     const QString text = arg(args, 0);
@@ -341,18 +364,18 @@ ProcResult searchForCancellation(Connection& conn, const QVariantList& args)
     QVariantList params = match.params;
     params << listLimit() + 1;
     const Recordset rs = conn.execute(
-        QStringLiteral("WITH f AS MATERIALIZED (%1), "
-                       "k AS (SELECT RequestID FROM f ORDER BY TransDate DESC, RequestID DESC LIMIT ?) "
+        QStringLiteral("WITH k AS MATERIALIZED (SELECT RequestID FROM (%1) ORDER BY TransDate DESC, RequestID DESC LIMIT ?) "
                        "SELECT r.IDNum, r.LastName, r.FirstName, r.MiddleName, r.PackageID, p.Description, r.RefNum, "
                        " COALESCE((SELECT SUM(c.Amount) FROM Bravik..tbBravikCharges c WHERE c.RefNum = r.RefNum AND c.IDNum = r.IDNum"
-                       "   AND COALESCE(c.Status, '') = COALESCE(r.Status, '')), 0), COALESCE(r.Status, ''), r.TransDate, %2, "
-                       " (SELECT COUNT(*) FROM f) "
+                       "   AND COALESCE(c.Status, '') = COALESCE(r.Status, '')), 0), COALESCE(r.Status, ''), r.TransDate, %2 "
                        "FROM k CROSS JOIN Bravik..tbBravikRequest r ON r.RequestID = k.RequestID "
                        "LEFT JOIN Build_file..tbCoPackage p ON p.PackageID = r.PackageID "
                        "ORDER BY r.TransDate DESC, r.RequestID DESC")
             .arg(match.requests, hasResult(QStringLiteral("r.IDNum"))),
         params);
-    return single(cutToFound(cancellationList(rs, false), foundIn(rs), requestsHint()));
+    const RequestMatch counted = requestsMatching(text, QStringLiteral("RequestID"));
+    return single(cutToLimit(conn, cancellationList(rs, false), QStringLiteral("SELECT COUNT(*) FROM (%1)").arg(counted.requests),
+                             counted.params, requestsHint()));
 }
 
 // spBrv_SearchRequestCancellationPerExam (search text): the charge lines of
@@ -362,35 +385,37 @@ ProcResult searchForCancellation(Connection& conn, const QVariantList& args)
 // request, then of the first posted, as the request index lists them.
 // The registrations found are gathered once, in their order, so that the
 // charge index is read along its pages; the lines listed are chosen from the
-// index entries of each (and all of them counted there), and only they, and
-// the requests of their registrations, are read.
+// index entries of each, and only they, and the requests found of their
+// registrations, are read. A list that found more is counted apart.
 ProcResult searchForCancellationPerExam(Connection& conn, const QVariantList& args)
 {
     const QString text = arg(args, 0);
     if (text.isEmpty())
         return single(Recordset(cancellationColumns(true), {}));
-    const RequestMatch match = requestsMatching(text, QStringLiteral("IDNum, RequestID"));
+    const RequestMatch match = requestsMatching(text, QStringLiteral("IDNum"));
+    const QString registrations = QStringLiteral("i AS MATERIALIZED (%1)").arg(match.registrations);
     const QString lines = QStringLiteral("i CROSS JOIN Bravik..tbBravikCharges c ON c.IDNum = i.IDNum");
-    QVariantList params = match.params;
-    params << listLimit() + 1;
+    QVariantList params = match.registrationParams;
+    params << listLimit() + 1 << match.conditionParams;
     const Recordset rs = conn.execute(
-        QStringLiteral("WITH f AS MATERIALIZED (%1), "
-                       "i AS MATERIALIZED (SELECT DISTINCT IDNum FROM f ORDER BY IDNum), "
+        QStringLiteral("WITH %1, "
                        "k AS MATERIALIZED (SELECT c.LineID, c.IDNum FROM %2 ORDER BY c.TransDate DESC, c.RefNum DESC, c.LineID LIMIT ?), "
                        "m AS (SELECT IDNum, MAX(LastName) AS LastName, MAX(FirstName) AS FirstName, MAX(MiddleName) AS MiddleName "
                        "  FROM (SELECT r.IDNum, r.LastName, r.FirstName, r.MiddleName"
-                       "        FROM (SELECT DISTINCT IDNum FROM k) j CROSS JOIN f ON f.IDNum = j.IDNum"
-                       "        CROSS JOIN Bravik..tbBravikRequest r ON r.RequestID = f.RequestID"
+                       "        FROM (SELECT DISTINCT IDNum FROM k) j CROSS JOIN Bravik..tbBravikRequest r ON r.IDNum = j.IDNum"
+                       "        WHERE %3"
                        "        ORDER BY r.IDNum, r.Status, r.ControlNum, r.RequestID)"
                        "  GROUP BY IDNum) "
                        "SELECT c.IDNum, m.LastName, m.FirstName, m.MiddleName, c.ItemID, c.Description, c.RefNum, c.Amount, "
-                       " COALESCE(c.Status, ''), c.TransDate, %3, (SELECT COUNT(*) FROM %2) "
+                       " COALESCE(c.Status, ''), c.TransDate, %4 "
                        "FROM k CROSS JOIN Bravik..tbBravikCharges c ON c.LineID = k.LineID "
                        "JOIN m ON m.IDNum = c.IDNum "
                        "ORDER BY c.TransDate DESC, c.RefNum DESC, c.LineID")
-            .arg(match.requests, lines, hasResult(QStringLiteral("c.IDNum"))),
+            .arg(registrations, lines, match.condition, hasResult(QStringLiteral("c.IDNum"))),
         params);
-    return single(cutToFound(cancellationList(rs, true), foundIn(rs), requestsHint()));
+    return single(cutToLimit(conn, cancellationList(rs, true),
+                             QStringLiteral("WITH %1 SELECT COUNT(*) FROM %2").arg(registrations, lines), match.registrationParams,
+                             requestsHint()));
 }
 
 // spBrv_CancelRequest (charge slip, ID number, user): the request and every
@@ -454,20 +479,22 @@ ProcResult listOfCharges(Connection& conn, const QVariantList& args)
     QVariantList params = name.params;
     params << (receivable ? QStringLiteral("1") : QStringLiteral("0"));
     // A request lists once for each company of its account (several
-    // companies may share one): the count reads the same rows as the list.
-    const QString from =
+    // companies may share one): the count reads the same rows as the list,
+    // but for the patient, of whom a request has one at most, so that it is
+    // counted from the name index without reading the request.
+    const QString requests =
         QStringLiteral("FROM Bravik..tbBravikRequest r "
-                       "LEFT JOIN Patient_Data..tbMaster m ON m.HospNum = r.HospNum "
                        "LEFT JOIN Build_file..tbCoCompany co ON co.Accountnum = r.AccountNum "
-                       "WHERE COALESCE(r.Status, '') = '' AND %1 AND (? = '0' OR COALESCE(r.AccountNum, '') <> '')")
-            .arg(name.sql);
+                       "%1WHERE COALESCE(r.Status, '') = '' AND %2 AND (? = '0' OR COALESCE(r.AccountNum, '') <> '')");
+    const QString patient = QStringLiteral("LEFT JOIN Patient_Data..tbMaster m ON m.HospNum = r.HospNum ");
     return single(limitedList(
         conn,
         QStringLiteral("SELECT r.LastName, r.FirstName, r.MiddleName, r.ControlNum, r.HospNum, r.IDNum, "
                        " COALESCE(m.Sex, '') AS Sex, COALESCE(co.Company, '') AS Company, r.PackageID AS Package, "
                        " strftime('%m/%d/%Y', r.TransDate) AS [Date Posted] %1 "
-                       "ORDER BY r.LastName, r.FirstName, r.MiddleName, r.TransDate DESC").arg(from),
-        params, QStringLiteral("SELECT COUNT(*) ") + from, params, kTypeMoreOfTheName));
+                       "ORDER BY r.LastName, r.FirstName, r.MiddleName, r.TransDate DESC")
+            .arg(requests.arg(patient, name.sql)),
+        params, QStringLiteral("SELECT COUNT(*) ") + requests.arg(QString(), name.sql), params, kTypeMoreOfTheName));
 }
 
 // spBrv_GetRequestingDoctor (ID number): the doctor and account of the

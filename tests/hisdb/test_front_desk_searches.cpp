@@ -300,6 +300,132 @@ private slots:
         }
     }
 
+    // Request Cancellation, at every limit below what it finds, lists the
+    // first rows of the earlier statement's list in its order, and counts
+    // them all. The fixture holds lines posted at one moment under several
+    // charge slips and by several registrations, lines written out of the
+    // list's order, a registration whose requests spell its name in other
+    // letters, requests found by their name and by a number at once, and
+    // one without a name found by its charge slip.
+    void requestCancellationIsTheBeginningOfItsWholeListAtEveryLimit_data()
+    {
+        QTest::addColumn<QString>("procedure");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<int>("found");
+        for (const auto& [name, procedure, perExam] : {std::tuple{"per package", "Bravik..spBrv_SearchRequestForCancellation", false},
+                                                       std::tuple{"per exam", "Bravik..spBrv_SearchRequestCancellationPerExam", true}}) {
+            const auto add = [&](const char* what, const char* text, int packages, int exams) {
+                QTest::newRow(qPrintable(QStringLiteral("%1, %2").arg(QLatin1String(name), QLatin1String(what))))
+                    << QString::fromLatin1(procedure) << QString::fromLatin1(text) << (perExam ? exams : packages);
+            };
+            add("one letter, names and numbers", "S", 7, 13);
+            add("a name in other letters", "santos", 3, 6);
+            add("a name that is also a charge slip", "S5R", 1, 2);
+            add("a charge slip without a name", "R6", 1, 3);
+        }
+    }
+    void requestCancellationIsTheBeginningOfItsWholeListAtEveryLimit()
+    {
+        QFETCH(QString, procedure);
+        QFETCH(QString, text);
+        QFETCH(int, found);
+        TestDb at;
+        // I2B's requests spell SANTOS in two ways; I5B's name begins with its
+        // own charge slip; I6B's request has no name; SUAREZ's control number
+        // and TAN's charge slip are the letter S.
+        struct Request {
+            const char* id;
+            const char* last;
+            const char* control;
+            const char* ref;
+            const char* when;
+            const char* status;
+        };
+        const Request requests[] = {
+            {"I1B", "SANTOS", "C1", "R1", "2026-12-01 08:00:00", ""},   {"I2B", "santos", "C2", "R2", "2026-12-01 08:00:00", "C"},
+            {"I2B", "SANTOS ", "C3", "R3", "2026-12-02 09:00:00", ""},  {"I3B", "SALAZAR", "C4", "R4", "2026-12-01 08:00:00", ""},
+            {"I4B", "SUAREZ", "S", "R5", "2026-12-03 10:00:00", ""},    {"I5B", "S5R REYES", "C6", "S5R", "2026-12-02 09:00:00", ""},
+            {"I6B", nullptr, "C7", "R6", "2026-12-03 10:00:00", ""},    {"I7B", "TAN", "C8", "S", "2026-12-04 11:00:00", ""},
+        };
+        for (const Request& r : requests)
+            at.exec("INSERT INTO Bravik..tbBravikRequest (HospNum, IDNum, ControlNum, LastName, FirstName, PackageID, RefNum, "
+                    "TransDate, Status) VALUES ('H1', ?, ?, ?, 'ANA', 'PE01', ?, ?, ?)",
+                    {r.id, r.control, r.last ? QVariant(QString::fromLatin1(r.last)) : QVariant(), r.ref, r.when, r.status});
+        // Charge lines, later ones written first: at 08:00 three slips of
+        // three registrations, and two lines of one slip; I1B's additional
+        // charge on a slip of its own at the moment of I2B's second posting.
+        struct Line {
+            const char* id;
+            const char* ref;
+            const char* item;
+            const char* when;
+        };
+        const Line charges[] = {
+            {"I6B", "R6", "CBC", "2026-12-03 10:00:00"}, {"I4B", "R5", "CBC", "2026-12-03 10:00:00"},
+            {"I6B", "R6", "URIN", "2026-12-03 10:00:00"}, {"I5B", "S5R", "CBC", "2026-12-02 09:00:00"},
+            {"I2B", "R3", "CBC", "2026-12-02 09:00:00"}, {"I1B", "R9", "ECG", "2026-12-02 09:00:00"},
+            {"I3B", "R4", "CBC", "2026-12-01 08:00:00"}, {"I2B", "R2", "URIN", "2026-12-01 08:00:00"},
+            {"I2B", "R2", "CBC", "2026-12-01 08:00:00"}, {"I1B", "R1", "CXPA", "2026-12-01 08:00:00"},
+            {"I1B", "R1", "CBC", "2026-12-01 08:00:00"}, {"I5B", "S5R", "URIN", "2026-12-02 09:00:00"},
+            {"I6B", "R6", "FECA", "2026-12-03 10:00:00"}, {"I3B", "R4", "URIN", "2026-12-01 08:00:00"},
+            {"I4B", "R5", "URIN", "2026-12-03 10:00:00"}, {"I7B", "S", "CBC", "2026-12-04 11:00:00"},
+        };
+        int amount = 100;
+        for (const Line& l : charges)
+            at.exec("INSERT INTO Bravik..tbBravikCharges (HospNum, IDNum, RefNum, ItemID, Description, Amount, TransDate, Status) "
+                    "VALUES ('H1', ?, ?, ?, ?, ?, ?, '')",
+                    {l.id, l.ref, l.item, QStringLiteral("%1 ITEM").arg(QLatin1String(l.item)), amount++, l.when});
+
+        const bool perExam = procedure.contains(QLatin1String("PerExam"));
+        const QString trimmed = text.trimmed();
+        const QStringList whole = cancellationLines(
+            at, at.exec(perExam ? kOldCancellationPerExam : kOldCancellation, {trimmed, trimmed, trimmed, trimmed, trimmed, trimmed}));
+        QCOMPARE(whole.size(), found);
+        QCOMPARE(lines(at.conn().call(procedure, {text})), whole);
+        for (int limit = 1; limit < found; ++limit) {
+            const hisdb::ScopedListLimit lowered(limit);
+            const Recordset cut = at.conn().call(procedure, {text});
+            QCOMPARE(lines(cut), whole.mid(0, limit));
+            QVERIFY(cut.isCut());
+            QCOMPARE(countedFound(cut), qint64(found));
+        }
+    }
+
+    // A Request Cancellation list cut at its limit comes with its first rows
+    // at once and is counted apart, on a worker that sees what is committed;
+    // inside a transaction that wrote rows no other connection sees yet, it
+    // is counted at once, those rows included.
+    void requestCancellationIsCountedApartFromItsRows_data()
+    {
+        QTest::addColumn<QString>("procedure");
+        QTest::addColumn<int>("found");
+        QTest::newRow("per package") << "Bravik..spBrv_SearchRequestForCancellation" << 7;
+        QTest::newRow("per exam") << "Bravik..spBrv_SearchRequestCancellationPerExam" << 13;
+    }
+    void requestCancellationIsCountedApartFromItsRows()
+    {
+        QFETCH(QString, procedure);
+        QFETCH(int, found);
+        const hisdb::ScopedListLimit lowered(2);
+        const Recordset apart = db->conn().call(procedure, {"P"});
+        QCOMPARE(apart.recordCount(), 2);
+        QVERIFY(apart.isCut());
+        QVERIFY2(apart.counting(), "counted apart from the rows");
+        QVERIFY(apart.counting()->wait(60000));
+        QCOMPARE(apart.counting()->failure(), QString());
+        QCOMPARE(apart.foundCount(), qint64(found));
+
+        db->conn().beginTrans();
+        db->exec("INSERT INTO Bravik..tbBravikRequest (HospNum, IDNum, ControlNum, LastName, RefNum, TransDate, Status) "
+                 "VALUES ('H01', 'I01B', 'C-50', 'PEÑA', 'R050', '2026-12-21 08:00:00', '')");
+        db->exec("INSERT INTO Bravik..tbBravikCharges (HospNum, IDNum, RefNum, ItemID, Amount, TransDate, Status) "
+                 "VALUES ('H01', 'I01B', 'R050', 'CBC', 100, '2026-12-21 08:00:00', '')");
+        const Recordset inside = db->conn().call(procedure, {"P"});
+        db->conn().rollbackTrans();
+        QVERIFY(!inside.counting());
+        QCOMPARE(inside.foundCount(), qint64(found + 1));
+    }
+
     // Additional Charges lists a request once for each company of its
     // account, and two companies may share an account (spelled in other
     // letters): a list cut at its limit says how many rows it would list,

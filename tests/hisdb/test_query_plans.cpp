@@ -493,6 +493,47 @@ private slots:
         add("out-patients, company", "Bravik..spBrv_SearchOutPatient", {"2", "-", "", "-", account});
     }
 
+    // The searches of requests by name count what a cut list found from the
+    // entries of the name index alone, without reading a request or its
+    // patient for each one found; the count is a statement of its own.
+    void cutListsCountFromTheNameIndexAlone_data()
+    {
+        QTest::addColumn<QString>("procedure");
+        QTest::addColumn<QVariantList>("args");
+        const QString letter = m_keys.value(QStringLiteral("last")).left(1);
+        QTest::newRow("cancellation") << "Bravik..spBrv_SearchRequestForCancellation" << QVariantList{letter};
+        QTest::newRow("cancellation per exam") << "Bravik..spBrv_SearchRequestCancellationPerExam" << QVariantList{letter};
+        QTest::newRow("additional charges") << "Bravik..spBravik_ListofCharges" << QVariantList{letter, "0"};
+        QTest::newRow("receivables") << "Bravik..spBravik_ListofCharges" << QVariantList{letter, "1"};
+    }
+    void cutListsCountFromTheNameIndexAlone()
+    {
+        QFETCH(QString, procedure);
+        QFETCH(QVariantList, args);
+        const hisdb::ScopedListLimit limit(1);
+        const Procedure& proc = ProcedureRegistry::instance().resolve(procedure, int(args.size()));
+        TapConnection rec(m_db->conn(), true);
+        QVERIFY(proc.fn(rec, args).sets.value(0).isCut());
+        PlanJudge judge(m_db->conn());
+        int counts = 0;
+        for (const TapConnection::Statement& s : rec.statements) {
+            if (!s.sql.contains(QLatin1String("SELECT COUNT(*) FROM")))
+                continue;
+            ++counts;
+            const QStringList plan = judge.plan(s.sql, s.params);
+            const QString shown = s.sql.simplified() + QLatin1Char('\n') + plan.join(QLatin1Char('\n'));
+            bool byName = false;
+            for (const QString& line : plan) {
+                byName = byName || line.contains(QLatin1String(" INDEX ixRequestName "));
+                QVERIFY2(!line.contains(QLatin1String(" INDEX ixRequestName ")) || line.contains(QLatin1String("COVERING INDEX")),
+                         qPrintable(shown));
+                QVERIFY2(!line.contains(QLatin1String("tbMaster")), qPrintable(shown));
+            }
+            QVERIFY2(byName, qPrintable(shown));
+        }
+        QCOMPARE(counts, 1);
+    }
+
     // A name search of the patient search window reads the first rows in the
     // list's own order from the name index and stops one row past the limit:
     // the rows it lists (k) are never sorted whole, only a patient's own rows

@@ -103,8 +103,8 @@ private slots:
     }
 
     // A search that finds more than the list holds says so under the list,
-    // with the numbers, in both modes; a search that finds no more takes the
-    // notice away.
+    // with the numbers once they are counted (apart from the rows), in both
+    // modes; a search that finds no more takes the notice away.
     void aCutListSaysHowManyWereFound()
     {
         PostingFixture f;
@@ -118,11 +118,11 @@ private slots:
             QCOMPARE(w->grdDetails->TextMatrix(1, frmRequestCancellation::AdmNo), QString("0000150001B"));   // the latest
             const QString hint = "Type more of the last name, or search by admission, hospital, control or charge slip "
                                  "number, to narrow the search.";
-            QCOMPARE(w->grdDetails->cutNotice(), "2 found; only the first 1 are listed. " + hint);
+            QTRY_COMPARE(w->grdDetails->cutNotice(), "2 found; only the first 1 are listed. " + hint);
             w->optPerExam->click();
             QCOMPARE(w->grdDetails->Rows(), 2);
             QCOMPARE(w->grdDetails->TextMatrix(1, frmRequestCancellation::ItemId), QString("CXPA"));   // the latest line
-            QCOMPARE(w->grdDetails->cutNotice(), "3 found; only the first 1 are listed. " + hint);
+            QTRY_COMPARE(w->grdDetails->cutNotice(), "3 found; only the first 1 are listed. " + hint);
             w->txtSearch->clear();
             QTest::keyClicks(w->txtSearch, "0000150002B");
             w->optPerPack->click();

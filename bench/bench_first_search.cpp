@@ -1,0 +1,68 @@
+// The first search of a new process: opens an existing database folder as
+// the program does, calls one search procedure once with the values given,
+// and prints how long its first rows took and, for a list cut at its limit,
+// when its count ended. With --cold the database files are first dropped
+// from the system's cache (POSIX_FADV_DONTNEED on each file of the folder),
+// as on a clinic's first search of the morning.
+//
+//   bench_first_search --db FOLDER [--cold] PROCEDURE [VALUE...]
+//   e.g. bench_first_search --db COPY --cold Bravik..spBrv_SearchRequestForCancellation S
+#include "bench/support/BenchFailure.h"
+#include "hisdb/HisDb.h"
+#include "hisdb/Procedures.h"
+#include "platform/db/PendingCount.h"
+#include "platform/db/SqliteConnection.h"
+#include <QCommandLineParser>
+#include <QCoreApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <cstdio>
+#include <fcntl.h>
+#include <unistd.h>
+
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    QCommandLineParser parser;
+    parser.addHelpOption();
+    parser.addOption({"db", "The database folder (an existing one).", "folder"});
+    parser.addOption({"cold", "Drop the database files from the system's cache first."});
+    parser.addPositionalArgument("procedure", "The search procedure, e.g. Bravik..spBrv_SearchRequestForCancellation.");
+    parser.addPositionalArgument("values", "Its values, in the window's order.", "[value...]");
+    parser.process(app);
+    const QString folder = parser.value("db");
+    QStringList args = parser.positionalArguments();
+    if (folder.isEmpty() || args.isEmpty())
+        benchfail::fail("bench_first_search", QStringLiteral("give --db FOLDER and a procedure"));
+    benchfail::requireDatabase("bench_first_search", folder);
+    if (parser.isSet("cold"))
+        for (const QFileInfo& file : QDir(folder).entryInfoList(QDir::Files)) {
+            const int fd = ::open(QFile::encodeName(file.filePath()).constData(), O_RDONLY);
+            if (fd < 0 || posix_fadvise(fd, 0, 0, POSIX_FADV_DONTNEED) != 0)
+                benchfail::fail("bench_first_search", QStringLiteral("cannot drop %1 from the cache").arg(file.filePath()));
+            ::close(fd);
+        }
+
+    hisdb::registerProcedures();
+    QElapsedTimer t;
+    t.start();
+    SqliteConnection conn(folder);
+    hisdb::ensureSchema(conn);
+    const double openMs = t.nsecsElapsed() / 1e6;
+    const QString procedure = args.takeFirst();
+    QVariantList values;
+    for (const QString& v : args)
+        values << v;
+    t.restart();
+    const Recordset rs = conn.call(procedure, values);
+    const double firstRowsMs = t.nsecsElapsed() / 1e6;
+    QString counted = QStringLiteral("-");
+    if (rs.counting()) {
+        rs.counting()->wait(600000);
+        counted = QString::number(t.nsecsElapsed() / 1e6, 'f', 0);
+    }
+    std::printf("%s %s | open %.0f ms | first rows %.0f ms | listed %lld | found %lld | counted by %s ms\n", qPrintable(procedure),
+                qPrintable(args.join(QLatin1Char(' '))), openMs, firstRowsMs, static_cast<long long>(rs.recordCount()),
+                static_cast<long long>(rs.foundCount()), qPrintable(counted));
+    return 0;
+}
