@@ -25,6 +25,7 @@
 #include "core/Globals.h"
 #include "general_results/GeneralResultsWindows.h"
 #include "general_results/frmSearchResult.h"
+#include "bench/support/ProcessMemory.h"
 #include "bench/support/SearchDatabase.h"
 #include "platform/db/SqliteConnection.h"
 #include "platform/ui/FlexGrid.h"
@@ -91,26 +92,6 @@ void generate(SqliteConnection& conn, int patients)
                                      "substr(TransDate, 3, 2) || '-' || substr('000000' || i, -7), LastName, FirstName, "
                                      "MiddleName, AccountNum, 'P', TransDate, '' FROM p"));
     run(QStringLiteral("COMMIT"));
-}
-
-// A line of /proc/self/status in kilobytes ("VmRSS", "VmHWM").
-long statusKb(const char* field)
-{
-    QFile f(QStringLiteral("/proc/self/status"));
-    if (!f.open(QIODevice::ReadOnly))
-        return -1;
-    const QByteArray key = QByteArray(field) + ':';
-    for (const QByteArray& line : f.readAll().split('\n'))
-        if (line.startsWith(key))
-            return line.mid(key.size()).trimmed().split(' ').value(0).toLong();
-    return -1;
-}
-
-void resetPeak()
-{
-    QFile f(QStringLiteral("/proc/self/clear_refs"));
-    if (f.open(QIODevice::WriteOnly))
-        f.write("5");
 }
 
 // Paint passes of one widget, on one clock: a call queued when the widget

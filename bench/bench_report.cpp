@@ -6,7 +6,7 @@
 //   bench_report [--sizes 1000,10000] [--runs 3] [--keep FOLDER]
 //   bench_report --template PATH [--sizes 1000,10000] [--params "a|b|c"] [--runs 3]
 //   bench_report --template PATH --db FOLDER [--database Bravik] [--params "a|b|c"] [--runs 3]
-//   bench_report --month [--db FOLDER | --keep FOLDER] [--patients 1000000] [--begin 03/01/2024]
+//   bench_report --month [--db FOLDER | --keep FOLDER] [--patients 1000000] [--begin 03/01/2024] [--searches]
 //
 // Without --template the program writes its own template and an embedded
 // database with the generated lines into a temporary folder. With --template
@@ -21,8 +21,12 @@
 // longest pause of the event loop. With --db it uses a kept database (its
 // schema is brought up to date: use a copy of a shared one); without, it
 // generates the search benchmark's patients first, into --keep FOLDER when
-// given, so that later runs can take it with --db.
+// given, so that later runs can take it with --db. With --searches it also
+// runs every one-letter search before and after the reports and prints the
+// peak memory of the searches each time.
 #include "bench/support/BenchFailure.h"
+#include "bench/support/ProcessMemory.h"
+#include "bench/support/SearchCases.h"
 #include "bench/support/SearchDatabase.h"
 #include "hisdb/HisDb.h"
 #include "platform/db/SqliteConnection.h"
@@ -365,6 +369,31 @@ void runMonthReport(Connection& conn, const QString& caption, const QString& tem
     std::fflush(stdout);
 }
 
+// Every one-letter search, each called as its window calls it, with the
+// process's peak resident memory while it ran (the kernel's high-water mark,
+// reset before it) and its resident memory before: what a search costs
+// after what ran before it.
+void searchMemory(SqliteConnection& conn, const char* when)
+{
+    long highest = 0;
+    QString highestSearch;
+    const long before = statusKb("VmRSS");
+    for (const searchdb::SearchCase& c : searchdb::searchCases(conn, 1)) {
+        if (c.procedure.isEmpty() || c.keys.size() != 1 || c.keys.first() != QStringList{QStringLiteral("S")})
+            continue;
+        resetPeak();
+        conn.call(c.procedure, c.values(c.keys.first()));
+        const long peak = statusKb("VmHWM");
+        if (peak > highest) {
+            highest = peak;
+            highestSearch = c.search;
+        }
+    }
+    std::printf("one-letter searches %s: %.0f MB resident before, peak %.0f MB (%s)\n", when, before / 1024.0,
+                highest / 1024.0, qPrintable(highestSearch));
+    std::fflush(stdout);
+}
+
 int runMonth(const QCommandLineParser& cli)
 {
     QTemporaryDir temp;
@@ -395,10 +424,15 @@ int runMonth(const QCommandLineParser& cli)
                                      "AND IDNum LIKE '%B'")),
                 count(QStringLiteral("SELECT COUNT(*) FROM Patient_Data..tbOutpatient WHERE AdmDate >= ? AND AdmDate < ?")));
     const QString hospital = QStringLiteral("VELMORA GENERAL HOSPITAL"), address = QStringLiteral("1 HOSPITAL ROAD");
+    const bool searches = cli.isSet(QStringLiteral("searches"));
+    if (searches)
+        searchMemory(conn, "before the reports");
     runMonthReport(conn, QStringLiteral("Daily Transaction"), QStringLiteral("ReportDailyTransaction"),
                    {hospital, address, from, to, QStringLiteral("O")}, false, QDir(out).filePath(QStringLiteral("month-transactions.pdf")));
     runMonthReport(conn, QStringLiteral("Census (Company)"), QStringLiteral("ReportCensusPerCompanyALL"), {hospital, address, from, to},
                    true, QDir(out).filePath(QStringLiteral("month-census.pdf")));
+    if (searches)
+        searchMemory(conn, "after the reports");
     return 0;
 }
 
@@ -419,6 +453,7 @@ int main(int argc, char** argv)
     cli.addOption({QStringLiteral("keep"), QStringLiteral("Keep the PDFs (with --month: the generated database) in this folder."),
                    QStringLiteral("folder")});
     cli.addOption({QStringLiteral("month"), QStringLiteral("Run a month's menu reports through the program's viewer.")});
+    cli.addOption({QStringLiteral("searches"), QStringLiteral("With --month: every one-letter search's peak memory before and after the reports.")});
     cli.addOption({QStringLiteral("patients"), QStringLiteral("Patients to generate for --month."), QStringLiteral("n"),
                    QStringLiteral("1000000")});
     cli.addOption({QStringLiteral("begin"), QStringLiteral("First day of the month for --month."), QStringLiteral("mm/dd/yyyy"),

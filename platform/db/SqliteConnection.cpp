@@ -11,6 +11,8 @@
 #include <sqlite3.h>
 #include <algorithm>
 #include <cerrno>
+#include <chrono>
+#include <condition_variable>
 #include <mutex>
 #include <fcntl.h>
 #include <memory>
@@ -672,6 +674,138 @@ private:
 
 } // namespace
 
+namespace {
+
+// Thrown by a reader's statement begun while the program's connection is
+// about to commit: the read is run again from its start once the commit has
+// ended. It derives from nothing that a procedure catches.
+struct SteppedAside {};
+
+// Virtual machine steps between two looks at a reader's flags: a few
+// microseconds of work.
+constexpr int kStepsPerLook = 1000;
+
+} // namespace
+
+// The readers open in this program, and the folders whose files a
+// connection is committing to.
+struct SqliteConnection::Readers {
+    std::mutex mutex;
+    std::condition_variable changed;
+    std::vector<SqliteConnection*> open;
+    QHash<QString, int> committing;
+
+    static Readers& instance()
+    {
+        // Never destroyed: a worker may close its reader while the program ends.
+        static Readers* readers = new Readers;
+        return *readers;
+    }
+    bool anyReading(const QString& folder) const
+    {
+        return std::any_of(open.begin(), open.end(), [&](const SqliteConnection* c) { return c->m_folder == folder && c->m_readingNow; });
+    }
+};
+
+// Held by a connection that is not a reader around a commit of what it
+// wrote: the folder's readers that are reading are stopped and waited for
+// (they leave within a thousand steps; the wait is bounded for one held up
+// elsewhere, whom the commit's busy wait then meets), and none begins
+// reading until this ends.
+class SqliteConnection::ReadersAside {
+public:
+    ReadersAside(const SqliteConnection& writer, bool commits)
+    {
+        if (!commits || writer.m_reader)
+            return;
+        m_folder = writer.m_folder;
+        Readers& readers = Readers::instance();
+        std::unique_lock<std::mutex> lock(readers.mutex);
+        ++readers.committing[m_folder];
+        for (SqliteConnection* reader : readers.open)
+            if (reader->m_folder == m_folder && reader->m_readingNow) {
+                reader->m_stepAside.store(true);
+                sqlite3_interrupt(reader->m_db);
+            }
+        readers.changed.wait_for(lock, std::chrono::seconds(2), [&] { return !readers.anyReading(m_folder); });
+    }
+    ~ReadersAside()
+    {
+        if (m_folder.isNull())
+            return;
+        Readers& readers = Readers::instance();
+        const std::lock_guard<std::mutex> lock(readers.mutex);
+        if (--readers.committing[m_folder] == 0)
+            readers.committing.remove(m_folder);
+        readers.changed.notify_all();
+    }
+    ReadersAside(const ReadersAside&) = delete;
+    ReadersAside& operator=(const ReadersAside&) = delete;
+
+private:
+    QString m_folder;
+};
+
+int SqliteConnection::progress(void* reader)
+{
+    const auto* c = static_cast<const SqliteConnection*>(reader);
+    return c->m_stepAside.load(std::memory_order_relaxed) || c->stopped() ? 1 : 0;
+}
+
+void SqliteConnection::interrupt()
+{
+    sqlite3_interrupt(m_db);
+    Readers& readers = Readers::instance();
+    const std::lock_guard<std::mutex> lock(readers.mutex);
+    readers.changed.notify_all();
+}
+
+bool SqliteConnection::leaveReading()
+{
+    Readers& readers = Readers::instance();
+    const std::lock_guard<std::mutex> lock(readers.mutex);
+    m_readingNow = false;
+    readers.changed.notify_all();
+    return m_stepAside.exchange(false);
+}
+
+template <typename Call>
+auto SqliteConnection::readWhole(Call call) -> decltype(call())
+{
+    if (!m_reader || m_callDepth > 0)
+        return call();
+    Readers& readers = Readers::instance();
+    const auto interrupted = [] { return DbError(QStringLiteral("interrupted"), SQLITE_INTERRUPT); };
+    for (;;) {
+        {
+            std::unique_lock<std::mutex> lock(readers.mutex);
+            readers.changed.wait(lock, [&] { return stopped() || !readers.committing.contains(m_folder); });
+            if (stopped())
+                throw interrupted();
+            m_stepAside.store(false);
+            m_readingNow = true;
+        }
+        ++m_callDepth;
+        try {
+            auto result = call();
+            --m_callDepth;
+            // A read that a commit overlapped is read again after it: a
+            // procedure may have taken its stopped statement for no rows.
+            if (!leaveReading() || stopped())
+                return result;
+        } catch (const SteppedAside&) {
+            --m_callDepth;
+            leaveReading();
+            if (stopped())
+                throw interrupted();
+        } catch (...) {
+            --m_callDepth;
+            if (!leaveReading() || stopped())
+                throw;
+        }
+    }
+}
+
 const QStringList& SqliteConnection::databaseNames()
 {
     // Bravik first: bare object names resolve in the first attached database that has them.
@@ -843,6 +977,10 @@ SqliteConnection::SqliteConnection(const Place& place, Reader)
         refuseIncomplete(m_folder, missingDatabases(m_folder));
         throw;
     }
+    sqlite3_progress_handler(m_db, kStepsPerLook, progress, this);
+    Readers& readers = Readers::instance();
+    const std::lock_guard<std::mutex> lock(readers.mutex);
+    readers.open.push_back(this);
 }
 
 void SqliteConnection::open(bool created)
@@ -1131,6 +1269,11 @@ QString SqliteConnection::damagedDatabase()
 
 SqliteConnection::~SqliteConnection()
 {
+    if (m_reader && m_db) {
+        Readers& readers = Readers::instance();
+        const std::lock_guard<std::mutex> lock(readers.mutex);
+        readers.open.erase(std::remove(readers.open.begin(), readers.open.end(), this), readers.open.end());
+    }
     if (m_db)
         sqlite3_close_v2(m_db);
 }
@@ -1146,7 +1289,8 @@ void SqliteConnection::createFunction(const QString& name, int nArgs, SqlFunctio
 
 Recordset SqliteConnection::execute(const QString& sql, const QVariantList& params)
 {
-    return run(Dialect::toSqlite(sql), params);
+    const QString statement = Dialect::toSqlite(sql);
+    return readWhole([&] { return run(statement, params); });
 }
 
 Recordset SqliteConnection::run(const QString& sql, const QVariantList& params)
@@ -1168,6 +1312,10 @@ Recordset SqliteConnection::run(const QString& sql, const QVariantList& params)
         throw WriteNeeded{};
     if (m_preparedHook)
         m_preparedHook();
+    // A reader's statement that reads waits for the save under way; one
+    // that ends its transaction lets go of its locks.
+    if (m_reader && m_stepAside.load() && sqlite3_column_count(stmt.get()) > 0)
+        throw SteppedAside{};
 
     const int expected = sqlite3_bind_parameter_count(stmt.get());
     if (params.size() != expected)
@@ -1183,6 +1331,8 @@ Recordset SqliteConnection::run(const QString& sql, const QVariantList& params)
         kinds << kindOf(sqlite3_column_decltype(stmt.get(), c));
     }
     QList<QVariantList> rows;
+    // A change outside a transaction is committed as it ends.
+    const ReadersAside aside(*this, sqlite3_get_autocommit(m_db) && !sqlite3_stmt_readonly(stmt.get()));
     while ((rc = sqlite3_step(stmt.get())) == SQLITE_ROW) {
         QVariantList row;
         row.reserve(cols);
@@ -1202,6 +1352,7 @@ void SqliteConnection::exec(const char* sql)
         throw DbError(QStringLiteral("The connection is closed."));
     if (tReadAttempt == m_db)
         throw WriteNeeded{};   // a script may write
+    const ReadersAside aside(*this, sqlite3_get_autocommit(m_db));
     char* err = nullptr;
     if (const int rc = sqlite3_exec(m_db, sql, nullptr, nullptr, &err); rc != SQLITE_OK) {
         const QString msg = QString::fromUtf8(err ? err : sqlite3_errmsg(m_db));
@@ -1245,6 +1396,11 @@ ProcResult SqliteConnection::callProc(const QString& name, const QVariantList& v
 {
     // A call with the wrong number of values is refused before anything runs.
     const Procedure& proc = ProcedureRegistry::instance().resolve(name, int(values.size()));
+    return readWhole([&] { return runProc(proc, values, outputCount); });
+}
+
+ProcResult SqliteConnection::runProc(const Procedure& proc, const QVariantList& values, int outputCount)
+{
 
     // A procedure either does all its work or none of it: outside a
     // transaction it has one of its own, inside one a savepoint.
@@ -1273,6 +1429,7 @@ ProcResult SqliteConnection::callProc(const QString& name, const QVariantList& v
             throw;
         }
         try {
+            const ReadersAside aside(*this, outer && sqlite3_txn_state(m_db, nullptr) == SQLITE_TXN_WRITE);
             run(outer ? QStringLiteral("COMMIT") : QStringLiteral("RELEASE ") + sp, {});
         } catch (...) {
             try { run(outer ? QStringLiteral("ROLLBACK") : QStringLiteral("ROLLBACK TO ") + sp, {}); } catch (...) {}
@@ -1331,6 +1488,7 @@ void SqliteConnection::commitTrans()
         return;
     }
     try {
+        const ReadersAside aside(*this, sqlite3_txn_state(m_db, nullptr) == SQLITE_TXN_WRITE);
         run(QStringLiteral("COMMIT"), {});
     } catch (...) {
         // A refused COMMIT (a deferred constraint, a full disk) leaves the

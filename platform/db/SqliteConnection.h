@@ -2,10 +2,12 @@
 #include "platform/db/Connection.h"
 #include "platform/db/ReaderSource.h"
 #include <QStringList>
+#include <atomic>
 #include <functional>
 #include <memory>
 
 struct sqlite3;
+struct Procedure;
 
 // The embedded back end: one SQLite file per hospital database, attached under
 // the database's name (Patient_Data, Bravik, billing, Password, Build_file,
@@ -71,6 +73,22 @@ public:
     // connection fails. Nothing is changed in the files: no journal mode,
     // no identity mark, no leftover journal removed.
     static std::unique_ptr<SqliteConnection> openReader(const Place& place);
+    bool isReader() const { return m_reader; }
+
+    // A reader steps aside for the program's saves: before a connection that
+    // is not a reader commits what it wrote (a procedure's or a caller's
+    // transaction, or a change outside one), every reader of the same folder
+    // that is reading stops its statement within a thousand steps, none
+    // begins one until the commit has ended, and each stopped read (a whole
+    // execute or a whole callProc) is run again from its start afterwards.
+    // A read lock held by a reader would keep the commit waiting until the
+    // read ends.
+    //
+    // On a reader: its statements stop for good, not to run again, once
+    // `*dropped` is true (read at its next thousand steps; `interrupt` stops
+    // one under way and a read waiting for a save). Null: never.
+    void stopWhen(const std::atomic<bool>* dropped) { m_dropped = dropped; }
+    void interrupt();
 
     // Runs `setup` on this connection now and on every reader later opened
     // beside it (readerBeside): the program's SQL functions and cache sizes.
@@ -111,6 +129,16 @@ public:
 
 private:
     struct Reader {};
+    struct Readers;
+    class ReadersAside;
+    bool stopped() const { return m_dropped && m_dropped->load(); }
+    static int progress(void* reader);
+    // On a reader, `call` (a whole execute or callProc) run until it was
+    // not overlapped by a commit of the program's connection.
+    template <typename Call>
+    auto readWhole(Call call) -> decltype(call());
+    bool leaveReading();
+    ProcResult runProc(const Procedure& proc, const QVariantList& values, int outputCount);
     SqliteConnection(const Place& place, Reader);
     void open(bool created);
     void attachAll(bool created);
@@ -135,4 +163,9 @@ private:
     Place m_place;
     QList<ReaderSource::Setup> m_setups;
     std::function<void()> m_preparedHook;
+    // A reader's call under way, and what stops it (guarded by Readers).
+    const std::atomic<bool>* m_dropped = nullptr;
+    std::atomic<bool> m_stepAside{false};
+    bool m_readingNow = false;
+    int m_callDepth = 0;
 };

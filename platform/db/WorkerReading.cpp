@@ -3,7 +3,6 @@
 #include <QCoreApplication>
 #include <chrono>
 #include <condition_variable>
-#include <sqlite3.h>
 
 namespace {
 
@@ -20,22 +19,13 @@ void waitForWorkers()
 std::mutex g_hookMutex;
 std::function<void(SqliteConnection&)> g_readerOpened;
 
-// Virtual machine steps between two looks at the dropped flag: a few
-// microseconds of work.
-constexpr int kStepsPerLook = 1000;
-
-int stopWhenDropped(void* flag)
-{
-    return static_cast<const std::atomic<bool>*>(flag)->load(std::memory_order_relaxed) ? 1 : 0;
-}
-
 } // namespace
 
 WorkerReading::Reader::Reader(WorkerReading& work, const ReaderSource& source)
     : m_work(work)
     , m_conn(source.open())
 {
-    sqlite3_progress_handler(m_conn->handle(), kStepsPerLook, stopWhenDropped, &m_work.m_dropped);
+    m_conn->stopWhen(&m_work.m_dropped);
     {
         const std::lock_guard<std::mutex> lock(m_work.mutex);
         m_work.m_reading = m_conn.get();
@@ -65,7 +55,7 @@ void WorkerReading::abandonLocked()
     abandoned = true;
     m_dropped.store(true);
     if (m_reading)
-        sqlite3_interrupt(m_reading->handle());
+        m_reading->interrupt();
 }
 
 void WorkerReading::setReaderOpenedHookForTests(std::function<void(SqliteConnection&)> hook)

@@ -1,0 +1,211 @@
+#include "platform/db/DbError.h"
+#include "platform/db/PendingCount.h"
+#include "platform/db/ProcedureRegistry.h"
+#include "platform/db/SqliteConnection.h"
+#include "platform/db/WorkerReading.h"
+#include <QScopeGuard>
+#include <QTemporaryDir>
+#include <QtTest>
+#include <atomic>
+#include <condition_variable>
+#include <mutex>
+#include <thread>
+
+namespace {
+
+// A read that goes on until the test's save has been made: fn_Going() is
+// true until then, and counts its calls (a call means the read holds its
+// read lock).
+std::atomic<bool> g_saved{false};
+std::atomic<int> g_goingCalls{0};
+std::atomic<int> g_procRuns{0};
+
+const QString kLongRead = QStringLiteral(
+    "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE fn_Going())"
+    " SELECT (SELECT COUNT(*) FROM Bravik..tbRow) + 0 * (SELECT COUNT(*) FROM n)");
+
+} // namespace
+
+// A worker's read beside the program's connection steps aside for the
+// program's saves: the save commits at once (it waits for nobody: busy
+// timeout 0), and the read is run again from its start after it, so that it
+// gives what the save left. A read dropped meanwhile stops for good.
+class TestReaderStepsAside : public QObject {
+    Q_OBJECT
+    QTemporaryDir dir;
+    std::unique_ptr<SqliteConnection> c;
+
+    // Makes the save of `kind` on the program's connection; "" or its failure.
+    QString save(const QString& kind)
+    {
+        try {
+            if (kind == QLatin1String("change")) {
+                c->execute(QStringLiteral("INSERT INTO Bravik..tbRow VALUES ('4', 'REYES')"));
+            } else if (kind == QLatin1String("procedure")) {
+                c->callProc(QStringLiteral("Bravik..Test_AddRow"), {QStringLiteral("4")});
+            } else {
+                c->beginTrans();
+                c->execute(QStringLiteral("INSERT INTO Bravik..tbRow VALUES ('4', 'REYES')"));
+                c->commitTrans();
+            }
+        } catch (const DbError& e) {
+            return e.message();
+        }
+        return {};
+    }
+
+private slots:
+    void initTestCase()
+    {
+        auto& reg = ProcedureRegistry::instance();
+        reg.add(QStringLiteral("Bravik..Test_AddRow"), ProcArgs::exactly(1), [](Connection& conn, const QVariantList& a) {
+            conn.execute(QStringLiteral("INSERT INTO Bravik..tbRow VALUES (?, 'REYES')"), a);
+            return ProcResult{};
+        });
+        // Two reads in one call: the long one, then a plain count.
+        reg.add(QStringLiteral("Bravik..Test_TwoReads"), ProcArgs::exactly(0), [](Connection& conn, const QVariantList&) {
+            ++g_procRuns;
+            ProcResult r;
+            r.outputs << conn.execute(kLongRead).value(0) << conn.execute(QStringLiteral("SELECT COUNT(*) FROM Bravik..tbRow")).value(0);
+            return r;
+        });
+    }
+
+    void init()
+    {
+        QTRY_COMPARE_WITH_TIMEOUT(WorkerRunning::count(), 0, 30000);
+        g_saved = false;
+        g_goingCalls = 0;
+        g_procRuns = 0;
+        c = std::make_unique<SqliteConnection>(dir.filePath(QStringLiteral("db%1").arg(QRandomGenerator::global()->generate())));
+        c->executeScript(QStringLiteral("CREATE TABLE Bravik.tbRow (Code VARCHAR(10) COLLATE MSSQL PRIMARY KEY, Name VARCHAR(20));"
+                                        "INSERT INTO Bravik.tbRow VALUES ('1', 'SANTOS'), ('2', 'CRUZ'), ('3', 'REYES');"));
+        c->addSetup([](SqliteConnection& conn) {
+            conn.createFunction(QStringLiteral("fn_Going"), 0, [](const QVariantList&) {
+                ++g_goingCalls;
+                return QVariant(!g_saved.load());
+            });
+        });
+        c->setBusyTimeout(0);
+    }
+    void cleanup()
+    {
+        g_saved = true;   // a read left running ends
+        QTRY_COMPARE_WITH_TIMEOUT(WorkerRunning::count(), 0, 30000);
+        c.reset();
+    }
+
+    void aSaveGoesThroughAndTheReadIsReadAgain_data()
+    {
+        QTest::addColumn<QString>("reader");
+        QTest::addColumn<QString>("saveKind");
+        for (const char* reader : {"count", "procedure call"})
+            for (const char* kind : {"change", "procedure", "caller's transaction"})
+                QTest::newRow(qPrintable(QStringLiteral("%1, %2").arg(QLatin1String(reader), QLatin1String(kind))))
+                    << QString::fromLatin1(reader) << QString::fromLatin1(kind);
+    }
+
+    // The read holds its read lock when the save comes; the save commits
+    // without waiting, and the read, run again whole after it, counts the
+    // saved row. A procedure on the reader runs again from its start: both
+    // its reads see the row.
+    void aSaveGoesThroughAndTheReadIsReadAgain()
+    {
+        QFETCH(QString, reader);
+        QFETCH(QString, saveKind);
+        std::shared_ptr<PendingCount> count;
+        std::thread procThread;
+        ProcResult procResult;
+        QString procFailure;
+        const auto joinAtEnd = qScopeGuard([&] {
+            g_saved = true;
+            if (procThread.joinable())
+                procThread.join();
+        });
+        if (reader == QLatin1String("count")) {
+            count = PendingCount::start(*c, kLongRead, {});
+            QVERIFY(count);
+        } else {
+            std::shared_ptr<const ReaderSource> source = c->readerBeside();
+            QVERIFY(source);
+            procThread = std::thread([&, source] {
+                try {
+                    procResult = source->open()->callProc(QStringLiteral("Bravik..Test_TwoReads"));
+                } catch (const DbError& e) {
+                    procFailure = e.message();
+                }
+            });
+        }
+        QTRY_VERIFY_WITH_TIMEOUT(g_goingCalls > 0, 30000);
+
+        const QString failure = save(saveKind);
+        g_saved = true;
+        QCOMPARE(failure, QString());
+        QCOMPARE(c->execute(QStringLiteral("SELECT COUNT(*) FROM Bravik..tbRow")).value(0).toInt(), 4);
+
+        if (count) {
+            QVERIFY(count->wait(30000));
+            QCOMPARE(count->failure(), QString());
+            QCOMPARE(count->found(), qint64(4));
+        } else {
+            procThread.join();
+            QCOMPARE(procFailure, QString());
+            QCOMPARE(g_procRuns.load(), 2);
+            QCOMPARE(procResult.outputs, (QVariantList{4, 4}));
+        }
+    }
+
+    // A count dropped while it waits for a save to end stops for good: its
+    // worker ends while the save is still under way, and it is not read again.
+    void aDropWhileWaitingStopsForGood()
+    {
+        std::mutex m;
+        std::condition_variable changed;
+        bool holding = false, released = false;
+        // The save's statement is held in its middle, before it commits.
+        c->createFunction(QStringLiteral("fn_Hold"), 0, [&](const QVariantList&) {
+            std::unique_lock<std::mutex> lock(m);
+            holding = true;
+            changed.notify_all();
+            changed.wait(lock, [&] { return released; });
+            return QVariant(1);
+        });
+        auto count = PendingCount::start(*c, kLongRead, {});
+        QTRY_VERIFY_WITH_TIMEOUT(g_goingCalls > 0, 30000);
+        QString failure;
+        std::thread saving;
+        const auto release = [&] {
+            const std::lock_guard<std::mutex> lock(m);
+            released = true;
+            changed.notify_all();
+        };
+        const auto joinAtEnd = qScopeGuard([&] {
+            release();
+            if (saving.joinable())
+                saving.join();
+        });
+        saving = std::thread([&] {
+            try {
+                c->execute(QStringLiteral("INSERT INTO Bravik..tbRow SELECT '4', 'HELD' WHERE fn_Hold() = 1"));
+            } catch (const DbError& e) {
+                failure = e.message();
+            }
+        });
+        {
+            std::unique_lock<std::mutex> lock(m);
+            QVERIFY(changed.wait_for(lock, std::chrono::seconds(30), [&] { return holding; }));
+        }
+        const int callsBeforeDrop = g_goingCalls;
+        count.reset();
+        QTRY_COMPARE_WITH_TIMEOUT(WorkerRunning::count(), 0, 30000);
+        release();
+        saving.join();
+        QCOMPARE(failure, QString());
+        QCOMPARE(c->execute(QStringLiteral("SELECT COUNT(*) FROM Bravik..tbRow")).value(0).toInt(), 4);
+        // Not read again once dropped, and not while the save was under way.
+        QCOMPARE(g_goingCalls.load(), callsBeforeDrop);
+    }
+};
+
+QTEST_MAIN(TestReaderStepsAside)
+#include "test_reader_steps_aside.moc"
