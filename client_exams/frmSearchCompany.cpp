@@ -9,6 +9,7 @@
 #include "platform/db/Connection.h"
 #include "platform/ui/Failure.h"
 #include "platform/ui/FlexGrid.h"
+#include "platform/ui/SearchBeside.h"
 #include "platform/user/CurrentUser.h"
 
 #include <QDateTime>
@@ -19,11 +20,17 @@ const QString frmSearchCompany::kHeading = QStringLiteral(
 
 namespace {
 
-Recordset searchRequest(const QString& mode, const QString& lastName)
+// The company's requests a search finds, read beside the window.
+BesideCall::Read searchRequest(const QString& mode, const QString& lastName)
 {
-    return Globals::objCurrentUser->sqlconnection().call(
-        QStringLiteral("Bravik..spBrv_SearchRequest"),
-        {mode, lastName, QString(), QString(), QString(), Globals::strCompanyCode});
+    return [values = QVariantList{mode, lastName, QString(), QString(), QString(), Globals::strCompanyCode}](Connection& c) {
+        return c.call(QStringLiteral("Bravik..spBrv_SearchRequest"), values);
+    };
+}
+
+Connection& db()
+{
+    return Globals::objCurrentUser->sqlconnection();
 }
 
 } // namespace
@@ -44,6 +51,7 @@ frmSearchCompany::frmSearchCompany(QWidget* parent)
     grdPatient->setFormatString(kHeading);
 
     CompanySearchUi::wireLastNameBox(txtLastName, grdPatient, [this] { cmdSearch_Click(); });
+    m_search = new SearchBeside(this, grdPatient);
     connect(cmdSearch, &QPushButton::clicked, this, guarded([this] { cmdSearch_Click(); }));
     connect(cmdClose, &QPushButton::clicked, this, guarded([this] { cmdClose_Click(); }));
     connect(grdPatient, &FlexGrid::gridDoubleClicked, this, guarded([this] { grdPatient_DblClick(); }));
@@ -56,13 +64,14 @@ frmSearchCompany::~frmSearchCompany() = default;
 void frmSearchCompany::onLoad()
 {
     setWindowTitle(m_caption + QStringLiteral(" ( ") + Globals::strMenuMode + QStringLiteral(" )"));
-    showRequests(searchRequest(QStringLiteral("3"), QString()));
+    m_search->start(db(), searchRequest(QStringLiteral("3"), QString()), [this](const Recordset& rs) { showRequests(rs); });
     txtLastName->setFocus(Qt::OtherFocusReason);
 }
 
 void frmSearchCompany::onUnload(bool& cancel)
 {
     Q_UNUSED(cancel);
+    m_search->drop();
     Globals::strCompanyCode.clear();
 }
 
@@ -74,7 +83,8 @@ void frmSearchCompany::showRequests(const Recordset& rs)
 
 void frmSearchCompany::cmdSearch_Click()
 {
-    showRequests(searchRequest(QStringLiteral("4"), ClientExams::trimBlanks(txtLastName->text())));
+    m_search->start(db(), searchRequest(QStringLiteral("4"), ClientExams::trimBlanks(txtLastName->text())),
+                    [this](const Recordset& rs) { showRequests(rs); });
 }
 
 void frmSearchCompany::cmdClose_Click()
@@ -86,6 +96,7 @@ void frmSearchCompany::cmdClose_Click()
 // list, or a row without a request, opens nothing.
 void frmSearchCompany::grdPatient_DblClick()
 {
+    m_search->drop();
     const int row = grdPatient->Row();
     if (row < 1 || row >= grdPatient->Rows() || grdPatient->TextMatrix(row, 9).trimmed().isEmpty())
         return;

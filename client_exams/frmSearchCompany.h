@@ -3,6 +3,7 @@
 #include <memory>
 
 class FlexGrid;
+class SearchBeside;
 class QLabel;
 class QLineEdit;
 class QPushButton;
@@ -40,5 +41,7 @@ private:
     void showRequests(const Recordset& rs);
 
     std::unique_ptr<Ui::frmSearchCompany> ui;
+    // The patients' searches run beside the window.
+    SearchBeside* m_search = nullptr;
     QString m_caption;
 };

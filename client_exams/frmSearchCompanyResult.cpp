@@ -9,6 +9,7 @@
 #include "platform/db/Connection.h"
 #include "platform/ui/Failure.h"
 #include "platform/ui/FlexGrid.h"
+#include "platform/ui/SearchBeside.h"
 #include "platform/user/CurrentUser.h"
 
 #include <QSignalBlocker>
@@ -24,10 +25,19 @@ const QString frmSearchCompanyResult::kResultHeading = QStringLiteral(
 
 namespace {
 
-Recordset searchCompanyResult(const QString& mode, const QString& lastName, const QString& hospNum)
+Connection& db()
 {
-    return Globals::objCurrentUser->sqlconnection().call(QStringLiteral("Bravik..spBrv_SearchCompanyResult"),
-                                                         {mode, Globals::strCompanyCode, lastName, hospNum});
+    return Globals::objCurrentUser->sqlconnection();
+}
+
+Recordset searchCompanyResult(Connection& conn, const QVariantList& values)
+{
+    return conn.call(QStringLiteral("Bravik..spBrv_SearchCompanyResult"), values);
+}
+
+QVariantList searchValues(const QString& mode, const QString& lastName, const QString& hospNum)
+{
+    return {mode, Globals::strCompanyCode, lastName, hospNum};
 }
 
 } // namespace
@@ -52,6 +62,7 @@ frmSearchCompanyResult::frmSearchCompanyResult(QWidget* parent)
         list->showAllColumns();
 
     CompanySearchUi::wireLastNameBox(txtLastName, grdPatient, [this] { cmdSearch_Click(); });
+    m_search = new SearchBeside(this, grdPatient);
     connect(cmdSearch, &QPushButton::clicked, this, guarded([this] { cmdSearch_Click(); }));
     connect(cmdClose, &QPushButton::clicked, this, guarded([this] { cmdClose_Click(); }));
     connect(grdPatient, &FlexGrid::gridDoubleClicked, this, guarded([this] { grdPatient_DblClick(); }));
@@ -80,7 +91,13 @@ void frmSearchCompanyResult::onLoad()
 // count and the results listed stay.
 void frmSearchCompanyResult::cmdSearch_Click()
 {
-    const Recordset rs = searchCompanyResult(QStringLiteral("0"), trimBlanks(txtLastName->text()), QString());
+    const QVariantList values = searchValues(QStringLiteral("0"), trimBlanks(txtLastName->text()), QString());
+    m_search->start(db(), [values](Connection& c) { return searchCompanyResult(c, values); },
+                    [this](const Recordset& rs) { showPatients(rs); });
+}
+
+void frmSearchCompanyResult::showPatients(const Recordset& rs)
+{
     if (rs.isEmpty())
         return;
     CompanySearchUi::showList(grdPatient, rs, kPatientHeading);
@@ -96,6 +113,7 @@ void frmSearchCompanyResult::cmdClose_Click()
 
 void frmSearchCompanyResult::grdPatient_DblClick()
 {
+    m_search->drop();
     if (patientHospNum().isEmpty())
         return;
     listResults();
@@ -108,7 +126,7 @@ void frmSearchCompanyResult::listResults()
         showResults(Recordset());
         return;
     }
-    showResults(searchCompanyResult(QStringLiteral("1"), QString(), m_listedHospNum));
+    showResults(searchCompanyResult(db(), searchValues(QStringLiteral("1"), QString(), m_listedHospNum)));
 }
 
 void frmSearchCompanyResult::showResults(const Recordset& rs)

@@ -3,6 +3,7 @@
 #include <memory>
 
 class FlexGrid;
+class SearchBeside;
 class QLabel;
 class QLineEdit;
 class QPushButton;
@@ -48,8 +49,12 @@ protected:
     void onLoad() override;
 
 private:
+    // Lists the patients a search found; finding nobody changes nothing.
+    void showPatients(const Recordset& rs);
     void showResults(const Recordset& rs);
 
     std::unique_ptr<Ui::frmSearchCompanyResult> ui;
+    // The patients' searches run beside the window.
+    SearchBeside* m_search = nullptr;
     QString m_listedHospNum;
 };

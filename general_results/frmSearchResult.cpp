@@ -14,6 +14,7 @@
 #include "platform/ui/KeyFilter.h"
 #include "platform/ui/ModalHost.h"
 #include "platform/ui/OptionGroup.h"
+#include "platform/ui/SearchBeside.h"
 #include "platform/ui/StoredText.h"
 #include "platform/user/CurrentUser.h"
 
@@ -50,10 +51,21 @@ Connection& db()
     return Globals::currentConnection();
 }
 
-Recordset searchResult(const QString& mode, const QString& last, const QString& first, const QString& hosp,
-                       const QString& control, const QString& account)
+QVariantList searchValues(const QString& mode, const QString& last, const QString& first, const QString& hosp,
+                          const QString& control, const QString& account)
 {
-    return db().call(QStringLiteral("Bravik..spBrv_SearchResult"), {mode, last, first, hosp, control, account});
+    return {mode, last, first, hosp, control, account};
+}
+
+Recordset searchResult(Connection& conn, const QVariantList& values)
+{
+    return conn.call(QStringLiteral("Bravik..spBrv_SearchResult"), values);
+}
+
+// The patients a search finds, read beside the window.
+BesideCall::Read patientSearch(const QVariantList& values)
+{
+    return [values](Connection& conn) { return searchResult(conn, values); };
 }
 
 } // namespace
@@ -112,6 +124,7 @@ frmSearchResult::frmSearchResult(QWidget* parent)
     grdCompany->installEventFilter(this);
     lblBack->installEventFilter(this);
 
+    m_search = new SearchBeside(this, grdPatient);
     connect(cmdSearch, &QPushButton::clicked, this, guarded([this] { cmdSearch_Click(); }));
     connect(cmdClose, &QPushButton::clicked, this, guarded([this] { cmdClose_Click(); }));
     connect(lblGo, &QLabel::linkActivated, this, guarded([this] { lblGo_Click(); }));
@@ -249,11 +262,13 @@ void frmSearchResult::cmdSearch_Click()
     if (!mode)
         return;
     const QString kind = mode->patientSearchKind.isEmpty() ? m_kind : mode->patientSearchKind;
-    const Recordset rs = searchResult(kind, trimBlanks(txtLastName->text()), trimBlanks(txtFirstName->text()),
-                                      trimBlanks(txtHospNo->text()), trimBlanks(txtControlNo->text()), QString());
-    if (!rs.isEmpty() || !mode->keepsPatientsWhenNoneFound)
-        showPatients(rs);
-    emptyResults(mode->resultHeading);
+    const QVariantList values = searchValues(kind, trimBlanks(txtLastName->text()), trimBlanks(txtFirstName->text()),
+                                             trimBlanks(txtHospNo->text()), trimBlanks(txtControlNo->text()), QString());
+    m_search->start(db(), patientSearch(values), [this, mode](const Recordset& rs) {
+        if (!rs.isEmpty() || !mode->keepsPatientsWhenNoneFound)
+            showPatients(rs);
+        emptyResults(mode->resultHeading);
+    });
 }
 
 void frmSearchResult::cmdClose_Click()
@@ -295,13 +310,17 @@ void frmSearchResult::grdCompany_DblClick()
     const int row = grdCompany->Row();
     if (row < 1)
         return;
-    showPatients(searchResult(QStringLiteral("3"), QString(), QString(), QString(), QString(),
-                              trimBlanks(grdCompany->TextMatrix(row, 3))));
-    emptyResults(kGeneralHeading);
+    const QVariantList values = searchValues(QStringLiteral("3"), QString(), QString(), QString(), QString(),
+                                             trimBlanks(grdCompany->TextMatrix(row, 3)));
+    m_search->start(db(), patientSearch(values), [this](const Recordset& rs) {
+        showPatients(rs);
+        emptyResults(kGeneralHeading);
+    });
 }
 
 void frmSearchResult::grdPatient_Select()
 {
+    m_search->drop();
     if (!loader())
         return;
     listResults();
@@ -312,7 +331,8 @@ void frmSearchResult::listResults()
     const ResultLoader* mode = loader();
     if (!mode)
         return;
-    showResults(searchResult(mode->resultListMode, QString(), QString(), patientHospNum(), QString(), QString()), *mode);
+    showResults(searchResult(db(), searchValues(mode->resultListMode, QString(), QString(), patientHospNum(), QString(), QString())),
+                *mode);
 }
 
 QString frmSearchResult::resultKey() const

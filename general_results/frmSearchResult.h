@@ -4,6 +4,7 @@
 #include <memory>
 
 class FlexGrid;
+class SearchBeside;
 class QLabel;
 class QLineEdit;
 class QPushButton;
@@ -80,4 +81,6 @@ private:
 
     std::unique_ptr<Ui::frmSearchResult> ui;
     QString m_kind = QStringLiteral("0");
+    // The patients' searches run beside the window.
+    SearchBeside* m_search = nullptr;
 };

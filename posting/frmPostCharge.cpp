@@ -11,6 +11,7 @@
 #include "platform/ui/KeyFilter.h"
 #include "platform/ui/MsgBox.h"
 #include "platform/ui/ReadOnlyLook.h"
+#include "platform/ui/SearchBeside.h"
 #include "platform/user/CurrentUser.h"
 #include "posting/ChargeAmounts.h"
 #include "posting/ChargeGrid.h"
@@ -100,6 +101,7 @@ frmPostCharge::frmPostCharge(QWidget* parent)
     installKeyFilter(txtPatname, [](int key) { return ModFunc::UpperCaseKey(key); });
     txtPatname->installEventFilter(this);
 
+    m_search = new SearchBeside(this, grdPatient);
     connect(cmdSearch, &QPushButton::clicked, this, guarded([this] { cmdSearch_Click(); }));
     connect(cmdExaminer, &QPushButton::clicked, this, guarded([this] { cmdExaminer_Click(); }));
     connect(cmdSave, &QPushButton::clicked, this, guarded([this] { cmdSave_Click(); }));
@@ -193,8 +195,14 @@ void frmPostCharge::escapePressed()
 
 void frmPostCharge::cmdSearch_Click()
 {
-    const Recordset rs = db().call(QStringLiteral("Bravik..spBravik_ListofCharges"),
-                                   {txtPatname->text().trimmed(), chkReceivable->isChecked() ? QStringLiteral("1") : QStringLiteral("0")});
+    const QVariantList values{txtPatname->text().trimmed(),
+                              chkReceivable->isChecked() ? QStringLiteral("1") : QStringLiteral("0")};
+    m_search->start(db(), [values](Connection& c) { return c.call(QStringLiteral("Bravik..spBravik_ListofCharges"), values); },
+                    [this](const Recordset& rs) { showPatients(rs); });
+}
+
+void frmPostCharge::showPatients(const Recordset& rs)
+{
     // Nothing found: the list, its count and the chosen patient stay as they were.
     if (rs.isEmpty())
         return;
@@ -205,6 +213,7 @@ void frmPostCharge::cmdSearch_Click()
 
 void frmPostCharge::choosePatient()
 {
+    m_search->drop();
     const int row = grdPatient->Row();
     if (row < 1)
         return;
@@ -381,6 +390,7 @@ QList<frmPostCharge::ChargeRow> frmPostCharge::rowsToPost(QList<int>* left) cons
 
 void frmPostCharge::cmdSave_Click()
 {
+    m_search->drop();
     keepTypedAmount();
     QList<int> left;
     const QList<ChargeRow> rows = rowsToPost(&left);

@@ -6,6 +6,8 @@
 #include <memory>
 
 class FlexGrid;
+class Recordset;
+class SearchBeside;
 class QCheckBox;
 class QComboBox;
 class QLabel;
@@ -90,5 +92,8 @@ private:
     bool postBatch(const QList<ChargeRow>& rows);
 
     std::unique_ptr<Ui::frmPostCharge> ui;
+    // The patients' search runs beside the window.
+    SearchBeside* m_search = nullptr;
+    void showPatients(const Recordset& rs);
     int m_amountRow = 0;   // the line whose amount txtAmount is over
 };

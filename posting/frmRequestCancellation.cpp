@@ -8,6 +8,7 @@
 #include "platform/ui/FlexGrid.h"
 #include "platform/ui/KeyFilter.h"
 #include "platform/ui/MsgBox.h"
+#include "platform/ui/SearchBeside.h"
 #include "platform/user/CurrentUser.h"
 #include "posting/RegistrationCommon.h"
 
@@ -39,6 +40,7 @@ frmRequestCancellation::frmRequestCancellation(QWidget* parent)
     // A search box: typed letters in upper case.
     installKeyFilter(txtSearch, [](int key) { return ModFunc::UpperCaseKey(key); });
     txtSearch->installEventFilter(this);
+    m_search = new SearchBeside(this, grdDetails);
     connect(cmdSearch, &QPushButton::clicked, this, guarded([this] { Search(); }));
     connect(optPerPack, &QRadioButton::clicked, this, guarded([this] { Search(); }));
     connect(optPerExam, &QRadioButton::clicked, this, guarded([this] { Search(); }));
@@ -84,11 +86,15 @@ bool frmRequestCancellation::perPackage() const
 
 void frmRequestCancellation::Search()
 {
-    const bool pack = perPackage();
-    const Recordset rs = Globals::objCurrentUser->sqlconnection().call(
-        pack ? QStringLiteral("Bravik..spBrv_SearchRequestForCancellation")
-             : QStringLiteral("Bravik..spBrv_SearchRequestCancellationPerExam"),
-        {txtSearch->text().trimmed()});
+    const QString procedure = perPackage() ? QStringLiteral("Bravik..spBrv_SearchRequestForCancellation")
+                                           : QStringLiteral("Bravik..spBrv_SearchRequestCancellationPerExam");
+    m_search->start(Globals::objCurrentUser->sqlconnection(),
+                    [procedure, text = txtSearch->text().trimmed()](Connection& c) { return c.call(procedure, {text}); },
+                    [this](const Recordset& rs) { showFound(rs); });
+}
+
+void frmRequestCancellation::showFound(const Recordset& rs)
+{
     if (!rs.isEmpty()) {
         grdDetails->bind(rs);
     } else {
@@ -106,6 +112,7 @@ int frmRequestCancellation::dataRow() const
 
 void frmRequestCancellation::cmdCancel_Click()
 {
+    m_search->drop();
     const int row = dataRow();
     if (!row) {
         MsgBox(QStringLiteral("There is no request to cancel. Search for it and choose it in the list first."),
@@ -135,6 +142,7 @@ void frmRequestCancellation::cmdCancel_Click()
 
 void frmRequestCancellation::cmdReprint_Click()
 {
+    m_search->drop();
     const int row = dataRow();
     if (!row) {
         MsgBox(QStringLiteral("There is no charge slip to reprint. Search for it and choose it in the list first."),

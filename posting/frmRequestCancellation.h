@@ -4,6 +4,8 @@
 #include <memory>
 
 class FlexGrid;
+class Recordset;
+class SearchBeside;
 class QLineEdit;
 class QPushButton;
 class QRadioButton;
@@ -48,5 +50,10 @@ private:
     // The current row when it holds a listed request, else 0.
     int dataRow() const;
 
+    // Lists what a search found.
+    void showFound(const Recordset& rs);
+
     std::unique_ptr<Ui::frmRequestCancellation> ui;
+    // The searches run beside the window.
+    SearchBeside* m_search = nullptr;
 };

@@ -10,6 +10,7 @@
 #include "platform/ui/ModalHost.h"
 #include "platform/ui/MsgBox.h"
 #include "platform/ui/OptionGroup.h"
+#include "platform/ui/SearchBeside.h"
 #include "platform/ui/ValidateOnLeave.h"
 #include "platform/user/CurrentUser.h"
 #include "registration/frmRegistration.h"
@@ -106,6 +107,7 @@ frmOutPatientIndex::frmOutPatientIndex(QWidget* parent)
     connect(grdPatient, &FlexGrid::gridDoubleClicked, this, guarded([this] { Pick(); }));
     Command1[0]->installEventFilter(this);
     grdPatient->installEventFilter(this);
+    m_search = new SearchBeside(this, grdPatient);
     shareAltS();
 }
 
@@ -196,8 +198,9 @@ void frmOutPatientIndex::onActivate()
 void frmOutPatientIndex::onUnload(bool& cancel)
 {
     Q_UNUSED(cancel);
-    // The window stays for the next opening: the rows it listed, and a count
-    // of them still running, are let go now.
+    // The window stays for the next opening: the rows it listed, and a
+    // search or a count of them still running, are let go now.
+    m_search->drop();
     grdPatient->Clear();
 }
 
@@ -234,14 +237,19 @@ void frmOutPatientIndex::Search()
 {
     Command1[3]->setEnabled(true);
     Command1[0]->setEnabled(false);
-    Connection& conn = Globals::objCurrentUser->sqlconnection();
-    Recordset rs;
-    if (txtHospitalNumber->text().size() > 0)
-        rs = conn.call(QStringLiteral("Patient_Data..sp_AOPD_MasterPatientSearch_ByHospNum"),
-                       {txtHospitalNumber->text().trimmed()});
-    else
-        rs = conn.call(QStringLiteral("Patient_Data..sp_AOPD_MasterPatientSearch"),
-                       {txtName[0]->text().trimmed(), txtName[1]->text().trimmed(), txtName[2]->text().trimmed()});
+    const bool byNumber = txtHospitalNumber->text().size() > 0;
+    const QString procedure = byNumber ? QStringLiteral("Patient_Data..sp_AOPD_MasterPatientSearch_ByHospNum")
+                                       : QStringLiteral("Patient_Data..sp_AOPD_MasterPatientSearch");
+    const QVariantList values = byNumber ? QVariantList{txtHospitalNumber->text().trimmed()}
+                                         : QVariantList{txtName[0]->text().trimmed(), txtName[1]->text().trimmed(),
+                                                        txtName[2]->text().trimmed()};
+    m_search->start(Globals::objCurrentUser->sqlconnection(),
+                    [procedure, values](Connection& c) { return c.call(procedure, values); },
+                    [this](const Recordset& rs) { showFound(rs); });
+}
+
+void frmOutPatientIndex::showFound(const Recordset& rs)
+{
     if (rs.isEmpty()) {
         // The list keeps the rows of the earlier search, disabled; "&Select"
         // still picks its current row.
@@ -260,6 +268,7 @@ void frmOutPatientIndex::Search()
 
 void frmOutPatientIndex::Pick()
 {
+    m_search->drop();
     grdPatient->setCol(gridColumn(ReturnColumn));
     const int row = grdPatient->Row();
     HospNumber = row > 0 ? grdPatient->TextMatrix(row, gridColumn(kHospNumColumn)) : QString();

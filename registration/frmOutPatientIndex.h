@@ -4,6 +4,8 @@
 #include <memory>
 
 class FlexGrid;
+class Recordset;
+class SearchBeside;
 class QLabel;
 class QLineEdit;
 class QPushButton;
@@ -63,6 +65,10 @@ private:
     // The list shows the rows of a search of this opening (not its empty
     // row at opening).
     bool m_listed = false;
+    // The searches run beside the window.
+    SearchBeside* m_search = nullptr;
+    // Shows what a search found, or says that it found nobody.
+    void showFound(const Recordset& rs);
 
     std::unique_ptr<Ui::frmOutPatientIndex> ui;
 };

@@ -9,6 +9,7 @@
 #include "platform/ui/FlexGrid.h"
 #include "platform/ui/KeyFilter.h"
 #include "platform/ui/MsgBox.h"
+#include "platform/ui/SearchBeside.h"
 #include "platform/user/CurrentUser.h"
 #include <QFocusEvent>
 #include <QKeyEvent>
@@ -132,6 +133,7 @@ frmSearcher::frmSearcher(QWidget* parent)
     lblGo->installEventFilter(this);
     lblBack->installEventFilter(this);
     grdCompany->installEventFilter(this);
+    m_search = new SearchBeside(this, grdPatient);
 
     connect(cmdSearch, &QPushButton::clicked, this, guarded([this] { search(); }));
     connect(cmdClose, &QPushButton::clicked, this, [this] { unloadMe(); });
@@ -221,38 +223,41 @@ void frmSearcher::search()
         procedure = QStringLiteral("Bravik..spBrv_SearchOutPatient");
     else
         return;
-    const Recordset rows = db().call(procedure, searchValues());
-    if (rows.isEmpty() && !rows.isCut())
-        showEmptyList();
-    else
-        showRows(rows);
-    lblNumber->setText(QString::number(rows.recordCount()));
-    // A text search that finds exactly one patient opens it at once (a list
-    // cut to one row found more).
-    if (rows.recordCount() == 1 && !rows.isCut() && !grdPatient->TextMatrix(1, 1).isEmpty())
-        OpenRow(1);
+    m_search->start(db(), [procedure, values = searchValues()](Connection& c) { return c.call(procedure, values); },
+                    [this](const Recordset& rows) {
+                        showFound(rows);
+                        // A text search that finds exactly one patient opens it at
+                        // once (a list cut to one row found more).
+                        if (rows.recordCount() == 1 && !rows.isCut() && !grdPatient->TextMatrix(1, 1).isEmpty())
+                            OpenRow(1);
+                    });
 }
 
 void frmSearcher::companySearch()
 {
     const int row = grdCompany->Row();
     const QString account = row >= 1 ? grdCompany->TextMatrix(row, kCompanyAccount).trimmed() : QString();
-    Recordset rows;
+    BesideCall::Read read;
     if (mode() == kSearchPatient)
-        rows = db().call(QStringLiteral("Bravik..spBrv_SearchByCompany"), {account});
-    else if (mode() == kSearchRequest) {
-        rows = db().call(QStringLiteral("Bravik..spBrv_SearchRequest"),
-                         {QStringLiteral("3"), QString(), QString(), QString(), QString(), account});
-        // The company panel has no name box: the name search narrows, as it
-        // does the other modes' company lists.
-        if (rows.isCut())
-            rows.setNarrowHint(QStringLiteral("Search by last name to narrow the search."));
-    }
+        read = [account](Connection& c) { return c.call(QStringLiteral("Bravik..spBrv_SearchByCompany"), {account}); };
+    else if (mode() == kSearchRequest)
+        read = [account](Connection& c) {
+            Recordset rows = c.call(QStringLiteral("Bravik..spBrv_SearchRequest"),
+                                    {QStringLiteral("3"), QString(), QString(), QString(), QString(), account});
+            // The company panel has no name box: the name search narrows, as it
+            // does the other modes' company lists.
+            if (rows.isCut())
+                rows.setNarrowHint(QStringLiteral("Search by last name to narrow the search."));
+            return rows;
+        };
     else if (mode() == kSearchOutPatient)
-        rows = db().call(QStringLiteral("Bravik..spBrv_SearchOutPatient"),
-                         {QStringLiteral("2"), QString(), QString(), QString(), account});
+        read = [account](Connection& c) {
+            return c.call(QStringLiteral("Bravik..spBrv_SearchOutPatient"),
+                          {QStringLiteral("2"), QString(), QString(), QString(), account});
+        };
     else {
         // No company search in this mode: only the count of the rows listed.
+        m_search->drop();
         int listed = 0;
         for (int r = 1; r < grdPatient->Rows(); ++r)
             if (!grdPatient->TextMatrix(r, 1).isEmpty())
@@ -260,6 +265,11 @@ void frmSearcher::companySearch()
         lblNumber->setText(QString::number(listed));
         return;
     }
+    m_search->start(db(), std::move(read), [this](const Recordset& rows) { showFound(rows); });
+}
+
+void frmSearcher::showFound(const Recordset& rows)
+{
     if (rows.isEmpty() && !rows.isCut())
         showEmptyList();
     else
@@ -319,6 +329,7 @@ void frmSearcher::jumpToCompany(QChar letter)
 
 void frmSearcher::openCurrentRow()
 {
+    m_search->drop();
     OpenRow(grdPatient->Row());
 }
 

@@ -11,6 +11,7 @@ class QLineEdit;
 class QPushButton;
 class QRadioButton;
 class Recordset;
+class SearchBeside;
 
 // The patient search ("Search Engine") behind five commands of the main
 // menu. Globals::strMenuMode, read afresh at every event, chooses the options
@@ -73,6 +74,8 @@ private:
     void search();
     void companySearch();
     void showRows(const Recordset& rows);
+    // Shows what a search found, with its number of rows.
+    void showFound(const Recordset& rows);
     void showEmptyList();
     // Shows or hides the company panel over the link; the patient list takes the room left.
     void showCompanyPanel(bool shown);
@@ -82,4 +85,6 @@ private:
     Ui::frmSearcher* ui;
     QString m_searchKeyType;
     bool m_firstActivation = true;
+    // The list's searches run beside the window.
+    SearchBeside* m_search = nullptr;
 };

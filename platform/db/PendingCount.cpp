@@ -1,11 +1,9 @@
 #include "platform/db/PendingCount.h"
 #include "platform/db/DbError.h"
+#include "platform/db/DoneListeners.h"
 #include "platform/db/SqliteConnection.h"
 #include "platform/db/WorkerReading.h"
 
-#include <QList>
-#include <QMetaObject>
-#include <QObject>
 #include <chrono>
 #include <condition_variable>
 #include <mutex>
@@ -16,14 +14,7 @@ struct PendingCount::Job : WorkerReading {
     bool done = false;
     qint64 found = -1;
     QString failure;
-    // Who is told when the count ends, on their own threads.
-    QList<std::pair<QObject*, std::function<void()>>> listeners;
-    void notifyLocked()
-    {
-        for (auto& [receiver, ended] : listeners)
-            QMetaObject::invokeMethod(receiver, std::move(ended), Qt::QueuedConnection);
-        listeners.clear();
-    }
+    DoneListeners listeners;
 };
 
 PendingCount::PendingCount(std::shared_ptr<Job> job)
@@ -58,7 +49,7 @@ std::shared_ptr<PendingCount> PendingCount::start(const Connection& beside, cons
         job->failure = failure;
         job->done = true;
         job->ended.notify_all();
-        job->notifyLocked();
+        job->listeners.notify();
     });
     return std::shared_ptr<PendingCount>(new PendingCount(std::move(job)));
 }
@@ -96,12 +87,9 @@ bool PendingCount::wait(int milliseconds) const
 void PendingCount::notifyWhenDone(QObject* receiver, std::function<void()> ended) const
 {
     const std::lock_guard<std::mutex> lock(m_job->mutex);
-    for (qsizetype i = 0; i < m_job->listeners.size(); ++i)
-        if (m_job->listeners[i].first == receiver)
-            m_job->listeners.removeAt(i--);
-    m_job->listeners.append({receiver, std::move(ended)});
+    m_job->listeners.add(receiver, std::move(ended));
     if (m_job->done)
-        m_job->notifyLocked();
+        m_job->listeners.notify();
 }
 
 void PendingCount::stopNotifying(QObject* receiver) const
@@ -109,7 +97,5 @@ void PendingCount::stopNotifying(QObject* receiver) const
     // Under the lock the worker tells its listeners with: once this returns
     // nothing more is queued for the receiver.
     const std::lock_guard<std::mutex> lock(m_job->mutex);
-    for (qsizetype i = 0; i < m_job->listeners.size(); ++i)
-        if (m_job->listeners[i].first == receiver)
-            m_job->listeners.removeAt(i--);
+    m_job->listeners.remove(receiver);
 }

@@ -1,0 +1,51 @@
+#pragma once
+#include "platform/db/Recordset.h"
+#include <QString>
+#include <exception>
+#include <functional>
+#include <memory>
+
+class Connection;
+class QObject;
+
+// A read (a search procedure, a query) run beside the program's connection,
+// so that the window that asked for it answers while it runs: on a worker
+// thread through a reader of its own (Connection::readerBeside), or at once
+// on the program's connection where no worker may read beside it (a server
+// connection, or a transaction that wrote rows only it sees).
+// Dropping the last share stops the read at once; its rows are thrown away.
+class BesideCall {
+public:
+    using Read = std::function<Recordset(Connection&)>;
+
+    static std::shared_ptr<BesideCall> start(Connection& conn, Read read);
+    ~BesideCall();
+    BesideCall(const BesideCall&) = delete;
+    BesideCall& operator=(const BesideCall&) = delete;
+
+    bool isDone() const;
+    // Waits up to `milliseconds` (a negative number: as long as it takes)
+    // for the read to end; true when it has.
+    bool wait(int milliseconds) const;
+    // Whether the read runs (or ran) on a worker.
+    bool runsBeside() const { return m_beside; }
+
+    // The rows read, once done; a read that failed throws its failure again
+    // here, as it was thrown (a DbError with the database's whole message).
+    Recordset rows() const;
+    // The failure's message; "" while reading or when the read succeeded.
+    QString failure() const;
+
+    // Has `ended` called on `receiver`'s thread (queued) when the read ends,
+    // or at once (queued) when it has ended: one call per receiver, the last
+    // given. A receiver takes it back with stopNotifying before it goes.
+    void notifyWhenDone(QObject* receiver, std::function<void()> ended) const;
+    void stopNotifying(QObject* receiver) const;
+
+    struct Job;
+
+private:
+    BesideCall(std::shared_ptr<Job> job, bool beside);
+    std::shared_ptr<Job> m_job;
+    bool m_beside;
+};

@@ -1,0 +1,35 @@
+#pragma once
+#include <QList>
+#include <QMetaObject>
+#include <QObject>
+#include <functional>
+#include <utility>
+
+// Who is told, each on their own thread, that work on a worker has ended:
+// one call per receiver, the last given. Every member is used under the
+// lock of the work it belongs to, so that once a receiver was taken back
+// (remove) nothing more is queued for it.
+class DoneListeners {
+public:
+    void add(QObject* receiver, std::function<void()> ended)
+    {
+        remove(receiver);
+        m_listeners.append({receiver, std::move(ended)});
+    }
+    void remove(QObject* receiver)
+    {
+        for (qsizetype i = 0; i < m_listeners.size(); ++i)
+            if (m_listeners[i].first == receiver)
+                m_listeners.removeAt(i--);
+    }
+    // Queues every call and forgets them.
+    void notify()
+    {
+        for (auto& [receiver, ended] : m_listeners)
+            QMetaObject::invokeMethod(receiver, std::move(ended), Qt::QueuedConnection);
+        m_listeners.clear();
+    }
+
+private:
+    QList<std::pair<QObject*, std::function<void()>>> m_listeners;
+};

@@ -1,0 +1,158 @@
+// The patient search on the demo database, driven by keys, with its search
+// running beside the window as in the program: while the search's worker is
+// held the window answers (typing goes on, the list says it is searching and
+// keeps the earlier rows); the rows come through the window's own routine
+// with their number; a new search drops the old, and closing the window
+// drops it without a call back.
+#include "core/Globals.h"
+#include "hisdb/HisDb.h"
+#include "platform/db/WorkerReading.h"
+#include "platform/ui/FlexGrid.h"
+#include "platform/ui/SearchBeside.h"
+#include "platform/ui/SharedWindow.h"
+#include "registration/frmSearcher.h"
+#include "tests/support/WindowFixture.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QtTest>
+#include <condition_variable>
+#include <mutex>
+
+namespace {
+
+// Holds every worker at its start until released.
+class WorkerGate {
+public:
+    WorkerGate()
+    {
+        WorkerRunning::setWorkerStartingHookForTests([this] {
+            std::unique_lock<std::mutex> lock(m_mutex);
+            m_changed.wait(lock, [this] { return m_open; });
+        });
+    }
+    ~WorkerGate()
+    {
+        release();
+        WorkerRunning::setWorkerStartingHookForTests(nullptr);
+    }
+    void release()
+    {
+        const std::lock_guard<std::mutex> lock(m_mutex);
+        m_open = true;
+        m_changed.notify_all();
+    }
+
+private:
+    std::mutex m_mutex;
+    std::condition_variable m_changed;
+    bool m_open = false;
+};
+
+// The last names listed, in order.
+QStringList listedNames(const FlexGrid* grid)
+{
+    QStringList out;
+    for (int r = 1; r < grid->Rows(); ++r)
+        out << grid->TextMatrix(r, 1);
+    return out;
+}
+
+void searchFor(frmSearcher* w, const QString& lastName)
+{
+    w->txtLastName->setFocus();
+    w->txtLastName->selectAll();
+    QTest::keyClick(w->txtLastName, Qt::Key_Delete);
+    QTest::keyClicks(w->txtLastName, lastName);
+    QTest::keyClick(w->txtLastName, Qt::Key_Return);
+}
+
+} // namespace
+
+class TestFlowSearchBeside : public QObject {
+    Q_OBJECT
+    std::unique_ptr<WindowFixture> f;
+
+    // The demo's last names with at least two out-patients each.
+    QStringList namesListingSeveral()
+    {
+        QStringList out;
+        const Recordset names = f->db.exec(QStringLiteral("SELECT LastName FROM Patient_Data..tbMaster GROUP BY LastName "
+                                                          "HAVING COUNT(*) >= 2 ORDER BY LastName"));
+        for (const QVariantList& row : names.rows()) {
+            const QString name = row.value(0).toString();
+            if (f->db.conn().call(QStringLiteral("Bravik..spBrv_SearchOutPatient"), {QStringLiteral("0"), name, QString(), QString(), QString()}).recordCount() >= 2)
+                out << name;
+        }
+        return out;
+    }
+
+private slots:
+    void initTestCase() { SearchBeside::setWaitForRowsForTests(false); }
+    void init()
+    {
+        f = std::make_unique<WindowFixture>();
+        f->db.exec(QStringLiteral("DELETE FROM Patient_Data..tbHospitalInfo"));
+        hisdb::createDemoData(f->db.conn(), [](const QString& plain) { return plain; });
+        Globals::strMenuMode = QStringLiteral("SearchOutPatient");
+    }
+    void cleanup()
+    {
+        f.reset();
+        QVERIFY(QTest::qWaitFor([] { return WorkerRunning::count() == 0; }, 30000));
+    }
+
+    void theWindowAnswersWhileItSearches_data()
+    {
+        QTest::addColumn<QString>("then");
+        QTest::newRow("the rows come") << "wait";
+        QTest::newRow("a new search drops the old") << "search again";
+        QTest::newRow("closing the window drops it") << "close";
+    }
+
+    void theWindowAnswersWhileItSearches()
+    {
+        QFETCH(QString, then);
+        const QStringList names = namesListingSeveral();
+        QVERIFY2(names.size() >= 2, qPrintable(names.join(',')));
+        const QString first = names.at(0), second = names.at(1);
+        QStringList listedAtEnd;
+        frmSearcher* searcher = SharedWindow<frmSearcher>::instance();
+        QVERIFY(f->run<frmSearcher>(searcher, [&](frmSearcher* w) {
+            // A search whose rows come at once, as the tests' other searches.
+            searchFor(w, first);
+            const QStringList before = listedNames(w->grdPatient);
+            QVERIFY2(before.size() >= 2 && QSet<QString>(before.begin(), before.end()).size() == 1, qPrintable(before.join(',')));
+
+            WorkerGate gate;
+            searchFor(w, second);
+            auto* notice = w->grdPatient->findChild<QLabel*>(QStringLiteral("lblSearching"));
+            QVERIFY(notice && notice->isVisible());
+            QCOMPARE(notice->text(), QStringLiteral("Searching..."));
+            // The earlier rows stay, and the window takes what is typed.
+            QCOMPARE(listedNames(w->grdPatient), before);
+            QTest::keyClicks(w->txtLastName, "X");
+            QCOMPARE(w->txtLastName->text(), second + QLatin1Char('X'));
+
+            if (then == QLatin1String("search again"))
+                searchFor(w, first);
+            else if (then == QLatin1String("close"))
+                QTest::keyClick(w, Qt::Key_Escape);
+            gate.release();
+            QVERIFY(QTest::qWaitFor([] { return WorkerRunning::count() == 0; }, 30000));
+            QCoreApplication::processEvents();
+            QCoreApplication::processEvents();
+            listedAtEnd = listedNames(w->grdPatient);
+            if (then != QLatin1String("close")) {
+                QVERIFY(!notice->isVisible());
+                QCOMPARE(w->lblNumber->text(), QString::number(listedAtEnd.size()));
+            }
+        }));
+        const QString expected = then == QLatin1String("wait") ? second : first;
+        QVERIFY2(!listedAtEnd.isEmpty() && QSet<QString>(listedAtEnd.begin(), listedAtEnd.end()) == QSet<QString>{expected}, qPrintable(listedAtEnd.join(',')));
+        QCOMPARE(f->msgs.texts(), QStringList());
+    }
+};
+
+QTEST_MAIN(TestFlowSearchBeside)
+#include "test_flow_search_beside.moc"

@@ -1,0 +1,259 @@
+#include "platform/db/BesideCall.h"
+#include "platform/db/DbError.h"
+#include "platform/db/SqliteConnection.h"
+#include "platform/db/WorkerReading.h"
+#include "platform/ui/SearchBeside.h"
+#include "tests/support/MsgQueue.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QTableView>
+#include <QTemporaryDir>
+#include <QVBoxLayout>
+#include <QtTest>
+#include <condition_variable>
+#include <mutex>
+
+namespace {
+
+// Holds every worker at its start until released, and counts them.
+class WorkerGate {
+public:
+    WorkerGate()
+    {
+        WorkerRunning::setWorkerStartingHookForTests([this] {
+            std::unique_lock<std::mutex> lock(m_mutex);
+            ++m_started;
+            m_changed.notify_all();
+            m_changed.wait(lock, [this] { return m_open; });
+        });
+    }
+    ~WorkerGate()
+    {
+        release();
+        WorkerRunning::setWorkerStartingHookForTests(nullptr);
+    }
+    void release()
+    {
+        const std::lock_guard<std::mutex> lock(m_mutex);
+        m_open = true;
+        m_changed.notify_all();
+    }
+    int started()
+    {
+        const std::lock_guard<std::mutex> lock(m_mutex);
+        return m_started;
+    }
+
+private:
+    std::mutex m_mutex;
+    std::condition_variable m_changed;
+    bool m_open = false;
+    int m_started = 0;
+};
+
+// The names of a read's rows, in order.
+QStringList names(const Recordset& rs)
+{
+    QStringList out;
+    for (const QVariantList& row : rs.rows())
+        out << row.value(0).toString();
+    return out;
+}
+
+BesideCall::Read namesLike(const QString& pattern)
+{
+    return [pattern](Connection& c) {
+        return c.execute(QStringLiteral("SELECT Name FROM Bravik..tbRow WHERE Name LIKE ? ORDER BY Name"), {pattern});
+    };
+}
+
+// Every worker started by a test has ended.
+bool workersEnded()
+{
+    return QTest::qWaitFor([] { return WorkerRunning::count() == 0; }, 30000);
+}
+
+} // namespace
+
+// A window's search run beside it: the rows come later through the window's
+// own routine, the window answers and says it is searching meanwhile, and a
+// search that was dropped (by a new one, or by closing the window) never
+// calls back.
+class TestSearchBeside : public QObject {
+    Q_OBJECT
+    QTemporaryDir dir;
+    std::unique_ptr<SqliteConnection> c;
+    std::unique_ptr<QWidget> window;
+    QLineEdit* box = nullptr;
+    QTableView* list = nullptr;
+    SearchBeside* search = nullptr;
+    QStringList shown;   // what each call of the window's routine showed, names joined
+
+    SearchBeside::Shown show()
+    {
+        return [this](const Recordset& rs) { shown << names(rs).join(QLatin1Char(',')); };
+    }
+    QLabel* notice() const { return list->findChild<QLabel*>(QStringLiteral("lblSearching")); }
+    bool saysSearching() const { return notice() && notice()->isVisible() && notice()->text() == QLatin1String("Searching..."); }
+
+private slots:
+    void initTestCase() { SearchBeside::setWaitForRowsForTests(false); }
+    void init()
+    {
+        c = std::make_unique<SqliteConnection>(dir.filePath(QStringLiteral("db%1").arg(QRandomGenerator::global()->generate())));
+        c->executeScript(QStringLiteral("CREATE TABLE Bravik.tbRow (Code VARCHAR(10) PRIMARY KEY, Name VARCHAR(20));"
+                                        "INSERT INTO Bravik.tbRow VALUES ('1', 'SANTOS'), ('2', 'SALAZAR'), ('3', 'CRUZ');"));
+        window = std::make_unique<QWidget>();
+        auto* layout = new QVBoxLayout(window.get());
+        box = new QLineEdit;
+        list = new QTableView;
+        layout->addWidget(box);
+        layout->addWidget(list);
+        search = new SearchBeside(window.get(), list, FailureStyle(QStringLiteral("ERROR : "), MsgIcon::Critical,
+                                                                   QStringLiteral("Message")));
+        window->show();
+        QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+        shown.clear();
+    }
+    void cleanup()
+    {
+        window.reset();
+        QVERIFY(workersEnded());
+        c.reset();
+    }
+
+    // Held on its worker, a search lets the window answer: the list says it
+    // is searching under a busy cursor, and typing goes on. Its rows come
+    // through the window's routine once, and the notice goes.
+    void rowsComeLaterThroughTheWindowsRoutine()
+    {
+        WorkerGate gate;
+        search->start(*c, namesLike(QStringLiteral("S%")), show());
+        QVERIFY(search->searching());
+        QCOMPARE(shown, QStringList());
+        QVERIFY(saysSearching());
+        QCOMPARE(list->viewport()->cursor().shape(), Qt::BusyCursor);
+        box->setFocus();
+        QTest::keyClicks(box, "CRU");
+        QCOMPARE(box->text(), QStringLiteral("CRU"));
+        QCOMPARE(gate.started(), 1);
+
+        gate.release();
+        QTRY_COMPARE(shown, QStringList{QStringLiteral("SALAZAR,SANTOS")});
+        QVERIFY(!search->searching());
+        QVERIFY(!saysSearching());
+        QCOMPARE(list->viewport()->cursor().shape(), Qt::ArrowCursor);
+        QVERIFY(workersEnded());
+        QCoreApplication::processEvents();
+        QCOMPARE(shown.size(), 1);
+    }
+
+    void aDroppedSearchNeverCallsBack_data()
+    {
+        QTest::addColumn<QString>("how");
+        QTest::addColumn<QStringList>("expected");
+        QTest::newRow("a new search") << "search again" << QStringList{QStringLiteral("CRUZ")};
+        QTest::newRow("the window closed") << "close" << QStringList();
+        QTest::newRow("a command that uses the list") << "drop" << QStringList();
+    }
+
+    // A new search, closing the window or a command that uses the list drops
+    // the search under way: its rows are never shown.
+    void aDroppedSearchNeverCallsBack()
+    {
+        QFETCH(QString, how);
+        QFETCH(QStringList, expected);
+        WorkerGate gate;
+        search->start(*c, namesLike(QStringLiteral("S%")), show());
+        QVERIFY(search->searching());
+        if (how == QLatin1String("search again"))
+            search->start(*c, namesLike(QStringLiteral("C%")), show());
+        else if (how == QLatin1String("close"))
+            window->close();
+        else
+            search->drop();
+        QCOMPARE(search->searching(), how == QLatin1String("search again"));
+        gate.release();
+        QVERIFY(workersEnded());
+        QCoreApplication::processEvents();
+        QCoreApplication::processEvents();
+        QCOMPARE(shown, expected);
+        QVERIFY(!search->searching());
+        QVERIFY(!saysSearching());
+    }
+
+    // A read that fails on its worker is told as the window tells any
+    // failure, with the database's whole message; nothing is shown and what
+    // was typed stays.
+    void aFailureIsToldWithItsMessage()
+    {
+        MsgQueue msgs;
+        WorkerGate gate;
+        box->setText(QStringLiteral("SAN"));
+        search->start(*c, [](Connection& conn) { return conn.execute(QStringLiteral("SELECT Name FROM Bravik..tbNoSuchTable")); },
+                      show());
+        QVERIFY(search->searching());
+        gate.release();
+        QTRY_COMPARE(msgs.count(), 1);
+        QCOMPARE(msgs.last().text, QStringLiteral("ERROR : no such table: Bravik.tbNoSuchTable"));
+        QCOMPARE(msgs.last().title, QStringLiteral("Message"));
+        QCOMPARE(shown, QStringList());
+        QCOMPARE(box->text(), QStringLiteral("SAN"));
+        QVERIFY(!saysSearching());
+    }
+
+    // Inside a transaction that wrote, the search reads on the program's
+    // connection, which sees the rows written: shown before start returns,
+    // and no worker is started. A failure there reaches the caller.
+    void insideAWritingTransactionItReadsOnTheProgramsConnection()
+    {
+        WorkerGate gate;
+        c->beginTrans();
+        c->execute(QStringLiteral("INSERT INTO Bravik..tbRow VALUES ('4', 'SY')"));
+        search->start(*c, namesLike(QStringLiteral("S%")), show());
+        QCOMPARE(shown, QStringList{QStringLiteral("SALAZAR,SANTOS,SY")});
+        QVERIFY(!search->searching());
+        QVERIFY_THROWS_EXCEPTION(DbError, search->start(*c, [](Connection& conn) {
+            return conn.execute(QStringLiteral("SELECT Name FROM Bravik..tbNoSuchTable"));
+        }, show()));
+        c->rollbackTrans();
+        QCOMPARE(gate.started(), 0);
+        QCOMPARE(shown.size(), 1);
+    }
+
+    // Dropping a call stops its statement under way: the worker ends
+    // without its rows.
+    void droppingStopsAReadUnderWay()
+    {
+        std::shared_ptr<BesideCall> call = BesideCall::start(*c, [](Connection& conn) {
+            return conn.execute(QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n) "
+                                               "SELECT COUNT(*) FROM n"));
+        });
+        QVERIFY(call->runsBeside());
+        QVERIFY(!call->wait(50));
+        call.reset();
+        QVERIFY(workersEnded());
+    }
+
+    // A call's rows and its failure, read on a worker.
+    void aCallGivesItsRowsOrItsFailure()
+    {
+        const auto rows = BesideCall::start(*c, namesLike(QStringLiteral("%Z%")));
+        QVERIFY(rows->wait(-1));
+        QCOMPARE(names(rows->rows()), (QStringList{QStringLiteral("CRUZ"), QStringLiteral("SALAZAR")}));
+        QCOMPARE(rows->failure(), QString());
+        const auto failed = BesideCall::start(*c, [](Connection& conn) { return conn.call(QStringLiteral("Bravik..spNoSuch")); });
+        QVERIFY(failed->wait(-1));
+        QVERIFY(!failed->failure().isEmpty());
+        try {
+            failed->rows();
+            QFAIL("the failure is thrown again");
+        } catch (const DbError& e) {
+            QCOMPARE(e.message(), failed->failure());
+        }
+    }
+};
+
+QTEST_MAIN(TestSearchBeside)
+#include "test_search_beside.moc"
