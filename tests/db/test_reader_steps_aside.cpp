@@ -150,7 +150,9 @@ private slots:
         } else {
             procThread.join();
             QCOMPARE(procFailure, QString());
-            QCOMPARE(g_procRuns.load(), 2);
+            // Run again whole at least once; the thread's scheduling may
+            // make it look at a commit's end once more.
+            QVERIFY2(g_procRuns.load() >= 2, qPrintable(QString::number(g_procRuns.load())));
             QCOMPARE(procResult.outputs, (QVariantList{4, 4}));
         }
     }
