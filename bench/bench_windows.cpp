@@ -40,6 +40,7 @@
 #include "platform/ui/ModalHost.h"
 #include "tests/support/AllWindows.h"
 #include "tests/support/MsgQueue.h"
+#include "tests/support/WindowFixture.h"
 
 #include <QAbstractButton>
 #include <QAbstractItemView>
@@ -680,19 +681,7 @@ public:
         m_user->loginAs(QString::fromLatin1(kEmployee));
         if (m_user->EmployeeName().isEmpty())
             benchfail::fail(kProgram, QStringLiteral("the database has no employee %1").arg(QLatin1String(kEmployee)));
-        const Recordset site = m_conn->execute(QStringLiteral(
-            "SELECT Company, Address1, MTSServerName, ClientName, GetDate() AS CurDate FROM Patient_Data..tbHospitalInfo"));
-        Globals::strHospitalName = site.text(QStringLiteral("Company"));
-        Globals::strHospitalAddress = site.text(QStringLiteral("Address1"));
-        Globals::strMTSServerName = site.text(QStringLiteral("MTSServerName"));
-        Globals::strClientName = site.text(QStringLiteral("ClientName"));
-        Globals::dtmServerDate = site.value(QStringLiteral("CurDate")).toDateTime();
-        m_codeSearch = std::make_unique<CodeSearch>();
-        m_codeSearch->SearchMode = true;
-        m_codeSearch->Initialize_Classes();
-        m_codeSearch->setConnection(m_conn.get());
-        m_codeSearch->CompanyName = Globals::strHospitalName;
-        Globals::objCodeSearch = m_codeSearch.get();
+        m_codeSearch = startProgramState(*m_conn);
     }
     ~Session()
     {

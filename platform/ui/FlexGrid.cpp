@@ -1,5 +1,6 @@
 #include "platform/ui/FlexGrid.h"
 #include "platform/db/Recordset.h"
+#include "platform/db/WorkerReading.h"
 #include "platform/ui/FreedMemory.h"
 #include "platform/ui/ListRoom.h"
 #include "platform/ui/WindowFit.h"
@@ -129,10 +130,17 @@ FlexGrid::~FlexGrid()
 
 void FlexGrid::letGo(Recordset&& result)
 {
-    const bool large = result.recordCount() > kLargeList;
-    result = Recordset();   // the last share of its rows frees them
-    if (large)
+    if (result.recordCount() <= kLargeList) {
+        result = Recordset();   // the last share of its rows frees them
+        return;
+    }
+    // A long list replaced by another: its hundred thousand values are freed
+    // beside the window, which shows the new list meanwhile, and their
+    // memory then goes back to the system.
+    startCountedWorker([rows = std::move(result)]() mutable {
+        rows = Recordset();
         giveBackFreedMemory();
+    });
 }
 
 void FlexGrid::setCurrentCell(int row, int col)

@@ -11,6 +11,7 @@
 #include "platform/ui/SearchBeside.h"
 #include "platform/ui/SharedWindow.h"
 #include "registration/frmSearcher.h"
+#include "tests/support/WorkerGate.h"
 #include "tests/support/WindowFixture.h"
 
 #include <QLabel>
@@ -20,34 +21,6 @@
 #include <mutex>
 
 namespace {
-
-// Holds every worker at its start until released.
-class WorkerGate {
-public:
-    WorkerGate()
-    {
-        WorkerRunning::setWorkerStartingHookForTests([this] {
-            std::unique_lock<std::mutex> lock(m_mutex);
-            m_changed.wait(lock, [this] { return m_open; });
-        });
-    }
-    ~WorkerGate()
-    {
-        release();
-        WorkerRunning::setWorkerStartingHookForTests(nullptr);
-    }
-    void release()
-    {
-        const std::lock_guard<std::mutex> lock(m_mutex);
-        m_open = true;
-        m_changed.notify_all();
-    }
-
-private:
-    std::mutex m_mutex;
-    std::condition_variable m_changed;
-    bool m_open = false;
-};
 
 // The last names listed, in order.
 QStringList listedNames(const FlexGrid* grid)

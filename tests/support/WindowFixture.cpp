@@ -14,7 +14,12 @@ WindowFixture::WindowFixture()
 
 std::unique_ptr<CodeSearch> startProgramState(TestDb& db)
 {
-    const Recordset site = db.exec(QStringLiteral(
+    return startProgramState(db.user().sqlconnection());
+}
+
+std::unique_ptr<CodeSearch> startProgramState(Connection& conn)
+{
+    const Recordset site = conn.execute(QStringLiteral(
         "SELECT Company, Address1, MTSServerName, ClientName, GetDate() AS CurDate FROM Patient_Data..tbHospitalInfo"));
     Globals::strHospitalName = site.text(QStringLiteral("Company"));
     Globals::strHospitalAddress = site.text(QStringLiteral("Address1"));
@@ -25,7 +30,7 @@ std::unique_ptr<CodeSearch> startProgramState(TestDb& db)
     auto codeSearch = std::make_unique<CodeSearch>();
     codeSearch->SearchMode = true;
     codeSearch->Initialize_Classes();
-    codeSearch->setConnection(&db.user().sqlconnection());
+    codeSearch->setConnection(&conn);
     codeSearch->CompanyName = Globals::strHospitalName;
     Globals::objCodeSearch = codeSearch.get();
     return codeSearch;

@@ -9,11 +9,14 @@
 #include <memory>
 
 class CodeSearch;
+class Connection;
 
 // The program-wide values a logged-in program holds: the hospital's values
 // from the site row of `db`, and the code search on the user's connection
 // (Globals::objCodeSearch, until the returned object goes).
 std::unique_ptr<CodeSearch> startProgramState(TestDb& db);
+// The same on the connection `conn` of the user logged in.
+std::unique_ptr<CodeSearch> startProgramState(Connection& conn);
 
 // Everything a window test needs, in one object:
 // - db: a fresh embedded database (TestDb) with the site row and one

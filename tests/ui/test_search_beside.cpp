@@ -3,6 +3,7 @@
 #include "platform/db/SqliteConnection.h"
 #include "platform/db/WorkerReading.h"
 #include "platform/ui/SearchBeside.h"
+#include "tests/support/WorkerGate.h"
 #include "tests/support/MsgQueue.h"
 
 #include <QLabel>
@@ -15,42 +16,6 @@
 #include <mutex>
 
 namespace {
-
-// Holds every worker at its start until released, and counts them.
-class WorkerGate {
-public:
-    WorkerGate()
-    {
-        WorkerRunning::setWorkerStartingHookForTests([this] {
-            std::unique_lock<std::mutex> lock(m_mutex);
-            ++m_started;
-            m_changed.notify_all();
-            m_changed.wait(lock, [this] { return m_open; });
-        });
-    }
-    ~WorkerGate()
-    {
-        release();
-        WorkerRunning::setWorkerStartingHookForTests(nullptr);
-    }
-    void release()
-    {
-        const std::lock_guard<std::mutex> lock(m_mutex);
-        m_open = true;
-        m_changed.notify_all();
-    }
-    int started()
-    {
-        const std::lock_guard<std::mutex> lock(m_mutex);
-        return m_started;
-    }
-
-private:
-    std::mutex m_mutex;
-    std::condition_variable m_changed;
-    bool m_open = false;
-    int m_started = 0;
-};
 
 // The names of a read's rows, in order.
 QStringList names(const Recordset& rs)
