@@ -234,6 +234,15 @@ QString rowText(const QAbstractItemModel* model, int row)
 
 // The rows of a list that hold something; a row that only says the window
 // is searching is none.
+// Whether the list shows a search's rows (not a blank or "Searching" row).
+bool hasRows(const QAbstractItemModel* model)
+{
+    if (model->rowCount() == 0)
+        return false;
+    const QString text = rowText(model, 0);
+    return !text.isEmpty() && !text.startsWith(QLatin1String("Searching"), Qt::CaseInsensitive);
+}
+
 int filledRows(const QAbstractItemModel* model)
 {
     int rows = 0;
@@ -286,7 +295,8 @@ struct SearchWindow {
 };
 
 struct Run {
-    double firstRows = -1;   // ms from the key to the list painted with its rows (or the "not found" box)
+    double firstRows = -1;   // ms from the key to the list painted with its (first) rows (or the "not found" box)
+    double wholeList = -1;   // ms from the key to the list painted with all its rows
     double pause = 0;        // the longest time the window did not answer, ms
     double afterCall = -1;   // ms from the list's reset (the rows reaching the window) to the list painted
     qint64 found = 0, listed = 0;
@@ -306,7 +316,12 @@ public:
         m_ping.setInterval(kPingMs);
         QObject::connect(&m_ping, &QTimer::timeout, this, [this] { ping(); });
         QAbstractItemModel* model = grid->model();
-        const auto changed = [this] { m_lastChange = now(); };
+        const auto changed = [this] {
+            m_lastChange = now();
+            // The first rows of a long list, shown before the whole list.
+            if (m_firstFilled < 0 && hasRows(m_grid->model()))
+                m_firstFilled = m_lastChange;
+        };
         // The rows reaching the list: its first change since the window last
         // answered (a bind runs in one go, without the event loop turning).
         const auto changing = [this] {
@@ -355,7 +370,7 @@ public:
     {
         m_paints.clear();
         m_box.clear();
-        m_lastChange = m_bindStart = -1;
+        m_lastChange = m_bindStart = m_firstFilled = -1;
         const double start = now();
         m_lastPing = start;
         m_longest = 0;
@@ -372,7 +387,7 @@ public:
                                               .arg(expectListed > 0 ? QStringLiteral(" (%1 expected)").arg(expectListed) : QString()));
             if (!m_box.isEmpty()) {
                 run.box = m_box;
-                run.firstRows = m_boxAt - start;
+                run.firstRows = run.wholeList = m_boxAt - start;
                 break;
             }
             // A search that finds nothing may leave the list as it was,
@@ -392,7 +407,9 @@ public:
             // An empty list is taken once nothing has changed for a while.
             if (rows == 0 && t - m_lastChange < 1500)
                 continue;
-            run.firstRows = painted - start;
+            run.wholeList = painted - start;
+            const double firstPainted = m_firstFilled >= start ? paintAfter(m_firstFilled) : -1;
+            run.firstRows = firstPainted >= 0 ? firstPainted - start : run.wholeList;
             if (m_bindStart >= start && m_bindStart <= m_lastChange)
                 run.afterCall = painted - m_bindStart;
             run.listed = rows;
@@ -432,7 +449,7 @@ private:
     QAbstractItemView* m_grid;
     QElapsedTimer m_clock;
     QTimer m_ping;
-    double m_lastPing = 0, m_longest = 0, m_lastChange = -1, m_bindStart = -1, m_boxAt = 0;
+    double m_lastPing = 0, m_longest = 0, m_lastChange = -1, m_bindStart = -1, m_boxAt = 0, m_firstFilled = -1;
     QList<double> m_paints;
     QString m_box;
     QMap<QString, MsgResult> m_answers;
@@ -764,7 +781,7 @@ QMap<QString, int> runWarm(int runs, const QString& filter)
         inWindow(w, [&](QDialog* shown) {
             auto* grid = child<QAbstractItemView>(shown, w.grid);
             for (const Case* c : cases) {
-                QList<double> first, afterCall;
+                QList<double> first, whole, afterCall;
                 double longest = 0;
                 Run firstRun;
                 for (int i = 0; i <= runs; ++i) {
@@ -779,16 +796,19 @@ QMap<QString, int> runWarm(int runs, const QString& filter)
                     }
                     if (r.firstRows >= 0)
                         first << r.firstRows;
+                    if (r.wholeList >= 0)
+                        whole << r.wholeList;
                     if (r.afterCall >= 0)
                         afterCall << r.afterCall;
                 }
                 const QString found = !firstRun.box.isEmpty() ? QStringLiteral("0") : firstRun.found < 0 ? QStringLiteral("?")
                                                                                                          : QString::number(firstRun.found);
                 std::printf("window %s | %s | found %s | listed %lld | first rows p95 %s ms | longest pause %s ms"
-                            " | first search %s ms, pause %s ms | after call p95 %s ms%s\n",
+                            " | first search %s ms, pause %s ms | after call p95 %s ms | whole list p95 %s ms%s\n",
                             qPrintable(w.name), qPrintable(c->key), qPrintable(found), firstRun.listed,
                             qPrintable(ms(percentile(first, 0.95))), qPrintable(ms(longest)), qPrintable(ms(firstRun.firstRows)),
                             qPrintable(ms(firstRun.pause)), qPrintable(ms(percentile(afterCall, 0.95))),
+                            qPrintable(ms(percentile(whole, 0.95))),
                             firstRun.unchanged ? " | list unchanged: nothing found"
                             : firstRun.box.isEmpty() ? "" : qPrintable(QStringLiteral(" | box \"%1\"").arg(firstRun.box)));
                 std::fflush(stdout);
@@ -843,9 +863,11 @@ void runCold(const QString& folder, const QString& title, int expectListed)
                 dropFromCache(folder);
                 SearchWatch watch(grid);
                 const Run r = watch.search([&] { c.press(shown); }, title, true, expectListed);
-                std::printf("cold %s | %s | found %s | listed %lld | first rows %s ms | longest pause %s ms | peak %.0f MB\n",
+                std::printf("cold %s | %s | found %s | listed %lld | first rows %s ms | longest pause %s ms | whole list %s ms"
+                            " | peak %.0f MB\n",
                             qPrintable(w.name), qPrintable(c.key), qPrintable(QString::number(r.box.isEmpty() ? r.found : 0)),
-                            r.listed, qPrintable(ms(r.firstRows)), qPrintable(ms(r.pause)), statusMegabytes("VmHWM"));
+                            r.listed, qPrintable(ms(r.firstRows)), qPrintable(ms(r.pause)), qPrintable(ms(r.wholeList)),
+                            statusMegabytes("VmHWM"));
                 std::fflush(stdout);
             });
             return;

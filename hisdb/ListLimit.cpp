@@ -1,5 +1,6 @@
 #include "hisdb/ListLimit.h"
 #include "platform/db/Connection.h"
+#include "platform/db/FirstRows.h"
 #include "platform/db/PendingCount.h"
 
 namespace hisdb {
@@ -10,7 +11,9 @@ int g_limit = kListLimit;
 
 int listLimit()
 {
-    return g_limit;
+    // A read of the rows a window shows first stops at those.
+    const int first = FirstRows::limit();
+    return first > 0 && first < g_limit ? first : g_limit;
 }
 
 void setListLimitForTests(int limit)
@@ -44,6 +47,15 @@ Recordset cutToLimit(Connection& conn, const Recordset& rs, const QString& count
 {
     if (rs.recordCount() <= listLimit() && !sourceCut)
         return rs;
+    // Only the first rows were asked for: the rest, and the count, come
+    // with the whole list.
+    if (FirstRows::limit() > 0) {
+        FirstRows::cut();
+        QList<QVariantList> rows = rs.rows();
+        if (rows.size() > listLimit())
+            rows.resize(listLimit());
+        return Recordset(rs.columns(), std::move(rows));
+    }
     // Counted beside the window where a worker sees the same rows.
     if (!sourceCut)
         if (std::shared_ptr<PendingCount> count = PendingCount::start(conn, countSql, countParams)) {
@@ -65,6 +77,10 @@ Recordset cutToFound(const Recordset& rs, qint64 found, const QString& narrowHin
         rows.resize(limit);
     const qint64 listed = rows.size();
     Recordset cut(rs.columns(), std::move(rows));
+    if (FirstRows::limit() > 0) {
+        FirstRows::cut();
+        return cut;
+    }
     if (rs.recordCount() > limit)
         found = qMax<qint64>(found, listed + 1);
     // The rows beyond the source's limit may add none to the list.

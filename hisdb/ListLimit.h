@@ -20,7 +20,9 @@ inline const QString kTypeMoreOrFirstName =
     QStringLiteral("Type more of the last name, or add the first name, to narrow the search.");
 inline const QString kAddALastName = QStringLiteral("Add a last name to narrow the search.");
 
-// The limit in force: kListLimit unless a test lowered it.
+// The limit in force: kListLimit unless a test lowered it, or the first
+// rows a window shows while this thread reads only those (FirstRows). Such a
+// read cuts its lists without counting them, and tells FirstRows it did.
 int listLimit();
 // Lowers the limit so that a test reaches it with a few rows; 0 restores
 // kListLimit. Only tests call it.

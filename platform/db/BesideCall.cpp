@@ -1,12 +1,35 @@
 #include "platform/db/BesideCall.h"
 #include "platform/db/DbError.h"
 #include "platform/db/DoneListeners.h"
+#include "platform/db/FirstRows.h"
 #include "platform/db/SqliteConnection.h"
 #include "platform/db/WorkerReading.h"
 
 #include <chrono>
 #include <condition_variable>
 #include <mutex>
+
+namespace {
+std::mutex g_hookMutex;
+std::function<void()> g_firstRowsOffered;
+
+void firstRowsOffered()
+{
+    std::function<void()> hook;
+    {
+        const std::lock_guard<std::mutex> lock(g_hookMutex);
+        hook = g_firstRowsOffered;
+    }
+    if (hook)
+        hook();
+}
+} // namespace
+
+void BesideCall::setFirstRowsOfferedHookForTests(std::function<void()> hook)
+{
+    const std::lock_guard<std::mutex> lock(g_hookMutex);
+    g_firstRowsOffered = std::move(hook);
+}
 
 // The worker owns a share of the job (WorkerReading).
 struct BesideCall::Job : WorkerReading {
@@ -15,6 +38,9 @@ struct BesideCall::Job : WorkerReading {
     Recordset rows;
     std::exception_ptr failure;
     DoneListeners listeners;
+    bool hasFirst = false;
+    Recordset first;
+    DoneListeners firstListeners;
 
     void endLocked(Recordset read, std::exception_ptr failed)
     {
@@ -23,6 +49,14 @@ struct BesideCall::Job : WorkerReading {
         done = true;
         ended.notify_all();
         listeners.notify();
+        firstListeners = DoneListeners();
+    }
+
+    void offerFirstLocked(Recordset read)
+    {
+        first = std::move(read);
+        hasFirst = true;
+        firstListeners.notify();
     }
 };
 
@@ -32,7 +66,7 @@ BesideCall::BesideCall(std::shared_ptr<Job> job, bool beside)
 {
 }
 
-std::shared_ptr<BesideCall> BesideCall::start(Connection& conn, Read read)
+std::shared_ptr<BesideCall> BesideCall::start(Connection& conn, Read read, int firstRows)
 {
     auto job = std::make_shared<Job>();
     std::shared_ptr<const ReaderSource> source = conn.readerBeside();
@@ -48,14 +82,33 @@ std::shared_ptr<BesideCall> BesideCall::start(Connection& conn, Read read)
         job->endLocked(std::move(rows), std::move(failure));
         return std::shared_ptr<BesideCall>(new BesideCall(std::move(job), false));
     }
-    startCountedWorker([job, source = std::move(source), read = std::move(read)] {
+    startCountedWorker([job, source = std::move(source), read = std::move(read), firstRows] {
         Recordset rows;
         std::exception_ptr failure;
         try {
             WorkerReading::Reader reader(*job, *source);
             if (reader.dropped())
                 return;
-            rows = read(reader.connection());
+            if (firstRows <= 0) {
+                rows = read(reader.connection());
+            } else {
+                bool whole = false;
+                {
+                    const FirstRows first(firstRows);
+                    rows = read(reader.connection());
+                    whole = !first.wasCut();
+                }
+                if (!whole) {
+                    {
+                        const std::lock_guard<std::mutex> lock(job->mutex);
+                        if (job->abandoned)
+                            return;
+                        job->offerFirstLocked(std::move(rows));
+                    }
+                    firstRowsOffered();
+                    rows = read(reader.connection());
+                }
+            }
         } catch (...) {
             failure = std::current_exception();
         }
@@ -70,10 +123,11 @@ std::shared_ptr<BesideCall> BesideCall::start(Connection& conn, Read read)
 
 BesideCall::~BesideCall()
 {
-    Recordset rows;   // let go after the lock
+    Recordset rows, first;   // let go after the lock
     const std::lock_guard<std::mutex> lock(m_job->mutex);
     m_job->abandonLocked();
     rows = std::move(m_job->rows);
+    first = std::move(m_job->first);
 }
 
 bool BesideCall::isDone() const
@@ -133,4 +187,27 @@ void BesideCall::stopNotifying(QObject* receiver) const
 {
     const std::lock_guard<std::mutex> lock(m_job->mutex);
     m_job->listeners.remove(receiver);
+    m_job->firstListeners.remove(receiver);
+}
+
+bool BesideCall::hasFirstRows() const
+{
+    const std::lock_guard<std::mutex> lock(m_job->mutex);
+    return m_job->hasFirst;
+}
+
+Recordset BesideCall::firstRows() const
+{
+    const std::lock_guard<std::mutex> lock(m_job->mutex);
+    return m_job->first;
+}
+
+void BesideCall::notifyWhenFirstRows(QObject* receiver, std::function<void()> came) const
+{
+    const std::lock_guard<std::mutex> lock(m_job->mutex);
+    if (m_job->done)
+        return;
+    m_job->firstListeners.add(receiver, std::move(came));
+    if (m_job->hasFirst)
+        m_job->firstListeners.notify();
 }

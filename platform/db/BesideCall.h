@@ -18,7 +18,10 @@ class BesideCall {
 public:
     using Read = std::function<Recordset(Connection&)>;
 
-    static std::shared_ptr<BesideCall> start(Connection& conn, Read read);
+    // With `firstRows`, a read on a worker first reads the lists' first rows
+    // only (FirstRows) and, when a list found more, offers them (firstRows())
+    // before it reads the whole; a read that found no more is the whole.
+    static std::shared_ptr<BesideCall> start(Connection& conn, Read read, int firstRows = 0);
     ~BesideCall();
     BesideCall(const BesideCall&) = delete;
     BesideCall& operator=(const BesideCall&) = delete;
@@ -36,11 +39,23 @@ public:
     // The failure's message; "" while reading or when the read succeeded.
     QString failure() const;
 
+    // Whether the first rows of a longer list were read, and they (empty
+    // until then; whatever comes after, rows() is the whole list).
+    bool hasFirstRows() const;
+    Recordset firstRows() const;
+
     // Has `ended` called on `receiver`'s thread (queued) when the read ends,
     // or at once (queued) when it has ended: one call per receiver, the last
     // given. A receiver takes it back with stopNotifying before it goes.
     void notifyWhenDone(QObject* receiver, std::function<void()> ended) const;
     void stopNotifying(QObject* receiver) const;
+    // The same for the first rows of a longer list, when they come (never
+    // when the read was whole at once, or failed): taken back by stopNotifying.
+    void notifyWhenFirstRows(QObject* receiver, std::function<void()> came) const;
+
+    // Tests: called on the worker once it offered the first rows of a long
+    // list, before it reads the whole; an empty function removes it.
+    static void setFirstRowsOfferedHookForTests(std::function<void()> hook);
 
     struct Job;
 

@@ -1,6 +1,6 @@
 #include "platform/ui/SearchBeside.h"
 
-#include <QAbstractScrollArea>
+#include <QAbstractItemView>
 #include <QEvent>
 #include <QLabel>
 #include <QScrollBar>
@@ -9,6 +9,13 @@
 namespace {
 
 std::atomic<bool> g_waitForRows{false};
+std::atomic<int> g_firstRows{0};
+
+int firstRowsAsked()
+{
+    const int rows = g_firstRows.load();
+    return rows > 0 ? rows : SearchBeside::kFirstRows;
+}
 
 } // namespace
 
@@ -30,11 +37,19 @@ void SearchBeside::setWaitForRowsForTests(bool wait)
     g_waitForRows.store(wait);
 }
 
+void SearchBeside::setFirstRowsForTests(int rows)
+{
+    g_firstRows.store(rows);
+}
+
 void SearchBeside::start(Connection& conn, BesideCall::Read read, Shown shown)
 {
     drop();
-    std::shared_ptr<BesideCall> call = BesideCall::start(conn, std::move(read));
-    if (!call->runsBeside() || call->wait(g_waitForRows.load() ? -1 : kQuickWaitMs)) {
+    if (m_notice)
+        m_notice->hide();
+    const bool waitForRows = g_waitForRows.load();
+    std::shared_ptr<BesideCall> call = BesideCall::start(conn, std::move(read), waitForRows ? 0 : firstRowsAsked());
+    if (!call->runsBeside() || call->wait(waitForRows ? -1 : kQuickWaitMs)) {
         shown(call->rows());
         return;
     }
@@ -42,17 +57,66 @@ void SearchBeside::start(Connection& conn, BesideCall::Read read, Shown shown)
     m_shown = std::move(shown);
     showSearching(true);
     const BesideCall* asked = m_call.get();
+    m_call->notifyWhenFirstRows(this, [this, asked] { firstArrived(asked); });
     m_call->notifyWhenDone(this, [this, asked] { arrived(asked); });
+}
+
+SearchBeside::Place SearchBeside::place() const
+{
+    Place at;
+    const auto* view = qobject_cast<const QAbstractItemView*>(m_list.data());
+    if (!view)
+        return at;
+    at.row = view->currentIndex().row();
+    at.column = view->currentIndex().column();
+    at.scroll = view->verticalScrollBar()->value();
+    return at;
+}
+
+void SearchBeside::goTo(const Place& at)
+{
+    auto* view = qobject_cast<QAbstractItemView*>(m_list.data());
+    if (!view || !view->model())
+        return;
+    const QModelIndex cell = view->model()->index(at.row, qMax(0, at.column));
+    if (cell.isValid())
+        view->setCurrentIndex(cell);
+    view->verticalScrollBar()->setValue(at.scroll);
+}
+
+void SearchBeside::firstArrived(const BesideCall* call)
+{
+    if (m_call.get() != call || call->isDone())
+        return;   // dropped, or the whole list is on its way
+    const Recordset first = call->firstRows();
+    m_firstShown = first.rows();
+    // The window's own routine shows them as a list (they are more than one
+    // row); the search goes on.
+    const std::shared_ptr<BesideCall> keep = m_call;
+    m_showingFirst = true;
+    runGuarded([&] { m_shown(first); }, m_style);
+    m_showingFirst = false;
+    if (m_call != keep)
+        return;   // the window started another search meanwhile
+    m_firstPlace = place();
+    showSearching(true);
 }
 
 void SearchBeside::drop()
 {
-    if (!m_call)
+    // The window's routine, showing the first rows, chooses a row as it
+    // does for any list: the search goes on.
+    if (!m_call || m_showingFirst)
         return;
     m_call->stopNotifying(this);
     m_call.reset();
     m_shown = nullptr;
+    const qsizetype listed = m_firstShown.size();
+    m_firstShown.clear();
     showSearching(false);
+    // The list keeps the first rows only, and says so.
+    if (listed > 0)
+        showNotice(tr("Only the first %1 rows are listed. Search again to list them all.").arg(listed));
 }
 
 void SearchBeside::arrived(const BesideCall* call)
@@ -64,8 +128,21 @@ void SearchBeside::arrived(const BesideCall* call)
     const Shown shown = std::move(m_shown);
     m_call.reset();
     m_shown = nullptr;
+    const QList<QVariantList> first = std::move(m_firstShown);
+    m_firstShown.clear();
     showSearching(false);
-    runGuarded([&] { shown(done->rows()); }, m_style);
+    const Place before = place();
+    runGuarded(
+        [&] {
+            const Recordset rows = done->rows();
+            shown(rows);
+            // The whole list begins with the rows shown first: the person
+            // stays where they went in them.
+            if (!first.isEmpty() && before != m_firstPlace && rows.recordCount() >= first.size() &&
+                std::equal(first.begin(), first.end(), rows.rows().begin()))
+                goTo(before);
+        },
+        m_style);
 }
 
 void SearchBeside::showSearching(bool on)
@@ -74,19 +151,7 @@ void SearchBeside::showSearching(bool on)
         return;
     QWidget* viewport = m_list->viewport();
     if (on) {
-        if (!m_notice) {
-            m_notice = new QLabel(tr("Searching..."), m_list);
-            m_notice->setObjectName(QStringLiteral("lblSearching"));
-            m_notice->setAutoFillBackground(true);
-            m_notice->setFrameShape(QFrame::Box);
-            m_notice->setMargin(2);
-        }
-        m_notice->adjustSize();
-        // Over the foot of the list's rows, at its left.
-        const QRect rows = viewport->geometry();
-        m_notice->move(rows.left() + 2, qMax(rows.top(), rows.bottom() - m_notice->height() - 2));
-        m_notice->show();
-        m_notice->raise();
+        showNotice(tr("Searching..."));
         m_listHadCursor = viewport->testAttribute(Qt::WA_SetCursor);
         if (!m_listHadCursor)
             viewport->setCursor(Qt::BusyCursor);
@@ -97,6 +162,26 @@ void SearchBeside::showSearching(bool on)
             viewport->unsetCursor();
         m_listHadCursor = false;
     }
+}
+
+void SearchBeside::showNotice(const QString& text)
+{
+    if (!m_list)
+        return;
+    if (!m_notice) {
+        m_notice = new QLabel(m_list);
+        m_notice->setObjectName(QStringLiteral("lblSearching"));
+        m_notice->setAutoFillBackground(true);
+        m_notice->setFrameShape(QFrame::Box);
+        m_notice->setMargin(2);
+    }
+    m_notice->setText(text);
+    m_notice->adjustSize();
+    // Over the foot of the list's rows, at its left.
+    const QRect rows = m_list->viewport()->geometry();
+    m_notice->move(rows.left() + 2, qMax(rows.top(), rows.bottom() - m_notice->height() - 2));
+    m_notice->show();
+    m_notice->raise();
 }
 
 bool SearchBeside::eventFilter(QObject* watched, QEvent* event)

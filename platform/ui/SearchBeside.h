@@ -19,6 +19,10 @@ class QWidget;
 // (over the list's foot, with a busy cursor on the list) and keeps the
 // earlier rows until the new ones come; they are shown through the window's
 // own routine (`shown`), a failure as the window tells any failure.
+// A long list is read in two steps: the rows the window shows first
+// (kFirstRows) come at once through `shown`, with "Searching..." still over
+// the list, and then the whole list, through `shown` again; the row the
+// person has gone to and the list's scroll stay where they were.
 // A new search drops the one under way, and so do drop() (a command that
 // uses the list) and hiding the window; a dropped search never calls back.
 class SearchBeside : public QObject {
@@ -28,6 +32,9 @@ public:
 
     // How long start() waits on the window's thread for the rows.
     static constexpr int kQuickWaitMs = 100;
+    // The rows of a long list shown before the whole list is read: a few
+    // screens of the list.
+    static constexpr int kFirstRows = 100;
 
     // `window` owns the search; `list` is the list it fills. A failure that
     // comes after start() returned is shown in `style`.
@@ -46,18 +53,35 @@ public:
     // Tests only: every search waits for its rows, however long they take,
     // so that a test reads the list right after the search.
     static void setWaitForRowsForTests(bool wait);
+    // Tests only: the rows of a long list shown first (0: kFirstRows).
+    static void setFirstRowsForTests(int rows);
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void arrived(const BesideCall* call);
+    void firstArrived(const BesideCall* call);
     void showSearching(bool on);
+    void showNotice(const QString& text);
+
+    // Where the person is in the list: the current cell and the scroll.
+    struct Place {
+        int row = -1, column = -1, scroll = 0;
+        bool operator==(const Place&) const = default;
+    };
+    Place place() const;
+    void goTo(const Place& at);
 
     QPointer<QAbstractScrollArea> m_list;
     FailureStyle m_style;
     std::shared_ptr<BesideCall> m_call;
     Shown m_shown;
+    // The first rows shown of the search under way, and the place in the
+    // list once they were shown.
+    QList<QVariantList> m_firstShown;
+    Place m_firstPlace;
+    bool m_showingFirst = false;
     QLabel* m_notice = nullptr;
     bool m_listHadCursor = false;
 };

@@ -109,7 +109,7 @@ private slots:
         QFETCH(QString, key);
         QVERIFY2(m_all.exitCode == 0, qPrintable(m_all.err));
         const QRegularExpression line(QStringLiteral("^window %1 \\| %2 \\| found (\\d+) \\| listed (\\d+) \\| first rows p95 (\\d+|-) ms"
-                                                     " \\| longest pause (\\d+) ms \\|.*$")
+                                                     " \\| longest pause (\\d+) ms \\|.* \\| whole list p95 (\\d+|-) ms.*$")
                                           .arg(QRegularExpression::escape(window), QRegularExpression::escape(key)),
                                       QRegularExpression::MultilineOption);
         QRegularExpressionMatchIterator it = line.globalMatch(m_all.out);
@@ -120,8 +120,12 @@ private slots:
         QVERIFY2(found >= listed, qPrintable(m.captured(0)));
         QVERIFY2(listed <= 10000, qPrintable(m.captured(0)));
         // Rows listed were painted, at a time that was measured.
-        if (listed > 0)
+        // The whole list comes with its first rows or after them.
+        if (listed > 0) {
             QVERIFY2(m.captured(3) != QLatin1String("-"), qPrintable(m.captured(0)));
+            QVERIFY2(m.captured(5) != QLatin1String("-"), qPrintable(m.captured(0)));
+            QVERIFY2(m.captured(5).toDouble() >= m.captured(3).toDouble(), qPrintable(m.captured(0)));
+        }
         QVERIFY2(QRegularExpression(QStringLiteral("^memory after %1 closed: \\d+ MB$").arg(QRegularExpression::escape(window)),
                                     QRegularExpression::MultilineOption)
                      .match(m_all.out)

@@ -3,9 +3,11 @@
 // held the window answers (typing goes on, the list says it is searching and
 // keeps the earlier rows); the rows come through the window's own routine
 // with their number; a new search drops the old, and closing the window
-// drops it without a call back.
+// drops it without a call back. A long list shows its first rows at once
+// and the whole list after, the person staying on the row they went to.
 #include "core/Globals.h"
 #include "hisdb/HisDb.h"
+#include "platform/db/BesideCall.h"
 #include "platform/db/WorkerReading.h"
 #include "platform/ui/FlexGrid.h"
 #include "platform/ui/SearchBeside.h"
@@ -46,15 +48,15 @@ class TestFlowSearchBeside : public QObject {
     Q_OBJECT
     std::unique_ptr<WindowFixture> f;
 
-    // The demo's last names with at least two out-patients each.
-    QStringList namesListingSeveral()
+    // The demo's last names with at least `rows` out-patients each.
+    QStringList namesListingSeveral(int rows = 2)
     {
         QStringList out;
         const Recordset names = f->db.exec(QStringLiteral("SELECT LastName FROM Patient_Data..tbMaster GROUP BY LastName "
                                                           "HAVING COUNT(*) >= 2 ORDER BY LastName"));
         for (const QVariantList& row : names.rows()) {
             const QString name = row.value(0).toString();
-            if (f->db.conn().call(QStringLiteral("Bravik..spBrv_SearchOutPatient"), {QStringLiteral("0"), name, QString(), QString(), QString()}).recordCount() >= 2)
+            if (f->db.conn().call(QStringLiteral("Bravik..spBrv_SearchOutPatient"), {QStringLiteral("0"), name, QString(), QString(), QString()}).recordCount() >= rows)
                 out << name;
         }
         return out;
@@ -123,6 +125,55 @@ private slots:
         }));
         const QString expected = then == QLatin1String("wait") ? second : first;
         QVERIFY2(!listedAtEnd.isEmpty() && QSet<QString>(listedAtEnd.begin(), listedAtEnd.end()) == QSet<QString>{expected}, qPrintable(listedAtEnd.join(',')));
+        QCOMPARE(f->msgs.texts(), QStringList());
+    }
+
+    // A list longer than its first rows: they come at once with their number
+    // while the list still says it is searching; the person goes down the
+    // list; the whole list follows, the person still on their row.
+    void aLongListComesInTwoSteps()
+    {
+        const QStringList names = namesListingSeveral(3);
+        QVERIFY(!names.isEmpty());
+        SearchBeside::setFirstRowsForTests(2);
+        std::mutex mutex;
+        std::condition_variable changed;
+        bool wholeMayGo = false;
+        BesideCall::setFirstRowsOfferedHookForTests([&] {
+            std::unique_lock<std::mutex> lock(mutex);
+            changed.wait(lock, [&] { return wholeMayGo; });
+        });
+        const auto letWholeGo = [&] {
+            const std::lock_guard<std::mutex> lock(mutex);
+            wholeMayGo = true;
+            changed.notify_all();
+        };
+        int whole = 0;
+        frmSearcher* searcher = SharedWindow<frmSearcher>::instance();
+        QVERIFY(f->run<frmSearcher>(searcher, [&](frmSearcher* w) {
+            searchFor(w, names.first());
+            QTRY_COMPARE(listedNames(w->grdPatient).size(), 2);
+            QCOMPARE(w->lblNumber->text(), QStringLiteral("2"));
+            auto* notice = w->grdPatient->findChild<QLabel*>(QStringLiteral("lblSearching"));
+            QVERIFY(notice && notice->isVisible());
+            QCOMPARE(notice->text(), QStringLiteral("Searching..."));
+            w->grdPatient->setFocus();
+            w->grdPatient->setRow(1);
+            QTest::keyClick(w->grdPatient, Qt::Key_Down);
+            QCOMPARE(w->grdPatient->Row(), 2);
+
+            letWholeGo();
+            QTRY_VERIFY(!notice->isVisible());
+            whole = int(listedNames(w->grdPatient).size());
+            QCOMPARE(w->lblNumber->text(), QString::number(whole));
+            QCOMPARE(w->grdPatient->Row(), 2);
+            QTest::keyClick(w, Qt::Key_Escape);
+        }));
+        letWholeGo();
+        BesideCall::setFirstRowsOfferedHookForTests(nullptr);
+        SearchBeside::setFirstRowsForTests(0);
+        QCOMPARE(whole, f->db.conn().call(QStringLiteral("Bravik..spBrv_SearchOutPatient"),
+                                          {QStringLiteral("0"), names.first(), QString(), QString(), QString()}).recordCount());
         QCOMPARE(f->msgs.texts(), QStringList());
     }
 };

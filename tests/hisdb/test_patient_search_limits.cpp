@@ -4,6 +4,7 @@
 // the limit are taken in the order of their hospital numbers.
 #include "hisdb/ListLimit.h"
 #include "platform/db/Connection.h"
+#include "platform/db/FirstRows.h"
 #include "tests/support/TestDb.h"
 #include <QtTest>
 
@@ -103,6 +104,36 @@ private slots:
         QCOMPARE(whole.recordCount(), found);
         QVERIFY(!whole.isCut());
         QCOMPARE(columnTexts(whole, firstNameColumn, true).mid(0, listed.size()), listed);
+    }
+
+    // A read of the first rows only (what a window shows before the whole
+    // list) cuts each list at those rows, the first of the whole list, says
+    // it did, and counts nothing; a list that fits them is the whole list.
+    void aReadOfTheFirstRowsCutsWithoutCounting_data() { aListChosenAfterThePatientsIsFilledToTheLimit_data(); }
+    void aReadOfTheFirstRowsCutsWithoutCounting()
+    {
+        QFETCH(QString, procedure);
+        QFETCH(QStringList, args);
+        QFETCH(int, firstNameColumn);
+        QFETCH(int, found);
+        const QStringList whole = columnTexts(call(procedure, args), firstNameColumn, true);
+        QCOMPARE(whole.size(), found);
+        {
+            const FirstRows first(2);
+            const Recordset rs = call(procedure, args);
+            QVERIFY(first.wasCut());
+            QCOMPARE(columnTexts(rs, firstNameColumn, true), whole.mid(0, 2));
+            QVERIFY(!rs.isCut());
+            QVERIFY(!rs.counting());
+        }
+        {
+            const FirstRows first(found);
+            const Recordset rs = call(procedure, args);
+            QVERIFY(!first.wasCut());
+            QCOMPARE(columnTexts(rs, firstNameColumn, true), whole);
+        }
+        // Once the read of the first rows is over, lists hold the limit again.
+        QCOMPARE(hisdb::listLimit(), hisdb::kListLimit);
     }
 
     // A company's out-patient list: the count is no column of the list, and a

@@ -1,5 +1,6 @@
 #include "platform/db/BesideCall.h"
 #include "platform/db/DbError.h"
+#include "platform/db/FirstRows.h"
 #include "platform/db/SqliteConnection.h"
 #include "platform/db/WorkerReading.h"
 #include "platform/ui/SearchBeside.h"
@@ -8,10 +9,12 @@
 
 #include <QLabel>
 #include <QLineEdit>
+#include <QStandardItemModel>
 #include <QTableView>
 #include <QTemporaryDir>
 #include <QVBoxLayout>
 #include <QtTest>
+#include <atomic>
 #include <condition_variable>
 #include <mutex>
 
@@ -112,6 +115,102 @@ private slots:
         QVERIFY(workersEnded());
         QCoreApplication::processEvents();
         QCOMPARE(shown.size(), 1);
+    }
+
+    // A long list comes in two steps: its first rows at once, the search
+    // still said to be under way, then the whole list through the window's
+    // routine again. The row the person went to meanwhile stays current.
+    // A list that fits in its first rows is read and shown once.
+    void aLongListComesInTwoSteps_data()
+    {
+        QTest::addColumn<int>("rows");
+        QTest::addColumn<int>("reads");
+        QTest::addColumn<bool>("dropped");
+        QTest::newRow("long") << SearchBeside::kFirstRows + 150 << 2 << false;
+        QTest::newRow("fits its first rows") << SearchBeside::kFirstRows << 1 << false;
+        QTest::newRow("dropped after its first rows") << SearchBeside::kFirstRows + 150 << 2 << true;
+    }
+    void aLongListComesInTwoSteps()
+    {
+        QFETCH(int, rows);
+        QFETCH(int, reads);
+        QFETCH(bool, dropped);
+        c->execute(QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < ?) "
+                                  "INSERT INTO Bravik..tbRow SELECT 'R' || i, printf('R%04d', i) FROM n"),
+                   {rows});
+        // The whole list waits until the test lets it go.
+        std::mutex mutex;
+        std::condition_variable changed;
+        bool wholeMayGo = false;
+        std::atomic<int> read{0};
+        const BesideCall::Read readRows = [&](Connection& conn) {
+            ++read;
+            const int first = FirstRows::limit();
+            if (first == 0) {
+                std::unique_lock<std::mutex> lock(mutex);
+                changed.wait(lock, [&] { return wholeMayGo; });
+            }
+            Recordset rs = conn.execute(QStringLiteral("SELECT Name FROM Bravik..tbRow WHERE Name LIKE 'R%' ORDER BY Name LIMIT ?"),
+                                        {first > 0 ? first + 1 : -1});
+            if (first > 0 && rs.recordCount() > first) {
+                FirstRows::cut();
+                QList<QVariantList> kept = rs.rows().mid(0, first);
+                rs = Recordset(rs.columns(), kept);
+            }
+            return rs;
+        };
+        QStandardItemModel model;
+        list->setModel(&model);
+        QList<int> listed;
+        // The window's routine chooses the first row, which drops the
+        // search as choosing a row does.
+        const auto fill = [&](const Recordset& rs) {
+            model.clear();
+            for (const QVariantList& row : rs.rows())
+                model.appendRow(new QStandardItem(row.value(0).toString()));
+            list->setCurrentIndex(model.index(0, 0));
+            search->drop();
+            listed << rs.recordCount();
+        };
+        const auto letWholeGo = [&] {
+            const std::lock_guard<std::mutex> lock(mutex);
+            wholeMayGo = true;
+            changed.notify_all();
+        };
+        search->start(*c, readRows, fill);
+        if (reads == 1) {
+            QTRY_COMPARE(listed, QList<int>{rows});
+            QVERIFY(!search->searching());
+        } else {
+            QTRY_COMPARE(listed, QList<int>{SearchBeside::kFirstRows});
+            QVERIFY(search->searching());
+            QVERIFY(saysSearching());
+            list->setCurrentIndex(model.index(42, 0));
+            if (dropped) {
+                search->drop();
+                QVERIFY(!search->searching());
+                QCOMPARE(notice()->text(), QStringLiteral("Only the first %1 rows are listed. Search again to list them all.")
+                                               .arg(SearchBeside::kFirstRows));
+                QVERIFY(notice()->isVisible());
+                letWholeGo();
+                QVERIFY(workersEnded());
+                QCoreApplication::processEvents();
+                QCOMPARE(listed, QList<int>{SearchBeside::kFirstRows});
+                // A new search takes the notice away.
+                search->start(*c, namesLike(QStringLiteral("C%")), fill);
+                QTRY_COMPARE(listed.size(), 2);
+                QVERIFY(!notice()->isVisible());
+            } else {
+                letWholeGo();
+                QTRY_COMPARE(listed, (QList<int>{SearchBeside::kFirstRows, rows}));
+                QVERIFY(!saysSearching());
+                QCOMPARE(list->currentIndex().row(), 42);
+            }
+        }
+        letWholeGo();
+        QVERIFY(workersEnded());
+        QCOMPARE(read.load(), reads);
+        list->setModel(nullptr);
     }
 
     void aDroppedSearchNeverCallsBack_data()
