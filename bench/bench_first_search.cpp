@@ -5,11 +5,15 @@
 // from the system's cache (POSIX_FADV_DONTNEED on each file of the folder),
 // as on a clinic's first search of the morning.
 //
-//   bench_first_search --db FOLDER [--cold] PROCEDURE [VALUE...]
+// With --first N it reads, first, only the N rows a window shows before the
+// whole list (as the search windows do), and prints when they came.
+//
+//   bench_first_search --db FOLDER [--cold] [--first N] PROCEDURE [VALUE...]
 //   e.g. bench_first_search --db COPY --cold Bravik..spBrv_SearchRequestForCancellation S
 #include "bench/support/BenchFailure.h"
 #include "hisdb/HisDb.h"
 #include "hisdb/Procedures.h"
+#include "platform/db/FirstRows.h"
 #include "platform/db/PendingCount.h"
 #include "platform/db/SqliteConnection.h"
 #include <QCommandLineParser>
@@ -27,6 +31,7 @@ int main(int argc, char** argv)
     parser.addHelpOption();
     parser.addOption({"db", "The database folder (an existing one).", "folder"});
     parser.addOption({"cold", "Drop the database files from the system's cache first."});
+    parser.addOption({"first", "Read the list's first N rows before the whole list.", "rows"});
     parser.addPositionalArgument("procedure", "The search procedure, e.g. Bravik..spBrv_SearchRequestForCancellation.");
     parser.addPositionalArgument("values", "Its values, in the window's order.", "[value...]");
     parser.process(app);
@@ -54,6 +59,15 @@ int main(int argc, char** argv)
     for (const QString& v : args)
         values << v;
     t.restart();
+    const int firstAsked = parser.value("first").toInt();
+    if (firstAsked > 0) {
+        const FirstRows first(firstAsked);
+        const Recordset head = conn.call(procedure, values);
+        std::printf("%s %s | first %d rows: %.0f ms, %lld read, %s\n", qPrintable(procedure), qPrintable(args.join(QLatin1Char(' '))),
+                    firstAsked, t.nsecsElapsed() / 1e6, static_cast<long long>(head.recordCount()),
+                    first.wasCut() ? "more follow" : "the whole list");
+        t.restart();
+    }
     const Recordset rs = conn.call(procedure, values);
     const double firstRowsMs = t.nsecsElapsed() / 1e6;
     QString counted = QStringLiteral("-");

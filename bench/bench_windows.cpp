@@ -267,6 +267,14 @@ bool stillCounting(QAbstractItemView* grid)
     return cutNotice(grid).startsWith(QLatin1String("Still counting"));
 }
 
+// Whether the list still says it is searching: it shows the first rows of
+// a long list, or the earlier rows, until the whole list comes.
+bool stillSearching(QAbstractItemView* grid)
+{
+    const auto* notice = grid->findChild<QLabel*>(QStringLiteral("lblSearching"));
+    return notice && notice->isVisible() && notice->text() == QLatin1String("Searching...");
+}
+
 // What the search found: the count of a cut list's notice, or the rows
 // listed; -1 when it could not be counted.
 qint64 foundRows(QAbstractItemView* grid, qint64 listed)
@@ -396,7 +404,7 @@ public:
                 run.unchanged = true;
                 break;
             }
-            if (m_lastChange < start || (waitForCount && stillCounting(m_grid)))
+            if (m_lastChange < start || stillSearching(m_grid) || (waitForCount && stillCounting(m_grid)))
                 continue;
             const double painted = paintAfter(m_lastChange);
             if (painted < 0 || t - m_lastChange < 100)

@@ -176,9 +176,17 @@ void SearchBeside::showNotice(const QString& text)
         m_notice->setMargin(2);
     }
     m_notice->setText(text);
-    m_notice->adjustSize();
-    // Over the foot of the list's rows, at its left.
+    // Over the foot of the list's rows, at its left, within the list.
     const QRect rows = m_list->viewport()->geometry();
+    m_notice->setWordWrap(false);
+    m_notice->setMinimumSize(0, 0);
+    m_notice->setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+    m_notice->adjustSize();
+    const int room = qMax(80, rows.width() - 4);
+    if (m_notice->width() > room) {
+        m_notice->setWordWrap(true);
+        m_notice->setFixedSize(room, m_notice->heightForWidth(room));
+    }
     m_notice->move(rows.left() + 2, qMax(rows.top(), rows.bottom() - m_notice->height() - 2));
     m_notice->show();
     m_notice->raise();

@@ -187,11 +187,16 @@ private slots:
             QVERIFY(saysSearching());
             list->setCurrentIndex(model.index(42, 0));
             if (dropped) {
+                // A narrow list: its notice stays within it, whole.
+                list->setFixedWidth(220);
+                QCoreApplication::processEvents();
                 search->drop();
                 QVERIFY(!search->searching());
                 QCOMPARE(notice()->text(), QStringLiteral("Only the first %1 rows are listed. Search again to list them all.")
                                                .arg(SearchBeside::kFirstRows));
                 QVERIFY(notice()->isVisible());
+                QVERIFY(list->rect().contains(notice()->geometry()));
+                QVERIFY(notice()->height() >= 2 * notice()->fontMetrics().height());
                 letWholeGo();
                 QVERIFY(workersEnded());
                 QCoreApplication::processEvents();
