@@ -45,8 +45,7 @@ void SearchBeside::setFirstRowsForTests(int rows)
 void SearchBeside::start(Connection& conn, BesideCall::Read read, Shown shown)
 {
     drop();
-    if (m_notice)
-        m_notice->hide();
+    hideNotice();
     const bool waitForRows = g_waitForRows.load();
     std::shared_ptr<BesideCall> call = BesideCall::start(conn, std::move(read), waitForRows ? 0 : firstRowsAsked());
     if (!call->runsBeside() || call->wait(waitForRows ? -1 : kQuickWaitMs)) {
@@ -114,9 +113,38 @@ void SearchBeside::drop()
     const qsizetype listed = m_firstShown.size();
     m_firstShown.clear();
     showSearching(false);
-    // The list keeps the first rows only, and says so.
-    if (listed > 0)
+    // The list keeps the first rows only, and says so until it changes.
+    if (listed > 0) {
         showNotice(tr("Only the first %1 rows are listed. Search again to list them all.").arg(listed));
+        hideNoticeWhenTheListChanges();
+    }
+}
+
+void SearchBeside::hideNoticeWhenTheListChanges()
+{
+    auto* view = qobject_cast<QAbstractItemView*>(m_list.data());
+    QAbstractItemModel* model = view ? view->model() : nullptr;
+    if (!model)
+        return;
+    const auto hide = [this] { hideNotice(); };
+    m_listWatch << connect(model, &QAbstractItemModel::modelReset, this, hide)
+                << connect(model, &QAbstractItemModel::rowsInserted, this, hide)
+                << connect(model, &QAbstractItemModel::rowsRemoved, this, hide)
+                << connect(model, &QAbstractItemModel::dataChanged, this,
+                           [this, model](const QModelIndex& from, const QModelIndex& to) {
+                               // The whole list emptied or filled again, not a cell.
+                               if (from.row() == 0 && to.row() == model->rowCount() - 1)
+                                   hideNotice();
+                           });
+}
+
+void SearchBeside::hideNotice()
+{
+    for (const QMetaObject::Connection& c : std::as_const(m_listWatch))
+        disconnect(c);
+    m_listWatch.clear();
+    if (m_notice)
+        m_notice->hide();
 }
 
 void SearchBeside::arrived(const BesideCall* call)
@@ -156,8 +184,7 @@ void SearchBeside::showSearching(bool on)
         if (!m_listHadCursor)
             viewport->setCursor(Qt::BusyCursor);
     } else {
-        if (m_notice)
-            m_notice->hide();
+        hideNotice();
         if (!m_listHadCursor && viewport->testAttribute(Qt::WA_SetCursor))
             viewport->unsetCursor();
         m_listHadCursor = false;

@@ -64,6 +64,8 @@ private:
     void firstArrived(const BesideCall* call);
     void showSearching(bool on);
     void showNotice(const QString& text);
+    void hideNotice();
+    void hideNoticeWhenTheListChanges();
 
     // Where the person is in the list: the current cell and the scroll.
     struct Place {
@@ -82,6 +84,7 @@ private:
     QList<QVariantList> m_firstShown;
     Place m_firstPlace;
     bool m_showingFirst = false;
+    QList<QMetaObject::Connection> m_listWatch;
     QLabel* m_notice = nullptr;
     bool m_listHadCursor = false;
 };

@@ -201,7 +201,13 @@ private slots:
                 QVERIFY(workersEnded());
                 QCoreApplication::processEvents();
                 QCOMPARE(listed, QList<int>{SearchBeside::kFirstRows});
-                // A new search takes the notice away.
+                // A cell changed leaves the notice; the list emptied (as a
+                // window clears it when it closes) takes it away.
+                model.item(3)->setText(QStringLiteral("CHANGED"));
+                QVERIFY(notice()->isVisible());
+                model.removeRows(0, model.rowCount());
+                QVERIFY(!notice()->isVisible());
+                // It says nothing of the next search's rows.
                 search->start(*c, namesLike(QStringLiteral("C%")), fill);
                 QTRY_COMPARE(listed.size(), 2);
                 QVERIFY(!notice()->isVisible());
