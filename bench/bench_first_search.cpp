@@ -11,6 +11,7 @@
 //   bench_first_search --db FOLDER [--cold] [--first N] PROCEDURE [VALUE...]
 //   e.g. bench_first_search --db COPY --cold Bravik..spBrv_SearchRequestForCancellation S
 #include "bench/support/BenchFailure.h"
+#include "bench/support/FileCache.h"
 #include "hisdb/HisDb.h"
 #include "hisdb/Procedures.h"
 #include "platform/db/FirstRows.h"
@@ -21,8 +22,6 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <cstdio>
-#include <fcntl.h>
-#include <unistd.h>
 
 int main(int argc, char** argv)
 {
@@ -40,13 +39,11 @@ int main(int argc, char** argv)
     if (folder.isEmpty() || args.isEmpty())
         benchfail::fail("bench_first_search", QStringLiteral("give --db FOLDER and a procedure"));
     benchfail::requireDatabase("bench_first_search", folder);
-    if (parser.isSet("cold"))
-        for (const QFileInfo& file : QDir(folder).entryInfoList(QDir::Files)) {
-            const int fd = ::open(QFile::encodeName(file.filePath()).constData(), O_RDONLY);
-            if (fd < 0 || posix_fadvise(fd, 0, 0, POSIX_FADV_DONTNEED) != 0)
-                benchfail::fail("bench_first_search", QStringLiteral("cannot drop %1 from the cache").arg(file.filePath()));
-            ::close(fd);
-        }
+    if (parser.isSet("cold")) {
+        const QString failed = dropFromCache(folder);
+        if (!failed.isEmpty())
+            benchfail::fail("bench_first_search", QStringLiteral("cannot drop %1 from the cache").arg(failed));
+    }
 
     hisdb::registerProcedures();
     QElapsedTimer t;

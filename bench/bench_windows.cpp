@@ -28,6 +28,8 @@
 // fonts once. The general examination's "Save and Print" is timed too, from
 // the click to the viewer's first frame with the printed form.
 #include "bench/support/BenchFailure.h"
+#include "bench/support/FileCache.h"
+#include "bench/support/ProcessMemory.h"
 #include "bench/support/SearchDatabase.h"
 #include "app/Startup.h"
 #include "core/Globals.h"
@@ -61,8 +63,6 @@
 #include <QtTest>
 #include <algorithm>
 #include <cstdio>
-#include <fcntl.h>
-#include <unistd.h>
 
 namespace {
 
@@ -190,28 +190,16 @@ constexpr int kUnchangedMs = 5000;
 // A line of /proc/self/status in megabytes ("VmHWM": the peak, "VmRSS": now).
 double statusMegabytes(const char* field)
 {
-    QFile f(QStringLiteral("/proc/self/status"));
-    if (!f.open(QIODevice::ReadOnly))
-        return -1;
-    const QByteArray prefix = QByteArray(field) + ':';
-    for (const QByteArray& line : f.readAll().split('\n'))
-        if (line.startsWith(prefix))
-            return line.mid(prefix.size()).trimmed().split(' ').value(0).toDouble() / 1024.0;
-    return -1;
+    const long kb = statusKb(field);
+    return kb < 0 ? -1 : kb / 1024.0;
 }
 
-// Drops the files of `folder` from the system's cache (written pages are
-// flushed first: only clean pages can be dropped).
-void dropFromCache(const QString& folder)
+// Drops the files of `folder` from the system's cache, or ends the benchmark.
+void dropFolderFromCache(const QString& folder)
 {
-    for (const QFileInfo& file : QDir(folder).entryInfoList(QDir::Files)) {
-        const int fd = ::open(QFile::encodeName(file.absoluteFilePath()).constData(), O_RDONLY);
-        if (fd < 0)
-            benchfail::fail(kProgram, QStringLiteral("cannot open %1 to drop it from the cache").arg(file.absoluteFilePath()));
-        ::fdatasync(fd);
-        ::posix_fadvise(fd, 0, 0, POSIX_FADV_DONTNEED);
-        ::close(fd);
-    }
+    const QString failed = dropFromCache(folder);
+    if (!failed.isEmpty())
+        benchfail::fail(kProgram, QStringLiteral("cannot drop %1 from the cache").arg(failed));
 }
 
 template <typename T>
@@ -582,7 +570,7 @@ SaveRun saveAfterSearch(const QString& folder, bool cold)
         QApplication::setActiveWindow(w);
         typeInto(w, QStringLiteral("txtPatname"), QStringLiteral("S"));
         if (cold)
-            dropFromCache(folder);
+            dropFolderFromCache(folder);
         auto* grid = child<QAbstractItemView>(w, QStringLiteral("grdPatient"));
         watch = std::make_unique<SearchWatch>(grid);
         watch->answer(asked, MsgResult::Yes);
@@ -868,7 +856,7 @@ void runCold(const QString& folder, const QString& title, int expectListed)
             inWindow(w, [&](QDialog* shown) {
                 auto* grid = child<QAbstractItemView>(shown, w.grid);
                 c.prepare(shown);
-                dropFromCache(folder);
+                dropFolderFromCache(folder);
                 SearchWatch watch(grid);
                 const Run r = watch.search([&] { c.press(shown); }, title, true, expectListed);
                 std::printf("cold %s | %s | found %s | listed %lld | first rows %s ms | longest pause %s ms | whole list %s ms"

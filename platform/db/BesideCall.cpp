@@ -162,25 +162,13 @@ QString BesideCall::failure() const
         const std::lock_guard<std::mutex> lock(m_job->mutex);
         failure = m_job->failure;
     }
-    if (!failure)
-        return QString();
-    try {
-        std::rethrow_exception(failure);
-    } catch (const DbError& e) {
-        return e.message();
-    } catch (const std::exception& e) {
-        return QString::fromLocal8Bit(e.what());
-    } catch (...) {
-    }
-    return QStringLiteral("The search failed.");
+    return failureMessage(failure, QStringLiteral("The search failed."));
 }
 
 void BesideCall::notifyWhenDone(QObject* receiver, std::function<void()> ended) const
 {
     const std::lock_guard<std::mutex> lock(m_job->mutex);
-    m_job->listeners.add(receiver, std::move(ended));
-    if (m_job->done)
-        m_job->listeners.notify();
+    m_job->listeners.add(receiver, std::move(ended), m_job->done);
 }
 
 void BesideCall::stopNotifying(QObject* receiver) const
@@ -207,7 +195,5 @@ void BesideCall::notifyWhenFirstRows(QObject* receiver, std::function<void()> ca
     const std::lock_guard<std::mutex> lock(m_job->mutex);
     if (m_job->done)
         return;
-    m_job->firstListeners.add(receiver, std::move(came));
-    if (m_job->hasFirst)
-        m_job->firstListeners.notify();
+    m_job->firstListeners.add(receiver, std::move(came), m_job->hasFirst);
 }

@@ -16,6 +16,13 @@ public:
         remove(receiver);
         m_listeners.append({receiver, std::move(ended)});
     }
+    // The same, told at once (queued) when what it waits for has come.
+    void add(QObject* receiver, std::function<void()> ended, bool come)
+    {
+        add(receiver, std::move(ended));
+        if (come)
+            notify();
+    }
     void remove(QObject* receiver)
     {
         for (qsizetype i = 0; i < m_listeners.size(); ++i)

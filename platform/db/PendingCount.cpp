@@ -37,12 +37,8 @@ std::shared_ptr<PendingCount> PendingCount::start(const Connection& beside, cons
                 return;
             const Recordset counted = reader.connection().execute(sql, params);
             found = counted.isEmpty() ? 0 : counted.cell(0, 0).toLongLong();
-        } catch (const DbError& e) {
-            failure = e.message();
-        } catch (const std::exception& e) {
-            failure = QString::fromLocal8Bit(e.what());
         } catch (...) {
-            failure = QStringLiteral("The count failed.");
+            failure = failureMessage(std::current_exception(), QStringLiteral("The count failed."));
         }
         const std::lock_guard<std::mutex> lock(job->mutex);
         job->found = failure.isEmpty() ? found : -1;
@@ -87,9 +83,7 @@ bool PendingCount::wait(int milliseconds) const
 void PendingCount::notifyWhenDone(QObject* receiver, std::function<void()> ended) const
 {
     const std::lock_guard<std::mutex> lock(m_job->mutex);
-    m_job->listeners.add(receiver, std::move(ended));
-    if (m_job->done)
-        m_job->listeners.notify();
+    m_job->listeners.add(receiver, std::move(ended), m_job->done);
 }
 
 void PendingCount::stopNotifying(QObject* receiver) const
