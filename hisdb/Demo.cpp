@@ -1,3 +1,4 @@
+#include "hisdb/DemoTime.h"
 #include "hisdb/HisDb.h"
 #include "hisdb/Numbering.h"
 #include "platform/db/MenuCatalogue.h"
@@ -429,9 +430,10 @@ private:
                 continue;
             const int perDay = 3 + back % 3;
             for (int k = 0; k < perDay; ++k) {
-                const QDateTime adm(day, QTime(8, 0).addSecs(k * 47 * 60));
-                if (adm > now.addSecs(-600))
-                    break;
+                // Today's visits are all there whatever the hour, in their
+                // order, and none lies ahead.
+                const QDateTime adm = hisdb::notAhead(QDateTime(day, QTime(8, 0).addSecs(k * 47 * 60)),
+                                                      now.addSecs(-600 - (perDay - k) * 60));
                 Patient& p = patients[visitNo % patients.size()];
                 const QString user = QString::fromLatin1(visitNo % 2 ? "CLERK2" : "CLERK1");
                 const QString doctor = QString::fromLatin1(visitNo % 3 ? "D001" : "D002");

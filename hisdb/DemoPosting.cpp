@@ -2,6 +2,7 @@
 // whose packages are still to be posted (one of them the custom package
 // "67", one a walk-in), a few consultations and out-patient examination
 // requests in the log book, and request records of the patients posted so far.
+#include "hisdb/DemoTime.h"
 #include "hisdb/HisDb.h"
 #include "hisdb/Numbering.h"
 #include "platform/db/SqliteConnection.h"
@@ -27,12 +28,7 @@ struct Pending {
 QDateTime pendingAdmission(const QDate& today, int minutes, int lastMinutes)
 {
     const QDateTime now = QDateTime::currentDateTime();
-    QDateTime at(today, QTime(7, 30).addSecs(minutes * 60));
-    const QDateTime latest = now.addSecs(-(lastMinutes - minutes) * 60);
-    if (latest < at)
-        at = latest;
-    const QDateTime dayStart(today, QTime(0, 0));
-    return at < dayStart ? dayStart : at;
+    return hisdb::notAhead(QDateTime(today, QTime(7, 30).addSecs(minutes * 60)), now.addSecs(-(lastMinutes - minutes) * 60));
 }
 
 } // namespace

@@ -1,3 +1,4 @@
+#include "hisdb/DemoTime.h"
 #include "hisdb/HisDb.h"
 #include "hisdb/Numbering.h"
 #include "platform/db/SqliteConnection.h"
@@ -178,7 +179,7 @@ private:
                 break;
             QDateTime adm(day, QTime(8, 0).addSecs(seq.next(9 * 60) * 60));
             if (adm > now)
-                adm = now.addSecs(-60 * (5 + seq.next(60)));
+                adm = hisdb::notAhead(adm, now.addSecs(-60 * (5 + seq.next(60))));
             lastId = visit(hospNum, sex, acct, adm, v == 0, todayVisit, today);
         }
         if (!lastId.isEmpty())

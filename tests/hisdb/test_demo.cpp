@@ -1,3 +1,4 @@
+#include "hisdb/DemoTime.h"
 #include "hisdb/HisDb.h"
 #include "platform/db/SqliteConnection.h"
 #include "platform/user/PasswordCipher.h"
@@ -294,6 +295,29 @@ private slots:
         QCOMPARE(c->call("Bravik..spBrv_ViewResult", {"6", oc.text(0)}).text("Recommendations"),
                  QStringLiteral("FIT TO WORK ABROAD"));
         QCOMPARE(c->call("Bravik..spBrv_SearchMedicalHistory", {"6", oc.text(1)}).recordCount(), 1);
+    }
+
+    // A demo time of today is kept on today and never ahead of the latest
+    // allowed, whatever the hour the database is made at (just after
+    // midnight the latest allowed may lie in yesterday).
+    void demoTimesOfTodayStayOnToday_data()
+    {
+        QTest::addColumn<QDateTime>("at");
+        QTest::addColumn<QDateTime>("latest");
+        QTest::addColumn<QDateTime>("expected");
+        const QDate d(2026, 12, 16);
+        const auto t = [&](int h, int m, QDate day = {}) { return QDateTime(day.isValid() ? day : d, QTime(h, m)); };
+        QTest::newRow("earlier than latest") << t(8, 0) << t(15, 0) << t(8, 0);
+        QTest::newRow("later than latest") << t(9, 34) << t(9, 10) << t(9, 10);
+        QTest::newRow("latest in yesterday") << t(8, 0) << t(23, 50, d.addDays(-1)) << t(0, 0);
+        QTest::newRow("a past day untouched") << t(8, 0, d.addDays(-3)) << t(0, 5) << t(8, 0, d.addDays(-3));
+    }
+    void demoTimesOfTodayStayOnToday()
+    {
+        QFETCH(QDateTime, at);
+        QFETCH(QDateTime, latest);
+        QFETCH(QDateTime, expected);
+        QCOMPARE(hisdb::notAhead(at, latest), expected);
     }
 
     void noVisitLiesInTheFuture()
