@@ -118,9 +118,9 @@ void dropKeptPlans(SqliteConnection& conn)
 // version may hold them in the order of an earlier form of that comparison,
 // one that read a text with a byte order mark (U+FEFF) as if the mark were
 // not there: a search through such an index or key would miss rows that are
-// there. The keys of WITHOUT ROWID tables are among them (sqlite_master
-// lists no index of theirs: the table is the key), read from each table's
-// own list. Texts without the mark are ordered alike by every form, so only
+// there. The keys of WITHOUT ROWID tables are among them: sqlite_master
+// lists no index of theirs (the table is the key), each table's own list of
+// indexes does. Texts without the mark are ordered alike by every form, so only
 // the indexes and key of a table where one of their text columns holds the
 // mark are built again (one reading of that table instead of a sort of
 // every index of a hospital's size). An index over an expression is built
