@@ -154,8 +154,7 @@ private slots:
             QCOMPARE(fault(conn), QString());
             QCOMPARE(keptPlans(conn), rulePlans(conn));
             newVisits(conn, QStringLiteral("NEW"), QStringLiteral("03/01/2026 09:00:00"));
-            const QList<QVariantList> kept = keptPlans(conn);
-            QCOMPARE(kept, rulePlans(conn));
+            QCOMPARE(keptPlans(conn), rulePlans(conn));
             QCOMPARE(conn.execute(QStringLiteral("SELECT COUNT(*) FROM Patient_Data..tbPatientPlan "
                                                  "WHERE instr(+HospNum, char(65279)) = 1 AND PlanAccount = 'NEW'"))
                          .value(0)
