@@ -8,7 +8,15 @@
 // brought up to date. Prints the time, the files' size before and after, and
 // whether every patient's kept plan is the one its rule gives.
 //
-//   bench_upgrade --db FOLDER
+// --as-is takes the folder's files as they stand instead: a database an
+// earlier build of the program made (bench_search --keep of the version
+// before this one) is brought up to date as its next start does, which
+// builds again its text indexes and keys where they need it. --marked N
+// first puts a byte order mark (U+FEFF) before the last name of N patients,
+// so that the upgrade builds again the master's text indexes and makes the
+// kept plans again, as on a file that holds such names.
+//
+//   bench_upgrade --db FOLDER [--as-is] [--marked N]
 //
 // The folder's database is changed: give it a copy.
 #include "bench/support/BenchFailure.h"
@@ -62,6 +70,8 @@ int main(int argc, char** argv)
     QCommandLineParser parser;
     parser.addHelpOption();
     parser.addOption({"db", "Database folder made by bench_search --keep (it is changed: give a copy).", "folder"});
+    parser.addOption({"as-is", "Upgrade the folder's files as they stand (made by an earlier build)."});
+    parser.addOption({"marked", "Put U+FEFF before the last name of this many patients first.", "N", "0"});
     parser.process(app);
     const QString folder = parser.value("db");
     if (folder.isEmpty())
@@ -71,9 +81,18 @@ int main(int argc, char** argv)
         hisdb::registerProcedures();
         {
             SqliteConnection conn(folder);
-            hisdb::ensureSchema(conn);
-            std::fprintf(stderr, "making the previous version's Patient_Data file...\n");
-            makePreviousVersion(conn);
+            if (!parser.isSet("as-is")) {
+                hisdb::ensureSchema(conn);
+                std::fprintf(stderr, "making the previous version's Patient_Data file...\n");
+                makePreviousVersion(conn);
+            }
+            const int marked = parser.value("marked").toInt();
+            if (marked > 0) {
+                std::fprintf(stderr, "marking %d last names...\n", marked);
+                conn.execute(QStringLiteral("UPDATE Patient_Data..tbMaster SET LastName = char(65279) || LastName "
+                                            "WHERE rowid IN (SELECT rowid FROM Patient_Data..tbMaster ORDER BY random() LIMIT ?)"),
+                             {marked});
+            }
         }
         const qint64 before = folderBytes(folder);
         std::fprintf(stderr, "upgrading...\n");

@@ -30,17 +30,20 @@ QByteArray schemaFiles(const QString& database)
     return s;
 }
 
-// The form of the text comparison whose order the indexes hold: a new form
-// makes every file of an earlier version upgrade, which builds them again.
-constexpr char kTextOrder[] = "\n-- text order: every character kept\n";
+// The form of the text comparison whose order the indexes and keys hold: a
+// new form makes every file of an earlier version upgrade, which builds them
+// again. "in every key": the upgrade of the form before built again the
+// indexes but not the key of a WITHOUT ROWID table, so a file it upgraded is
+// upgraded once more.
+constexpr char kTextOrder[] = "\n-- text order: every character kept, in every key\n";
 
 // The schema version of a database: a check value of its scripts as
 // written, so that every table a subsystem adds changes it, and of the text
 // order. Kept in each file's header. Every start computes it, so the scripts
 // are kept in the program uncompressed and hashed as they are.
-int schemaVersion(const QByteArray& files)
+int versionOf(const QByteArray& files, const QByteArray& textOrder)
 {
-    const QByteArray hash = QCryptographicHash::hash(files + kTextOrder, QCryptographicHash::Sha1);
+    const QByteArray hash = QCryptographicHash::hash(files + textOrder, QCryptographicHash::Sha1);
     const int v = int(qFromBigEndian<quint32>(hash.constData()) & 0x7fffffff);
     return v == 0 ? 1 : v;
 }
@@ -91,21 +94,44 @@ void dropChangedIndexes(SqliteConnection& conn, const QString& database, const Q
     }
 }
 
-// Builds again every index of `database` that orders text by the server-like
-// comparison and may be out of that order. A file of an earlier version may
-// hold them in the order of an earlier form of that comparison, one that read
-// a text with a byte order mark (U+FEFF) as if the mark were not there: a
-// search through such an index would miss rows that are there. Texts without
-// the mark are ordered alike by every form, so only an index over a table
-// where one of its text columns holds the mark is built again (one reading of
-// that table instead of a sort of every index of a hospital's size). An
-// index over an expression is built again in any case.
+// The patients' kept plans (Patient_Data's tbPatientPlan) and the notes of
+// the patients whose plan a write is to make again (tbPatientPlanRecheck):
+// WITHOUT ROWID tables, whose key is the table itself. A file upgraded by a
+// version that left their key in an earlier order of text may have missed a
+// patient's row through it since, and kept a second plan for that patient,
+// which a build of the key would refuse as a repeated key. They are made
+// again instead: dropped, with the trigger whose absence tells the script to
+// fill the plans, so that the script that follows makes them as the first
+// upgrade did (the plans filled from their rule in the key's order, the name
+// index built after them, the notes empty).
+const QStringList kKeptPlanTables{QStringLiteral("tbPatientPlan"), QStringLiteral("tbPatientPlanRecheck")};
+
+void dropKeptPlans(SqliteConnection& conn)
+{
+    conn.executeScript(QStringLiteral("DROP TRIGGER IF EXISTS Patient_Data.trPlanNewVisit;"
+                                      "DROP TABLE IF EXISTS Patient_Data.tbPatientPlan;"
+                                      "DROP TABLE IF EXISTS Patient_Data.tbPatientPlanRecheck;"));
+}
+
+// Builds again every index and key of `database` that orders text by the
+// server-like comparison and may be out of that order. A file of an earlier
+// version may hold them in the order of an earlier form of that comparison,
+// one that read a text with a byte order mark (U+FEFF) as if the mark were
+// not there: a search through such an index or key would miss rows that are
+// there. The keys of WITHOUT ROWID tables are among them: sqlite_master
+// lists no index of theirs (the table is the key), each table's own list of
+// indexes does. Texts without the mark are ordered alike by every form, so only
+// the indexes and key of a table where one of their text columns holds the
+// mark are built again (one reading of that table instead of a sort of
+// every index of a hospital's size). An index over an expression is built
+// again in any case.
 void reindexText(SqliteConnection& conn, const QString& database)
 {
     const auto quoted = [](QString name) { return QLatin1Char('"') + name.replace(QLatin1Char('"'), QStringLiteral("\"\"")) + QLatin1Char('"'); };
     const Recordset keys = conn.execute(
-        QStringLiteral("SELECT m.tbl_name, m.name, x.name FROM %1.sqlite_master m, pragma_index_xinfo(m.name, '%1') x "
-                       "WHERE m.type = 'index' AND x.key AND x.coll = 'MSSQL' COLLATE NOCASE ORDER BY m.tbl_name, m.name")
+        QStringLiteral("SELECT m.name, l.name, x.name FROM %1.sqlite_master m, pragma_index_list(m.name, '%1') l, "
+                       "pragma_index_xinfo(l.name, '%1') x "
+                       "WHERE m.type = 'table' AND x.key AND x.coll = 'MSSQL' COLLATE NOCASE ORDER BY m.name, l.name")
             .arg(database));
     struct Table {
         QStringList indexes, columns;
@@ -122,6 +148,8 @@ void reindexText(SqliteConnection& conn, const QString& database)
         else if (!t.columns.contains(keys.cell(r, 2).toString()))
             t.columns << keys.cell(r, 2).toString();
     }
+    const bool keptPlansHere = database == QLatin1String("Patient_Data");
+    bool keptPlansMarked = false;
     for (auto it = tables.cbegin(); it != tables.cend(); ++it) {
         bool marked = it->expression;
         if (!marked) {
@@ -134,13 +162,24 @@ void reindexText(SqliteConnection& conn, const QString& database)
                          .toInt()
                 != 0;
         }
-        if (marked)
+        if (!marked)
+            continue;
+        if (keptPlansHere && kKeptPlanTables.contains(it.key(), Qt::CaseInsensitive))
+            keptPlansMarked = true;
+        else
             for (const QString& index : it->indexes)
                 conn.execute(QStringLiteral("REINDEX %1.%2").arg(database, quoted(index)));
     }
+    if (keptPlansMarked)
+        dropKeptPlans(conn);
 }
 
 } // namespace
+
+int schemaVersion(const QString& database, const QByteArray& textOrder)
+{
+    return versionOf(schemaFiles(database), textOrder.isEmpty() ? QByteArray(kTextOrder) : textOrder);
+}
 
 QString schemaScript(const QString& database)
 {
@@ -158,7 +197,7 @@ void ensureSchema(SqliteConnection& conn, const std::function<void()>& upgrading
     bool earlier = false;   // a file made by an earlier version (a new file has version 0)
     for (const QString& db : SqliteConnection::databaseNames()) {
         const QByteArray files = schemaFiles(db);
-        const int version = schemaVersion(files);
+        const int version = versionOf(files, kTextOrder);
         const int stored = conn.execute(QStringLiteral("PRAGMA %1.user_version").arg(db)).value(0).toInt();
         if (stored != version) {
             changed.append({db, placedScript(QString::fromUtf8(files), db) + QStringLiteral("\nPRAGMA %1.user_version = %2;\n").arg(db).arg(version)});

@@ -49,6 +49,12 @@ void createAbroadExamsDemoData(SqliteConnection& conn);
 // All of the above, as the current-user component calls it when it opens a database.
 void prepare(SqliteConnection& conn, bool created, const Encipher& encipher);
 
+// The schema version that the file of `database` holds in its header once it
+// is up to date: a check value of the database's scripts and of the form of
+// the text comparison whose order its indexes and keys hold, named by a line
+// `textOrder` (this version's form when empty; a test names an earlier one).
+int schemaVersion(const QString& database, const QByteArray& textOrder = {});
+
 // The schema text of one database with its text columns given the server-like
 // collation and its objects placed in that database (exposed for tests).
 QString schemaScript(const QString& database);

@@ -1,4 +1,5 @@
 #include "platform/db/OdbcConnection.h"
+#include "platform/db/LastStoredDay.h"
 #include "platform/db/ProcedureRegistry.h"
 #include <QAtomicInt>
 #include <QSqlDatabase>
@@ -52,6 +53,20 @@ Recordset readAll(QSqlQuery& q)
     return Recordset(names, rows, names.isEmpty() ? q.numRowsAffected() : -1);
 }
 
+// A value as it is bound: Null as a text Null; a date or time after the
+// last day a date can hold (the day after a range that ends on 12/31/9999)
+// as the text that the embedded database binds, after every time of that
+// day (bound as a date, it went as 10000-01-01, before every date).
+QVariant boundValue(const QVariant& v)
+{
+    if (!v.isValid())
+        return QVariant(QMetaType::fromType<QString>());
+    const bool dated = v.typeId() == QMetaType::QDate || v.typeId() == QMetaType::QDateTime;
+    if (dated && afterLastStoredDay(v.toDate()))
+        return kEndOfLastStoredDay;
+    return v;
+}
+
 } // namespace
 
 OdbcConnection::OdbcConnection(const QString& connectionString)
@@ -85,7 +100,7 @@ Recordset OdbcConnection::execute(const QString& sql, const QVariantList& params
     if (!q.prepare(sql))
         throw DbError(errorText(q.lastError()));
     for (const QVariant& p : params)
-        q.addBindValue(p.isValid() ? p : QVariant(QMetaType::fromType<QString>()));
+        q.addBindValue(boundValue(p));
     if (!q.exec())
         throw DbError(errorText(q.lastError()));
     return readAll(q);
@@ -108,7 +123,7 @@ ProcResult OdbcConnection::callProc(const QString& name, const QVariantList& sen
     if (!q.prepare(sql))
         throw DbError(errorText(q.lastError()));
     for (const QVariant& v : values)
-        q.addBindValue(v.isValid() ? v : QVariant(QMetaType::fromType<QString>()));
+        q.addBindValue(boundValue(v));
     for (int i = 0; i < outputCount; ++i)
         q.addBindValue(QString(64, QLatin1Char(' ')), QSql::Out);
     if (!q.exec())

@@ -1,5 +1,6 @@
 #include "platform/db/OdbcConnection.h"
 #include <QTemporaryDir>
+#include "tests/support/LastDayRange.h"
 #include "tests/support/Skips.h"
 #include <QtTest>
 
@@ -131,6 +132,16 @@ private slots:
         QVERIFY2(server.statements[0].contains("OBJECT_ID(?)"), qPrintable(server.statements[0]));
         QVERIFY(!server.statements[0].contains("spBrv_X"));
         QCOMPARE(server.values[0], QVariantList{name});
+    }
+
+    // The last day a date box takes is read whole, as on the embedded
+    // database (it was bound as 10000-01-01, before every date).
+    void rangeToTheLastDayReadsItWhole_data() { lastdayrange::addDayAfterRows(); }
+    void rangeToTheLastDayReadsItWhole()
+    {
+        QFETCH(QVariant, dayAfter);
+        c->execute("CREATE TABLE tbKey (Code VARCHAR(5), Seen DATETIME)");
+        lastdayrange::check(*c, "tbKey", dayAfter);
     }
 
     void transactions()

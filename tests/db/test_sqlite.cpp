@@ -1,5 +1,6 @@
 #include "platform/db/ProcedureRegistry.h"
 #include "platform/db/SqliteConnection.h"
+#include "tests/support/LastDayRange.h"
 #include <QStringDecoder>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -342,25 +343,11 @@ private slots:
     // The last day a date box takes is read whole: the day after it, as the
     // end of a range, comes after every time of that day as stored, with a
     // blank or a "T" before the time, or none.
-    void rangeToTheLastDayReadsItWhole_data()
-    {
-        QTest::addColumn<QVariant>("dayAfter");
-        QTest::newRow("a date") << QVariant(QDate(9999, 12, 31).addDays(1));
-        QTest::newRow("a date and time") << QVariant(QDateTime(QDate(9999, 12, 31), QTime(0, 0)).addDays(1));
-        QTest::newRow("a later date") << QVariant(QDate(10000, 3, 1));
-    }
+    void rangeToTheLastDayReadsItWhole_data() { lastdayrange::addDayAfterRows(); }
     void rangeToTheLastDayReadsItWhole()
     {
         QFETCH(QVariant, dayAfter);
-        const QStringList times{"9999-12-30 23:59:59.999", "9999-12-31", "9999-12-31 00:00:00.000", "9999-12-31 23:59:59.999",
-                                "9999-12-31T23:59:59", "1900-01-01 00:00:00.000"};
-        for (int i = 0; i < times.size(); ++i)
-            c->execute("INSERT INTO Bravik..tbKey (Code, Seen) VALUES (?, ?)", {QString::number(i), times[i]});
-        const auto count = [&](const QVariant& from) {
-            return c->execute("SELECT COUNT(*) FROM Bravik..tbKey WHERE Seen >= ? AND Seen < ?", {from, dayAfter}).value(0).toInt();
-        };
-        QCOMPARE(count(QDate(9999, 12, 31)), 4);
-        QCOMPARE(count(QDate(1900, 1, 1)), 6);
+        lastdayrange::check(*c, "Bravik..tbKey", dayAfter);
     }
 
     void missingColumnIsAnError()
