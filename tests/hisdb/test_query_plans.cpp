@@ -536,18 +536,24 @@ private slots:
 
     // A name search of the patient search window reads the first rows in the
     // list's own order from the name index and stops one row past the limit:
-    // the rows it lists (k) are never sorted whole, only a patient's own rows
-    // among themselves.
+    // the rows it lists (k) are never sorted or grouped whole, only a
+    // patient's own rows among themselves. The admissions are sought in
+    // their own index, patient by patient.
     void nameSearchesStopAtTheLimit_data()
     {
         QTest::addColumn<QString>("procedure");
         QTest::addColumn<QVariantList>("args");
+        QTest::addColumn<QString>("seeks");
         const QString letter = m_keys.value(QStringLiteral("last")).left(1);
-        const auto add = [](const char* name, const char* procedure, const QVariantList& args) {
-            QTest::newRow(name) << QString::fromLatin1(procedure) << args;
+        const auto add = [](const char* name, const char* procedure, const QVariantList& args, const QString& seeks = {}) {
+            QTest::newRow(name) << QString::fromLatin1(procedure) << args << seeks;
         };
         add("package, one letter", "Bravik..spBrv_SearchPatient_New", {"0", letter, "", "-", "-", "O", "0"});
         add("package, receivables", "Bravik..spBrv_SearchPatient_New", {"0", letter, "", "-", "-", "O", "1"});
+        add("package, admissions", "Bravik..spBrv_SearchPatient_New", {"0", letter, "", "-", "-", "I", "0"},
+            QStringLiteral("SEARCH c USING INDEX ixChargesAdmissions (HospNum=?)"));
+        add("package, admissions charged to a company", "Bravik..spBrv_SearchPatient_New", {"0", letter, "", "-", "-", "I", "1"},
+            QStringLiteral("SEARCH c USING INDEX ixChargesAdmissions (HospNum=?)"));
         add("result entry, one letter", "Bravik..spBrv_SearchRequestForResult", {"0", letter, "", "-", "-", ""});
         add("result entry, name contains", "Bravik..spBrv_SearchRequestForResult", {"5", letter, "", "-", "-", ""});
         add("out-patients, one letter", "Bravik..spBrv_SearchOutPatient", {"0", letter, "", "-", ""});
@@ -556,6 +562,7 @@ private slots:
     {
         QFETCH(QString, procedure);
         QFETCH(QVariantList, args);
+        QFETCH(QString, seeks);
         const hisdb::ScopedListLimit limit(1);
         const Procedure& proc = ProcedureRegistry::instance().resolve(procedure, int(args.size()));
         TapConnection rec(m_db->conn(), true);
@@ -574,11 +581,15 @@ private slots:
                 if (plan[i].trimmed() == QLatin1String("MATERIALIZE k") || plan[i].trimmed() == QLatin1String("CO-ROUTINE k"))
                     at = i;
             QVERIFY2(at >= 0, qPrintable(plan.join('\n')));
+            bool sought = seeks.isEmpty();
             for (int i = at + 1; i < plan.size() && depth(plan[i]) > depth(plan[at]); ++i) {
                 QVERIFY2(plan[i].trimmed() != QLatin1String("USE TEMP B-TREE FOR ORDER BY"), qPrintable(plan.join('\n')));
+                QVERIFY2(plan[i].trimmed() != QLatin1String("USE TEMP B-TREE FOR GROUP BY"), qPrintable(plan.join('\n')));
                 // Only a name that contains the text walks the whole index.
                 QVERIFY2(!plan[i].contains(QLatin1String("SCAN m ")) || args.value(0) == QLatin1String("5"), qPrintable(plan.join('\n')));
+                sought = sought || plan[i].trimmed() == seeks;
             }
+            QVERIFY2(sought, qPrintable(plan.join('\n')));
         }
         QVERIFY2(listed, "the list reads its rows in two steps");
     }
