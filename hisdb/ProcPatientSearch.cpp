@@ -4,6 +4,7 @@
 #include "hisdb/ProcSupport.h"
 #include "hisdb/Procedures.h"
 #include "platform/db/Connection.h"
+#include "platform/db/FirstRows.h"
 #include "platform/db/ProcedureRegistry.h"
 #include <optional>
 
@@ -47,6 +48,9 @@ struct Filter {
     // the patient's row is read.
     QString master = QStringLiteral("Patient_Data..tbMaster m");
     QString narrowHint = kTypeMoreOrFirstName;
+    // The master is read in the list's order (by name): a list grouped by
+    // patient can give its first rows before it has read every patient.
+    bool inNameOrder = true;
 };
 
 void addPrefix(Filter& f, const QString& column, const QString& prefix)
@@ -100,8 +104,10 @@ Filter patientFilter(const QString& key, const QString& last, const QString& fir
     // A first name alone reads its range of the first names and sorts what
     // it finds: walking the whole name index in the list's order, to spare
     // that sort, reads every patient of a hospital.
-    if (!given(last) && given(first))
+    if (!given(last) && given(first)) {
         f.master = QStringLiteral("Patient_Data..tbMaster m INDEXED BY ixMasterFirstNames");
+        f.inNameOrder = false;
+    }
     if (f.where.isEmpty())
         f.none = true;
     return f;
@@ -225,6 +231,10 @@ ProcResult searchPatientNew(Connection& conn, const QVariantList& args)
                            .arg(f.master, key == QLatin1String("1") ? QStringLiteral("0 AND ") : QString(), whereOf(f));
         if (receivable)
             from += QStringLiteral(" HAVING IFNULL(MAX(c.AccountNum), '') <> ''");
+        // Patients found in another order are all grouped before the first
+        // row: such a list is read once, whole.
+        if (!f.inNameOrder)
+            FirstRows::readWhole();
         keys = QStringLiteral("SELECT m.rowid AS mr, MAX(c.AccountNum) AS Account, ") + sortKeys(QStringLiteral("c.IDNum")) + from;
         order = kAdmissionOrder;
         count = QStringLiteral("SELECT COUNT(*) FROM (SELECT 1") + from + QStringLiteral(")");

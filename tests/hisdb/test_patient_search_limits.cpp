@@ -142,25 +142,30 @@ private slots:
     // one patient, namesakes made in the other order, a name in other
     // letters, cancelled lines, lines of visits ("B" in either case), a line
     // whose status is a blank, and lines of no patient. The first rows read
-    // alone are the head of that list.
+    // alone are the head of that list; a list whose patients are found in
+    // another order than the list's (by first name alone) groups them all
+    // before its first row, and is read whole at once.
     void theAdmissionsAreThoseOfTheGroupedChargeLines_data()
     {
         QTest::addColumn<QStringList>("args");
         QTest::addColumn<QString>("where");
         QTest::addColumn<QVariantList>("params");
         QTest::addColumn<bool>("receivable");
+        QTest::addColumn<bool>("readWhole");
         const QString last = QStringLiteral("m.LastName LIKE ? || '%'");
-        QTest::newRow("a surname") << QStringList{"0", "SANTOS", "", "-", "-", "I", "0"} << last << QVariantList{"SANTOS"} << false;
-        QTest::newRow("one letter") << QStringList{"0", "s", "", "-", "-", "I", "0"} << last << QVariantList{"s"} << false;
-        QTest::newRow("receivables") << QStringList{"0", "S", "", "-", "-", "I", "1"} << last << QVariantList{"S"} << true;
+        QTest::newRow("a surname") << QStringList{"0", "SANTOS", "", "-", "-", "I", "0"} << last << QVariantList{"SANTOS"} << false
+                                   << false;
+        QTest::newRow("one letter") << QStringList{"0", "s", "", "-", "-", "I", "0"} << last << QVariantList{"s"} << false << false;
+        QTest::newRow("receivables") << QStringList{"0", "S", "", "-", "-", "I", "1"} << last << QVariantList{"S"} << true << false;
         QTest::newRow("last and first name") << QStringList{"2", "SANTOS", "an", "-", "-", "I", "0"}
                                              << last + QStringLiteral(" AND m.FirstName LIKE ? || '%'")
-                                             << QVariantList{"SANTOS", "an"} << false;
+                                             << QVariantList{"SANTOS", "an"} << false << false;
         QTest::newRow("first name alone") << QStringList{"2", "", "ANA", "-", "-", "I", "0"}
-                                          << QStringLiteral("m.FirstName LIKE ? || '%'") << QVariantList{"ANA"} << false;
+                                          << QStringLiteral("m.FirstName LIKE ? || '%'") << QVariantList{"ANA"} << false << true;
         QTest::newRow("hospital number") << QStringList{"0", "-", "", "H21", "-", "I", "0"} << QStringLiteral("m.HospNum = ?")
-                                         << QVariantList{"H21"} << false;
-        QTest::newRow("nobody") << QStringList{"0", "SANTOSZ", "", "-", "-", "I", "0"} << last << QVariantList{"SANTOSZ"} << false;
+                                         << QVariantList{"H21"} << false << false;
+        QTest::newRow("nobody") << QStringList{"0", "SANTOSZ", "", "-", "-", "I", "0"} << last << QVariantList{"SANTOSZ"} << false
+                                << false;
     }
     void theAdmissionsAreThoseOfTheGroupedChargeLines()
     {
@@ -168,6 +173,7 @@ private slots:
         QFETCH(QString, where);
         QFETCH(QVariantList, params);
         QFETCH(bool, receivable);
+        QFETCH(bool, readWhole);
         patient(QStringLiteral("H22"), QStringLiteral("SANTOS"), QStringLiteral("ANA"));
         patient(QStringLiteral("H21"), QStringLiteral("SANTOS"), QStringLiteral("ANA"));
         patient(QStringLiteral("H23"), QStringLiteral("santos "), QStringLiteral("ANABEL"));
@@ -214,8 +220,9 @@ private slots:
         const QList<int> listed{0, 1, 4, 10, 12};
         QCOMPARE(rows(call(QStringLiteral("spBrv_SearchPatient_New"), args), listed), want);
         const FirstRows first(2);
-        QCOMPARE(rows(call(QStringLiteral("spBrv_SearchPatient_New"), args), listed), want.mid(0, 2));
-        QCOMPARE(first.wasCut(), want.size() > 2);
+        QCOMPARE(rows(call(QStringLiteral("spBrv_SearchPatient_New"), args), listed), readWhole ? want : want.mid(0, 2));
+        QVERIFY(!readWhole || want.size() > 2);
+        QCOMPARE(first.wasCut(), !readWhole && want.size() > 2);
     }
 
     // A company's out-patient list: the count is no column of the list, and a
