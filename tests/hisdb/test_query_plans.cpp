@@ -534,6 +534,34 @@ private slots:
         QCOMPARE(counts, 1);
     }
 
+    // A text that begins with a wildcard reads the requests' name index
+    // whole, once a statement: the requests and registrations it found are
+    // told from others by their own row, not by reading the index again.
+    void aLeadingWildcardReadsTheNameIndexOnce_data()
+    {
+        QTest::addColumn<QString>("procedure");
+        QTest::newRow("cancellation") << "Bravik..spBrv_SearchRequestForCancellation";
+        QTest::newRow("cancellation per exam") << "Bravik..spBrv_SearchRequestCancellationPerExam";
+    }
+    void aLeadingWildcardReadsTheNameIndexOnce()
+    {
+        QFETCH(QString, procedure);
+        const Procedure& proc = ProcedureRegistry::instance().resolve(procedure, 1);
+        TapConnection rec(m_db->conn(), true);
+        proc.fn(rec, {QStringLiteral("%") + m_keys.value(QStringLiteral("last")).mid(1)});
+        PlanJudge judge(m_db->conn());
+        int scanned = 0;
+        for (const TapConnection::Statement& s : rec.statements) {
+            const QStringList plan = judge.plan(s.sql, s.params);
+            int scans = 0;
+            for (const QString& line : plan)
+                scans += line.contains(QLatin1String("SCAN ")) && line.contains(QLatin1String(" INDEX ixRequestName")) ? 1 : 0;
+            QVERIFY2(scans <= 1, qPrintable(s.sql.simplified() + QLatin1Char('\n') + plan.join(QLatin1Char('\n'))));
+            scanned += scans;
+        }
+        QCOMPARE(scanned, 1);
+    }
+
     // A name search of the patient search window reads the first rows in the
     // list's own order from the name index and stops one row past the limit:
     // the rows it lists (k) are never sorted or grouped whole, only a
