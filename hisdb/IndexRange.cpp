@@ -1,5 +1,6 @@
 #include "hisdb/IndexRange.h"
 #include "hisdb/ProcSupport.h"
+#include <functional>
 
 namespace hisdb {
 
@@ -126,6 +127,39 @@ IndexCondition beginsWith(const QString& column, const QString& prefix)
     return c;
 }
 
+namespace {
+
+// The rows of a text that begins with a wildcard, matched by `match` (the
+// column and the pattern), or none for wildcards and blanks alone, which
+// would list every row.
+IndexCondition leadingWildcard(const QString& column, const QString& text,
+                               const std::function<IndexCondition(const QString&)>& match)
+{
+    bool letters = false;
+    for (const QChar ch : text)
+        letters = letters || (ch != QLatin1Char('%') && ch != QLatin1Char('_') && ch != kBlank);
+    return letters ? match(text + QLatin1Char('%')) : nothingOf(column);
+}
+
+bool beginsWithWildcard(const QString& text)
+{
+    return !text.isEmpty() && (text.front() == QLatin1Char('%') || text.front() == QLatin1Char('_'));
+}
+
+} // namespace
+
+IndexCondition likePrefixOfRowsRead(const QString& column, const QString& text)
+{
+    if (!beginsWithWildcard(text))
+        return likePrefix(column, text);
+    return leadingWildcard(column, text, [&](const QString& pattern) {
+        IndexCondition c;
+        c.sql = QStringLiteral("%1 LIKE ?").arg(column);
+        c.params << pattern;
+        return c;
+    });
+}
+
 IndexCondition likePrefix(const QString& column, const QString& text, const NameIndex& index)
 {
     qsizetype wildcard = 0;
@@ -133,13 +167,9 @@ IndexCondition likePrefix(const QString& column, const QString& text, const Name
         ++wildcard;
     const QString literal = text.left(wildcard);
     if (literal.isEmpty()) {
-        // Wildcards alone would list every row.
-        bool letters = false;
-        for (const QChar ch : text)
-            letters = letters || (ch != QLatin1Char('%') && ch != QLatin1Char('_') && ch != kBlank);
-        if (letters && !index.table.isEmpty())
-            return scanIndex(column, text + QLatin1Char('%'), index);
-        return nothingOf(column);
+        if (index.table.isEmpty())
+            return nothingOf(column);
+        return leadingWildcard(column, text, [&](const QString& pattern) { return scanIndex(column, pattern, index); });
     }
     if (blank(literal))
         return nothingOf(column);

@@ -51,4 +51,9 @@ struct NameIndex {
 // for a text of wildcards and blanks only, it finds none.
 IndexCondition likePrefix(const QString& column, const QString& text, const NameIndex& index = {});
 
+// The same rows as likePrefix, as a condition on rows read already (their
+// row ids come from elsewhere): a text that begins with a wildcard is
+// matched on each row's own column, not by reading the whole index again.
+IndexCondition likePrefixOfRowsRead(const QString& column, const QString& text);
+
 } // namespace hisdb

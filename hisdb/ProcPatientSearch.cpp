@@ -4,6 +4,7 @@
 #include "hisdb/ProcSupport.h"
 #include "hisdb/Procedures.h"
 #include "platform/db/Connection.h"
+#include "platform/db/FirstRows.h"
 #include "platform/db/ProcedureRegistry.h"
 #include <optional>
 
@@ -47,6 +48,9 @@ struct Filter {
     // the patient's row is read.
     QString master = QStringLiteral("Patient_Data..tbMaster m");
     QString narrowHint = kTypeMoreOrFirstName;
+    // The master is read in the list's order (by name): a list grouped by
+    // patient can give its first rows before it has read every patient.
+    bool inNameOrder = true;
 };
 
 void addPrefix(Filter& f, const QString& column, const QString& prefix)
@@ -100,8 +104,10 @@ Filter patientFilter(const QString& key, const QString& last, const QString& fir
     // A first name alone reads its range of the first names and sorts what
     // it finds: walking the whole name index in the list's order, to spare
     // that sort, reads every patient of a hospital.
-    if (!given(last) && given(first))
+    if (!given(last) && given(first)) {
         f.master = QStringLiteral("Patient_Data..tbMaster m INDEXED BY ixMasterFirstNames");
+        f.inNameOrder = false;
+    }
     if (f.where.isEmpty())
         f.none = true;
     return f;
@@ -168,6 +174,9 @@ QString sortKeys(const QString& row)
     return QStringLiteral("m.LastName AS k1, m.FirstName AS k2, m.MiddleName AS k3, m.HospNum AS k4, %1 AS k5").arg(row);
 }
 const QString kPatientOrder = QStringLiteral(" ORDER BY k1, k2, k3, k4, k5 DESC");
+// The same order for rows grouped by patient (mr, the patient's row id, among
+// the groups): the grouping's own order, so that no sort follows it.
+const QString kAdmissionOrder = QStringLiteral(" ORDER BY k1, k2, k3, k4, mr, k5 DESC");
 
 // A list read in two steps: `keys` (a SELECT of row ids and the sort columns
 // k1..k5 that `order` names, without its ORDER BY) is read in the list's
@@ -203,21 +212,31 @@ ProcResult searchPatientNew(Connection& conn, const QVariantList& args)
                                    QStringLiteral("m.HospNum IN (SELECT HospNum FROM Bravik..tbBravikRequest WHERE %1)"),
                                    QStringLiteral("ControlNum"));
     QVariantList params = f.params;
-    QString keys, count, columns, joins;
+    QString keys, count, columns, joins, order = kPatientOrder;
     std::optional<QVariantList> countParams;
     if (inPatient) {
         // A patient's admissions are the charge lines that are no out-patient
-        // visit's, grouped by admission, read through the charges' hospital-
-        // number index for each patient found.
+        // visit's, grouped by admission, read from the admissions' index
+        // (whose condition this one is) for each patient found. The patient's
+        // row id among the groups makes the name index's walk an order the
+        // grouping can follow (a patient's rows are one run of that walk), so
+        // that the first admissions are listed without grouping every patient
+        // of the name first; the hospital number, a patient's own, keeps the
+        // order as it was.
         QString from = QStringLiteral(
                            " FROM %1 JOIN Bravik..tbBravikCharges c ON c.HospNum = m.HospNum"
                            " AND c.IDNum NOT LIKE '%B' AND c.Status = ''"
-                           " WHERE %2%3 GROUP BY m.LastName, m.FirstName, m.MiddleName, m.HospNum, c.IDNum")
+                           " WHERE %2%3 GROUP BY m.LastName, m.FirstName, m.MiddleName, m.HospNum, m.rowid, c.IDNum")
                            // admissions carry no control number
                            .arg(f.master, key == QLatin1String("1") ? QStringLiteral("0 AND ") : QString(), whereOf(f));
         if (receivable)
             from += QStringLiteral(" HAVING IFNULL(MAX(c.AccountNum), '') <> ''");
+        // Patients found in another order are all grouped before the first
+        // row: such a list is read once, whole.
+        if (!f.inNameOrder)
+            FirstRows::readWhole();
         keys = QStringLiteral("SELECT m.rowid AS mr, MAX(c.AccountNum) AS Account, ") + sortKeys(QStringLiteral("c.IDNum")) + from;
+        order = kAdmissionOrder;
         count = QStringLiteral("SELECT COUNT(*) FROM (SELECT 1") + from + QStringLiteral(")");
         columns = packageColumns(QStringLiteral("''"), QStringLiteral("IFNULL(k.Account, '')"), QStringLiteral("k.k5"));
         joins = QStringLiteral("JOIN Patient_Data..tbMaster m ON m.rowid = k.mr");
@@ -253,7 +272,7 @@ ProcResult searchPatientNew(Connection& conn, const QVariantList& args)
         columns = packageColumns(kVisitControl, kPlanAccount, QStringLiteral("IFNULL(v.IDNum, 'WALKIN')"));
         joins = QStringLiteral("JOIN Patient_Data..tbMaster m ON m.rowid = k.mr LEFT JOIN Patient_Data..tbOutpatient v ON v.rowid = k.vr");
     }
-    return single(keyedList(conn, keys, kPatientOrder, QStringLiteral("SELECT ") + columns + QStringLiteral("%1"), joins, params,
+    return single(keyedList(conn, keys, order, QStringLiteral("SELECT ") + columns + QStringLiteral("%1"), joins, params,
                             count, f.narrowHint, countParams));
 }
 

@@ -300,14 +300,18 @@ RequestMatch requestsMatching(const QString& text, const QString& columns)
     }
     match.registrations = registrationSeeks.join(QStringLiteral(" UNION "));
 
-    match.requests = QStringLiteral("SELECT %1%2%3 UNION ALL SELECT %1%2RequestID IN (%4) AND NOT COALESCE(%3, 0)")
-                         .arg(columns, from, name.sql, numberSeeks.join(QStringLiteral(" UNION ")));
+    // The few requests the numbers find are told from those of the name
+    // row by row: a text that begins with a wildcard does not read the
+    // name index whole a second time for them.
+    const IndexCondition named = likePrefixOfRowsRead(QStringLiteral("LastName"), text);
+    match.requests = QStringLiteral("SELECT %1%2%3 UNION ALL SELECT %1%2RequestID IN (%4) AND NOT COALESCE(%5, 0)")
+                         .arg(columns, from, name.sql, numberSeeks.join(QStringLiteral(" UNION ")), named.sql);
     match.params << name.params;
     for (qsizetype i = 0; i < numberSeeks.size(); ++i)
         match.params << text;
-    match.params << name.params;
+    match.params << named.params;
 
-    const IndexCondition rowName = likePrefix(QStringLiteral("r.LastName"), text, index);
+    const IndexCondition rowName = likePrefixOfRowsRead(QStringLiteral("r.LastName"), text);
     QStringList conditions{QLatin1Char('(') + rowName.sql + QLatin1Char(')')};
     match.conditionParams << rowName.params;
     for (const char* column : numbers) {

@@ -92,6 +92,13 @@ DROP INDEX IF EXISTS ixChargesIDNum;
 CREATE INDEX IF NOT EXISTS ixChargesRegistration ON tbBravikCharges (IDNum, TransDate, RefNum);
 CREATE INDEX IF NOT EXISTS ixChargesTransDate ON tbBravikCharges (TransDate);
 CREATE INDEX IF NOT EXISTS ixChargesHospNum ON tbBravikCharges (HospNum, IDNum);
+-- The in-patient admissions charged through the clinic (charge lines of no
+-- out-patient visit, not cancelled), by patient: the package search lists a
+-- name's admissions walking the name index and seeking each patient here,
+-- a few entries among the charges of every visit. Its condition is the
+-- search's own, word for word, so that the search can use it.
+CREATE INDEX IF NOT EXISTS ixChargesAdmissions ON tbBravikCharges (HospNum, IDNum, AccountNum)
+    WHERE IDNum NOT LIKE '%B' AND Status = '';
 
 -- The result inquiry's company list and the client result entry's opening
 -- list: the active requests of an account, their patients and dates, read

@@ -32,3 +32,10 @@ void FirstRows::cut()
     if (t_current)
         t_current->m_cut = true;
 }
+
+void FirstRows::readWhole()
+{
+    // Only this read's own limit goes: the outer one comes back with it.
+    if (t_current)
+        t_rows = 0;
+}

@@ -136,6 +136,95 @@ private slots:
         QCOMPARE(hisdb::listLimit(), hisdb::kListLimit);
     }
 
+    // The admissions of the package search are those the plain grouping of
+    // the charge lines lists, in its order, for each kind of search: several
+    // lines of one admission (the greatest account taken), two admissions of
+    // one patient, namesakes made in the other order, a name in other
+    // letters, cancelled lines, lines of visits ("B" in either case), a line
+    // whose status is a blank, and lines of no patient. The first rows read
+    // alone are the head of that list; a list whose patients are found in
+    // another order than the list's (by first name alone) groups them all
+    // before its first row, and is read whole at once.
+    void theAdmissionsAreThoseOfTheGroupedChargeLines_data()
+    {
+        QTest::addColumn<QStringList>("args");
+        QTest::addColumn<QString>("where");
+        QTest::addColumn<QVariantList>("params");
+        QTest::addColumn<bool>("receivable");
+        QTest::addColumn<bool>("readWhole");
+        const QString last = QStringLiteral("m.LastName LIKE ? || '%'");
+        QTest::newRow("a surname") << QStringList{"0", "SANTOS", "", "-", "-", "I", "0"} << last << QVariantList{"SANTOS"} << false
+                                   << false;
+        QTest::newRow("one letter") << QStringList{"0", "s", "", "-", "-", "I", "0"} << last << QVariantList{"s"} << false << false;
+        QTest::newRow("receivables") << QStringList{"0", "S", "", "-", "-", "I", "1"} << last << QVariantList{"S"} << true << false;
+        QTest::newRow("last and first name") << QStringList{"2", "SANTOS", "an", "-", "-", "I", "0"}
+                                             << last + QStringLiteral(" AND m.FirstName LIKE ? || '%'")
+                                             << QVariantList{"SANTOS", "an"} << false << false;
+        QTest::newRow("first name alone") << QStringList{"2", "", "ANA", "-", "-", "I", "0"}
+                                          << QStringLiteral("m.FirstName LIKE ? || '%'") << QVariantList{"ANA"} << false << true;
+        QTest::newRow("hospital number") << QStringList{"0", "-", "", "H21", "-", "I", "0"} << QStringLiteral("m.HospNum = ?")
+                                         << QVariantList{"H21"} << false << false;
+        QTest::newRow("nobody") << QStringList{"0", "SANTOSZ", "", "-", "-", "I", "0"} << last << QVariantList{"SANTOSZ"} << false
+                                << false;
+    }
+    void theAdmissionsAreThoseOfTheGroupedChargeLines()
+    {
+        QFETCH(QStringList, args);
+        QFETCH(QString, where);
+        QFETCH(QVariantList, params);
+        QFETCH(bool, receivable);
+        QFETCH(bool, readWhole);
+        patient(QStringLiteral("H22"), QStringLiteral("SANTOS"), QStringLiteral("ANA"));
+        patient(QStringLiteral("H21"), QStringLiteral("SANTOS"), QStringLiteral("ANA"));
+        patient(QStringLiteral("H23"), QStringLiteral("santos "), QStringLiteral("ANABEL"));
+        patient(QStringLiteral("H24"), QStringLiteral("SALAZAR"), QStringLiteral("ANA"));
+        const auto line = [&](const QString& hosp, const QString& id, const QVariant& account, const QString& status) {
+            m_db->exec(QStringLiteral("INSERT INTO Bravik..tbBravikCharges (HospNum, IDNum, AccountNum, Amount, Status)"
+                                      " VALUES (?, ?, ?, 100, ?)"),
+                       {hosp, id, account, status});
+        };
+        line("H22", "000101A", "ACC", "");
+        line("H22", "000101A", "", "");
+        line("H22", "000101A", "BCC", "C");
+        line("H22", "000102A", QVariant(), "");
+        line("H22", "000103B", "ACC", "");
+        line("H21", "000104A", "ACC", "C");
+        line("H21", "000105b", "ACC", "");
+        line("H21", "000106A", QVariant(), " ");
+        line("H23", "000107A", "XCC", "");
+        line("H23", "000108A", QVariant(), "");
+        line("H24", "000109A", "ACC", "");
+        line("H99", "000110A", "ACC", "");
+
+        const Recordset expected = m_db->exec(
+            QStringLiteral("SELECT m.LastName, m.FirstName, m.HospNum, IFNULL(MAX(c.AccountNum), ''), c.IDNum"
+                           " FROM Patient_Data..tbMaster m JOIN Bravik..tbBravikCharges c ON c.HospNum = m.HospNum"
+                           " WHERE c.IDNum NOT LIKE '%B' AND c.Status = '' AND %1"
+                           " GROUP BY m.LastName, m.FirstName, m.MiddleName, m.HospNum, c.IDNum %2"
+                           " ORDER BY m.LastName, m.FirstName, m.MiddleName, m.HospNum, c.IDNum DESC")
+                .arg(where, receivable ? QStringLiteral("HAVING IFNULL(MAX(c.AccountNum), '') <> ''") : QString()),
+            params);
+        const auto rows = [](const Recordset& rs, const QList<int>& columns) {
+            QStringList out;
+            for (int r = 0; r < rs.recordCount(); ++r) {
+                QStringList cells;
+                for (const int c : columns)
+                    cells << Recordset::toText(rs.cell(r, c)).trimmed();
+                out << cells.join(QLatin1Char('|'));
+            }
+            return out;
+        };
+        const QStringList want = rows(expected, {0, 1, 2, 3, 4});
+        QVERIFY(!want.isEmpty() || QByteArray(QTest::currentDataTag()) == "nobody");
+        // Lastname, Firstname, Hospital No., Account Code, Admission No.
+        const QList<int> listed{0, 1, 4, 10, 12};
+        QCOMPARE(rows(call(QStringLiteral("spBrv_SearchPatient_New"), args), listed), want);
+        const FirstRows first(2);
+        QCOMPARE(rows(call(QStringLiteral("spBrv_SearchPatient_New"), args), listed), readWhole ? want : want.mid(0, 2));
+        QVERIFY(!readWhole || want.size() > 2);
+        QCOMPARE(first.wasCut(), !readWhole && want.size() > 2);
+    }
+
     // A company's out-patient list: the count is no column of the list, and a
     // list that holds every row found (or none) is not cut.
     void aCompanyListCountedWithItsRowsIsCutOnlyPastTheLimit_data()

@@ -534,20 +534,54 @@ private slots:
         QCOMPARE(counts, 1);
     }
 
+    // A text that begins with a wildcard reads the requests' name index
+    // whole, once a statement: the requests and registrations it found are
+    // told from others by their own row, not by reading the index again.
+    void aLeadingWildcardReadsTheNameIndexOnce_data()
+    {
+        QTest::addColumn<QString>("procedure");
+        QTest::newRow("cancellation") << "Bravik..spBrv_SearchRequestForCancellation";
+        QTest::newRow("cancellation per exam") << "Bravik..spBrv_SearchRequestCancellationPerExam";
+    }
+    void aLeadingWildcardReadsTheNameIndexOnce()
+    {
+        QFETCH(QString, procedure);
+        const Procedure& proc = ProcedureRegistry::instance().resolve(procedure, 1);
+        TapConnection rec(m_db->conn(), true);
+        proc.fn(rec, {QStringLiteral("%") + m_keys.value(QStringLiteral("last")).mid(1)});
+        PlanJudge judge(m_db->conn());
+        int scanned = 0;
+        for (const TapConnection::Statement& s : rec.statements) {
+            const QStringList plan = judge.plan(s.sql, s.params);
+            int scans = 0;
+            for (const QString& line : plan)
+                scans += line.contains(QLatin1String("SCAN ")) && line.contains(QLatin1String(" INDEX ixRequestName")) ? 1 : 0;
+            QVERIFY2(scans <= 1, qPrintable(s.sql.simplified() + QLatin1Char('\n') + plan.join(QLatin1Char('\n'))));
+            scanned += scans;
+        }
+        QCOMPARE(scanned, 1);
+    }
+
     // A name search of the patient search window reads the first rows in the
     // list's own order from the name index and stops one row past the limit:
-    // the rows it lists (k) are never sorted whole, only a patient's own rows
-    // among themselves.
+    // the rows it lists (k) are never sorted or grouped whole, only a
+    // patient's own rows among themselves. The admissions are sought in
+    // their own index, patient by patient.
     void nameSearchesStopAtTheLimit_data()
     {
         QTest::addColumn<QString>("procedure");
         QTest::addColumn<QVariantList>("args");
+        QTest::addColumn<QString>("seeks");
         const QString letter = m_keys.value(QStringLiteral("last")).left(1);
-        const auto add = [](const char* name, const char* procedure, const QVariantList& args) {
-            QTest::newRow(name) << QString::fromLatin1(procedure) << args;
+        const auto add = [](const char* name, const char* procedure, const QVariantList& args, const QString& seeks = {}) {
+            QTest::newRow(name) << QString::fromLatin1(procedure) << args << seeks;
         };
         add("package, one letter", "Bravik..spBrv_SearchPatient_New", {"0", letter, "", "-", "-", "O", "0"});
         add("package, receivables", "Bravik..spBrv_SearchPatient_New", {"0", letter, "", "-", "-", "O", "1"});
+        add("package, admissions", "Bravik..spBrv_SearchPatient_New", {"0", letter, "", "-", "-", "I", "0"},
+            QStringLiteral("SEARCH c USING INDEX ixChargesAdmissions (HospNum=?)"));
+        add("package, admissions charged to a company", "Bravik..spBrv_SearchPatient_New", {"0", letter, "", "-", "-", "I", "1"},
+            QStringLiteral("SEARCH c USING INDEX ixChargesAdmissions (HospNum=?)"));
         add("result entry, one letter", "Bravik..spBrv_SearchRequestForResult", {"0", letter, "", "-", "-", ""});
         add("result entry, name contains", "Bravik..spBrv_SearchRequestForResult", {"5", letter, "", "-", "-", ""});
         add("out-patients, one letter", "Bravik..spBrv_SearchOutPatient", {"0", letter, "", "-", ""});
@@ -556,6 +590,7 @@ private slots:
     {
         QFETCH(QString, procedure);
         QFETCH(QVariantList, args);
+        QFETCH(QString, seeks);
         const hisdb::ScopedListLimit limit(1);
         const Procedure& proc = ProcedureRegistry::instance().resolve(procedure, int(args.size()));
         TapConnection rec(m_db->conn(), true);
@@ -574,11 +609,15 @@ private slots:
                 if (plan[i].trimmed() == QLatin1String("MATERIALIZE k") || plan[i].trimmed() == QLatin1String("CO-ROUTINE k"))
                     at = i;
             QVERIFY2(at >= 0, qPrintable(plan.join('\n')));
+            bool sought = seeks.isEmpty();
             for (int i = at + 1; i < plan.size() && depth(plan[i]) > depth(plan[at]); ++i) {
                 QVERIFY2(plan[i].trimmed() != QLatin1String("USE TEMP B-TREE FOR ORDER BY"), qPrintable(plan.join('\n')));
+                QVERIFY2(plan[i].trimmed() != QLatin1String("USE TEMP B-TREE FOR GROUP BY"), qPrintable(plan.join('\n')));
                 // Only a name that contains the text walks the whole index.
                 QVERIFY2(!plan[i].contains(QLatin1String("SCAN m ")) || args.value(0) == QLatin1String("5"), qPrintable(plan.join('\n')));
+                sought = sought || plan[i].trimmed() == seeks;
             }
+            QVERIFY2(sought, qPrintable(plan.join('\n')));
         }
         QVERIFY2(listed, "the list reads its rows in two steps");
     }

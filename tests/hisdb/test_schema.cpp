@@ -353,8 +353,11 @@ private slots:
             const Recordset tables = c->execute(QStringLiteral("SELECT name FROM %1.sqlite_master WHERE type = 'table'").arg(db));
             for (int t = 0; t < tables.recordCount(); ++t) {
                 const QString table = tables.cell(t, 0).toString();
-                // Each index with its key columns ("column collation order").
-                QList<std::tuple<QString, bool, QStringList>> indexes;
+                // Each index with whether it is kept for itself (unique or
+                // partial), whether it holds only some rows (partial: it
+                // stands in for no other), and its key columns ("column
+                // collation order").
+                QList<std::tuple<QString, bool, bool, QStringList>> indexes;
                 const Recordset list = c->execute(QStringLiteral("SELECT name, \"unique\", partial FROM %1.pragma_index_list(?)").arg(db),
                                                   {table});
                 for (int i = 0; i < list.recordCount(); ++i) {
@@ -366,12 +369,14 @@ private slots:
                     QStringList columns;
                     for (int k = 0; k < info.recordCount(); ++k)
                         columns << info.cell(k, 0).toString();
-                    indexes.append({index, list.cell(i, 1).toInt() != 0 || list.cell(i, 2).toInt() != 0, columns});
+                    const bool partial = list.cell(i, 2).toInt() != 0;
+                    indexes.append({index, list.cell(i, 1).toInt() != 0 || partial, partial, columns});
                     ++seen;
                 }
-                for (const auto& [shorter, kept, columns] : indexes)
-                    for (const auto& [longer, unused, others] : indexes)
-                        if (!kept && shorter != longer && columns.size() <= others.size() && others.mid(0, columns.size()) == columns)
+                for (const auto& [shorter, kept, unusedPartial, columns] : indexes)
+                    for (const auto& [longer, unusedKept, partial, others] : indexes)
+                        if (!kept && !partial && shorter != longer && columns.size() <= others.size() &&
+                            others.mid(0, columns.size()) == columns)
                             found << QStringLiteral("%1.%2 (%3) leads %4 (%5)")
                                          .arg(db, shorter, columns.join(QStringLiteral(", ")), longer, others.join(QStringLiteral(", ")));
             }
