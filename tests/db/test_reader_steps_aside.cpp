@@ -3,6 +3,8 @@
 #include "platform/db/ProcedureRegistry.h"
 #include "platform/db/SqliteConnection.h"
 #include "platform/db/WorkerReading.h"
+#include "tests/support/OtherProgram.h"
+#include <QFile>
 #include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -23,6 +25,36 @@ std::atomic<int> g_procRuns{0};
 const QString kLongRead = QStringLiteral(
     "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE fn_Going())"
     " SELECT (SELECT COUNT(*) FROM Bravik..tbRow) + 0 * (SELECT COUNT(*) FROM n)");
+
+// A read of a fixed length that asks for a save each time it is a third of
+// the way through (g_saveAsked), as a program that saves often does.
+std::atomic<int> g_saveAsked{0};
+const QString kAskingRead = QStringLiteral(
+    "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE fn_Step(i))"
+    " SELECT (SELECT COUNT(*) FROM Bravik..tbRow) + 0 * (SELECT COUNT(*) FROM n)");
+
+// The other program: a reader of `folder` that counts through kLongRead
+// until the file `flag` exists, says "reading" at its first step, then its
+// count.
+int readerChild(const QString& folder, const QString& flag)
+{
+    try {
+        auto reader = SqliteConnection::openReader({folder, {}, {}});
+        bool said = false;
+        reader->createFunction(QStringLiteral("fn_Going"), 0, [&](const QVariantList&) {
+            if (!said) {
+                said = true;
+                KilledChild::tell(QStringLiteral("reading"));
+            }
+            return QVariant(!QFile::exists(flag));
+        });
+        KilledChild::tell(QStringLiteral("count %1").arg(reader->execute(kLongRead).value(0).toInt()));
+        return 0;
+    } catch (const DbError& e) {
+        KilledChild::tell(QStringLiteral("failed: %1").arg(e.message()));
+        return 1;
+    }
+}
 
 } // namespace
 
@@ -207,7 +239,69 @@ private slots:
         // Not read again once dropped, and not while the save was under way.
         QCOMPARE(g_goingCalls.load(), callsBeforeDrop);
     }
+
+    // A reader in another program steps aside for this program's save as
+    // this program's own readers do: the save goes through while that read
+    // cannot end before it (it reads until the test has saved), and the
+    // read, run again after it, counts the saved row.
+    void aReaderOfAnotherProgramStepsAside()
+    {
+        const QString flag = dir.filePath(QStringLiteral("saved%1").arg(QRandomGenerator::global()->generate()));
+        OtherProgram other({QStringLiteral("reader"), c->folder(), flag});
+        QCOMPARE(other.nextLine(), QStringLiteral("reading"));
+        c->setBusyTimeout(10000);
+        const QString failure = save(QStringLiteral("procedure"));
+        QFile(flag).open(QIODevice::WriteOnly);
+        QCOMPARE(failure, QString());
+        QCOMPARE(other.nextLine(), QStringLiteral("count 4"));
+        QCOMPARE(other.finish(), 0);
+    }
+
+    // A read beside the window ends however often saves come: one that a
+    // save sends back to its start each time it is a third of the way
+    // through reads again a bounded number of times, then keeps its place
+    // and ends (the save then waits for it). Its count is the rows of one
+    // moment: those before the save that waited for it.
+    void aReadEndsHoweverOftenSavesCome()
+    {
+        // Ended by cleanup (g_saved) if it never ends.
+        c->addSetup([](SqliteConnection& conn) {
+            conn.createFunction(QStringLiteral("fn_Step"), 1, [](const QVariantList& a) {
+                const int i = a[0].toInt();
+                if (i == 3000)
+                    ++g_saveAsked;
+                return QVariant(i < 9000 && !g_saved.load());
+            });
+        });
+        g_saveAsked = 0;
+        c->setBusyTimeout(30000);
+        auto count = PendingCount::start(*c, kAskingRead, {});
+        QVERIFY(count);
+        int saves = 0, answered = 0;
+        while (!count->isDone() && saves < 20) {
+            if (g_saveAsked.load() > answered) {
+                answered = g_saveAsked.load();
+                c->execute(QStringLiteral("INSERT INTO Bravik..tbRow VALUES (?, 'REYES')"), {QString::number(10 + saves)});
+                ++saves;
+            } else {
+                count->wait(2);
+            }
+        }
+        QVERIFY2(count->wait(30000), qPrintable(QStringLiteral("still counting after %1 saves").arg(saves)));
+        QCOMPARE(count->failure(), QString());
+        QVERIFY2(saves <= SqliteConnection::kReadAgainAtMost + 1, qPrintable(QString::number(saves)));
+        const qint64 rows = c->execute(QStringLiteral("SELECT COUNT(*) FROM Bravik..tbRow")).value(0).toLongLong();
+        QVERIFY2(count->found() == rows || count->found() == rows - 1,
+                 qPrintable(QStringLiteral("%1 of %2").arg(count->found()).arg(rows)));
+    }
 };
 
-QTEST_MAIN(TestReaderStepsAside)
+int main(int argc, char** argv)
+{
+    if (KilledChild::isChild(argc, argv) && argc == 5 && QByteArray(argv[2]) == "reader")
+        return readerChild(QString::fromLocal8Bit(argv[3]), QString::fromLocal8Bit(argv[4]));
+    QCoreApplication app(argc, argv);
+    TestReaderStepsAside test;
+    return QTest::qExec(&test, argc, argv);
+}
 #include "test_reader_steps_aside.moc"
