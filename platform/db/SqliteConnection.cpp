@@ -1456,6 +1456,18 @@ Recordset SqliteConnection::execute(const QString& sql, const QVariantList& para
     return readWhole([&] { return run(statement, params); });
 }
 
+template <typename Statement>
+void SqliteConnection::letGoForTheSave(Statement& stmt)
+{
+    // A reader stopped for a save lets go of its read locks at once, before
+    // its rows read so far are freed and before its call unwinds: the save
+    // waits for nothing else. Its transaction wrote nothing; the call's own
+    // end of it then finds none.
+    stmt.reset();
+    if (!sqlite3_get_autocommit(m_db))
+        sqlite3_exec(m_db, "ROLLBACK", nullptr, nullptr, nullptr);
+}
+
 Recordset SqliteConnection::run(const QString& sql, const QVariantList& params)
 {
     if (!m_db)
@@ -1483,8 +1495,10 @@ Recordset SqliteConnection::run(const QString& sql, const QVariantList& params)
     if (m_reader && !m_keepsPlace.load() && sqlite3_column_count(stmt.get()) > 0) {
         if (!m_stepAside.load() && otherProgramCommits(true))
             m_stepAside.store(true);
-        if (m_stepAside.load())
+        if (m_stepAside.load()) {
+            letGoForTheSave(stmt);
             throw SteppedAside{};
+        }
     }
 
     const int expected = sqlite3_bind_parameter_count(stmt.get());
@@ -1510,8 +1524,12 @@ Recordset SqliteConnection::run(const QString& sql, const QVariantList& params)
             row << columnValue(stmt.get(), c, kinds[c]);
         rows << row;
     }
-    if (rc != SQLITE_DONE)
-        throw failure(rc, QString::fromUtf8(sqlite3_errmsg(m_db)));
+    if (rc != SQLITE_DONE) {
+        const QString message = QString::fromUtf8(sqlite3_errmsg(m_db));
+        if (m_reader && m_stepAside.load() && !m_keepsPlace.load())
+            letGoForTheSave(stmt);
+        throw failure(rc, message);
+    }
     const int affected = (cols == 0 && !sqlite3_stmt_readonly(stmt.get())) ? sqlite3_changes(m_db) : -1;
     return Recordset(names, rows, affected);
 }

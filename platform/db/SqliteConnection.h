@@ -157,6 +157,8 @@ private:
     bool otherProgramCommits(bool now = false);
     void findLockFiles();
     void refuseWhileWaiting() const;
+    template <typename Statement>
+    void letGoForTheSave(Statement& stmt);
     // On a reader, `call` (a whole execute or callProc) run until it was
     // not overlapped by a commit of the program's connection.
     template <typename Call>

@@ -6,6 +6,7 @@
 #include "tests/support/OtherProgram.h"
 #include <QFile>
 #include <QScopeGuard>
+#include <QThread>
 #include <QTemporaryDir>
 #include <QtTest>
 #include <atomic>
@@ -21,14 +22,19 @@ namespace {
 std::atomic<bool> g_saved{false};
 std::atomic<int> g_goingCalls{0};
 std::atomic<int> g_procRuns{0};
+// The save has returned; it did so while a stopped read was still in its call.
+std::atomic<bool> g_saveReturned{false};
+std::atomic<bool> g_returnedBeforeTheReadLeft{false};
 
 const QString kLongRead = QStringLiteral(
     "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE fn_Going())"
     " SELECT (SELECT COUNT(*) FROM Bravik..tbRow) + 0 * (SELECT COUNT(*) FROM n)");
 
-// A read of a fixed length that asks for a save each time it is a third of
-// the way through (g_saveAsked), as a program that saves often does.
+// A read of a fixed length that asks for a save early each time it runs
+// (g_saveAsked) and goes on once the save has begun (g_saveBegun), as a
+// program that saves often does.
 std::atomic<int> g_saveAsked{0};
+std::atomic<int> g_saveBegun{0};
 const QString kAskingRead = QStringLiteral(
     "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE fn_Step(i))"
     " SELECT (SELECT COUNT(*) FROM Bravik..tbRow) + 0 * (SELECT COUNT(*) FROM n)");
@@ -89,6 +95,19 @@ class TestReaderStepsAside : public QObject {
 private slots:
     void initTestCase()
     {
+        // A read that, once stopped, takes its time to leave its call (as
+        // one unwinding and freeing a long list does): up to 1.5 s, or
+        // until the save has returned.
+        ProcedureRegistry::instance().add(QStringLiteral("Bravik..Test_SlowLeave"), ProcArgs::exactly(0), [](Connection& conn, const QVariantList&) {
+            try {
+                return ProcResult{{conn.execute(kLongRead)}, {}};
+            } catch (const DbError&) {
+                for (int i = 0; i < 1500 && !g_saveReturned.load(); ++i)
+                    QThread::msleep(1);
+                g_returnedBeforeTheReadLeft = g_saveReturned.load();
+                throw;
+            }
+        });
         auto& reg = ProcedureRegistry::instance();
         reg.add(QStringLiteral("Bravik..Test_AddRow"), ProcArgs::exactly(1), [](Connection& conn, const QVariantList& a) {
             conn.execute(QStringLiteral("INSERT INTO Bravik..tbRow VALUES (?, 'REYES')"), a);
@@ -240,6 +259,38 @@ private slots:
         QCOMPARE(g_goingCalls.load(), callsBeforeDrop);
     }
 
+    // A save waits for this program's readers only until they have let go
+    // of their read locks, not until they have left their calls: it returns
+    // while the stopped read is still on its way out.
+    void aSaveWaitsOnlyUntilTheReadersLetGo()
+    {
+        g_saveReturned = false;
+        g_returnedBeforeTheReadLeft = false;
+        std::shared_ptr<const ReaderSource> source = c->readerBeside();
+        QVERIFY(source);
+        QString readFailure;
+        std::thread reading([&, source] {
+            try {
+                source->open()->callProc(QStringLiteral("Bravik..Test_SlowLeave"));
+            } catch (const DbError& e) {
+                readFailure = e.message();
+            }
+        });
+        const auto joinAtEnd = qScopeGuard([&] {
+            g_saved = true;
+            g_saveReturned = true;
+            if (reading.joinable())
+                reading.join();
+        });
+        QTRY_VERIFY_WITH_TIMEOUT(g_goingCalls > 0, 30000);
+        QCOMPARE(save(QStringLiteral("change")), QString());
+        g_saveReturned = true;
+        g_saved = true;
+        reading.join();
+        QVERIFY(g_returnedBeforeTheReadLeft.load());
+        QCOMPARE(readFailure, QString());
+    }
+
     // A reader in another program steps aside for this program's save as
     // this program's own readers do: the save goes through while that read
     // cannot end before it (it reads until the test has saved), and the
@@ -268,12 +319,16 @@ private slots:
         c->addSetup([](SqliteConnection& conn) {
             conn.createFunction(QStringLiteral("fn_Step"), 1, [](const QVariantList& a) {
                 const int i = a[0].toInt();
-                if (i == 3000)
-                    ++g_saveAsked;
-                return QVariant(i < 9000 && !g_saved.load());
+                if (i == 3000) {
+                    const int asked = ++g_saveAsked;
+                    while (g_saveBegun.load() < asked && !g_saved.load())
+                        QThread::msleep(1);
+                }
+                return QVariant(i < 200000 && !g_saved.load());
             });
         });
         g_saveAsked = 0;
+        g_saveBegun = 0;
         c->setBusyTimeout(30000);
         auto count = PendingCount::start(*c, kAskingRead, {});
         QVERIFY(count);
@@ -281,6 +336,7 @@ private slots:
         while (!count->isDone() && saves < 20) {
             if (g_saveAsked.load() > answered) {
                 answered = g_saveAsked.load();
+                g_saveBegun = answered;
                 c->execute(QStringLiteral("INSERT INTO Bravik..tbRow VALUES (?, 'REYES')"), {QString::number(10 + saves)});
                 ++saves;
             } else {
