@@ -38,7 +38,10 @@ namespace {
 const QString kLongList = QStringLiteral(
     "SELECT HospNum, LastName, FirstName, MiddleName FROM Patient_Data..tbMaster"
     " WHERE LastName >= ? AND LastName < ? ORDER BY LastName, FirstName, MiddleName, HospNum");
-const QString kCount = QStringLiteral("SELECT COUNT(*) FROM Patient_Data..tbMaster WHERE FirstName LIKE '%A%'");
+// Two counts over the names' index: a shorter and a longer one.
+const QStringList kCounts{
+    QStringLiteral("SELECT COUNT(*) FROM Patient_Data..tbMaster WHERE FirstName LIKE '%A%'"),
+    QStringLiteral("SELECT COUNT(*) FROM Patient_Data..tbMaster WHERE FirstName LIKE '%A%' OR MiddleName LIKE '%A%' OR LastName LIKE '%A%'")};
 
 void fail(const QString& why)
 {
@@ -211,12 +214,12 @@ void readersCase(SqliteConnection& conn, PauseProbe& probe, int& next)
     }
 }
 
-void countCase(SqliteConnection& conn, int& next)
+void countCase(SqliteConnection& conn, int& next, const QString& sql)
 {
     const auto countOnce = [&](bool saving, int& saves, double& longestSave) -> std::pair<double, qint64> {
         QElapsedTimer t;
         t.start();
-        auto count = PendingCount::start(conn, kCount, {});
+        auto count = PendingCount::start(conn, sql, {});
         if (!count)
             fail(QStringLiteral("no count beside the program's connection"));
         while (!count->isDone() && t.elapsed() < 120000) {
@@ -288,6 +291,7 @@ int main(int argc, char** argv)
     if (only.isEmpty() || only == QLatin1String("readers"))
         readersCase(conn, probe, next);
     if (only.isEmpty() || only == QLatin1String("count"))
-        countCase(conn, next);
+        for (const QString& sql : kCounts)
+            countCase(conn, next, sql);
     return 0;
 }
