@@ -309,9 +309,8 @@ private slots:
     }
 
     // A read beside the window ends however often saves come: one that a
-    // save sends back to its start each time it is a third of the way
-    // through reads again a bounded number of times, then keeps its place
-    // and ends (the save then waits for it). Its count is the rows of one
+    // save sends back to its start early in each run reads again a bounded
+    // number of times, then keeps its place and ends (the save then waits for it). Its count is the rows of one
     // moment: those before the save that waited for it.
     void aReadEndsHoweverOftenSavesCome()
     {
