@@ -1,4 +1,5 @@
 #pragma once
+#include "platform/db/SaveWaits.h"
 #include <QList>
 #include <QMetaObject>
 #include <QObject>
@@ -29,11 +30,16 @@ public:
             if (m_listeners[i].first == receiver)
                 m_listeners.removeAt(i--);
     }
-    // Queues every call and forgets them.
+    // Queues every call and forgets them. A call that comes while a save
+    // waits on the receiver's thread runs after that wait (SaveWaits).
     void notify()
     {
         for (auto& [receiver, ended] : m_listeners)
-            QMetaObject::invokeMethod(receiver, std::move(ended), Qt::QueuedConnection);
+            QMetaObject::invokeMethod(
+                receiver, [receiver = receiver, ended = std::move(ended)]() mutable {
+                    SaveWaits::runWhenNotWaiting(receiver, std::move(ended));
+                },
+                Qt::QueuedConnection);
         m_listeners.clear();
     }
 

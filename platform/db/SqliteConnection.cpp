@@ -3,6 +3,7 @@
 #include "platform/db/LastStoredDay.h"
 #include "platform/db/ProcedureRegistry.h"
 #include <QDir>
+#include <QScopeGuard>
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
@@ -14,7 +15,9 @@
 #include <cerrno>
 #include <chrono>
 #include <condition_variable>
+#include <cstring>
 #include <mutex>
+#include <thread>
 #include <fcntl.h>
 #include <memory>
 #include <vector>
@@ -697,31 +700,35 @@ struct SqliteConnection::Readers {
 };
 
 // Held by a connection that is not a reader around a commit of what it
-// wrote: the folder's readers that are reading are stopped and waited for
-// (they leave within a thousand steps; the wait is bounded for one held up
-// elsewhere, whom the commit's busy wait then meets), and none begins
-// reading until this ends.
+// wrote: the folder's readers that are reading are stopped (within a
+// thousand steps), and none begins reading until this ends. The commit
+// itself waits only until they have let go of their read locks, in its
+// busy wait: a reader may still be on its way out of its call (unwinding,
+// freeing its rows) when the commit goes through. A reader that keeps its
+// place is not stopped: the commit waits for it.
 class SqliteConnection::ReadersAside {
 public:
-    ReadersAside(const SqliteConnection& writer, bool commits)
+    ReadersAside(SqliteConnection& writer, bool commits)
+        : m_writer(writer)
     {
         if (!commits || writer.m_reader)
             return;
         m_folder = writer.m_folder;
+        writer.m_readersAside = true;
         Readers& readers = Readers::instance();
-        std::unique_lock<std::mutex> lock(readers.mutex);
+        const std::lock_guard<std::mutex> lock(readers.mutex);
         ++readers.committing[m_folder];
         for (SqliteConnection* reader : readers.open)
-            if (reader->m_folder == m_folder && reader->m_readingNow) {
+            if (reader->m_folder == m_folder && reader->m_readingNow && !reader->m_keepsPlace.load()) {
                 reader->m_stepAside.store(true);
                 sqlite3_interrupt(reader->m_db);
             }
-        readers.changed.wait_for(lock, std::chrono::seconds(2), [&] { return !readers.anyReading(m_folder); });
     }
     ~ReadersAside()
     {
         if (m_folder.isNull())
             return;
+        m_writer.m_readersAside = false;
         Readers& readers = Readers::instance();
         const std::lock_guard<std::mutex> lock(readers.mutex);
         if (--readers.committing[m_folder] == 0)
@@ -732,13 +739,160 @@ public:
     ReadersAside& operator=(const ReadersAside&) = delete;
 
 private:
+    SqliteConnection& m_writer;
     QString m_folder;
+};
+
+// Around a statement of the program's connection: its lock wait, if it
+// meets one, is the program's wait (SaveWaits), ended with the statement.
+class SqliteConnection::WaitScope {
+public:
+    explicit WaitScope(SqliteConnection& c)
+        : m_c(c)
+        , m_previous(c.m_wait)
+    {
+        if (!c.m_reader)
+            c.m_wait = &m_wait;
+    }
+    ~WaitScope() { m_c.m_wait = m_previous; }
+    WaitScope(const WaitScope&) = delete;
+    WaitScope& operator=(const WaitScope&) = delete;
+
+private:
+    SqliteConnection& m_c;
+    SaveWaits::Wait* m_previous;
+    SaveWaits::Wait m_wait;
 };
 
 int SqliteConnection::progress(void* reader)
 {
-    const auto* c = static_cast<const SqliteConnection*>(reader);
-    return c->m_stepAside.load(std::memory_order_relaxed) || c->stopped() ? 1 : 0;
+    auto* c = static_cast<SqliteConnection*>(reader);
+    if (c->stopped())
+        return 1;
+    if (c->m_keepsPlace.load(std::memory_order_relaxed))
+        return 0;
+    if (c->m_stepAside.load(std::memory_order_relaxed))
+        return 1;
+    if (c->otherProgramCommits()) {
+        c->m_stepAside.store(true);
+        return 1;
+    }
+    return 0;
+}
+
+namespace {
+
+// SQLite's pending lock: the byte of a database file that a connection locks
+// for writing while it waits for the readers to let go so that it can
+// commit; no new reader starts meanwhile.
+constexpr off_t kPendingByte = 0x40000000;
+
+// Whether a process other than this one holds the pending lock on the file
+// open as `fd` (a lock of this process never stands in the way of a lock
+// asked here, so it is not seen).
+bool pendingLockedElsewhere(int fd)
+{
+    struct flock lock = {};
+    lock.l_type = F_RDLCK;
+    lock.l_whence = SEEK_SET;
+    lock.l_start = kPendingByte;
+    lock.l_len = 1;
+    return ::fcntl(fd, F_GETLK, &lock) == 0 && lock.l_type != F_UNLCK;
+}
+
+// The first members of a file of SQLite's unix file layer, which every
+// version has kept: its methods, its layer, its lock record and its
+// descriptor.
+struct UnixFileHead {
+    const sqlite3_io_methods* methods;
+    sqlite3_vfs* vfs;
+    void* inode;
+    int fd;
+};
+
+} // namespace
+
+void SqliteConnection::findLockFiles()
+{
+    // SQLite's own descriptor of each file, borrowed for looking at locks
+    // only: a descriptor opened and closed here would drop every lock this
+    // process holds on the file. It is taken only where it is proved to be
+    // the file's (the same device and inode); else the reader does without.
+    if (!g_platformVfs || std::strncmp(g_platformVfs->zName, "unix", 4) != 0)
+        return;
+    for (const QString& name : databaseNames()) {
+        const QByteArray schema = name.toUtf8();
+        sqlite3_file* file = nullptr;
+        if (sqlite3_file_control(m_db, schema.constData(), SQLITE_FCNTL_FILE_POINTER, &file) != SQLITE_OK || !file
+            || !file->pMethods)
+            continue;
+        const int fd = reinterpret_cast<const UnixFileHead*>(file)->fd;
+        const char* path = sqlite3_db_filename(m_db, schema.constData());
+        struct stat open = {}, named = {};
+        if (fd < 0 || !path || ::fstat(fd, &open) != 0 || ::stat(path, &named) != 0 || open.st_dev != named.st_dev
+            || open.st_ino != named.st_ino)
+            continue;
+        m_lockFiles.emplace_back(schema, fd);
+    }
+}
+
+bool SqliteConnection::otherProgramCommits(bool now)
+{
+    if (m_lockFiles.empty())
+        return false;
+    const auto time = std::chrono::steady_clock::now();
+    if (!now && time < m_nextLook)
+        return false;
+    m_nextLook = time + std::chrono::milliseconds(1);
+    for (const auto& [schema, fd] : m_lockFiles)
+        if (sqlite3_txn_state(m_db, schema.constData()) != SQLITE_TXN_NONE && pendingLockedElsewhere(fd))
+            return true;
+    return false;
+}
+
+int SqliteConnection::busyWait(void* connection, int count)
+{
+    auto* c = static_cast<SqliteConnection*>(connection);
+    const auto now = std::chrono::steady_clock::now();
+    if (count == 0)
+        c->m_busySince = now;
+    const auto waited = std::chrono::duration_cast<std::chrono::milliseconds>(now - c->m_busySince);
+    auto limit = std::chrono::milliseconds(c->m_busyTimeout);
+    // A commit waits for this program's readers it asked aside (they let go
+    // within a thousand steps) up to 2 s whatever its own limit, as it would
+    // for nobody; then as for another program.
+    if (c->m_readersAside && waited < std::chrono::seconds(2)) {
+        Readers& readers = Readers::instance();
+        const std::lock_guard<std::mutex> lock(readers.mutex);
+        if (readers.anyReading(c->m_folder))
+            limit = std::max<std::chrono::milliseconds>(limit, std::chrono::seconds(2));
+    }
+    if (waited >= limit)
+        return 0;
+    if (c->m_reader) {
+        // A reader asked to step aside, or dropped, waits no more: it reads
+        // again after the save, or not at all.
+        if (c->stopped() || (c->m_stepAside.load() && !c->m_keepsPlace.load()))
+            return 0;
+    } else if (c->m_wait) {
+        c->m_wait->waiting(waited);
+    }
+    // Short naps: the lock is taken within a few milliseconds of its release.
+    const auto nap = std::min(waited < std::chrono::milliseconds(50) ? std::chrono::milliseconds(1)
+                                                                      : std::chrono::milliseconds(4),
+                              limit - waited);
+    std::this_thread::sleep_for(nap);
+    return 1;
+}
+
+void SqliteConnection::refuseWhileWaiting() const
+{
+    // Called back from the wait handler while a statement of this connection
+    // waits: nothing else may run on it before that statement has ended.
+    if (m_wait && m_wait->inHandler())
+        throw DbError(QStringLiteral("Another workstation is saving to the database just now. "
+                                     "Please try again in a moment."),
+                      SQLITE_BUSY);
 }
 
 void SqliteConnection::interrupt()
@@ -765,6 +919,9 @@ auto SqliteConnection::readWhole(Call call) -> decltype(call())
         return call();
     Readers& readers = Readers::instance();
     const auto interrupted = [] { return DbError(QStringLiteral("interrupted"), SQLITE_INTERRUPT); };
+    // Reads again at most kReadAgainAtMost times, then keeps its place.
+    int asides = 0;
+    const auto keepPlace = qScopeGuard([&] { m_keepsPlace.store(false); });
     for (;;) {
         {
             std::unique_lock<std::mutex> lock(readers.mutex);
@@ -772,6 +929,7 @@ auto SqliteConnection::readWhole(Call call) -> decltype(call())
             if (stopped())
                 throw interrupted();
             m_stepAside.store(false);
+            m_keepsPlace.store(asides >= kReadAgainAtMost);
             m_readingNow = true;
         }
         ++m_callDepth;
@@ -780,7 +938,8 @@ auto SqliteConnection::readWhole(Call call) -> decltype(call())
             --m_callDepth;
             // A read that a commit overlapped is read again after it: a
             // procedure may have taken its stopped statement for no rows.
-            if (!leaveReading() || stopped())
+            // One that kept its place held its read locks throughout.
+            if (!leaveReading() || m_keepsPlace.load() || stopped())
                 return result;
         } catch (const SteppedAside&) {
             --m_callDepth;
@@ -789,9 +948,10 @@ auto SqliteConnection::readWhole(Call call) -> decltype(call())
                 throw interrupted();
         } catch (...) {
             --m_callDepth;
-            if (!leaveReading() || stopped())
+            if (!leaveReading() || m_keepsPlace.load() || stopped())
                 throw;
         }
+        ++asides;
     }
 }
 
@@ -966,6 +1126,7 @@ SqliteConnection::SqliteConnection(const Place& place, Reader)
         refuseIncomplete(m_folder, missingDatabases(m_folder));
         throw;
     }
+    findLockFiles();
     sqlite3_progress_handler(m_db, kStepsPerLook, progress, this);
     Readers& readers = Readers::instance();
     const std::lock_guard<std::mutex> lock(readers.mutex);
@@ -984,7 +1145,7 @@ void SqliteConnection::open(bool created)
         m_db = nullptr;
         throw DbError(QStringLiteral("%1 cannot be opened: %2").arg(QDir::toNativeSeparators(mainFile(m_folder)), msg));
     }
-    sqlite3_busy_timeout(m_db, 10000);
+    sqlite3_busy_handler(m_db, busyWait, this);
     sqlite3_extended_result_codes(m_db, 1);
     sqlite3_create_collation(m_db, "MSSQL", SQLITE_UTF8, nullptr, mssqlCollate);
     // LIKE folds every letter's case, Ñ and ñ too, as the server does.
@@ -1155,7 +1316,8 @@ void SqliteConnection::removeLeftoverJournals()
     // With every file's write lock held no other program is inside a save,
     // and SQLite has rolled back every hot journal as it took the locks: what
     // is left belongs to no save.
-    sqlite3_busy_timeout(m_db, 0);
+    const int timeout = m_busyTimeout;
+    m_busyTimeout = 0;
     try {
         run(QStringLiteral("BEGIN IMMEDIATE"), {});
         for (const QString& name : dir.entryList(patterns, QDir::Files | QDir::Hidden))
@@ -1164,12 +1326,12 @@ void SqliteConnection::removeLeftoverJournals()
     } catch (const DbError&) {
         // another program is saving: a later start removes them
     }
-    sqlite3_busy_timeout(m_db, 10000);
+    m_busyTimeout = timeout;
 }
 
 void SqliteConnection::setBusyTimeout(int milliseconds)
 {
-    sqlite3_busy_timeout(m_db, milliseconds);
+    m_busyTimeout = std::max(0, milliseconds);
 }
 
 DbError SqliteConnection::failure(int rc, const QString& message)
@@ -1278,14 +1440,29 @@ void SqliteConnection::createFunction(const QString& name, int nArgs, SqlFunctio
 
 Recordset SqliteConnection::execute(const QString& sql, const QVariantList& params)
 {
+    refuseWhileWaiting();
     const QString statement = Dialect::toSqlite(sql);
     return readWhole([&] { return run(statement, params); });
+}
+
+template <typename Statement>
+void SqliteConnection::letGoForTheSave(Statement& stmt)
+{
+    // A reader stopped for a save lets go of its read locks at once, before
+    // its rows read so far are freed and before its call unwinds: the save
+    // waits for nothing else. Its transaction wrote nothing; the call's own
+    // end of it then finds none.
+    stmt.reset();
+    if (!sqlite3_get_autocommit(m_db))
+        sqlite3_exec(m_db, "ROLLBACK", nullptr, nullptr, nullptr);
 }
 
 Recordset SqliteConnection::run(const QString& sql, const QVariantList& params)
 {
     if (!m_db)
         throw DbError(QStringLiteral("The connection is closed."));
+    // Preparing may wait too: it reads the schema under a read lock.
+    const WaitScope waitScope(*this);
     const QByteArray text = sql.toUtf8();
     sqlite3_stmt* raw = nullptr;
     const char* tail = nullptr;
@@ -1301,10 +1478,17 @@ Recordset SqliteConnection::run(const QString& sql, const QVariantList& params)
         throw WriteNeeded{};
     if (m_preparedHook)
         m_preparedHook();
-    // A reader's statement that reads waits for the save under way; one
-    // that ends its transaction lets go of its locks.
-    if (m_reader && m_stepAside.load() && sqlite3_column_count(stmt.get()) > 0)
-        throw SteppedAside{};
+    // A reader's statement that reads waits for the save under way (this
+    // program's or another's); one that ends its transaction lets go of
+    // its locks.
+    if (m_reader && !m_keepsPlace.load() && sqlite3_column_count(stmt.get()) > 0) {
+        if (!m_stepAside.load() && otherProgramCommits(true))
+            m_stepAside.store(true);
+        if (m_stepAside.load()) {
+            letGoForTheSave(stmt);
+            throw SteppedAside{};
+        }
+    }
 
     const int expected = sqlite3_bind_parameter_count(stmt.get());
     if (params.size() != expected)
@@ -1329,8 +1513,12 @@ Recordset SqliteConnection::run(const QString& sql, const QVariantList& params)
             row << columnValue(stmt.get(), c, kinds[c]);
         rows << row;
     }
-    if (rc != SQLITE_DONE)
-        throw failure(rc, QString::fromUtf8(sqlite3_errmsg(m_db)));
+    if (rc != SQLITE_DONE) {
+        const QString message = QString::fromUtf8(sqlite3_errmsg(m_db));
+        if (m_reader && m_stepAside.load() && !m_keepsPlace.load())
+            letGoForTheSave(stmt);
+        throw failure(rc, message);
+    }
     const int affected = (cols == 0 && !sqlite3_stmt_readonly(stmt.get())) ? sqlite3_changes(m_db) : -1;
     return Recordset(names, rows, affected);
 }
@@ -1342,6 +1530,7 @@ void SqliteConnection::exec(const char* sql)
     if (tReadAttempt == m_db)
         throw WriteNeeded{};   // a script may write
     const ReadersAside aside(*this, sqlite3_get_autocommit(m_db));
+    const WaitScope waitScope(*this);
     char* err = nullptr;
     if (const int rc = sqlite3_exec(m_db, sql, nullptr, nullptr, &err); rc != SQLITE_OK) {
         const QString msg = QString::fromUtf8(err ? err : sqlite3_errmsg(m_db));
@@ -1352,11 +1541,13 @@ void SqliteConnection::exec(const char* sql)
 
 void SqliteConnection::executeScript(const QString& script)
 {
+    refuseWhileWaiting();
     exec(script.toUtf8().constData());
 }
 
 bool SqliteConnection::hasTable(const QString& database, const QString& table)
 {
+    refuseWhileWaiting();
     if (!databaseNames().contains(database, Qt::CaseInsensitive))
         return false;
     const Recordset rs = run(QStringLiteral("SELECT 1 FROM %1.sqlite_master WHERE type = 'table' AND name = ? COLLATE NOCASE").arg(database), {table});
@@ -1383,6 +1574,7 @@ const QString& allReadLocks()
 
 ProcResult SqliteConnection::callProc(const QString& name, const QVariantList& values, int outputCount)
 {
+    refuseWhileWaiting();
     // A call with the wrong number of values is refused before anything runs.
     const Procedure& proc = ProcedureRegistry::instance().resolve(name, int(values.size()));
     return readWhole([&] { return runProc(proc, values, outputCount); });
@@ -1460,6 +1652,7 @@ ProcResult SqliteConnection::runProc(const Procedure& proc, const QVariantList& 
 
 void SqliteConnection::beginTrans()
 {
+    refuseWhileWaiting();
     if (m_transDepth == 0)
         run(QStringLiteral("BEGIN IMMEDIATE"), {});
     else
@@ -1469,6 +1662,7 @@ void SqliteConnection::beginTrans()
 
 void SqliteConnection::commitTrans()
 {
+    refuseWhileWaiting();
     if (m_transDepth == 0)
         throw DbError(QStringLiteral("No transaction is active."));
     --m_transDepth;
@@ -1490,6 +1684,7 @@ void SqliteConnection::commitTrans()
 
 void SqliteConnection::rollbackTrans()
 {
+    refuseWhileWaiting();
     if (m_transDepth == 0)
         throw DbError(QStringLiteral("No transaction is active."));
     --m_transDepth;

@@ -1,10 +1,15 @@
 #pragma once
 #include "platform/db/Connection.h"
 #include "platform/db/ReaderSource.h"
+#include "platform/db/SaveWaits.h"
+#include <QByteArray>
 #include <QStringList>
 #include <atomic>
+#include <chrono>
 #include <functional>
 #include <memory>
+#include <utility>
+#include <vector>
 
 struct sqlite3;
 struct Procedure;
@@ -82,7 +87,15 @@ public:
     // begins one until the commit has ended, and each stopped read (a whole
     // execute or a whole callProc) is run again from its start afterwards.
     // A read lock held by a reader would keep the commit waiting until the
-    // read ends.
+    // read ends. A reader steps aside the same way for another program's
+    // save: a commit that waits for readers holds SQLite's pending lock on
+    // the file, which the reader looks for (at most every millisecond of its
+    // reading) on the files it holds.
+    //
+    // A read that has stepped aside kReadAgainAtMost times keeps its place
+    // from then on: it reads to its end, and a save that meets it waits for
+    // it, so that a read ends however often saves come.
+    static constexpr int kReadAgainAtMost = 3;
     //
     // On a reader: its statements stop for good, not to run again, once
     // `*dropped` is true (read at its next thousand steps; `interrupt` stops
@@ -99,6 +112,9 @@ public:
 
     // How long a statement waits for another program's transaction before it
     // fails with the "another workstation is saving" message (10 s by default).
+    // The program's connection waits in short naps, and between them lets the
+    // program's wait handler run (SaveWaits): the window paints and says why
+    // it waits. A call on the connection from that handler is refused.
     void setBusyTimeout(int milliseconds);
     // What the person should be told after opening (an open folder that could
     // not be made private); empty as a rule.
@@ -131,8 +147,18 @@ private:
     struct Reader {};
     struct Readers;
     class ReadersAside;
+    class WaitScope;
     bool stopped() const { return m_dropped && m_dropped->load(); }
     static int progress(void* reader);
+    static int busyWait(void* connection, int count);
+    // On a reader: whether another program waits to commit to a file this
+    // reader holds a read lock on (looked at most every millisecond unless
+    // `now`).
+    bool otherProgramCommits(bool now = false);
+    void findLockFiles();
+    void refuseWhileWaiting() const;
+    template <typename Statement>
+    void letGoForTheSave(Statement& stmt);
     // On a reader, `call` (a whole execute or callProc) run until it was
     // not overlapped by a commit of the program's connection.
     template <typename Call>
@@ -167,5 +193,15 @@ private:
     const std::atomic<bool>* m_dropped = nullptr;
     std::atomic<bool> m_stepAside{false};
     bool m_readingNow = false;
+    std::atomic<bool> m_keepsPlace{false};
     int m_callDepth = 0;
+    // The reader's database files (schema, SQLite's own descriptor), for
+    // looking at their pending lock; a descriptor is never closed here.
+    std::vector<std::pair<QByteArray, int>> m_lockFiles;
+    std::chrono::steady_clock::time_point m_nextLook{};
+    // The lock wait of the statement under way.
+    int m_busyTimeout = 10000;
+    std::chrono::steady_clock::time_point m_busySince{};
+    SaveWaits::Wait* m_wait = nullptr;
+    bool m_readersAside = false;   // a commit under way asked the readers aside
 };

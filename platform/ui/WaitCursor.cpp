@@ -1,4 +1,5 @@
 #include "platform/ui/WaitCursor.h"
+#include "platform/ui/SaveWaitNote.h"
 
 #include <QCursor>
 #include <QGuiApplication>
@@ -25,3 +26,12 @@ void WaitCursor::restore()
     if (qGuiApp)
         QGuiApplication::restoreOverrideCursor();
 }
+
+namespace {
+// A program that shows the hourglass also waits for its saves as the window
+// layer does (SaveWaitNote): paints, shows the hourglass, says why.
+const bool g_saveWaitsShown = [] {
+    SaveWaitNote::install();
+    return true;
+}();
+} // namespace
