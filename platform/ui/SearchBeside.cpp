@@ -1,4 +1,6 @@
 #include "platform/ui/SearchBeside.h"
+#include "platform/ui/ListNotice.h"
+#include "platform/db/PendingCount.h"
 
 #include <QAbstractItemView>
 #include <QEvent>
@@ -30,6 +32,7 @@ SearchBeside::SearchBeside(QWidget* window, QAbstractScrollArea* list, FailureSt
 SearchBeside::~SearchBeside()
 {
     drop();
+    stopWatchingCount();
 }
 
 void SearchBeside::setWaitForRowsForTests(bool wait)
@@ -115,6 +118,7 @@ void SearchBeside::drop()
     showSearching(false);
     // The list keeps the first rows only, and says so until it changes.
     if (listed > 0) {
+        m_keptFirst = true;
         showNotice(tr("Only the first %1 rows are listed. Search again to list them all.").arg(listed));
         hideNoticeWhenTheListChanges();
     }
@@ -126,7 +130,10 @@ void SearchBeside::hideNoticeWhenTheListChanges()
     QAbstractItemModel* model = view ? view->model() : nullptr;
     if (!model)
         return;
-    const auto hide = [this] { hideNotice(); };
+    const auto hide = [this] {
+        m_keptFirst = false;
+        hideNotice();
+    };
     m_listWatch << connect(model, &QAbstractItemModel::modelReset, this, hide)
                 << connect(model, &QAbstractItemModel::rowsInserted, this, hide)
                 << connect(model, &QAbstractItemModel::rowsRemoved, this, hide)
@@ -144,7 +151,7 @@ void SearchBeside::hideNotice()
         disconnect(c);
     m_listWatch.clear();
     if (m_notice)
-        m_notice->hide();
+        m_notice->takeAway();
 }
 
 void SearchBeside::arrived(const BesideCall* call)
@@ -195,34 +202,73 @@ void SearchBeside::showNotice(const QString& text)
 {
     if (!m_list)
         return;
-    if (!m_notice) {
-        m_notice = new QLabel(m_list);
-        m_notice->setObjectName(QStringLiteral("lblSearching"));
-        m_notice->setAutoFillBackground(true);
-        m_notice->setFrameShape(QFrame::Box);
-        m_notice->setMargin(2);
+    if (!m_notice)
+        m_notice = new ListNotice(m_list, QStringLiteral("lblSearching"));
+    // Under the list's rows, with any other notice of the list.
+    m_notice->say(text);
+}
+
+bool SearchBeside::listsFirstRowsOnly() const
+{
+    return m_showingFirst || (m_call && !m_firstShown.isEmpty()) || m_keptFirst;
+}
+
+void SearchBeside::showCount(QLabel* box, const Recordset& rows)
+{
+    if (m_showingFirst) {
+        setCount(box, -1);
+        return;
     }
-    m_notice->setText(text);
-    // Over the foot of the list's rows, at its left, within the list.
-    const QRect rows = m_list->viewport()->geometry();
-    m_notice->setWordWrap(false);
-    m_notice->setMinimumSize(0, 0);
-    m_notice->setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
-    m_notice->adjustSize();
-    const int room = qMax(80, rows.width() - 4);
-    if (m_notice->width() > room) {
-        m_notice->setWordWrap(true);
-        m_notice->setFixedSize(room, m_notice->heightForWidth(room));
+    // Rows shown whole (or cut at the list's limit): the list is no longer
+    // its first rows only.
+    m_keptFirst = false;
+    if (rows.counting())
+        setCount(box, -1, rows.counting());
+    else
+        setCount(box, rows.foundCount());
+}
+
+void SearchBeside::showListedCount(QLabel* box, qint64 listed)
+{
+    setCount(box, listsFirstRowsOnly() ? -1 : listed);
+}
+
+void SearchBeside::setCount(QLabel* box, qint64 number, std::shared_ptr<const PendingCount> counting)
+{
+    stopWatchingCount();
+    m_countBox = box;
+    if (counting && !counting->isDone()) {
+        m_counting = std::move(counting);
+        box->clear();
+        m_counting->notifyWhenDone(this, [this] { countEnded(); });
+        return;
     }
-    m_notice->move(rows.left() + 2, qMax(rows.top(), rows.bottom() - m_notice->height() - 2));
-    m_notice->show();
-    m_notice->raise();
+    if (counting)
+        number = counting->failure().isEmpty() ? counting->found() : -1;
+    box->setText(number >= 0 ? QString::number(number) : QString());
+}
+
+void SearchBeside::countEnded()
+{
+    if (!m_counting || !m_counting->isDone() || !m_countBox)
+        return;
+    setCount(m_countBox, -1, m_counting);
+}
+
+void SearchBeside::stopWatchingCount()
+{
+    if (m_counting)
+        m_counting->stopNotifying(this);
+    m_counting.reset();
 }
 
 bool SearchBeside::eventFilter(QObject* watched, QEvent* event)
 {
-    // The window was closed (or hidden by the program): its search goes.
-    if (event->type() == QEvent::Hide && !event->spontaneous() && watched == parent())
+    // The window was closed (or hidden by the program): its search goes,
+    // and its count box waits for no count.
+    if (event->type() == QEvent::Hide && !event->spontaneous() && watched == parent()) {
         drop();
+        stopWatchingCount();
+    }
     return QObject::eventFilter(watched, event);
 }
