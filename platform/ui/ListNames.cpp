@@ -4,6 +4,7 @@
 #include <QBoxLayout>
 #include <QGridLayout>
 #include <QGroupBox>
+#include <QHeaderView>
 #include <QLabel>
 #include <QStackedWidget>
 #include <QTabWidget>
@@ -102,8 +103,9 @@ QString listName(const QAbstractItemView* list)
 void nameLists(QWidget* window)
 {
     for (QAbstractItemView* list : window->findChildren<QAbstractItemView*>()) {
-        // A pop-up's list (a combo box's, a calendar's) is its box's.
-        if (list->window() != window || !list->accessibleName().isEmpty())
+        // A pop-up's list (a combo box's, a calendar's) is its box's, and a
+        // grid's headings are the grid's.
+        if (list->window() != window || qobject_cast<QHeaderView*>(list) || !list->accessibleName().isEmpty())
             continue;
         list->setAccessibleName(listName(list));
     }

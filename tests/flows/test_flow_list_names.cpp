@@ -6,6 +6,7 @@
 
 #include <QAbstractItemView>
 #include <QDialog>
+#include <QHeaderView>
 #include <QtTest>
 
 class TestFlowListNames : public QObject {
@@ -31,8 +32,8 @@ private slots:
         const RouteResult r = openRoute(route, [&](QDialog* w) {
             QHash<QString, QString> listOf;
             for (const QAbstractItemView* list : w->findChildren<QAbstractItemView*>()) {
-                if (list->window() != w)
-                    continue;   // a pop-up's list
+                if (list->window() != w || qobject_cast<const QHeaderView*>(list))
+                    continue;   // a pop-up's list, a grid's headings
                 const QString name = list->accessibleName();
                 named << QStringLiteral("%1 \"%2\"").arg(list->objectName(), name);
                 if (name.trimmed().isEmpty())

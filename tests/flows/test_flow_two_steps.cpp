@@ -19,6 +19,7 @@
 #include "platform/ui/SearchBeside.h"
 #include "posting/PostingWindows.h"
 #include "registration/OutPatientWindows.h"
+#include "registration/PatientSearchWindows.h"
 #include "tests/support/DemoDb.h"
 #include "tests/support/MsgQueue.h"
 #include "tests/support/TestDb.h"
@@ -54,6 +55,8 @@ const CountingSearch kSearches[] = {
 
 // The rows shown first: fewer than the demo lists for one letter.
 constexpr int kFirst = 2;
+// The name of the results the test adds.
+const QString kSeeded = QStringLiteral("ZTWOSTEP");
 
 int listedRows(const FlexGrid* grid)
 {
@@ -80,17 +83,29 @@ class TestFlowTwoSteps : public QObject {
     // than its first rows for.
     QString startListingSeveral(const CountingSearch& s)
     {
-        for (const QChar letter : QStringLiteral("SCDRMABGLPTVJEN")) {
+        for (const QString& start : QStringList{"S", "C", "D", "R", "M", "A", "B", "G", "L", "P", "T", "V", "J", "E", "N", kSeeded}) {
             QVariantList values;
             for (const QString& v : s.before)
                 values << v;
-            values << QString(letter);
+            values << start;
             for (const QString& v : s.after)
                 values << v;
             if (db->conn().call(QString::fromLatin1(s.procedure), values).recordCount() > kFirst)
-                return QString(letter);
+                return start;
         }
         return QString();
+    }
+
+    // The list shows the first rows of the search for `start` (not those
+    // of a search before it).
+    static bool showsFirstRowsOf(const FlexGrid* grid, const QString& start)
+    {
+        if (listedRows(grid) != kFirst)
+            return false;
+        for (int r = 1; r <= kFirst; ++r)
+            if (!grid->TextMatrix(r, 1).startsWith(start))
+                return false;
+        return searchingNotice(grid) == QLatin1String("Searching...");
     }
 
 private slots:
@@ -98,6 +113,7 @@ private slots:
     {
         SearchBeside::setWaitForRowsForTests(false);
         registerOutPatientWindows();
+        registerPatientSearchWindows();
         registerPostingWindows();
         registerGeneralResultsWindows();
         registerClientExamsWindows();
@@ -108,6 +124,14 @@ private slots:
         db = std::make_unique<TestDb>();
         hisdb::createDemoData(db->conn(), &encipherDemo);
         db->loginAs(QStringLiteral("ADMIN"));
+        // The demo clinic has Pyrond results of one patient a letter: three
+        // more, of one name, copied from one of them.
+        db->exec(QStringLiteral("CREATE TEMP TABLE twoSteps AS SELECT * FROM Bravik..tbPEPyrond WHERE CompanyCode = 'P19' LIMIT 1"));
+        for (int i = 1; i <= 3; ++i) {
+            db->exec(QStringLiteral("UPDATE temp.twoSteps SET IDNum = ?, HospNum = ?, LastName = ?"),
+                     {QStringLiteral("TWO%1").arg(i), QStringLiteral("TWO%1").arg(i), QStringLiteral("%1 %2").arg(kSeeded).arg(i)});
+            db->exec(QStringLiteral("INSERT INTO Bravik..tbPEPyrond SELECT * FROM temp.twoSteps"));
+        }
         SearchBeside::setFirstRowsForTests(kFirst);
     }
     void cleanup()
@@ -149,8 +173,7 @@ private slots:
             QTest::keyClick(box, Qt::Key_Delete);
             QTest::keyClicks(box, text);
             QTest::keyClick(box, Qt::Key_Return);
-            QTRY_COMPARE(listedRows(grid), kFirst);
-            QTRY_COMPARE(searchingNotice(grid), QStringLiteral("Searching..."));
+            QTRY_VERIFY(showsFirstRowsOf(grid, text));
             QCOMPARE(count->text(), QString());
 
             // Down the first rows by keys: moving is not choosing.
@@ -211,7 +234,7 @@ private slots:
             box->setFocus();
             QTest::keyClicks(box, text);
             QTest::keyClick(box, Qt::Key_Return);
-            QTRY_COMPARE(listedRows(grid), kFirst);
+            QTRY_VERIFY(showsFirstRowsOf(grid, text));
             QTest::keyClick(box, Qt::Key_Down);   // into the list
             QVERIFY(grid->hasFocus());
             QTest::keyClick(grid, Qt::Key_Return);
