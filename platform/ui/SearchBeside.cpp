@@ -1,6 +1,5 @@
 #include "platform/ui/SearchBeside.h"
 #include "platform/ui/ListNotice.h"
-#include "platform/db/PendingCount.h"
 
 #include <QAbstractItemView>
 #include <QEvent>
@@ -32,7 +31,6 @@ SearchBeside::SearchBeside(QWidget* window, QAbstractScrollArea* list, FailureSt
 SearchBeside::~SearchBeside()
 {
     drop();
-    stopWatchingCount();
 }
 
 void SearchBeside::setWaitForRowsForTests(bool wait)
@@ -216,59 +214,24 @@ bool SearchBeside::listsFirstRowsOnly() const
 void SearchBeside::showCount(QLabel* box, const Recordset& rows)
 {
     if (m_showingFirst) {
-        setCount(box, -1);
+        box->clear();
         return;
     }
     // Rows shown whole (or cut at the list's limit): the list is no longer
     // its first rows only.
     m_keptFirst = false;
-    if (rows.counting())
-        setCount(box, -1, rows.counting());
-    else
-        setCount(box, rows.foundCount());
+    box->setText(QString::number(rows.recordCount()));
 }
 
 void SearchBeside::showListedCount(QLabel* box, qint64 listed)
 {
-    setCount(box, listsFirstRowsOnly() ? -1 : listed);
-}
-
-void SearchBeside::setCount(QLabel* box, qint64 number, std::shared_ptr<const PendingCount> counting)
-{
-    stopWatchingCount();
-    m_countBox = box;
-    if (counting && !counting->isDone()) {
-        m_counting = std::move(counting);
-        box->clear();
-        m_counting->notifyWhenDone(this, [this] { countEnded(); });
-        return;
-    }
-    if (counting)
-        number = counting->failure().isEmpty() ? counting->found() : -1;
-    box->setText(number >= 0 ? QString::number(number) : QString());
-}
-
-void SearchBeside::countEnded()
-{
-    if (!m_counting || !m_counting->isDone() || !m_countBox)
-        return;
-    setCount(m_countBox, -1, m_counting);
-}
-
-void SearchBeside::stopWatchingCount()
-{
-    if (m_counting)
-        m_counting->stopNotifying(this);
-    m_counting.reset();
+    box->setText(listsFirstRowsOnly() ? QString() : QString::number(listed));
 }
 
 bool SearchBeside::eventFilter(QObject* watched, QEvent* event)
 {
-    // The window was closed (or hidden by the program): its search goes,
-    // and its count box waits for no count.
-    if (event->type() == QEvent::Hide && !event->spontaneous() && watched == parent()) {
+    // The window was closed (or hidden by the program): its search goes.
+    if (event->type() == QEvent::Hide && !event->spontaneous() && watched == parent())
         drop();
-        stopWatchingCount();
-    }
     return QObject::eventFilter(watched, event);
 }

@@ -8,7 +8,6 @@
 #include <memory>
 
 class Connection;
-class PendingCount;
 class QAbstractScrollArea;
 class ListNotice;
 class QLabel;
@@ -53,12 +52,11 @@ public:
     bool searching() const { return m_call != nullptr; }
 
     // The window's count of what its search found (`box`, "No. of Patients
-    // Searched"), set from its routine that shows `rows`: the number found,
-    // shown only once it is known. While the list holds only the first rows
-    // of a longer one the box is blank, and so it stays when the search is
-    // dropped then; a cut list whose rows found are counted apart leaves it
-    // blank until the count ends, then shows the number (blank if the count
-    // failed: the list's notice says why).
+    // Searched"), set from its routine that shows `rows`: the rows listed,
+    // shown only once they are the whole list (or the list cut at its limit,
+    // whose notice tells how many were found). While the list holds only the
+    // first rows of a longer one the box is blank, and so it stays when the
+    // search is dropped then: the number found is not known.
     void showCount(QLabel* box, const Recordset& rows);
     // The same for a count of the rows the list holds, `listed`: blank while
     // they are only the first rows of a longer list.
@@ -106,10 +104,4 @@ private:
     // was dropped (until the list changes or the window shows whole rows).
     bool m_keptFirst = false;
     bool listsFirstRowsOnly() const;
-    // The count box and the count it waits for, if any.
-    void setCount(QLabel* box, qint64 number, std::shared_ptr<const PendingCount> counting = nullptr);
-    void countEnded();
-    void stopWatchingCount();
-    QPointer<QLabel> m_countBox;
-    std::shared_ptr<const PendingCount> m_counting;
 };

@@ -96,6 +96,32 @@ class TestFlowTwoSteps : public QObject {
         return QString();
     }
 
+    // The window's search box, list and count box, after `text` was typed
+    // and searched by keys and the first rows it found came.
+    struct Searched {
+        QLineEdit* box = nullptr;
+        FlexGrid* grid = nullptr;
+        QLabel* count = nullptr;
+    };
+    static Searched searchByKeys(QDialog* w, const CountingSearch& s, const QString& text)
+    {
+        w->activateWindow();
+        if (!QTest::qWaitForWindowActive(w))
+            return {};
+        Searched found{w->findChild<QLineEdit*>(QString::fromLatin1(s.box)), w->findChild<FlexGrid*>(QStringLiteral("grdPatient")),
+                       w->findChild<QLabel*>(QStringLiteral("lblNumber"))};
+        if (!found.box || !found.grid || !found.count)
+            return {};
+        found.box->setFocus();
+        found.box->selectAll();
+        QTest::keyClick(found.box, Qt::Key_Delete);
+        QTest::keyClicks(found.box, text);
+        QTest::keyClick(found.box, Qt::Key_Return);
+        if (!QTest::qWaitFor([&] { return showsFirstRowsOf(found.grid, text); }, 30000))
+            return {};
+        return found;
+    }
+
     // The list shows the first rows of the search for `start` (not those
     // of a search before it).
     static bool showsFirstRowsOf(const FlexGrid* grid, const QString& start)
@@ -162,18 +188,8 @@ private slots:
         bool ran = false;
         host.once(QString::fromLatin1(s.window), [&](QDialog* w) {
             ran = true;
-            w->activateWindow();
-            QVERIFY(QTest::qWaitForWindowActive(w));
-            auto* box = w->findChild<QLineEdit*>(QString::fromLatin1(s.box));
-            auto* grid = w->findChild<FlexGrid*>(QStringLiteral("grdPatient"));
-            auto* count = w->findChild<QLabel*>(QStringLiteral("lblNumber"));
-            QVERIFY(box && grid && count);
-            box->setFocus();
-            box->selectAll();
-            QTest::keyClick(box, Qt::Key_Delete);
-            QTest::keyClicks(box, text);
-            QTest::keyClick(box, Qt::Key_Return);
-            QTRY_VERIFY(showsFirstRowsOf(grid, text));
+            const auto [box, grid, count] = searchByKeys(w, s, text);
+            QVERIFY2(grid, "the first rows of the search came");
             QCOMPARE(count->text(), QString());
 
             // Down the first rows by keys: moving is not choosing.
@@ -226,15 +242,9 @@ private slots:
         });
         host.once(QString::fromLatin1(s.window), [&](QDialog* w) {
             ran = true;
-            w->activateWindow();
-            QVERIFY(QTest::qWaitForWindowActive(w));
-            auto* box = w->findChild<QLineEdit*>(QString::fromLatin1(s.box));
-            auto* grid = w->findChild<FlexGrid*>(QStringLiteral("grdPatient"));
-            auto* count = w->findChild<QLabel*>(QStringLiteral("lblNumber"));
-            box->setFocus();
-            QTest::keyClicks(box, text);
-            QTest::keyClick(box, Qt::Key_Return);
-            QTRY_VERIFY(showsFirstRowsOf(grid, text));
+            const auto [box, grid, count] = searchByKeys(w, s, text);
+            QVERIFY2(grid, "the first rows of the search came");
+            QCOMPARE(count->text(), QString());
             QTest::keyClick(box, Qt::Key_Down);   // into the list
             QVERIFY(grid->hasFocus());
             QTest::keyClick(grid, Qt::Key_Return);

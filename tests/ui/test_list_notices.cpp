@@ -5,14 +5,12 @@
 // known; and each notice is heard (the list's description, and an event).
 #include "platform/db/BesideCall.h"
 #include "platform/db/FirstRows.h"
-#include "platform/db/PendingCount.h"
 #include "platform/db/SqliteConnection.h"
 #include "platform/db/WorkerReading.h"
 #include "platform/ui/FlexGrid.h"
 #include "platform/ui/ListNotice.h"
 #include "platform/ui/SearchBeside.h"
 #include "tests/support/WholeListGate.h"
-#include "tests/support/WorkerGate.h"
 
 #include <QAccessible>
 #include <QLabel>
@@ -292,14 +290,13 @@ private slots:
     // The count box shows the number the search found, and only once it is
     // known: blank while the list holds the first rows of a longer list,
     // and when such a list is kept at its first rows (a command dropped its
-    // search); a cut list counted apart shows its number when the count ends.
+    // search).
     void theCountBoxShowsTheNumberFoundOnceKnown_data()
     {
         QTest::addColumn<QString>("how");
         QTest::newRow("whole at once") << "whole";
         QTest::newRow("first rows, then the whole") << "two steps";
         QTest::newRow("dropped at its first rows") << "dropped";
-        QTest::newRow("cut, counted apart") << "counted apart";
     }
     void theCountBoxShowsTheNumberFoundOnceKnown()
     {
@@ -309,19 +306,6 @@ private slots:
         WholeListGate whole;
         if (how == QLatin1String("whole"))
             whole.release();
-        if (how == QLatin1String("counted apart")) {
-            WorkerGate gate;
-            const std::shared_ptr<PendingCount> count = PendingCount::start(
-                *c, QStringLiteral("SELECT COUNT(*) FROM Bravik..tbRow WHERE Name LIKE 'R%'"), {});
-            QVERIFY(count);
-            Recordset cut = c->execute(QStringLiteral("SELECT Name FROM Bravik..tbRow WHERE Name LIKE 'R%' ORDER BY Name LIMIT 5"));
-            cut.setCut(count, QString());
-            search->showCount(box, cut);
-            QCOMPARE(box->text(), QString());
-            gate.release();
-            QTRY_COMPARE(box->text(), QStringLiteral("60"));
-            return;
-        }
         box->setText(QStringLiteral("2"));   // an earlier search's count
         search->start(*c, namesFrom(QStringLiteral("R")), fill());
         if (how == QLatin1String("whole")) {
