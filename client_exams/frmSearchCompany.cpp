@@ -78,7 +78,7 @@ void frmSearchCompany::onUnload(bool& cancel)
 void frmSearchCompany::showRequests(const Recordset& rs)
 {
     CompanySearchUi::showList(grdPatient, rs, kHeading);
-    lblNumber->setText(QString::number(rs.recordCount()));
+    m_search->showCount(lblNumber, rs);
 }
 
 void frmSearchCompany::cmdSearch_Click()

@@ -101,7 +101,7 @@ void frmSearchCompanyResult::showPatients(const Recordset& rs)
     if (rs.isEmpty())
         return;
     CompanySearchUi::showList(grdPatient, rs, kPatientHeading);
-    lblNumber->setText(QString::number(rs.recordCount()));
+    m_search->showCount(lblNumber, rs);
     m_listedHospNum.clear();
     showResults(Recordset());
 }

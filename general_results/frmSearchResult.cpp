@@ -237,8 +237,8 @@ void frmSearchResult::showPatients(const Recordset& rs)
     grdPatient->setFormatString(kPatientHeading);
     grdPatient->showAllColumns(ui->fraSearch);
     grdPatient->setRow(0);
-    // The patients found: data rows only.
-    lblNumber->setText(QString::number(rs.recordCount()));
+    // The patients found, once their number is known.
+    m_search->showCount(lblNumber, rs);
 }
 
 void frmSearchResult::showResults(const Recordset& rs, const ResultLoader& mode)
@@ -318,9 +318,10 @@ void frmSearchResult::grdCompany_DblClick()
     });
 }
 
+// Moving to a patient lists their results; the rest of a long list still
+// comes (the person stays on the row). Opening a result drops it.
 void frmSearchResult::grdPatient_Select()
 {
-    m_search->drop();
     if (!loader())
         return;
     listResults();
@@ -356,6 +357,7 @@ QString frmSearchResult::patientHospNum() const
 // so that no examination can be saved under an empty key.
 void frmSearchResult::grdResults_DblClick()
 {
+    m_search->drop();
     const ResultLoader* mode = loader();
     if (!mode || !mode->open || resultKey().isEmpty())
         return;

@@ -87,6 +87,9 @@ void ExamRequestWindow::bindControls(double addedFontPoints)
         lstExams[i]->setObjectName(QStringLiteral("lstExams(%1)").arg(i));
         lstExams[i]->setSortingEnabled(true);
         keepFromScrollingSideways(lstExams[i]);
+        // The section lists share one place under one heading: each is named
+        // by its own section's heading.
+        lstExams[i]->setAccessibleName(SectionHeading(i).trimmed());
         connect(lstExams[i], &QListWidget::itemChanged, this,
                 guarded([this, i](QListWidgetItem* entry) { entryChanged(i, entry); }));
     }

@@ -207,13 +207,14 @@ void frmPostCharge::showPatients(const Recordset& rs)
     if (rs.isEmpty())
         return;
     grdPatient->bind(rs);
-    lblNumber->setText(QString::number(grdPatient->Rows() - 1));
+    m_search->showCount(lblNumber, rs);
     choosePatient();
 }
 
+// Moving to a row shows its patient; the rest of a long list still comes
+// (the person stays on the row). Only the save, which uses the row, drops it.
 void frmPostCharge::choosePatient()
 {
-    m_search->drop();
     const int row = grdPatient->Row();
     if (row < 1)
         return;

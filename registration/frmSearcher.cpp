@@ -262,7 +262,7 @@ void frmSearcher::companySearch()
         for (int r = 1; r < grdPatient->Rows(); ++r)
             if (!grdPatient->TextMatrix(r, 1).isEmpty())
                 ++listed;
-        lblNumber->setText(QString::number(listed));
+        m_search->showListedCount(lblNumber, listed);
         return;
     }
     m_search->start(db(), std::move(read), [this](const Recordset& rows) { showFound(rows); });
@@ -274,7 +274,7 @@ void frmSearcher::showFound(const Recordset& rows)
         showEmptyList();
     else
         showRows(rows);
-    lblNumber->setText(QString::number(rows.recordCount()));
+    m_search->showCount(lblNumber, rows);
 }
 
 void frmSearcher::showRows(const Recordset& rows)

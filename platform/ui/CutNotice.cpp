@@ -20,18 +20,9 @@ QString narrowing(const QString& narrowHint)
 
 } // namespace
 
-CutNotice::CutNotice(QWidget* list)
-    : QLabel(list)
+CutNotice::CutNotice(QAbstractScrollArea* list)
+    : ListNotice(list, QStringLiteral("cutNotice"))
 {
-    setObjectName(QStringLiteral("cutNotice"));
-    setAutoFillBackground(true);
-    setWordWrap(false);
-    setContentsMargins(4, 1, 4, 1);
-    QPalette pal = palette();
-    pal.setColor(QPalette::Window, QColor(255, 244, 196));
-    pal.setColor(QPalette::WindowText, QColor(Qt::black));
-    setPalette(pal);
-    hide();
 }
 
 CutNotice::~CutNotice()
@@ -73,10 +64,8 @@ void CutNotice::showCut(qint64 found, qint64 listed, const QString& narrowHint)
 
 void CutNotice::showNotice(const QString& text)
 {
-    setText(text);
     setToolTip(text);
-    show();
-    emit changed();
+    say(text);
 }
 
 void CutNotice::watchCount(const Recordset& result)
@@ -121,14 +110,5 @@ void CutNotice::stopWatchingCount()
 void CutNotice::clearCut()
 {
     stopWatchingCount();
-    if (isHidden())
-        return;
-    hide();
-    clear();
-    emit changed();
-}
-
-QString CutNotice::notice() const
-{
-    return isHidden() ? QString() : text();
+    takeAway();
 }

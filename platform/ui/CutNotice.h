@@ -1,5 +1,5 @@
 #pragma once
-#include <QLabel>
+#include "platform/ui/ListNotice.h"
 #include <memory>
 
 class PendingCount;
@@ -10,12 +10,11 @@ class Recordset;
 // narrow the search (a plain default when the search gives no hint). A
 // result whose rows found are still being counted says so until its count
 // ends, then shows the number; the count tells the notice when it ends.
-// The list makes room for the strip and places it (changed() tells it when
-// the strip shows or goes).
-class CutNotice : public QLabel {
+// It stands under the rows as the list's other notices do (ListNotice).
+class CutNotice : public ListNotice {
     Q_OBJECT
 public:
-    explicit CutNotice(QWidget* list);
+    explicit CutNotice(QAbstractScrollArea* list);
     ~CutNotice() override;
 
     // Says what `result` leaves out: counting, cut, or nothing (hidden).
@@ -23,16 +22,10 @@ public:
     void showCut(qint64 found, qint64 listed, const QString& narrowHint = QString());
     // Takes the notice away and stops watching a count.
     void clearCut();
-    // The text shown, "" while hidden.
-    QString notice() const;
 
     static QString cutText(qint64 found, qint64 listed, const QString& narrowHint = QString());
     static QString countingText(qint64 listed, const QString& narrowHint = QString());
     static QString uncountedText(qint64 listed, const QString& failure, const QString& narrowHint = QString());
-
-signals:
-    // The strip was shown or taken away: the list makes or gives back its room.
-    void changed();
 
 private:
     void showNotice(const QString& text);

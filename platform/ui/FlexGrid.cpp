@@ -592,20 +592,6 @@ QString FlexGrid::cutNotice() const
 void FlexGrid::updateGeometries()
 {
     QTableView::updateGeometries();
-    const QMargins m = viewportMargins();
-    const int room = m_cutNotice && !m_cutNotice->isHidden() ? m_cutNotice->sizeHint().height() : 0;
-    if (m.bottom() != room)
-        setViewportMargins(m.left(), m.top(), m.right(), room);
-    placeCutNotice();
-}
-
-void FlexGrid::placeCutNotice()
-{
-    if (!m_cutNotice || m_cutNotice->isHidden())
-        return;
-    const QRect view = viewport()->geometry();
-    const int height = m_cutNotice->sizeHint().height();
-    m_cutNotice->setGeometry(view.left() - viewportMargins().left(), view.bottom() + 1,
-                             view.width() + viewportMargins().left(), height);
-    m_cutNotice->raise();
+    // The table set its margins afresh: the room of the notices under the rows is kept.
+    ListNotice::keepRoom(this);
 }

@@ -198,7 +198,7 @@ protected:
     // whenever its width changes.
     void showEvent(QShowEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
-    // Keeps the room of the cut notice under the rows.
+    // Keeps the room of the list's notices under the rows (ListNotice).
     void updateGeometries() override;
     // A cell or heading whose text its column cuts shows it whole as a tip.
     bool viewportEvent(QEvent* event) override;
@@ -226,7 +226,6 @@ private:
     // Made the first time the list is cut.
     CutNotice* m_cutNotice = nullptr;
     CutNotice* cutNoticeStrip();
-    void placeCutNotice();
 
     QString m_format;
     QList<int> m_formatWidths;   // the widths the format string gave, by column

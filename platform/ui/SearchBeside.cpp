@@ -1,4 +1,5 @@
 #include "platform/ui/SearchBeside.h"
+#include "platform/ui/ListNotice.h"
 
 #include <QAbstractItemView>
 #include <QEvent>
@@ -115,6 +116,7 @@ void SearchBeside::drop()
     showSearching(false);
     // The list keeps the first rows only, and says so until it changes.
     if (listed > 0) {
+        m_keptFirst = true;
         showNotice(tr("Only the first %1 rows are listed. Search again to list them all.").arg(listed));
         hideNoticeWhenTheListChanges();
     }
@@ -126,7 +128,10 @@ void SearchBeside::hideNoticeWhenTheListChanges()
     QAbstractItemModel* model = view ? view->model() : nullptr;
     if (!model)
         return;
-    const auto hide = [this] { hideNotice(); };
+    const auto hide = [this] {
+        m_keptFirst = false;
+        hideNotice();
+    };
     m_listWatch << connect(model, &QAbstractItemModel::modelReset, this, hide)
                 << connect(model, &QAbstractItemModel::rowsInserted, this, hide)
                 << connect(model, &QAbstractItemModel::rowsRemoved, this, hide)
@@ -144,7 +149,7 @@ void SearchBeside::hideNotice()
         disconnect(c);
     m_listWatch.clear();
     if (m_notice)
-        m_notice->hide();
+        m_notice->takeAway();
 }
 
 void SearchBeside::arrived(const BesideCall* call)
@@ -195,28 +200,32 @@ void SearchBeside::showNotice(const QString& text)
 {
     if (!m_list)
         return;
-    if (!m_notice) {
-        m_notice = new QLabel(m_list);
-        m_notice->setObjectName(QStringLiteral("lblSearching"));
-        m_notice->setAutoFillBackground(true);
-        m_notice->setFrameShape(QFrame::Box);
-        m_notice->setMargin(2);
+    if (!m_notice)
+        m_notice = new ListNotice(m_list, QStringLiteral("lblSearching"));
+    // Under the list's rows, with any other notice of the list.
+    m_notice->say(text);
+}
+
+bool SearchBeside::listsFirstRowsOnly() const
+{
+    return m_showingFirst || (m_call && !m_firstShown.isEmpty()) || m_keptFirst;
+}
+
+void SearchBeside::showCount(QLabel* box, const Recordset& rows)
+{
+    if (m_showingFirst) {
+        box->clear();
+        return;
     }
-    m_notice->setText(text);
-    // Over the foot of the list's rows, at its left, within the list.
-    const QRect rows = m_list->viewport()->geometry();
-    m_notice->setWordWrap(false);
-    m_notice->setMinimumSize(0, 0);
-    m_notice->setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
-    m_notice->adjustSize();
-    const int room = qMax(80, rows.width() - 4);
-    if (m_notice->width() > room) {
-        m_notice->setWordWrap(true);
-        m_notice->setFixedSize(room, m_notice->heightForWidth(room));
-    }
-    m_notice->move(rows.left() + 2, qMax(rows.top(), rows.bottom() - m_notice->height() - 2));
-    m_notice->show();
-    m_notice->raise();
+    // Rows shown whole (or cut at the list's limit): the list is no longer
+    // its first rows only.
+    m_keptFirst = false;
+    box->setText(QString::number(rows.recordCount()));
+}
+
+void SearchBeside::showListedCount(QLabel* box, qint64 listed)
+{
+    box->setText(listsFirstRowsOnly() ? QString() : QString::number(listed));
 }
 
 bool SearchBeside::eventFilter(QObject* watched, QEvent* event)

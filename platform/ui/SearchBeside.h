@@ -9,6 +9,7 @@
 
 class Connection;
 class QAbstractScrollArea;
+class ListNotice;
 class QLabel;
 class QWidget;
 
@@ -16,7 +17,7 @@ class QWidget;
 // (BesideCall), and a search that ends within a moment is shown at once, as
 // if it had run on the window's thread, so that a quick search does not
 // flicker. A longer one lets the window answer: its list says "Searching..."
-// (over the list's foot, with a busy cursor on the list) and keeps the
+// (under its rows, with a busy cursor on the list) and keeps the
 // earlier rows until the new ones come; they are shown through the window's
 // own routine (`shown`), a failure as the window tells any failure.
 // A long list is read in two steps: the rows the window shows first
@@ -49,6 +50,17 @@ public:
     // Drops the search under way, if any.
     void drop();
     bool searching() const { return m_call != nullptr; }
+
+    // The window's count of what its search found (`box`, "No. of Patients
+    // Searched"), set from its routine that shows `rows`: the rows listed,
+    // shown only once they are the whole list (or the list cut at its limit,
+    // whose notice tells how many were found). While the list holds only the
+    // first rows of a longer one the box is blank, and so it stays when the
+    // search is dropped then: the number found is not known.
+    void showCount(QLabel* box, const Recordset& rows);
+    // The same for a count of the rows the list holds, `listed`: blank while
+    // they are only the first rows of a longer list.
+    void showListedCount(QLabel* box, qint64 listed);
 
     // Tests only: every search waits for its rows, however long they take,
     // so that a test reads the list right after the search.
@@ -85,6 +97,11 @@ private:
     Place m_firstPlace;
     bool m_showingFirst = false;
     QList<QMetaObject::Connection> m_listWatch;
-    QLabel* m_notice = nullptr;
+    QPointer<ListNotice> m_notice;
     bool m_listHadCursor = false;
+
+    // The list kept only the first rows of a longer list when its search
+    // was dropped (until the list changes or the window shows whole rows).
+    bool m_keptFirst = false;
+    bool listsFirstRowsOnly() const;
 };

@@ -2,6 +2,7 @@
 #include "platform/ui/CommandKeys.h"
 #include "platform/ui/Failure.h"
 #include "platform/ui/KeyFilter.h"
+#include "platform/ui/ListNames.h"
 #include "platform/ui/ListRoom.h"
 #include "platform/ui/ReadOnlyLook.h"
 
@@ -134,6 +135,7 @@ void Window::setVisible(bool visible)
         installBoxRules(this);
         showReadOnlyLook(this);
         giveListsTheirRoom(this);
+        nameLists(this);
     }
     QDialog::setVisible(visible);
 }

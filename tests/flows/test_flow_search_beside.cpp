@@ -128,7 +128,7 @@ private slots:
         QCOMPARE(f->msgs.texts(), QStringList());
     }
 
-    // A list longer than its first rows: they come at once with their number
+    // A list longer than its first rows: they come at once, without a number,
     // while the list still says it is searching; the person goes down the
     // list; the whole list follows, the person still on their row.
     void aLongListComesInTwoSteps()
@@ -152,8 +152,10 @@ private slots:
         frmSearcher* searcher = SharedWindow<frmSearcher>::instance();
         QVERIFY(f->run<frmSearcher>(searcher, [&](frmSearcher* w) {
             searchFor(w, names.first());
-            QTRY_COMPARE(listedNames(w->grdPatient).size(), 2);
-            QCOMPARE(w->lblNumber->text(), QStringLiteral("2"));
+            // Its first rows, not those an earlier search left in the list.
+            QTRY_COMPARE(listedNames(w->grdPatient), (QStringList{names.first(), names.first()}));
+            // The number found is not known yet: the count box shows none.
+            QCOMPARE(w->lblNumber->text(), QString());
             auto* notice = w->grdPatient->findChild<QLabel*>(QStringLiteral("lblSearching"));
             QVERIFY(notice && notice->isVisible());
             QCOMPARE(notice->text(), QStringLiteral("Searching..."));
