@@ -198,6 +198,8 @@ private slots:
     void routineMaySwallowEnterBeforeMoving();
     void pasteFollowsTheBoxRules_data();
     void pasteFollowsTheBoxRules();
+    void leftOutCharactersAreNamedSoTheyShow_data();
+    void leftOutCharactersAreNamedSoTheyShow();
     void pasteOverAStoredTextKeepsTheBoxLimit_data();
     void pasteOverAStoredTextKeepsTheBoxLimit();
     void dropTellsTheSourceWhatHappened_data();
@@ -534,6 +536,48 @@ void TestKeyFilter::pasteFollowsTheBoxRules()
     QCOMPARE(edited.isEmpty(), text == start);
     for (int key : seen)
         QVERIFY2(key >= 32, "a pasted control code reached the routine as a key");
+}
+
+// The message of a paste names each character it left out so that the
+// person sees which: a visible one as itself, one that shows as nothing or
+// as a blank by its code.
+void TestKeyFilter::leftOutCharactersAreNamedSoTheyShow_data()
+{
+    QTest::addColumn<QString>("clip");
+    QTest::addColumn<QString>("named");   // as the message names them
+    QTest::newRow("byte order mark") << QStringLiteral("A\uFEFFB") << "U+FEFF";
+    QTest::newRow("zero-width space") << QStringLiteral("A\u200BB") << "U+200B";
+    QTest::newRow("zero-width joiner") << QStringLiteral("A\u200DB") << "U+200D";
+    QTest::newRow("right-to-left mark") << QStringLiteral("A\u200FB") << "U+200F";
+    QTest::newRow("a control code outside the code page") << QStringLiteral("A\u0085B") << "U+0085";
+    QTest::newRow("ideographic space") << QStringLiteral("A\u3000B") << "U+3000";
+    QTest::newRow("em space") << QStringLiteral("A\u2003B") << "U+2003";
+    QTest::newRow("line separator") << QStringLiteral("A\u2028B") << "U+2028";
+    QTest::newRow("non-character") << QStringLiteral("A\uFFFFB") << "U+FFFF";
+    QTest::newRow("private use") << QStringLiteral("A\uE000B") << "U+E000";
+    QTest::newRow("a tag beyond 16 bits") << QStringLiteral("A\U000E0041B") << "U+E0041";
+    QTest::newRow("a lone half of a pair") << QString(u'A') + QChar(0xD800) + QString(u'B') << "U+D800";
+    QTest::newRow("visible letters as themselves") << QStringLiteral("A\u0101\u4E2DB") << QStringLiteral("\u0101 \u4E2D");
+    QTest::newRow("a face beyond 16 bits as itself") << QStringLiteral("A\U0001F600B") << QStringLiteral("\U0001F600");
+    QTest::newRow("visible and invisible, in order, each once")
+        << QStringLiteral("\uFEFFA\u0101\uFEFF\u200BB") << QStringLiteral("U+FEFF \u0101 U+200B");
+}
+
+void TestKeyFilter::leftOutCharactersAreNamedSoTheyShow()
+{
+    QFETCH(QString, clip);
+    QFETCH(QString, named);
+    MsgQueue msgs;
+    Window window;
+    auto* layout = new QVBoxLayout(&window);
+    auto* box = new QLineEdit(&window);
+    layout->addWidget(box);
+    window.show();
+    box->setFocus();
+    putIn(box, QStringLiteral("Ctrl+V"), clip);
+    QCOMPARE(box->text(), QStringLiteral("AB"));
+    QCOMPARE(msgs.texts(), QStringList{"The text pasted holds characters that cannot be stored: " + named
+                                       + ". They were left out."});
 }
 
 // A stored text longer than the box is shown whole; what a paste puts in
