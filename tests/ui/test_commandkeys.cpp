@@ -87,6 +87,18 @@ bool anyButtonDown(const EntryWindow& w)
     return false;
 }
 
+// Shows the window, types half a date and goes on to "...", which does not
+// validate: the date's check waits.
+void leaveTheDateHalfTyped(EntryWindow& w)
+{
+    w.show();
+    w.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&w));
+    w.dtpExamDate->setFocus();
+    QTest::keyClicks(w.dtpExamDate->lineEdit(), QStringLiteral("0415"));
+    w.cmdSearch->setFocus(Qt::TabFocusReason);
+}
+
 } // namespace
 
 class TestCommandKeys : public QObject {
@@ -232,13 +244,8 @@ void TestCommandKeys::keyboardCommandLeavesTheBoxFirst()
 void TestCommandKeys::pendingCheckOfABoxLeftEarlierRuns()
 {
     EntryWindow w;
-    w.show();
-    w.activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(&w));
     MsgQueue msgs;
-    w.dtpExamDate->setFocus();
-    QTest::keyClicks(w.dtpExamDate->lineEdit(), QStringLiteral("0415"));
-    w.cmdSearch->setFocus();
+    leaveTheDateHalfTyped(w);
     QCOMPARE(msgs.count(), 0);
     QTest::keyClick(w.cmdSearch, Qt::Key_S, Qt::AltModifier);
     QVERIFY(!w.cmdSave->isDown());
@@ -271,13 +278,8 @@ void TestCommandKeys::focusedButtonChecksThePendingBoxFirst()
 {
     QFETCH(QString, press);
     EntryWindow w;
-    w.show();
-    w.activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(&w));
     MsgQueue msgs;
-    w.dtpExamDate->setFocus();
-    QTest::keyClicks(w.dtpExamDate->lineEdit(), QStringLiteral("0415"));
-    w.cmdSearch->setFocus(Qt::TabFocusReason);
+    leaveTheDateHalfTyped(w);
     QWidget other;
     other.show();
     other.activateWindow();
