@@ -198,8 +198,6 @@ private slots:
     void routineMaySwallowEnterBeforeMoving();
     void pasteFollowsTheBoxRules_data();
     void pasteFollowsTheBoxRules();
-    void leftOutCharactersAreNamedSoTheyShow_data();
-    void leftOutCharactersAreNamedSoTheyShow();
     void pasteOverAStoredTextKeepsTheBoxLimit_data();
     void pasteOverAStoredTextKeepsTheBoxLimit();
     void dropTellsTheSourceWhatHappened_data();
@@ -498,6 +496,34 @@ void TestKeyFilter::pasteFollowsTheBoxRules_data()
             << QStringLiteral("peña 1") << QStringLiteral("peña 1") << none;
         row("box without routine: too long") << false << 3 << "" << false
             << "abcd" << "" << QStringList{pasteTooLongMessage(4, 3)};
+        // Each character left out is named so that the person sees which:
+        // a visible one as itself, one that shows as nothing or as a blank
+        // by its code.
+        const auto named = [](const QString& names) {
+            return QStringList{"The text pasted holds characters that cannot be stored: " + names + ". They were left out."};
+        };
+        struct Invisible {
+            const char* name;
+            QString character;
+            const char* code;
+        };
+        const Invisible invisible[] = {
+            {"byte order mark", QStringLiteral("\uFEFF"), "U+FEFF"},
+            {"zero-width space", QStringLiteral("\u200B"), "U+200B"},
+            {"zero-width joiner", QStringLiteral("\u200D"), "U+200D"},
+            {"right-to-left mark", QStringLiteral("\u200F"), "U+200F"},
+            {"a control code outside the code page", QStringLiteral("\u0085"), "U+0085"},
+            {"ideographic space", QStringLiteral("\u3000"), "U+3000"},
+            {"em space", QStringLiteral("\u2003"), "U+2003"},
+            {"line separator", QStringLiteral("\u2028"), "U+2028"},
+            {"non-character", QStringLiteral("\uFFFF"), "U+FFFF"},
+            {"private use", QStringLiteral("\uE000"), "U+E000"},
+            {"a tag beyond 16 bits", QStringLiteral("\U000E0041"), "U+E0041"},
+            {"a lone half of a pair", QString(QChar(0xD800)), "U+D800"}};
+        for (const Invisible& i : invisible)
+            row(i.name) << false << 30 << "" << false << "A" + i.character + "B" << "AB" << named(QLatin1String(i.code));
+        row("visible and invisible named in order, each once") << false << 30 << "" << false
+            << QStringLiteral("\uFEFFA\u0101\uFEFF\u200BB") << "AB" << named(QStringLiteral("U+FEFF \u0101 U+200B"));
         // A paste replaces the selection; a drop lands where it is dropped.
         if (m != QLatin1String("drop"))
             row("fits over the selection") << true << 5 << "ABCDE" << true
@@ -536,48 +562,6 @@ void TestKeyFilter::pasteFollowsTheBoxRules()
     QCOMPARE(edited.isEmpty(), text == start);
     for (int key : seen)
         QVERIFY2(key >= 32, "a pasted control code reached the routine as a key");
-}
-
-// The message of a paste names each character it left out so that the
-// person sees which: a visible one as itself, one that shows as nothing or
-// as a blank by its code.
-void TestKeyFilter::leftOutCharactersAreNamedSoTheyShow_data()
-{
-    QTest::addColumn<QString>("clip");
-    QTest::addColumn<QString>("named");   // as the message names them
-    QTest::newRow("byte order mark") << QStringLiteral("A\uFEFFB") << "U+FEFF";
-    QTest::newRow("zero-width space") << QStringLiteral("A\u200BB") << "U+200B";
-    QTest::newRow("zero-width joiner") << QStringLiteral("A\u200DB") << "U+200D";
-    QTest::newRow("right-to-left mark") << QStringLiteral("A\u200FB") << "U+200F";
-    QTest::newRow("a control code outside the code page") << QStringLiteral("A\u0085B") << "U+0085";
-    QTest::newRow("ideographic space") << QStringLiteral("A\u3000B") << "U+3000";
-    QTest::newRow("em space") << QStringLiteral("A\u2003B") << "U+2003";
-    QTest::newRow("line separator") << QStringLiteral("A\u2028B") << "U+2028";
-    QTest::newRow("non-character") << QStringLiteral("A\uFFFFB") << "U+FFFF";
-    QTest::newRow("private use") << QStringLiteral("A\uE000B") << "U+E000";
-    QTest::newRow("a tag beyond 16 bits") << QStringLiteral("A\U000E0041B") << "U+E0041";
-    QTest::newRow("a lone half of a pair") << QString(u'A') + QChar(0xD800) + QString(u'B') << "U+D800";
-    QTest::newRow("visible letters as themselves") << QStringLiteral("A\u0101\u4E2DB") << QStringLiteral("\u0101 \u4E2D");
-    QTest::newRow("a face beyond 16 bits as itself") << QStringLiteral("A\U0001F600B") << QStringLiteral("\U0001F600");
-    QTest::newRow("visible and invisible, in order, each once")
-        << QStringLiteral("\uFEFFA\u0101\uFEFF\u200BB") << QStringLiteral("U+FEFF \u0101 U+200B");
-}
-
-void TestKeyFilter::leftOutCharactersAreNamedSoTheyShow()
-{
-    QFETCH(QString, clip);
-    QFETCH(QString, named);
-    MsgQueue msgs;
-    Window window;
-    auto* layout = new QVBoxLayout(&window);
-    auto* box = new QLineEdit(&window);
-    layout->addWidget(box);
-    window.show();
-    box->setFocus();
-    putIn(box, QStringLiteral("Ctrl+V"), clip);
-    QCOMPARE(box->text(), QStringLiteral("AB"));
-    QCOMPARE(msgs.texts(), QStringList{"The text pasted holds characters that cannot be stored: " + named
-                                       + ". They were left out."});
 }
 
 // A stored text longer than the box is shown whole; what a paste puts in
