@@ -49,6 +49,9 @@ frmSearchCompany::frmSearchCompany(QWidget* parent)
     lblNumber = ui->lblNumber;
     m_caption = windowTitle();
     grdPatient->setFormatString(kHeading);
+    // The list takes the width its screen leaves it as the window opens, and
+    // sizes its columns to what it lists, every bind again.
+    grdPatient->showAllColumns();
 
     CompanySearchUi::wireLastNameBox(txtLastName, grdPatient, [this] { cmdSearch_Click(); });
     m_search = new SearchBeside(this, grdPatient);

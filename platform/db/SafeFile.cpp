@@ -4,9 +4,11 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QRandomGenerator>
+#include <QRegularExpression>
 #include <cerrno>
 #include <cstdio>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -35,7 +37,69 @@ int syncFolderOf(const QString& path)
     return error;
 }
 
+const QString kUnfinished = QStringLiteral(".velmora-unfinished-");
+
+// Removes the unfinished files of saves that were killed mid-write from
+// `folder` (its exclusive lock held: no save is under way there). Only
+// regular files named as SafeFile names them.
+void removeStaleUnfinished(const QString& folder)
+{
+    static const QRegularExpression unfinished(QStringLiteral("^\\..*") + QRegularExpression::escape(kUnfinished)
+                                                   + QStringLiteral("[0-9a-f]{6}$"),
+                                               QRegularExpression::DotMatchesEverythingOption);
+    const QDir dir(folder);
+    const QStringList names = dir.entryList({QStringLiteral(".*") + kUnfinished + QLatin1Char('*')},
+                                            QDir::Files | QDir::Hidden | QDir::NoSymLinks);
+    for (const QString& name : names) {
+        if (!unfinished.match(name).hasMatch())
+            continue;
+        const QByteArray path = encoded(dir.filePath(name));
+        struct stat st {};
+        if (::lstat(path.constData(), &st) == 0 && S_ISREG(st.st_mode))
+            ::unlink(path.constData());
+    }
+}
+
 } // namespace
+
+QString SafeFile::unfinishedName(const QString& path, const QString& tag)
+{
+    const QFileInfo info(path);
+    const QString suffix = kUnfinished + tag;
+    QString name = info.fileName();
+    // A name holds at most 255 bytes: a long one is shortened, whole characters.
+    while (!name.isEmpty() && encoded(QLatin1Char('.') + name + suffix).size() > 255)
+        name.chop(name.back().isLowSurrogate() && name.size() > 1 ? 2 : 1);
+    return QDir(info.path()).filePath(QLatin1Char('.') + name + suffix);
+}
+
+// Takes the folder's shared lock for the file about to be written aside,
+// after removing, where the folder's exclusive lock can be had at once,
+// what killed saves left there. False where the folder takes no lock (the
+// file is written all the same).
+bool SafeFile::lockFolder()
+{
+    m_folderFd = ::open(encoded(QFileInfo(m_path).absolutePath()).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (m_folderFd < 0)
+        return false;
+    if (::flock(m_folderFd, LOCK_EX | LOCK_NB) == 0)
+        removeStaleUnfinished(QFileInfo(m_path).absolutePath());
+    while (::flock(m_folderFd, LOCK_SH) != 0) {
+        if (errno != EINTR) {
+            unlockFolder();
+            return false;
+        }
+    }
+    return true;
+}
+
+void SafeFile::unlockFolder()
+{
+    if (m_folderFd >= 0) {
+        ::close(m_folderFd);   // lets go of the lock
+        m_folderFd = -1;
+    }
+}
 
 SafeFile::SafeFile(const QString& path, Access access) : m_path(path), m_access(access)
 {
@@ -73,12 +137,15 @@ bool SafeFile::open(OpenMode mode)
     if (replaces && S_ISDIR(older.st_mode))
         return fail(EISDIR);
     const mode_t wanted = m_access == Access::OwnerOnly ? 0600 : 0666;
+    lockFolder();
     for (int tries = 0; m_fd < 0; ++tries) {
-        m_aside = QStringLiteral("%1.%2").arg(m_path).arg(QRandomGenerator::system()->generate() % 0xFFFFFF, 6, 16, QLatin1Char('0'));
+        m_aside = unfinishedName(m_path, QStringLiteral("%1").arg(QRandomGenerator::system()->generate() & 0xFFFFFF, 6, 16, QLatin1Char('0')));
         m_fd = ::open(encoded(m_aside).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, wanted);
         if (m_fd < 0 && (errno != EEXIST || tries > 100)) {
+            const int error = errno;
             m_aside.clear();
-            return fail(errno);
+            unlockFolder();
+            return fail(error);
         }
     }
     // The mode the file will have: its owner's alone, or the older file's.
@@ -152,14 +219,13 @@ bool SafeFile::commit()
         ok = fail(errno);
     if (ok && ::rename(encoded(m_aside).constData(), encoded(m_path).constData()) != 0)
         ok = fail(errno);
-    if (!ok) {
+    if (!ok)
         ::unlink(encoded(m_aside).constData());
-        m_aside.clear();
-        QIODevice::close();
-        return false;
-    }
     m_aside.clear();
+    unlockFolder();
     QIODevice::close();
+    if (!ok)
+        return false;
     // The name itself reaches the disk before the file is called saved.
     if (const int error = syncFolderOf(m_path))
         return fail(error);
@@ -176,6 +242,7 @@ void SafeFile::dropAside()
         ::unlink(encoded(m_aside).constData());
         m_aside.clear();
     }
+    unlockFolder();
 }
 
 void SafeFile::cancel()

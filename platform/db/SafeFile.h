@@ -11,6 +11,17 @@
 // as it was), no file is left aside, and errorString() gives the system's
 // reason ("No space left on device", "Permission denied"). (Should the
 // folder fail to keep the new name, the file has it but is not called saved.)
+//
+// The file written aside is named so that a person recognises it:
+// ".NAME.velmora-unfinished-XXXXXX" (hidden, six random hex digits). One
+// left by a program that was killed mid-write is removed by the next save
+// into that folder. The rule: while its unfinished file exists, a save holds
+// a shared lock (flock) on the folder; the clean-up runs only under the
+// folder's exclusive lock, taken without waiting, so only while no save of
+// any running Velmora is under way there. The system lets go of a killed
+// program's lock, so what it left is then stale. Only names of that pattern
+// are removed, never another program's files; where the folder's file
+// system takes no locks nothing is removed.
 class SafeFile : public QIODevice {
 public:
     enum class Access {
@@ -35,6 +46,11 @@ public:
     // Writes `data` as the whole file at `path`; false with the reason in `error`.
     static bool writeWhole(const QString& path, const QByteArray& data, Access access, QString* error);
 
+    // The name of the unfinished file that a save of `path` writes aside,
+    // with the six hex digits `tag` (a name too long for the folder is
+    // shortened).
+    static QString unfinishedName(const QString& path, const QString& tag);
+
     // Tests only: every file's writes fail with `error` once it holds
     // `afterBytes` bytes (a full disk); a negative count ends that.
     static void failWritesForTests(qint64 afterBytes, int error);
@@ -47,11 +63,14 @@ private:
     bool fail(int error);
     bool writeOut();
     void dropAside();
+    bool lockFolder();
+    void unlockFolder();
 
     QString m_path;      // the name the file takes (a link's target)
     QString m_aside;     // where it is written until then
     Access m_access;
     int m_fd = -1;
+    int m_folderFd = -1;   // holds the folder's shared lock while the file is aside
     int m_error = 0;
     qint64 m_written = 0;
     QByteArray m_buffer;

@@ -613,6 +613,14 @@ QString unopenableFile(const QString& path, const QString& folder, const QString
     return {};
 }
 
+// "A.db is", or "A.db, B.db and C.db are".
+QString namesWithVerb(const QStringList& files)
+{
+    return files.size() == 1
+        ? files.first() + QStringLiteral(" is")
+        : QStringList(files.mid(0, files.size() - 1)).join(QStringLiteral(", ")) + QStringLiteral(" and ") + files.last() + QStringLiteral(" are");
+}
+
 // Throws when some of the six files are missing (not all): the missing ones
 // hold data that only a backup can give back.
 void refuseIncomplete(const QString& folder, const QStringList& missing)
@@ -622,9 +630,7 @@ void refuseIncomplete(const QString& folder, const QStringList& missing)
     QStringList files;
     for (const QString& name : missing)
         files << SqliteConnection::fileName(name);
-    const QString list = files.size() == 1
-        ? files.first() + QStringLiteral(" is")
-        : QStringList(files.mid(0, files.size() - 1)).join(QStringLiteral(", ")) + QStringLiteral(" and ") + files.last() + QStringLiteral(" are");
+    const QString list = namesWithVerb(files);
     throw DbError(QStringLiteral("The database in %1 is incomplete: %2 missing. Restore the missing %3 from a "
                                  "backup; Velmora does not make new, empty databases beside the others.")
                       .arg(nativeFolder(folder), list,
@@ -1379,6 +1385,19 @@ QString SqliteConnection::storageFailure(int rc, const QString& message)
         return QStringLiteral("The database folder %1 is missing (%2): it was moved or removed while Velmora was "
                               "running, and nothing can be saved. Put the folder back, then start Velmora again.")
             .arg(folder, message);
+    // Files moved or removed from the folder are gone, not read-only.
+    QStringList gone;
+    if (!QFileInfo::exists(mainFile(m_folder)))
+        gone << QFileInfo(mainFile(m_folder)).fileName();
+    for (const QString& name : missingDatabases(m_folder))
+        gone << fileName(name);
+    if (!gone.isEmpty()) {
+        const bool one = gone.size() == 1;
+        return QStringLiteral("%1 missing from the database folder %2 (%3): %4 moved or removed while Velmora was "
+                              "running, and nothing can be saved. Put %5 back, then start Velmora again.")
+            .arg(namesWithVerb(gone), folder, message, one ? QStringLiteral("it was") : QStringLiteral("they were"),
+                 one ? QStringLiteral("the file") : QStringLiteral("the files"));
+    }
     if (!writable(m_folder))
         return readOnlyFolder(m_folder, message);
     for (const QString& name : databaseNames()) {

@@ -12,6 +12,7 @@
 #include <QPrinter>
 #include <QTextBlock>
 #include <QTextDocument>
+#include <QAbstractEventDispatcher>
 #include <QTextFrame>
 #include <QTextLayout>
 #include <QTextTable>
@@ -706,14 +707,34 @@ int ReportDocument::blocksReadForPages() const
 
 ReportDocument::~ReportDocument() = default;
 
+namespace {
+
+// Moves a text document to no thread, its timers (its layout's) stopped
+// here first. A timer still running as it moves would be kept for the new
+// thread to start again, in a list that only that thread frees; no thread
+// ever takes it. Deleted on another thread, the document's timers then only
+// give back their ids.
+void moveToNoThread(QObject* text)
+{
+    if (QAbstractEventDispatcher* here = QAbstractEventDispatcher::instance(text->thread())) {
+        here->unregisterTimers(text);
+        for (QObject* part : text->findChildren<QObject*>())
+            here->unregisterTimers(part);
+    }
+    text->moveToThread(nullptr);
+}
+
+} // namespace
+
 void ReportDocument::releaseFromThread()
 {
     for (const auto* text : {&m_body, &m_header, &m_footer})
         if (*text)
-            (*text)->moveToThread(nullptr);
+            moveToNoThread(text->get());
     for (const auto* texts : {&m_pageHeaders, &m_pageFooters})
         for (const auto& text : *texts)
-            text->moveToThread(nullptr);
+            if (text)
+                moveToNoThread(text.get());
 }
 
 std::unique_ptr<QTextDocument> ReportDocument::makeDocument(const QString& html, double width) const

@@ -3,6 +3,7 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QKeyEvent>
 #include <QPointer>
 #include <QShortcutEvent>
 
@@ -10,7 +11,11 @@ namespace {
 
 // Sees a button's access key before the button does: the button's own
 // handling clicks it a moment later (an option or a check box also takes the
-// focus then, but is clicked whatever its box answered).
+// focus then, but is clicked whatever its box answered). Sees Space on the
+// button that has the focus too: the button goes down at the press and is
+// clicked at the release, so the pending check runs at the press, and a
+// refusal keeps the button up (the release then finds the focus back in the
+// box).
 class CommandKeyFilter : public QObject {
 public:
     using QObject::QObject;
@@ -18,6 +23,13 @@ public:
 protected:
     bool eventFilter(QObject* obj, QEvent* event) override
     {
+        if (event->type() == QEvent::KeyPress) {
+            const auto* key = static_cast<QKeyEvent*>(event);
+            auto* button = qobject_cast<QAbstractButton*>(obj);
+            if (!button || key->isAutoRepeat() || (key->key() != Qt::Key_Space && key->key() != Qt::Key_Select))
+                return false;
+            return button->isEnabled() && !takeFocusForCommand(button);
+        }
         if (event->type() != QEvent::Shortcut)
             return false;
         auto* button = qobject_cast<QAbstractButton*>(obj);

@@ -15,8 +15,9 @@ class QAbstractButton;
 // refused. A button that cannot take the focus runs its command at once, as
 // a click on it does.
 //
-// Every window's access keys (of push buttons, options and check boxes) go
-// through here once installCommandKeys has run (the window base does it);
+// Every window's access keys (of push buttons, options and check boxes), and
+// Space on the one that has the focus, go through here once
+// installCommandKeys has run (the window base does it);
 // Window routes Enter on a button, Enter on its default button and Escape
 // on its cancel button through pressFromKeyboard.
 
@@ -30,6 +31,7 @@ bool takeFocusForCommand(QAbstractButton* button);
 bool pressFromKeyboard(QAbstractButton* button);
 
 // Makes every button's access key, in every window, take the focus
-// before its command runs. Installed once for the program; later calls do
+// before its command runs, and Space on a focused button run the pending
+// check first. Installed once for the program; later calls do
 // nothing.
 void installCommandKeys();

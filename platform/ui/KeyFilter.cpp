@@ -365,10 +365,39 @@ void KeyFilter::paste(QPlainTextEdit* box)
     box->ensureCursorVisible();
 }
 
+QString characterName(const QString& character)
+{
+    if (character.isEmpty())
+        return character;
+    const char32_t code = character.size() == 2 && character.at(0).isHighSurrogate() && character.at(1).isLowSurrogate()
+        ? QChar::surrogateToUcs4(character.at(0), character.at(1))
+        : character.at(0).unicode();
+    switch (QChar::category(code)) {
+    case QChar::Other_Control:
+    case QChar::Other_Format:        // zero-width ones, the byte order mark
+    case QChar::Other_Surrogate:     // half of a pair, alone
+    case QChar::Other_PrivateUse:
+    case QChar::Other_NotAssigned:   // the non-characters among them
+    case QChar::Separator_Line:
+    case QChar::Separator_Paragraph:
+        break;
+    case QChar::Separator_Space:
+        if (code == U' ')
+            return character;
+        break;
+    default:
+        return character;
+    }
+    return QStringLiteral("U+%1").arg(uint(code), 4, 16, QLatin1Char('0')).toUpper();
+}
+
 QString pasteLeftOutMessage(const QStringList& leftOut)
 {
+    QStringList names;
+    for (const QString& character : leftOut)
+        names << characterName(character);
     return QStringLiteral("The text pasted holds characters that cannot be stored: %1. They were left out.")
-        .arg(leftOut.join(QLatin1Char(' ')));
+        .arg(names.join(QLatin1Char(' ')));
 }
 
 QString KeyFilter::storable(const QString& text, bool lineBreaks, QStringList& leftOut) const

@@ -54,8 +54,14 @@ void installBoxRules(QWidget* window);
 // The message of a paste refused for its length.
 QString pasteTooLongMessage(int pasted, int room);
 // The message of a paste whose characters `leftOut` (each once) cannot be
-// stored and were left out.
+// stored and were left out, each named as characterName names it.
 QString pasteLeftOutMessage(const QStringList& leftOut);
+// A character (one, or a surrogate pair) as a message names it: itself where
+// it shows, its code ("U+FEFF") where it would show as nothing or as a blank
+// (a control or format character, a zero-width one, a blank other than the
+// plain space, a line or paragraph separator, a lone half of a pair, a
+// private-use or unassigned code, a non-character).
+QString characterName(const QString& character);
 
 // Enter in `box` moves to the next field, as Tab does (and Enter is not
 // passed on to the window's default button). With a key routine on the same

@@ -13,6 +13,10 @@
 #include "tests/client_exams/Common.h"
 #include "tests/support/MsgQueue.h"
 #include "tests/support/StoredValues.h"
+#include "tests/support/WorkerGate.h"
+#include "platform/ui/SearchBeside.h"
+#include "platform/ui/WindowFit.h"
+#include <QHeaderView>
 #include <QLabel>
 
 using namespace ce;
@@ -257,6 +261,59 @@ private slots:
         QTRY_COMPARE(inquiry.grdPatient->cutNotice(), cut + "Type more of the last name to narrow the search.");
         hisdb::setListLimitForTests(0);
     }
+    // The entry's list of a company's requests, whose first rows come only
+    // after the window has opened: the window takes the width its screen
+    // leaves it as it opens, and fits there; the list then shows every
+    // heading and the long names whole, all its columns within its view.
+    void requestListFitsTheScreenWhenItsRowsComeLate()
+    {
+        TestDb db;
+        seedBasics(db);
+        MsgQueue msgs;
+        ScriptedHost host;
+        // The longest names of the demo clinic, in one row.
+        db.exec("INSERT INTO Patient_Data..tbMaster (HospNum, LastName, FirstName, MiddleName) VALUES ('H101', "
+                "'DEL ROSARIO', 'MARK ANTHONY', 'VILLANUEVA')");
+        db.exec("INSERT INTO Build_file..tbCoCompany (CompanyID, Company, Accountnum) VALUES ('P19', "
+                "'PYROND INDUSTRIES INC.', 'P19')");
+        db.exec("INSERT INTO Bravik..tbBravikRequest (HospNum, IDNum, ControlNum, AccountNum, CaseType, TransDate, Status, "
+                "RefNum, DoctorID) VALUES ('H101', '0000150044B', '26-00036', 'P19', 'P', '2026-03-07 10:00:00', '', "
+                "'0000008052', 'D001')");
+        Globals::strMenuMode = "Pyrond";
+        Globals::strCompanyCode = "P19";
+        frmSearchCompany entry;
+        SearchBeside::setWaitForRowsForTests(false);
+        const auto waitAgain = qScopeGuard([] { SearchBeside::setWaitForRowsForTests(true); });
+        {
+            WorkerGate gate;   // the first rows wait until the window is open
+            entry.ensureLoaded();
+            entry.show();
+            QVERIFY(QTest::qWaitForWindowExposed(&entry));
+            QVERIFY(windowOpened(&entry));
+            QCOMPARE(entry.lblNumber->text(), QString("0"));
+        }
+        QTRY_COMPARE(entry.lblNumber->text(), QString("1"));
+        QApplication::processEvents();
+
+        const QRect room = roomOnScreen(&entry);
+        QVERIFY2(entry.width() <= room.width() && entry.height() <= room.height(),
+                 qPrintable(QStringLiteral("%1 x %2").arg(entry.width()).arg(entry.height())));
+        FlexGrid* list = entry.grdPatient;
+        const QFontMetrics cells(list->font()), headings(list->horizontalHeader()->font());
+        QStringList cut;
+        for (int c = 1; c < list->Cols(); ++c) {
+            const int needed = qMax(headings.horizontalAdvance(list->TextMatrix(0, c).trimmed()),
+                                    cells.horizontalAdvance(list->TextMatrix(1, c).trimmed()));
+            if (list->ColWidth(c) < needed)
+                cut << QStringLiteral("%1 (%2 < %3)").arg(list->TextMatrix(0, c).trimmed()).arg(list->ColWidth(c)).arg(needed);
+        }
+        QVERIFY2(cut.isEmpty(), qPrintable(cut.join(", ")));
+        const int last = list->Cols() - 1;
+        QVERIFY(list->columnViewportPosition(last) + list->ColWidth(last) <= list->viewport()->width());
+        QCOMPARE(list->TextMatrix(1, 1), QString("DEL ROSARIO"));
+        entry.unloadMe();
+    }
+
     void cleanup() { hisdb::setListLimitForTests(0); }
 
     // The decoding rules of a reopened Pyrond result, one stored value each.

@@ -313,6 +313,13 @@ private slots:
             << "The database folder %1 is read-only (" << "";
         QTest::newRow("folder moved away while running") << "folder gone"
             << "The database folder %1 is missing (" << "";
+        // The folder stays, the files are gone: they are not read-only.
+        QTest::newRow("every file moved out while running") << "Velmora.main Bravik.db Patient_Data.db billing.db "
+                                                               "Password.db Build_file.db STATION.db"
+            << "Velmora.main, Bravik.db, Patient_Data.db, billing.db, Password.db, Build_file.db and STATION.db are "
+               "missing from the database folder %1 (" << "";
+        QTest::newRow("one file moved out while running") << "Bravik.db"
+            << "Bravik.db is missing from the database folder %1 (" << "";
     }
     void storageFailuresNameTheirPlace()
     {
@@ -346,12 +353,25 @@ private slots:
             setMode(folder, 0700);
             QVERIFY2(second.startsWith(expected), qPrintable(second));
             c.execute("INSERT INTO Bravik..tbKept VALUES ('B4')");   // writable again
-        } else {
+        } else if (what == "folder gone") {
             SqliteConnection c(folder);
             const QString moved = own.filePath("moved");
             QVERIFY(QDir().rename(folder, moved));
             got = errorOf([&] { c.execute("INSERT INTO Bravik..tbKept VALUES ('B2')"); });
             QVERIFY(QDir().rename(moved, folder));
+        } else {
+            SqliteConnection c(folder);
+            const QStringList files = what.split(' ');
+            const QDir moved(own.filePath("moved"));
+            QVERIFY(QDir().mkpath(moved.path()));
+            for (const QString& f : files)
+                QVERIFY(QDir().rename(QDir(folder).filePath(f), moved.filePath(f)));
+            got = errorOf([&] { c.execute("INSERT INTO Bravik..tbKept VALUES ('B2')"); });
+            for (const char* wrong : {"read-only", "permission"})
+                QVERIFY2(!got.contains(wrong), qPrintable(got));
+            QVERIFY2(got.contains("moved or removed while Velmora was running"), qPrintable(got));
+            for (const QString& f : files)
+                QVERIFY(QDir().rename(moved.filePath(f), QDir(folder).filePath(f)));
         }
         QVERIFY2(got.startsWith(expected), qPrintable(got));
         // The database's own words follow the place, in brackets.

@@ -2,6 +2,7 @@
 // or it is not there at all and the reason is the system's own: a full disk,
 // a missing folder, a folder that cannot be written, a folder of that name.
 #include "platform/db/SafeFile.h"
+#include "tests/support/KilledChild.h"
 #include "tests/support/WriteTrouble.h"
 #include <QtTest>
 #include <sys/stat.h>
@@ -38,6 +39,8 @@ private slots:
     void writtenWholeWithItsMode();
     void failureLeavesNoFileAndTellsWhy_data();
     void failureLeavesNoFileAndTellsWhy();
+    void unfinishedFilesOfKilledSavesGoAtTheNextSave();
+    void aLongNameIsSavedWithAShortenedUnfinishedName();
 };
 
 void TestSafeFile::writtenWholeWithItsMode_data()
@@ -121,5 +124,98 @@ void TestSafeFile::failureLeavesNoFileAndTellsWhy()
         QVERIFY(!QFileInfo::exists(path));
 }
 
-QTEST_GUILESS_MAIN(TestSafeFile)
+// What a save killed mid-write leaves aside is named as Velmora's
+// unfinished save of the file, and the next save into that folder removes
+// it once no save is under way there. A save under way, in this program or
+// in another running one, keeps its file; another program's files, and
+// whatever only looks like ours, are never touched.
+void TestSafeFile::unfinishedFilesOfKilledSavesGoAtTheNextSave()
+{
+    QTemporaryDir dir, elsewhere;
+    const QDir folder(dir.path());
+    const auto entries = [&] {
+        QStringList names = folder.entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+        names.sort();
+        return names;
+    };
+    const auto put = [&](const QString& name) {
+        QFile f(folder.filePath(name));
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write("kept");
+    };
+    // Another program's files, and names that only look like ours.
+    const QStringList others{"census.pdf.0a1b2c", "census.pdf.velmora-unfinished-0a1b2c",
+                             ".census.pdf.velmora-unfinished-0a1b2", ".census.pdf.velmora-unfinished-0a1b2c3",
+                             ".census.pdf.velmora-unfinished-0A1B2C", ".~lock.census.pdf#"};
+    for (const QString& name : others)
+        put(name);
+    QVERIFY(folder.mkdir(".folder.velmora-unfinished-abcdef"));
+    QVERIFY(QFile::link(QDir(elsewhere.path()).filePath("target"), folder.filePath(".link.velmora-unfinished-abcdef")));
+    // A save under way in this program (its start found nothing to remove).
+    SafeFile live(folder.filePath("live.pdf"));
+    QVERIFY(live.open(QIODevice::WriteOnly));
+    QVERIFY(live.write(someBytes()) == someBytes().size());
+    // Left by a save killed earlier.
+    put(".census.pdf.velmora-unfinished-0a1b2c");
+
+    // A save under way in another running program, which is then killed.
+    QString killedAside;
+    const KilledChild::Outcome out = KilledChild::run({"writer", folder.filePath("killed.pdf")}, 15000, [&] {
+        for (const QString& name : entries())
+            if (name.startsWith(".killed.pdf.velmora-unfinished-"))
+                killedAside = name;
+        QVERIFY(SafeFile::writeWhole(folder.filePath("census.pdf"), "first", SafeFile::Access::Usual, nullptr));
+    });
+    QVERIFY2(out.stopped, qPrintable(out.errors));
+    QVERIFY2(!killedAside.isEmpty(), qPrintable(entries().join(", ")));
+    // While saves are under way nothing is removed.
+    QVERIFY(entries().contains(killedAside));
+    QVERIFY(entries().contains(".census.pdf.velmora-unfinished-0a1b2c"));
+    QVERIFY(SafeFile::writeWhole(folder.filePath("census.pdf"), "second", SafeFile::Access::Usual, nullptr));
+    QVERIFY(entries().contains(killedAside));
+    QVERIFY(live.commit());
+    QCOMPARE(contentOf(folder.filePath("live.pdf")), someBytes());
+
+    // The next save, with none under way: what the killed saves left is gone.
+    QVERIFY(SafeFile::writeWhole(folder.filePath("census.pdf"), "third", SafeFile::Access::Usual, nullptr));
+    QStringList expected = others + QStringList{".folder.velmora-unfinished-abcdef", ".link.velmora-unfinished-abcdef",
+                                                "census.pdf", "live.pdf"};
+    expected.sort();
+    QCOMPARE(entries(), expected);
+    QCOMPARE(contentOf(folder.filePath("census.pdf")), QByteArray("third"));
+    for (const QString& name : others)
+        QCOMPARE(contentOf(folder.filePath(name)), QByteArray("kept"));
+}
+
+// A name as long as a folder takes is saved: the unfinished file beside it
+// has a shortened name of the same kind.
+void TestSafeFile::aLongNameIsSavedWithAShortenedUnfinishedName()
+{
+    QTemporaryDir dir;
+    const QString name = QString(250, QLatin1Char('n')) + QStringLiteral(".pdf");
+    QString error;
+    QVERIFY2(SafeFile::writeWhole(dir.filePath(name), someBytes(), SafeFile::Access::Usual, &error), qPrintable(error));
+    QCOMPARE(QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), QStringList{name});
+    const QString aside = QFileInfo(SafeFile::unfinishedName(dir.filePath(name), QStringLiteral("0a1b2c"))).fileName();
+    QCOMPARE(aside.size(), 255);
+    QVERIFY(aside.startsWith(QStringLiteral(".nnnn")));
+    QVERIFY(aside.endsWith(QStringLiteral(".velmora-unfinished-0a1b2c")));
+}
+
+int main(int argc, char** argv)
+{
+    // --child writer <path>: a save under way, killed there.
+    if (KilledChild::isChild(argc, argv)) {
+        if (argc != 4 || QByteArray(argv[2]) != "writer")
+            return 2;
+        SafeFile file(QString::fromLocal8Bit(argv[3]));
+        if (!file.open(QIODevice::WriteOnly) || file.write(someBytes()) != someBytes().size())
+            return 3;
+        KilledChild::stopHere();
+    }
+    QCoreApplication app(argc, argv);
+    TestSafeFile test;
+    return QTest::qExec(&test, argc, argv);
+}
+
 #include "test_safefile.moc"

@@ -37,7 +37,7 @@ void stopHere()
         ::pause();
 }
 
-Outcome run(const QStringList& arguments, int timeoutMs)
+Outcome run(const QStringList& arguments, int timeoutMs, const std::function<void()>& whileStopped)
 {
     Outcome out;
     QProcess child;
@@ -65,6 +65,8 @@ Outcome run(const QStringList& arguments, int timeoutMs)
         }
     }
     if (child.state() == QProcess::Running) {
+        if (out.stopped && whileStopped)
+            whileStopped();
         child.kill();   // SIGKILL
         child.waitForFinished(timeoutMs);
     } else {

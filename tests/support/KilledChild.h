@@ -1,5 +1,6 @@
 #pragma once
 #include <QStringList>
+#include <functional>
 
 // Crash tests: the test program runs itself again as a child process, which
 // works until a chosen moment, says so and waits; the parent then kills it
@@ -18,8 +19,9 @@ struct Outcome {
     QString errors;         // its error output
 };
 
-// Runs this program with "--child" and `arguments`; kills it when it stops.
-Outcome run(const QStringList& arguments, int timeoutMs = 15000);
+// Runs this program with "--child" and `arguments`; kills it when it stops,
+// after `whileStopped` (if given) has run with the child standing there.
+Outcome run(const QStringList& arguments, int timeoutMs = 15000, const std::function<void()>& whileStopped = {});
 
 bool isChild(int argc, char** argv);
 

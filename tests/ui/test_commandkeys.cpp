@@ -87,6 +87,18 @@ bool anyButtonDown(const EntryWindow& w)
     return false;
 }
 
+// Shows the window, types half a date and goes on to "...", which does not
+// validate: the date's check waits.
+void leaveTheDateHalfTyped(EntryWindow& w)
+{
+    w.show();
+    w.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&w));
+    w.dtpExamDate->setFocus();
+    QTest::keyClicks(w.dtpExamDate->lineEdit(), QStringLiteral("0415"));
+    w.cmdSearch->setFocus(Qt::TabFocusReason);
+}
+
 } // namespace
 
 class TestCommandKeys : public QObject {
@@ -95,6 +107,8 @@ private slots:
     void keyboardCommandLeavesTheBoxFirst_data();
     void keyboardCommandLeavesTheBoxFirst();
     void pendingCheckOfABoxLeftEarlierRuns();
+    void focusedButtonChecksThePendingBoxFirst_data();
+    void focusedButtonChecksThePendingBoxFirst();
     void pressFromKeyboardLeavesTheBoxFirst();
     void cancelTakesOnePath_data();
     void cancelTakesOnePath();
@@ -230,13 +244,8 @@ void TestCommandKeys::keyboardCommandLeavesTheBoxFirst()
 void TestCommandKeys::pendingCheckOfABoxLeftEarlierRuns()
 {
     EntryWindow w;
-    w.show();
-    w.activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(&w));
     MsgQueue msgs;
-    w.dtpExamDate->setFocus();
-    QTest::keyClicks(w.dtpExamDate->lineEdit(), QStringLiteral("0415"));
-    w.cmdSearch->setFocus();
+    leaveTheDateHalfTyped(w);
     QCOMPARE(msgs.count(), 0);
     QTest::keyClick(w.cmdSearch, Qt::Key_S, Qt::AltModifier);
     QVERIFY(!w.cmdSave->isDown());
@@ -249,6 +258,59 @@ void TestCommandKeys::pendingCheckOfABoxLeftEarlierRuns()
     QTest::keyClick(w.dtpExamDate->lineEdit(), Qt::Key_S, Qt::AltModifier);
     QTRY_COMPARE(w.commands, QStringList{"cmdSave 04/15/2026"});
     QCOMPARE(QApplication::focusWidget(), w.cmdSave);
+    QCOMPARE(msgs.count(), 1);
+}
+
+// A date left half typed for "..." is still waiting for its check when the
+// person comes back to the window on a button that validates (the window's
+// code gave it the focus while another window was in front). Space on that
+// button checks the date first, as Enter, a click and the Alt key do: a
+// refusal runs nothing and puts the focus back in the box; once mended, the
+// same press runs the command with the date shown.
+void TestCommandKeys::focusedButtonChecksThePendingBoxFirst_data()
+{
+    QTest::addColumn<QString>("press");
+    for (const char* press : {"Space", "Enter", "click", "Alt+P"})
+        QTest::newRow(press) << press;
+}
+
+void TestCommandKeys::focusedButtonChecksThePendingBoxFirst()
+{
+    QFETCH(QString, press);
+    EntryWindow w;
+    MsgQueue msgs;
+    leaveTheDateHalfTyped(w);
+    QWidget other;
+    other.show();
+    other.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&other));
+    w.cmdPrint->setFocus();
+    other.hide();
+    w.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&w));
+    QCOMPARE(QApplication::focusWidget(), w.cmdPrint);
+    QCOMPARE(msgs.count(), 0);
+
+    const auto pressPrint = [&] {
+        if (press == QLatin1String("click")) {
+            QTest::mouseClick(w.cmdPrint, Qt::LeftButton);
+        } else {
+            const Key k = press == QLatin1String("Space") ? Key{Qt::Key_Space, Qt::NoModifier} : keyNamed(press);
+            QTest::keyClick(QApplication::focusWidget(), k.key, k.modifiers);
+        }
+    };
+    pressPrint();
+    QTest::qWait(250);   // an access key clicks its button a moment later
+    QVERIFY2(!anyButtonDown(w), "a button is on its way to being clicked");
+    QCOMPARE(w.commands, QStringList{});
+    QCOMPARE(msgs.texts(), QStringList{kInvalidDateMessage});
+    QCOMPARE(QApplication::focusWidget(), w.dtpExamDate->lineEdit());
+
+    QTest::keyClicks(w.dtpExamDate->lineEdit(), QStringLiteral("04152026"));
+    w.cmdPrint->setFocus(Qt::TabFocusReason);
+    QCOMPARE(QApplication::focusWidget(), w.cmdPrint);
+    pressPrint();
+    QTRY_COMPARE(w.commands, QStringList{"cmdPrint 04/15/2026"});
     QCOMPARE(msgs.count(), 1);
 }
 

@@ -496,6 +496,34 @@ void TestKeyFilter::pasteFollowsTheBoxRules_data()
             << QStringLiteral("peña 1") << QStringLiteral("peña 1") << none;
         row("box without routine: too long") << false << 3 << "" << false
             << "abcd" << "" << QStringList{pasteTooLongMessage(4, 3)};
+        // Each character left out is named so that the person sees which:
+        // a visible one as itself, one that shows as nothing or as a blank
+        // by its code.
+        const auto named = [](const QString& names) {
+            return QStringList{"The text pasted holds characters that cannot be stored: " + names + ". They were left out."};
+        };
+        struct Invisible {
+            const char* name;
+            QString character;
+            const char* code;
+        };
+        const Invisible invisible[] = {
+            {"byte order mark", QStringLiteral("\uFEFF"), "U+FEFF"},
+            {"zero-width space", QStringLiteral("\u200B"), "U+200B"},
+            {"zero-width joiner", QStringLiteral("\u200D"), "U+200D"},
+            {"right-to-left mark", QStringLiteral("\u200F"), "U+200F"},
+            {"a control code outside the code page", QStringLiteral("\u0085"), "U+0085"},
+            {"ideographic space", QStringLiteral("\u3000"), "U+3000"},
+            {"em space", QStringLiteral("\u2003"), "U+2003"},
+            {"line separator", QStringLiteral("\u2028"), "U+2028"},
+            {"non-character", QStringLiteral("\uFFFF"), "U+FFFF"},
+            {"private use", QStringLiteral("\uE000"), "U+E000"},
+            {"a tag beyond 16 bits", QStringLiteral("\U000E0041"), "U+E0041"},
+            {"a lone half of a pair", QString(QChar(0xD800)), "U+D800"}};
+        for (const Invisible& i : invisible)
+            row(i.name) << false << 30 << "" << false << "A" + i.character + "B" << "AB" << named(QLatin1String(i.code));
+        row("visible and invisible named in order, each once") << false << 30 << "" << false
+            << QStringLiteral("\uFEFFA\u0101\uFEFF\u200BB") << "AB" << named(QStringLiteral("U+FEFF \u0101 U+200B"));
         // A paste replaces the selection; a drop lands where it is dropped.
         if (m != QLatin1String("drop"))
             row("fits over the selection") << true << 5 << "ABCDE" << true
