@@ -74,7 +74,11 @@ void SearchBeside::start(Connection& conn, BesideCall::Read read, Shown shown)
     auto measured = std::make_shared<Measured>();
     std::shared_ptr<BesideCall> call =
         BesideCall::start(conn, measuring(std::move(read), measured), waitForRows ? 0 : firstRowsAsked());
-    if (!call->runsBeside() || call->wait(waitForRows ? -1 : 0) || waitForQuickRows(*call)) {
+    const QPointer<SearchBeside> alive(this);
+    const bool quick = !call->runsBeside() || call->wait(waitForRows ? -1 : 0) || waitForQuickRows(*call);
+    if (!alive)
+        return;   // the window went while the rows were awaited
+    if (quick) {
         if (m_started != asking)
             return;   // a search started while this one was awaited replaced it
         const OfferedMeasures offered(measured->all());

@@ -141,7 +141,9 @@ private slots:
         frmSearcher* searcher = SharedWindow<frmSearcher>::instance();
         QVERIFY(f->run<frmSearcher>(searcher, [&](frmSearcher* w) {
             searchFor(w, names.first());
-            QTRY_COMPARE(listedNames(w->grdPatient).size(), 2);
+            // The first two rows of this search (not the rows an earlier
+            // search left in the list).
+            QTRY_COMPARE(listedNames(w->grdPatient), QStringList(2, names.first()));
             QCOMPARE(w->lblNumber->text(), QStringLiteral("2"));
             auto* notice = w->grdPatient->findChild<QLabel*>(QStringLiteral("lblSearching"));
             QVERIFY(notice && notice->isVisible());

@@ -130,11 +130,15 @@ private slots:
             QVERIFY(workersEnded());
             SearchBeside::setFirstRowsForTests(0);
         });
+        // The window's routine binds the rows to a list that shares every
+        // column's whole width (it is not in the window).
+        FlexGrid shownIn;
+        shownIn.showAllColumns(5000);
         QList<int> listed;
         QList<bool> measured;
         search->start(*c, read, [&](const Recordset& rs) {
-            measured << (OfferedMeasures::find(rs.rows(), grid->font()) != nullptr);
-            grid->bind(rs);
+            measured << (OfferedMeasures::find(rs.rows(), shownIn.font()) != nullptr);
+            shownIn.bind(rs);
             listed << rs.recordCount();
         });
         QTRY_COMPARE(listed, QList<int>{50});
@@ -142,8 +146,8 @@ private slots:
         QTRY_COMPARE(listed, (QList<int>{50, 400}));
         QCOMPARE(measured, (QList<bool>{true, true}));
         // Nothing stays offered once the rows are shown.
-        QCOMPARE(OfferedMeasures::find(grid->gridModel()->bound().rows(), grid->font()), nullptr);
-        const QList<int> fromBeside = widths(*grid);
+        QCOMPARE(OfferedMeasures::find(shownIn.gridModel()->bound().rows(), shownIn.font()), nullptr);
+        const QList<int> fromBeside = widths(shownIn);
         FlexGrid alone;
         alone.showAllColumns(5000);
         alone.bind(c->execute(QStringLiteral("SELECT Code, Name FROM Bravik..tbRow ORDER BY Code")));
@@ -167,6 +171,9 @@ private slots:
         QFETCH(QString, then);
         QFETCH(bool, taken);
         const Recordset rows = longList(3000);
+        FlexGrid list;
+        FlexGrid* grid = &list;
+        grid->showAllColumns(5000);
         // Measures that say the names need 900 pixels: taken, the name
         // column is as wide; measured on the grid, it is far narrower.
         auto told = std::make_shared<BoundMeasures>(*BoundMeasures::of(rows, grid->font(), 100));
