@@ -5,16 +5,21 @@
 // and drawn: what a person sees).
 //
 //   bench_windows [--runs 3] [--filter TEXT]
-//   bench_windows --searches [--patients 1000000 | --db FOLDER] [--runs 10] [--filter TEXT] [--cold]
+//   bench_windows --searches [--patients 1000000 | --db FOLDER [--work-in DIR]] [--runs 10] [--filter TEXT] [--cold]
+//                 [--busy N]
 //
 // --searches drives every search window instead, on a generated database of
-// --patients patients or on a copy of --db FOLDER made beside it (deleted at
-// the end; the folder given is never written): a text typed and Enter, or
+// --patients patients or on a copy of --db FOLDER made in a temporary folder
+// (under --work-in, else the system's; deleted at the end, the folder given
+// is never written), with --busy N processes of its own keeping N cores
+// busy beside it until it ends: a text typed and Enter, or
 // the option click or company chosen that searches again. For each case it
 // prints how long the list took to show the rows found (from the key to the
 // list painted with them, or to the "not found" box), the longest time the
-// window did not answer (a timer pings it every 20 ms until the list is
-// painted and its count has settled), what the window did once the rows
+// window did not answer (a timer pings it every 20 ms, and a thread of the
+// benchmark posts it a call every 20 ms and notes how long each waited,
+// until the list is painted and its count has settled), what the window did
+// once the rows
 // reached it (from the list's reset to its paint), and the memory with each
 // window open and after it closed. The rows may come at once or later from
 // a worker: the list is watched until it holds them. Last, a save right
@@ -27,7 +32,9 @@
 // median of the later ones: the first pays for loading the form's code and
 // fonts once. The general examination's "Save and Print" is timed too, from
 // the click to the viewer's first frame with the printed form.
+#include "bench/support/AnswerProbe.h"
 #include "bench/support/BenchFailure.h"
+#include "bench/support/BusyProcesses.h"
 #include "bench/support/FileCache.h"
 #include "bench/support/ProcessMemory.h"
 #include "bench/support/SearchDatabase.h"
@@ -58,11 +65,14 @@
 #include <QPointer>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QSocketNotifier>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QtTest>
 #include <algorithm>
+#include <csignal>
 #include <cstdio>
+#include <unistd.h>
 
 namespace {
 
@@ -231,13 +241,17 @@ bool hasRows(const QAbstractItemModel* model)
     return !text.isEmpty() && !text.startsWith(QLatin1String("Searching"), Qt::CaseInsensitive);
 }
 
+// The rows of a list that hold something: its rows but the blank ones at
+// its end and a first row that only says it is searching. Read from the
+// list's ends only, so that the benchmark's own look at a long list does
+// not count as a pause of the window.
 int filledRows(const QAbstractItemModel* model)
 {
-    int rows = 0;
-    for (int r = 0; r < model->rowCount(); ++r) {
-        const QString text = rowText(model, r);
-        rows += !text.isEmpty() && !text.startsWith(QLatin1String("Searching"), Qt::CaseInsensitive);
-    }
+    int rows = model->rowCount();
+    while (rows > 0 && rowText(model, rows - 1).isEmpty())
+        --rows;
+    if (rows > 0 && rowText(model, 0).startsWith(QLatin1String("Searching"), Qt::CaseInsensitive))
+        --rows;
     return rows;
 }
 
@@ -371,6 +385,7 @@ public:
         m_lastPing = start;
         m_longest = 0;
         m_ping.start();
+        m_probe.start();
         press();
         Run run;
         for (;;) {
@@ -413,7 +428,11 @@ public:
         }
         ping();
         m_ping.stop();
-        run.pause = std::max(0.0, m_longest - kPingMs);
+        m_probe.stop();
+        // The longer of the two: the timer's gaps, and the waits of the
+        // calls posted from the probe's thread (which see a held thread
+        // whether or not its event loop turns).
+        run.pause = std::max({0.0, m_longest - kPingMs, m_probe.longestMs()});
         if (run.box.isEmpty() && !run.unchanged)
             run.found = foundRows(m_grid, run.listed);
         return run;
@@ -445,6 +464,7 @@ private:
     QAbstractItemView* m_grid;
     QElapsedTimer m_clock;
     QTimer m_ping;
+    AnswerProbe m_probe{kPingMs};
     double m_lastPing = 0, m_longest = 0, m_lastChange = -1, m_bindStart = -1, m_boxAt = 0, m_firstFilled = -1;
     QList<double> m_paints;
     QString m_box;
@@ -593,6 +613,8 @@ SaveRun saveAfterSearch(const QString& folder, bool cold)
         QTest::keyClick(child<QLineEdit>(w, QStringLiteral("txtEntry")), Qt::Key_Return);
         QTest::keyClick(child<QLineEdit>(w, QStringLiteral("txtAmount")), Qt::Key_Return);
         run.countRunning = watch->countRunning();
+        AnswerProbe probe(kPingMs);
+        probe.start();
         QTimer ping;
         double last = watch->now(), longest = 0;
         const auto tick = [&] {
@@ -608,8 +630,9 @@ SaveRun saveAfterSearch(const QString& folder, bool cold)
         tick();
         if (watch->boxTime(asked) < 0 || slipShown < 0)
             benchfail::fail(kProgram, QStringLiteral("the charge after the search was not saved"));
+        probe.stop();
         run.saved = slipShown - clicked;
-        run.pause = std::max(0.0, longest - kPingMs);
+        run.pause = std::max({0.0, longest - kPingMs, probe.longestMs()});
     });
     MenuCommands::run(MenuId::PostCharge);
     if (!reached)
@@ -755,6 +778,14 @@ void inWindow(const SearchWindow& w, const std::function<void(QDialog*)>& atWind
         benchfail::fail(kProgram, QStringLiteral("window %1 not reached").arg(w.name));
 }
 
+// What the window does after the person's typing (its paints and layout)
+// done before the key, as a person's pause before the key lets it be.
+void settle()
+{
+    for (int i = 0; i < 5; ++i)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+}
+
 QString ms(double v)
 {
     return v < 0 ? QStringLiteral("-") : QString::number(v, 'f', 0);
@@ -782,6 +813,7 @@ QMap<QString, int> runWarm(int runs, const QString& filter)
                 Run firstRun;
                 for (int i = 0; i <= runs; ++i) {
                     c->prepare(shown);
+                    settle();
                     SearchWatch watch(grid);
                     const Run r = watch.search([&] { c->press(shown); }, caseTitle(w, *c), true, i == 0 ? -1 : int(firstRun.listed));
                     longest = std::max(longest, r.pause);
@@ -800,11 +832,11 @@ QMap<QString, int> runWarm(int runs, const QString& filter)
                 const QString found = !firstRun.box.isEmpty() ? QStringLiteral("0") : firstRun.found < 0 ? QStringLiteral("?")
                                                                                                          : QString::number(firstRun.found);
                 std::printf("window %s | %s | found %s | listed %lld | first rows p95 %s ms | longest pause %s ms"
-                            " | first search %s ms, pause %s ms | after call p95 %s ms | whole list p95 %s ms%s\n",
+                            " | first search %s ms, pause %s ms | after call p95 %s ms | whole list p95 %s ms | load %.1f%s\n",
                             qPrintable(w.name), qPrintable(c->key), qPrintable(found), firstRun.listed,
                             qPrintable(ms(percentile(first, 0.95))), qPrintable(ms(longest)), qPrintable(ms(firstRun.firstRows)),
                             qPrintable(ms(firstRun.pause)), qPrintable(ms(percentile(afterCall, 0.95))),
-                            qPrintable(ms(percentile(whole, 0.95))),
+                            qPrintable(ms(percentile(whole, 0.95))), busy::loadAverage(),
                             firstRun.unchanged ? " | list unchanged: nothing found"
                             : firstRun.box.isEmpty() ? "" : qPrintable(QStringLiteral(" | box \"%1\"").arg(firstRun.box)));
                 std::fflush(stdout);
@@ -856,6 +888,7 @@ void runCold(const QString& folder, const QString& title, int expectListed)
             inWindow(w, [&](QDialog* shown) {
                 auto* grid = child<QAbstractItemView>(shown, w.grid);
                 c.prepare(shown);
+                settle();
                 dropFolderFromCache(folder);
                 SearchWatch watch(grid);
                 const Run r = watch.search([&] { c.press(shown); }, title, true, expectListed);
@@ -909,10 +942,13 @@ QString workingFolder(const QCommandLineParser& cli, std::unique_ptr<QTemporaryD
         return folder;
     }
     benchfail::requireDatabase(kProgram, given);
-    const QFileInfo info(given);
-    temp = std::make_unique<QTemporaryDir>(info.absoluteDir().filePath(info.fileName() + QStringLiteral("-bench-XXXXXX")));
+    // The copy goes into a folder of its own under the system's temporary
+    // folder (TMPDIR), or under --work-in where one is given.
+    const QString within = cli.value(QStringLiteral("work-in"));
+    temp = within.isEmpty() ? std::make_unique<QTemporaryDir>()
+                            : std::make_unique<QTemporaryDir>(QDir(within).filePath(QStringLiteral("bench_windows-XXXXXX")));
     if (!temp->isValid())
-        benchfail::fail(kProgram, QStringLiteral("cannot make a folder beside %1 for its copy").arg(given));
+        benchfail::fail(kProgram, QStringLiteral("cannot make a folder for the copy of %1").arg(given));
     // A benchmark that fails still removes its copy.
     benchfail::cleanUp() = [folder = temp->path()] { QDir(folder).removeRecursively(); };
     std::fprintf(stderr, "copying %s into %s\n", qPrintable(given), qPrintable(temp->path()));
@@ -921,6 +957,50 @@ QString workingFolder(const QCommandLineParser& cli, std::unique_ptr<QTemporaryD
             benchfail::fail(kProgram, QStringLiteral("cannot copy %1").arg(file.absoluteFilePath()));
     return temp->path();
 }
+
+// The busy processes of --busy, beside the whole run: they end with it, on a
+// failure (benchfail::fail) and on an interrupt (Ctrl-C, a kill), which also
+// removes the copy of the database.
+int g_interrupted[2] = {-1, -1};
+
+void interrupted(int)
+{
+    busy::endAllBusy();
+    const char byte = 1;
+    if (g_interrupted[1] >= 0 && write(g_interrupted[1], &byte, 1) < 0) {
+    }
+}
+
+class BusyBeside {
+public:
+    explicit BusyBeside(int count)
+    {
+        if (pipe(g_interrupted) == 0) {
+            m_notifier = std::make_unique<QSocketNotifier>(g_interrupted[0], QSocketNotifier::Read);
+            QObject::connect(m_notifier.get(), &QSocketNotifier::activated, [] {
+                benchfail::fail(kProgram, QStringLiteral("interrupted"));
+            });
+            struct sigaction on = {};
+            on.sa_handler = interrupted;
+            sigemptyset(&on.sa_mask);
+            sigaction(SIGINT, &on, nullptr);
+            sigaction(SIGTERM, &on, nullptr);
+            sigaction(SIGHUP, &on, nullptr);
+        }
+        std::function<void()> before = std::exchange(benchfail::cleanUp(), nullptr);
+        benchfail::cleanUp() = [before] {
+            busy::endAllBusy();
+            if (before)
+                before();
+        };
+        if (count > 0 && busy::startBusy(count) != count)
+            benchfail::fail(kProgram, QStringLiteral("cannot start %1 busy processes").arg(count));
+    }
+    ~BusyBeside() { busy::endAllBusy(); }
+
+private:
+    std::unique_ptr<QSocketNotifier> m_notifier;
+};
 
 int run(const QCommandLineParser& cli)
 {
@@ -943,6 +1023,14 @@ int run(const QCommandLineParser& cli)
                     conn.execute(QStringLiteral("SELECT COUNT(*) FROM Patient_Data..tbMaster")).value(0).toLongLong());
     }
     const QString filter = cli.value(QStringLiteral("filter"));
+    const int busyCount = std::max(0, cli.value(QStringLiteral("busy")).toInt());
+    const BusyBeside busyBeside(busyCount);
+    QStringList pids;
+    for (int i = 0; i < busy::busyCount(); ++i)
+        pids << QString::number(busy::busyPids()[i]);
+    std::printf("busy processes beside the run: %d (%s); load average %.1f\n", busyCount, qPrintable(pids.join(QLatin1Char(' '))),
+                busy::loadAverage());
+    std::fflush(stdout);
     Session session(folder);
     const int runs = cli.isSet(QStringLiteral("runs")) ? std::max(1, cli.value(QStringLiteral("runs")).toInt()) : 10;
     // Warm first: the rows each case lists are what its cold search waits for.
@@ -951,6 +1039,7 @@ int run(const QCommandLineParser& cli)
         runColdChildren(folder, filter, listed);
     if (filter.isEmpty() || kSaveTitle.contains(filter, Qt::CaseInsensitive))
         runSaves(runs + 1, folder, false);
+    std::printf("load average at the end: %.1f\n", busy::loadAverage());
     return 0;
 }
 
@@ -971,6 +1060,10 @@ int main(int argc, char** argv)
     parser.addOption({"patients", "With --searches: patients to generate.", "n", "1000000"});
     parser.addOption({"db", "With --searches: search a copy of this database folder (no generation).", "folder"});
     parser.addOption({"cold", "With --searches: time each case as the first search of a new process, its files out of the cache."});
+    parser.addOption({"busy", "With --searches: start this many busy processes (one core each) beside the run; they end with it.", "n",
+                      "0"});
+    parser.addOption({"work-in", "With --searches --db: make the copy of the database in a new folder under this one (default: "
+                                 "the system's temporary folder).", "folder"});
     QCommandLineOption workOpt("work", "Database folder of a cold search's own process.", "folder");
     QCommandLineOption coldCaseOpt("cold-case", "The case a cold search's own process runs.", "window | key");
     QCommandLineOption expectOpt("expect", "The rows the cold search's case listed warm.", "n");

@@ -113,6 +113,91 @@ bool isWords(const QString& text)
 
 } // namespace
 
+namespace {
+
+// The kind of column `column` of the first `count` rows of `values` (a
+// ColumnKind), the rows that `skip` names left out.
+template <typename Skip>
+signed char kindOfValues(const QList<QVariantList>& values, qsizetype count, int column, Skip skip)
+{
+    auto kind = char(GridColumnFit::ColumnKind::Empty);
+    for (qsizetype row = 0; row < count; ++row) {
+        if (skip(row))
+            continue;
+        const QVariant value = values.at(row).value(column);
+        // A date, a number or a true/false is shown whole: its text need not be made.
+        if (!columnfit::isText(value)) {
+            if (columnfit::textLength(value) > 0)
+                kind = char(GridColumnFit::ColumnKind::Whole);
+            continue;
+        }
+        const QString text = Recordset::toText(value).trimmed();
+        if (isWords(text))
+            return char(GridColumnFit::ColumnKind::Words);
+        if (!text.isEmpty())
+            kind = char(GridColumnFit::ColumnKind::Whole);
+    }
+    return kind;
+}
+
+// The rows measures are offered for on the window's thread.
+QList<std::shared_ptr<const BoundMeasures>>& offeredMeasures()
+{
+    static QList<std::shared_ptr<const BoundMeasures>> offered;
+    return offered;
+}
+
+} // namespace
+
+std::shared_ptr<const BoundMeasures> BoundMeasures::of(const Recordset& result, const QFont& font, int firstShown)
+{
+    auto measures = std::make_shared<BoundMeasures>();
+    measures->rows = result.rows();
+    measures->font = font;
+    const QList<QVariantList>& values = measures->rows;
+    const auto none = [](qsizetype) { return false; };
+    for (int column = 0; column < result.columnCount(); ++column) {
+        measures->widths << columnfit::widestValue(
+            font, int(values.size()), [&](int i) { return values.at(i).value(column); },
+            [&](int i) { return i < firstShown; });
+        measures->kinds << kindOfValues(values, values.size(), column, none);
+    }
+    return measures;
+}
+
+OfferedMeasures::OfferedMeasures(QList<std::shared_ptr<const BoundMeasures>> measures)
+    : m_measures(std::move(measures))
+{
+    offeredMeasures() << m_measures;
+}
+
+OfferedMeasures::~OfferedMeasures()
+{
+    QList<std::shared_ptr<const BoundMeasures>>& offered = offeredMeasures();
+    for (const std::shared_ptr<const BoundMeasures>& m : std::as_const(m_measures))
+        offered.removeOne(m);
+}
+
+const BoundMeasures* OfferedMeasures::find(const QList<QVariantList>& rows, const QFont& font)
+{
+    for (const std::shared_ptr<const BoundMeasures>& m : std::as_const(offeredMeasures()))
+        if (m->rows.constData() == rows.constData() && m->rows.size() == rows.size() && m->font == font)
+            return m.get();
+    return nullptr;
+}
+
+const BoundMeasures* GridColumnFit::offeredFor(int col) const
+{
+    if (offeredMeasures().isEmpty())
+        return nullptr;
+    for (const int row : model().ownRows(col))
+        if (row > 0 && model().hasOwnText(row, col))
+            return nullptr;
+    const BoundMeasures* measures = OfferedMeasures::find(model().bound().rows(), m_grid.font());
+    return measures && model().boundRows() == measures->rows.size() && col - 1 < measures->widths.size() ? measures
+                                                                                                        : nullptr;
+}
+
 GridColumnFit::ColumnKind GridColumnFit::columnKind(int col) const
 {
     bool any = false;
@@ -130,26 +215,11 @@ GridColumnFit::ColumnKind GridColumnFit::columnKind(int col) const
             m_boundKinds = QList<signed char>(boundCols + 1, -1);
         signed char& kind = m_boundKinds[col];
         if (kind < 0) {
-            kind = char(ColumnKind::Empty);
-            const QList<QVariantList>& values = model().bound().rows();
-            for (int row = 1; row <= boundRows; ++row) {
-                if (model().hasOwnText(row, col))
-                    continue;
-                const QVariant value = values.at(row - 1).value(col - 1);
-                // A date, a number or a true/false is shown whole: its text need not be made.
-                if (!columnfit::isText(value)) {
-                    if (columnfit::textLength(value) > 0)
-                        kind = char(ColumnKind::Whole);
-                    continue;
-                }
-                const QString text = Recordset::toText(value).trimmed();
-                if (isWords(text)) {
-                    kind = char(ColumnKind::Words);
-                    break;
-                }
-                if (!text.isEmpty())
-                    kind = char(ColumnKind::Whole);
-            }
+            if (const BoundMeasures* measured = offeredFor(col))
+                kind = measured->kinds.at(col - 1);
+            else
+                kind = kindOfValues(model().bound().rows(), boundRows, col - 1,
+                                    [&](qsizetype row) { return model().hasOwnText(int(row) + 1, col); });
         }
         if (kind == char(ColumnKind::Words))
             return ColumnKind::Words;
@@ -171,6 +241,8 @@ int GridColumnFit::boundTextWidth(int col) const
         m_boundWidths = QList<int>(boundCols + 1, -2);
     int& width = m_boundWidths[col];
     if (width == -2) {
+        if (const BoundMeasures* measured = offeredFor(col))
+            return width = measured->widths.at(col - 1);
         // Cells with their own text show it, measured with the cell.
         QList<int> rows;
         for (int row = 1; row <= boundRows; ++row)

@@ -1,10 +1,46 @@
 #pragma once
 #include <QFont>
 #include <QList>
+#include <QVariantList>
+#include <memory>
 #include <utility>
 
 class FlexGrid;
 class FlexGridModel;
+class Recordset;
+
+// What the values of a result's columns need to be shown whole, measured
+// once wherever the result was read (on any thread, beside the window): the
+// widest text of each column in a font, and whether the column holds words.
+// A grid that binds the same rows in the same font takes these while they
+// are offered (OfferedMeasures) instead of reading every row on the window's
+// thread.
+struct BoundMeasures {
+    QList<QVariantList> rows;   // the rows measured, shared with the result
+    QFont font;
+    QList<int> widths;          // by result column; -1: no value shows a text
+    QList<signed char> kinds;   // by result column, a GridColumnFit::ColumnKind
+    // The dates and numbers of the first `firstShown` rows are measured
+    // whatever their length (the rows the list shows first), as a grid
+    // measures those on screen.
+    static std::shared_ptr<const BoundMeasures> of(const Recordset& result, const QFont& font, int firstShown);
+};
+
+// Offers measures to every grid of the window's thread while it lives: a
+// bind of the rows measured, in the font measured, takes them.
+class OfferedMeasures {
+public:
+    explicit OfferedMeasures(QList<std::shared_ptr<const BoundMeasures>> measures);
+    ~OfferedMeasures();
+    OfferedMeasures(const OfferedMeasures&) = delete;
+    OfferedMeasures& operator=(const OfferedMeasures&) = delete;
+
+    // The measures offered for these rows in this font (null: none).
+    static const BoundMeasures* find(const QList<QVariantList>& rows, const QFont& font);
+
+private:
+    QList<std::shared_ptr<const BoundMeasures>> m_measures;
+};
 
 // How wide the columns of a flex grid must be to show their texts whole,
 // and how they share a width that cannot hold them all (the rule of
@@ -53,6 +89,9 @@ private:
     // The widest text of the column's bound values that have no text of
     // their own, measured once per result (-1: no such value).
     int boundTextWidth(int col) const;
+    // The measures offered for the bound rows that hold for column `col`
+    // (none of its cells has a text of its own); null: none.
+    const BoundMeasures* offeredFor(int col) const;
 
     const FlexGrid& m_grid;
     mutable QList<int> m_boundWidths;   // by column; -2: not measured yet

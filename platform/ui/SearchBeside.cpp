@@ -3,9 +3,14 @@
 
 #include <QAbstractItemView>
 #include <QEvent>
+#include <QCoreApplication>
+#include <QEventLoop>
+#include <QThread>
+#include <QTimer>
 #include <QLabel>
 #include <QScrollBar>
 #include <atomic>
+#include <mutex>
 
 namespace {
 
@@ -19,6 +24,24 @@ int firstRowsAsked()
 }
 
 } // namespace
+
+// The measures of the rows read, each read's as it ends (a long list is
+// read twice: its first rows, then the whole).
+struct SearchBeside::Measured {
+    std::mutex mutex;
+    QList<std::shared_ptr<const BoundMeasures>> measures;
+
+    void keep(std::shared_ptr<const BoundMeasures> m)
+    {
+        const std::lock_guard<std::mutex> lock(mutex);
+        measures << std::move(m);
+    }
+    QList<std::shared_ptr<const BoundMeasures>> all()
+    {
+        const std::lock_guard<std::mutex> lock(mutex);
+        return measures;
+    }
+};
 
 SearchBeside::SearchBeside(QWidget* window, QAbstractScrollArea* list, FailureStyle style)
     : QObject(window)
@@ -48,17 +71,58 @@ void SearchBeside::start(Connection& conn, BesideCall::Read read, Shown shown)
     drop();
     hideNotice();
     const bool waitForRows = g_waitForRows.load();
-    std::shared_ptr<BesideCall> call = BesideCall::start(conn, std::move(read), waitForRows ? 0 : firstRowsAsked());
-    if (!call->runsBeside() || call->wait(waitForRows ? -1 : kQuickWaitMs)) {
+    const quint64 asking = ++m_started;
+    auto measured = std::make_shared<Measured>();
+    std::shared_ptr<BesideCall> call =
+        BesideCall::start(conn, measuring(std::move(read), measured), waitForRows ? 0 : firstRowsAsked());
+    const QPointer<SearchBeside> alive(this);
+    const bool quick = !call->runsBeside() || call->wait(waitForRows ? -1 : 0) || waitForQuickRows(*call);
+    if (!alive)
+        return;   // the window went while the rows were awaited
+    if (quick) {
+        if (m_started != asking)
+            return;   // a search started while this one was awaited replaced it
+        const OfferedMeasures offered(measured->all());
         shown(call->rows());
         return;
     }
+    if (m_started != asking)
+        return;
+    m_measured = std::move(measured);
     m_call = std::move(call);
     m_shown = std::move(shown);
     showSearching(true);
     const BesideCall* asked = m_call.get();
     m_call->notifyWhenFirstRows(this, [this, asked] { firstArrived(asked); });
     m_call->notifyWhenDone(this, [this, asked] { arrived(asked); });
+}
+
+BesideCall::Read SearchBeside::measuring(BesideCall::Read read, std::shared_ptr<Measured> measured) const
+{
+    // The list's columns are fitted to every row read: measured here, on
+    // the worker, rather than when the rows are shown on the window's
+    // thread. A read on the window's thread is measured as it is shown.
+    return [read = std::move(read), measured = std::move(measured), font = m_list ? m_list->font() : QFont(),
+            firstShown = firstRowsAsked()](Connection& conn) {
+        Recordset rows = read(conn);
+        if (QThread::currentThread() != QCoreApplication::instance()->thread())
+            measured->keep(BoundMeasures::of(rows, font, firstShown));
+        return rows;
+    };
+}
+
+bool SearchBeside::waitForQuickRows(const BesideCall& call)
+{
+    // The window's thread is not held: paints, timers, posted calls and the
+    // window system's pings are served meanwhile. Keys and clicks wait until
+    // the quick rows are shown, so that they act on them, as on rows read at
+    // once.
+    QEventLoop wait;
+    QTimer::singleShot(kQuickWaitMs, &wait, &QEventLoop::quit);
+    call.notifyWhenDone(&wait, [&wait] { wait.quit(); });
+    wait.exec(QEventLoop::ExcludeUserInputEvents);
+    call.stopNotifying(&wait);
+    return call.isDone();
 }
 
 SearchBeside::Place SearchBeside::place() const
@@ -93,6 +157,7 @@ void SearchBeside::firstArrived(const BesideCall* call)
     // The window's own routine shows them as a list (they are more than one
     // row); the search goes on.
     const std::shared_ptr<BesideCall> keep = m_call;
+    const OfferedMeasures offered(m_measured->all());
     m_showingFirst = true;
     runGuarded([&] { m_shown(first); }, m_style);
     m_showingFirst = false;
@@ -111,6 +176,7 @@ void SearchBeside::drop()
     m_call->stopNotifying(this);
     m_call.reset();
     m_shown = nullptr;
+    m_measured.reset();
     const qsizetype listed = m_firstShown.size();
     m_firstShown.clear();
     showSearching(false);
@@ -159,6 +225,7 @@ void SearchBeside::arrived(const BesideCall* call)
         return;
     const std::shared_ptr<BesideCall> done = std::move(m_call);
     const Shown shown = std::move(m_shown);
+    const OfferedMeasures offered(std::exchange(m_measured, nullptr)->all());
     m_call.reset();
     m_shown = nullptr;
     const QList<QVariantList> first = std::move(m_firstShown);
@@ -231,7 +298,9 @@ void SearchBeside::showListedCount(QLabel* box, qint64 listed)
 bool SearchBeside::eventFilter(QObject* watched, QEvent* event)
 {
     // The window was closed (or hidden by the program): its search goes.
-    if (event->type() == QEvent::Hide && !event->spontaneous() && watched == parent())
+    if (event->type() == QEvent::Hide && !event->spontaneous() && watched == parent()) {
+        ++m_started;   // a search still awaited in start() goes too
         drop();
+    }
     return QObject::eventFilter(watched, event);
 }

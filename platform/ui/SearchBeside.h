@@ -1,6 +1,7 @@
 #pragma once
 #include "platform/db/BesideCall.h"
 #include "platform/ui/Failure.h"
+#include "platform/ui/GridColumnFit.h"
 
 #include <QObject>
 #include <QPointer>
@@ -31,7 +32,8 @@ class SearchBeside : public QObject {
 public:
     using Shown = std::function<void(const Recordset&)>;
 
-    // How long start() waits on the window's thread for the rows.
+    // How long start() waits for the rows before it says "Searching...";
+    // the window's thread is not held meanwhile (waitForQuickRows).
     static constexpr int kQuickWaitMs = 100;
     // The rows of a long list shown before the whole list is read: a few
     // screens of the list.
@@ -45,7 +47,8 @@ public:
     // Starts `read` on `conn` (or beside it) and has `shown` show its rows.
     // The rows that come within kQuickWaitMs are shown before it returns,
     // and a failure by then is thrown to the caller, as the read would have
-    // thrown on the window's thread.
+    // thrown on the window's thread. Meanwhile the window paints and
+    // answers; the person's keys and clicks wait until it returns.
     void start(Connection& conn, BesideCall::Read read, Shown shown);
     // Drops the search under way, if any.
     void drop();
@@ -72,6 +75,13 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    // Waits up to kQuickWaitMs for the read to end, serving the window's
+    // events but the person's input; true when it ended.
+    static bool waitForQuickRows(const BesideCall& call);
+    struct Measured;
+    // `read`, its rows measured for the list's columns where it runs
+    // beside the window, into `measured`.
+    BesideCall::Read measuring(BesideCall::Read read, std::shared_ptr<Measured> measured) const;
     void arrived(const BesideCall* call);
     void firstArrived(const BesideCall* call);
     void showSearching(bool on);
@@ -91,6 +101,8 @@ private:
     FailureStyle m_style;
     std::shared_ptr<BesideCall> m_call;
     Shown m_shown;
+    // The measures of the rows read by the search under way.
+    std::shared_ptr<Measured> m_measured;
     // The first rows shown of the search under way, and the place in the
     // list once they were shown.
     QList<QVariantList> m_firstShown;
@@ -104,4 +116,6 @@ private:
     // was dropped (until the list changes or the window shows whole rows).
     bool m_keptFirst = false;
     bool listsFirstRowsOnly() const;
+    // Searches started, to tell one started while an earlier was awaited.
+    quint64 m_started = 0;
 };

@@ -13,6 +13,8 @@
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QtTest>
+#include <csignal>
+#include <sys/types.h>
 
 namespace {
 
@@ -183,6 +185,65 @@ private slots:
         QVERIFY2(QRegularExpression(prints, QRegularExpression::MultilineOption).match(ran.out).hasMatch(), qPrintable(ran.out));
         QCOMPARE(digests(db()), before);
         QCOMPARE(QDir(m_dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), beside);
+    }
+
+    // --busy N starts N busy processes of the benchmark's own beside the
+    // run and ends them when it ends, whether it ends or is interrupted
+    // (the copy of the database goes too).
+    void busyProcessesEndWithTheRun_data()
+    {
+        QTest::addColumn<bool>("interrupted");
+        QTest::newRow("the run ends") << false;
+        QTest::newRow("the run is interrupted") << true;
+    }
+    void busyProcessesEndWithTheRun()
+    {
+        QFETCH(bool, interrupted);
+        QTemporaryDir work;
+        QProcess bench;
+        bench.setProgram(QCoreApplication::applicationDirPath() + QStringLiteral("/bench_windows"));
+        bench.setArguments({"--searches", "--db", db(), "--work-in", work.path(), "--busy", "2", "--runs", "1", "--filter",
+                            interrupted ? "Post Package" : "Taiwan Inquiry | SANTOS"});
+        bench.start();
+        QVERIFY(bench.waitForStarted());
+        const QRegularExpression started(QStringLiteral("^busy processes beside the run: 2 \\((\\d+) (\\d+)\\); load average [\\d.]+$"),
+                                         QRegularExpression::MultilineOption);
+        QString out;
+        QRegularExpressionMatch m;
+        QVERIFY(QTest::qWaitFor([&] {
+            bench.waitForReadyRead(50);
+            out += QString::fromUtf8(bench.readAllStandardOutput());
+            m = started.match(out);
+            return m.hasMatch() || bench.state() == QProcess::NotRunning;
+        }, 120000));
+        QVERIFY2(m.hasMatch(), qPrintable(out + QString::fromUtf8(bench.readAllStandardError())));
+        const QList<pid_t> pids{pid_t(m.captured(1).toInt()), pid_t(m.captured(2).toInt())};
+        // Busy while the run goes on: each spins on a core.
+        for (const pid_t pid : pids)
+            QVERIFY2(QFile::exists(QStringLiteral("/proc/%1").arg(pid)), qPrintable(out));
+        if (interrupted)
+            ::kill(pid_t(bench.processId()), SIGINT);
+        QVERIFY(bench.waitForFinished(280000));
+        out += QString::fromUtf8(bench.readAllStandardOutput());
+        const QString err = QString::fromUtf8(bench.readAllStandardError());
+        if (interrupted) {
+            QCOMPARE(bench.exitCode(), 1);
+            QVERIFY2(err.contains(QLatin1String("bench_windows: interrupted")), qPrintable(err));
+        } else {
+            QVERIFY2(bench.exitCode() == 0, qPrintable(err));
+            QVERIFY2(QRegularExpression(QStringLiteral("^load average at the end: [\\d.]+$"), QRegularExpression::MultilineOption)
+                         .match(out)
+                         .hasMatch(),
+                     qPrintable(out));
+        }
+        // Gone (or ended and not yet reaped by the system).
+        for (const pid_t pid : pids) {
+            QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
+            const QByteArray fields = stat.open(QIODevice::ReadOnly) ? stat.readAll() : QByteArray();
+            const qsizetype close = fields.lastIndexOf(')');
+            QVERIFY2(fields.isEmpty() || (close > 0 && fields.mid(close + 2, 1) == "Z"), fields.constData());
+        }
+        QCOMPARE(QDir(work.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList());
     }
 
     void aFolderWithoutADatabaseFails()

@@ -13,14 +13,13 @@
 #include "platform/ui/SearchBeside.h"
 #include "platform/ui/SharedWindow.h"
 #include "registration/frmSearcher.h"
+#include "tests/support/WholeListGate.h"
 #include "tests/support/WorkerGate.h"
 #include "tests/support/WindowFixture.h"
 
 #include <QLabel>
 #include <QLineEdit>
 #include <QtTest>
-#include <condition_variable>
-#include <mutex>
 
 namespace {
 
@@ -136,18 +135,8 @@ private slots:
         const QStringList names = namesListingSeveral(3);
         QVERIFY(!names.isEmpty());
         SearchBeside::setFirstRowsForTests(2);
-        std::mutex mutex;
-        std::condition_variable changed;
-        bool wholeMayGo = false;
-        BesideCall::setFirstRowsOfferedHookForTests([&] {
-            std::unique_lock<std::mutex> lock(mutex);
-            changed.wait(lock, [&] { return wholeMayGo; });
-        });
-        const auto letWholeGo = [&] {
-            const std::lock_guard<std::mutex> lock(mutex);
-            wholeMayGo = true;
-            changed.notify_all();
-        };
+        auto wholeGate = std::make_unique<WholeListGate>();
+        const auto letWholeGo = [&] { wholeGate->release(); };
         int whole = 0;
         frmSearcher* searcher = SharedWindow<frmSearcher>::instance();
         QVERIFY(f->run<frmSearcher>(searcher, [&](frmSearcher* w) {
@@ -171,8 +160,7 @@ private slots:
             QCOMPARE(w->grdPatient->Row(), 2);
             QTest::keyClick(w, Qt::Key_Escape);
         }));
-        letWholeGo();
-        BesideCall::setFirstRowsOfferedHookForTests(nullptr);
+        wholeGate.reset();
         SearchBeside::setFirstRowsForTests(0);
         QCOMPARE(whole, f->db.conn().call(QStringLiteral("Bravik..spBrv_SearchOutPatient"),
                                           {QStringLiteral("0"), names.first(), QString(), QString(), QString()}).recordCount());
