@@ -1,44 +1,49 @@
 #pragma once
 // Holds every worker started through startCountedWorker at its start until
 // released, and counts them: a test sees the window answer while its work
-// waits beside it.
+// waits beside it. A worker still waking when the gate goes keeps what it
+// waits on (the gate's state outlives the gate).
 #include "platform/db/WorkerReading.h"
 #include <condition_variable>
+#include <memory>
 #include <mutex>
 
 class WorkerGate {
 public:
     WorkerGate()
     {
-        WorkerRunning::setWorkerStartingHookForTests([this] {
-            std::unique_lock<std::mutex> lock(m_mutex);
-            ++m_started;
-            m_changed.notify_all();
-            m_changed.wait(lock, [this] { return m_open; });
+        WorkerRunning::setWorkerStartingHookForTests([state = m_state] {
+            std::unique_lock<std::mutex> lock(state->mutex);
+            ++state->started;
+            state->changed.notify_all();
+            state->changed.wait(lock, [&] { return state->open; });
         });
     }
     ~WorkerGate()
     {
-        release();
         WorkerRunning::setWorkerStartingHookForTests(nullptr);
+        release();
     }
     WorkerGate(const WorkerGate&) = delete;
     WorkerGate& operator=(const WorkerGate&) = delete;
     void release()
     {
-        const std::lock_guard<std::mutex> lock(m_mutex);
-        m_open = true;
-        m_changed.notify_all();
+        const std::lock_guard<std::mutex> lock(m_state->mutex);
+        m_state->open = true;
+        m_state->changed.notify_all();
     }
     int started()
     {
-        const std::lock_guard<std::mutex> lock(m_mutex);
-        return m_started;
+        const std::lock_guard<std::mutex> lock(m_state->mutex);
+        return m_state->started;
     }
 
 private:
-    std::mutex m_mutex;
-    std::condition_variable m_changed;
-    bool m_open = false;
-    int m_started = 0;
+    struct State {
+        std::mutex mutex;
+        std::condition_variable changed;
+        bool open = false;
+        int started = 0;
+    };
+    std::shared_ptr<State> m_state = std::make_shared<State>();
 };
