@@ -16,6 +16,7 @@
 #include "tests/support/WholeListGate.h"
 #include "tests/support/WorkerGate.h"
 #include "tests/support/WindowFixture.h"
+#include "tests/support/WorkersEnded.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -73,7 +74,7 @@ private slots:
     void cleanup()
     {
         f.reset();
-        QVERIFY(QTest::qWaitFor([] { return WorkerRunning::count() == 0; }, 30000));
+        QVERIFY(workersEnded());
     }
 
     void theWindowAnswersWhileItSearches_data()
@@ -113,7 +114,7 @@ private slots:
             else if (then == QLatin1String("close"))
                 QTest::keyClick(w, Qt::Key_Escape);
             gate.release();
-            QVERIFY(QTest::qWaitFor([] { return WorkerRunning::count() == 0; }, 30000));
+            QVERIFY(workersEnded());
             QCoreApplication::processEvents();
             QCoreApplication::processEvents();
             listedAtEnd = listedNames(w->grdPatient);

@@ -24,6 +24,7 @@
 #include "tests/support/MsgQueue.h"
 #include "tests/support/TestDb.h"
 #include "tests/support/WholeListGate.h"
+#include "tests/support/WorkersEnded.h"
 
 #include <QDialog>
 #include <QDir>
@@ -163,7 +164,7 @@ private slots:
     void cleanup()
     {
         SearchBeside::setFirstRowsForTests(0);
-        QVERIFY(QTest::qWaitFor([] { return WorkerRunning::count() == 0; }, 30000));
+        QVERIFY(workersEnded());
         db.reset();
     }
 
@@ -252,7 +253,7 @@ private slots:
             QCOMPARE(searchingNotice(grid), QStringLiteral("Only the first %1 rows are listed. Search again to list them all.").arg(kFirst));
             QCOMPARE(count->text(), QString());
             whole.release();
-            QVERIFY(QTest::qWaitFor([] { return WorkerRunning::count() == 0; }, 30000));
+            QVERIFY(workersEnded());
             QCoreApplication::processEvents();
             QCOMPARE(listedRows(grid), kFirst);
             QCOMPARE(count->text(), QString());

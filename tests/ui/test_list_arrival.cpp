@@ -11,6 +11,7 @@
 #include "platform/ui/SearchBeside.h"
 #include "tests/support/WholeListGate.h"
 #include "tests/support/WorkerGate.h"
+#include "tests/support/WorkersEnded.h"
 
 #include <QScopeGuard>
 #include <QTemporaryDir>
@@ -31,10 +32,6 @@ Recordset longList(int rows, const QString& longestName = QStringLiteral("VILLAN
     return Recordset({QStringLiteral("Code"), QStringLiteral("Name"), QStringLiteral("Date"), QStringLiteral("Amount")}, list);
 }
 
-bool workersEnded()
-{
-    return QTest::qWaitFor([] { return WorkerRunning::count() == 0; }, 30000);
-}
 
 QList<int> widths(const FlexGrid& grid)
 {

@@ -11,6 +11,7 @@
 #include "platform/ui/ListNotice.h"
 #include "platform/ui/SearchBeside.h"
 #include "tests/support/WholeListGate.h"
+#include "tests/support/WorkersEnded.h"
 
 #include <QAccessible>
 #include <QLabel>
@@ -25,10 +26,6 @@
 
 namespace {
 
-bool workersEnded()
-{
-    return QTest::qWaitFor([] { return WorkerRunning::count() == 0; }, 30000);
-}
 
 // The notices shown over or under a list's rows.
 QList<QLabel*> shownNotices(const QAbstractScrollArea* list)

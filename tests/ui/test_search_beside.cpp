@@ -6,6 +6,7 @@
 #include "platform/ui/SearchBeside.h"
 #include "tests/support/WorkerGate.h"
 #include "tests/support/MsgQueue.h"
+#include "tests/support/WorkersEnded.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -37,10 +38,6 @@ BesideCall::Read namesLike(const QString& pattern)
 }
 
 // Every worker started by a test has ended.
-bool workersEnded()
-{
-    return QTest::qWaitFor([] { return WorkerRunning::count() == 0; }, 30000);
-}
 
 } // namespace
 
