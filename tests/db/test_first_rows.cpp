@@ -5,6 +5,7 @@
 #include "platform/db/FirstRows.h"
 #include "platform/db/SqliteConnection.h"
 #include "platform/db/WorkerReading.h"
+#include "tests/support/ScratchDb.h"
 
 #include <QRandomGenerator>
 #include <QTemporaryDir>
@@ -19,7 +20,7 @@ class TestFirstRows : public QObject {
 private slots:
     void init()
     {
-        c = std::make_unique<SqliteConnection>(dir.filePath(QStringLiteral("db%1").arg(QRandomGenerator::global()->generate())));
+        c = scratchConnection(dir);
         c->executeScript(QStringLiteral("CREATE TABLE Bravik.tbRow (Name VARCHAR(20));"
                                         "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 250)"
                                         " INSERT INTO Bravik.tbRow SELECT printf('R%04d', i) FROM n;"));

@@ -2,6 +2,7 @@
 #include "platform/db/PendingCount.h"
 #include "platform/db/SqliteConnection.h"
 #include "platform/db/WorkerReading.h"
+#include "tests/support/ScratchDb.h"
 #include <QElapsedTimer>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -21,7 +22,7 @@ class TestPendingCount : public QObject {
 private slots:
     void init()
     {
-        c = std::make_unique<SqliteConnection>(dir.filePath(QStringLiteral("db%1").arg(QRandomGenerator::global()->generate())));
+        c = scratchConnection(dir);
         c->executeScript(QStringLiteral("CREATE TABLE Bravik.tbRow (Code VARCHAR(10) COLLATE MSSQL PRIMARY KEY, Name VARCHAR(20) COLLATE MSSQL);"
                                         "INSERT INTO Bravik.tbRow VALUES ('1', 'santos'), ('2', 'SANTOS'), ('3', 'CRUZ');"));
     }

@@ -4,6 +4,7 @@
 #include "platform/db/SqliteConnection.h"
 #include "platform/db/WorkerReading.h"
 #include "tests/support/OtherProgram.h"
+#include "tests/support/ScratchDb.h"
 #include <QFile>
 #include <QScopeGuard>
 #include <QThread>
@@ -128,7 +129,7 @@ private slots:
         g_saved = false;
         g_goingCalls = 0;
         g_procRuns = 0;
-        c = std::make_unique<SqliteConnection>(dir.filePath(QStringLiteral("db%1").arg(QRandomGenerator::global()->generate())));
+        c = scratchConnection(dir);
         c->executeScript(QStringLiteral("CREATE TABLE Bravik.tbRow (Code VARCHAR(10) COLLATE MSSQL PRIMARY KEY, Name VARCHAR(20));"
                                         "INSERT INTO Bravik.tbRow VALUES ('1', 'SANTOS'), ('2', 'CRUZ'), ('3', 'REYES');"));
         c->addSetup([](SqliteConnection& conn) {

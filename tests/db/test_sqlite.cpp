@@ -1,6 +1,7 @@
 #include "platform/db/ProcedureRegistry.h"
 #include "platform/db/SqliteConnection.h"
 #include "tests/support/LastDayRange.h"
+#include "tests/support/ScratchDb.h"
 #include <QStringDecoder>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -22,7 +23,7 @@ private slots:
     }
     void init()
     {
-        c = std::make_unique<SqliteConnection>(dir.filePath(QStringLiteral("db%1").arg(QRandomGenerator::global()->generate())));
+        c = scratchConnection(dir);
         c->executeScript(QStringLiteral(
             "CREATE TABLE Bravik.tbKey (Code VARCHAR(10) COLLATE MSSQL PRIMARY KEY, Name VARCHAR(20) COLLATE MSSQL, Flag BIT, Seen DATETIME, Amount REAL);"
             "CREATE TABLE Patient_Data.tbOther (Code VARCHAR(10) COLLATE MSSQL);"));

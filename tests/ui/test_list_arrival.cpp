@@ -12,6 +12,7 @@
 #include "tests/support/WholeListGate.h"
 #include "tests/support/WorkerGate.h"
 #include "tests/support/WorkersEnded.h"
+#include "tests/support/ScratchDb.h"
 
 #include <QScopeGuard>
 #include <QTemporaryDir>
@@ -55,7 +56,7 @@ private slots:
     void initTestCase() { SearchBeside::setWaitForRowsForTests(false); }
     void init()
     {
-        c = std::make_unique<SqliteConnection>(dir.filePath(QStringLiteral("db%1").arg(QRandomGenerator::global()->generate())));
+        c = scratchConnection(dir);
         c->executeScript(QStringLiteral("CREATE TABLE Bravik.tbRow (Code VARCHAR(10) PRIMARY KEY, Name VARCHAR(40));"));
         c->execute(QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 400) "
                                   "INSERT INTO Bravik..tbRow SELECT printf('C%04d', i), "

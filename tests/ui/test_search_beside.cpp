@@ -7,6 +7,7 @@
 #include "tests/support/WorkerGate.h"
 #include "tests/support/MsgQueue.h"
 #include "tests/support/WorkersEnded.h"
+#include "tests/support/ScratchDb.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -66,7 +67,7 @@ private slots:
     void initTestCase() { SearchBeside::setWaitForRowsForTests(false); }
     void init()
     {
-        c = std::make_unique<SqliteConnection>(dir.filePath(QStringLiteral("db%1").arg(QRandomGenerator::global()->generate())));
+        c = scratchConnection(dir);
         c->executeScript(QStringLiteral("CREATE TABLE Bravik.tbRow (Code VARCHAR(10) PRIMARY KEY, Name VARCHAR(20));"
                                         "INSERT INTO Bravik.tbRow VALUES ('1', 'SANTOS'), ('2', 'SALAZAR'), ('3', 'CRUZ');"));
         window = std::make_unique<QWidget>();
