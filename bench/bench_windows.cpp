@@ -18,7 +18,8 @@
 // list painted with them, or to the "not found" box), the longest time the
 // window did not answer (a timer pings it every 20 ms, and a thread of the
 // benchmark posts it a call every 20 ms and notes how long each waited,
-// until the list is painted and its count has settled), what the window did
+// until the list is painted and its count has settled), the same through
+// the X server (below), what the window did
 // once the rows
 // reached it (from the list's reset to its paint), and the memory with each
 // window open and after it closed. The rows may come at once or later from
@@ -32,12 +33,28 @@
 // median of the later ones: the first pays for loading the form's code and
 // fonts once. The general examination's "Save and Print" is timed too, from
 // the click to the viewer's first frame with the printed form.
+//
+// Pauses as a person sees them: on X (the xcb platform) a thread of the
+// benchmark with its own connection to the X server also pings the
+// program's visible windows every 20 ms with _NET_WM_PING, which the
+// window's thread answers from its event loop; "pause via X" is the longest
+// a ping went unanswered (a search: from the key until its list is taken;
+// an opening: from the route's start to the window's first frame). Elsewhere
+// it shows "-". Under a virtual X server:
+//
+//   QT_QPA_PLATFORM=xcb xvfb-run -a -s "-screen 0 1366x768x24" build/bench_windows --searches --patients 100000 [--busy 8]
+//
+// (xvfb: Debian package "xvfb"). No window manager is needed: the windows
+// answer the pings themselves. With one (say openbox, started on the same
+// display before the benchmark) the windows sit in its frames and are
+// pinged there just the same.
 #include "bench/support/AnswerProbe.h"
 #include "bench/support/BenchFailure.h"
 #include "bench/support/BusyProcesses.h"
 #include "bench/support/FileCache.h"
 #include "bench/support/ProcessMemory.h"
 #include "bench/support/SearchDatabase.h"
+#include "bench/support/WindowSystemPing.h"
 #include "app/Startup.h"
 #include "core/Globals.h"
 #include "core/MenuCommands.h"
@@ -75,6 +92,14 @@
 #include <unistd.h>
 
 namespace {
+
+// The pings through the X server, one connection for the whole run; it
+// measures only on the xcb platform.
+WindowSystemPing& windowSystemPing()
+{
+    static WindowSystemPing ping(20);
+    return ping;
+}
 
 double median(QList<double> v)
 {
@@ -167,18 +192,26 @@ double saveAndPrintMs(QDialog* exam)
 // first in the window reached (a search) is left out: it is not part of the
 // opening, and the window is handed over at once, so that the frame is timed
 // from the moment the route's own clock stopped.
-double openMs(WindowRoute route)
+// `pauseViaX`: the longest the program's windows left a ping of the X
+// server unanswered on the way, from the route's start to that frame (-1:
+// not measured).
+double openMs(WindowRoute route, double& pauseViaX)
 {
     route.fill = nullptr;
     PaintClock paints(route.window);
     double afterReached = -1;
     bool painted = false;
+    WindowSystemPing& ping = windowSystemPing();
+    ping.start();
     const RouteResult r = openRoute(route, [&](QDialog*) {
         const double reached = paints.now();
         const double frame = paints.firstFrame();
+        ping.stop();
         painted = frame >= 0;
         afterReached = frame - reached;   // below 0 when it painted before it was handed over
     });
+    ping.stop();
+    pauseViaX = ping.longestMs();
     return r.reached && painted ? r.openMs + afterReached : -1;
 }
 
@@ -308,6 +341,7 @@ struct Run {
     double firstRows = -1;   // ms from the key to the list painted with its (first) rows (or the "not found" box)
     double wholeList = -1;   // ms from the key to the list painted with all its rows
     double pause = 0;        // the longest time the window did not answer, ms
+    double pauseViaX = -1;   // the longest a ping of the X server went unanswered, ms (-1: not measured)
     double afterCall = -1;   // ms from the list's reset (the rows reaching the window) to the list painted
     qint64 found = 0, listed = 0;
     QString box;             // the "No ... Found." box shown, if any
@@ -381,6 +415,8 @@ public:
         m_paints.clear();
         m_box.clear();
         m_lastChange = m_bindStart = m_firstFilled = -1;
+        // Pinging through the X server before the clock starts: it waits for its first pings.
+        windowSystemPing().start();
         const double start = now();
         m_lastPing = start;
         m_longest = 0;
@@ -429,6 +465,8 @@ public:
         ping();
         m_ping.stop();
         m_probe.stop();
+        windowSystemPing().stop();
+        run.pauseViaX = windowSystemPing().longestMs();
         // The longer of the two: the timer's gaps, and the waits of the
         // calls posted from the probe's thread (which see a held thread
         // whether or not its event loop turns).
@@ -562,7 +600,7 @@ Case companyList(const QString& account)
 // system's cache before the search.
 struct SaveRun {
     bool countRunning = false;
-    double saved = -1, pause = 0;
+    double saved = -1, pause = 0, pauseViaX = -1;
 };
 
 SaveRun saveAfterSearch(const QString& folder, bool cold)
@@ -615,6 +653,7 @@ SaveRun saveAfterSearch(const QString& folder, bool cold)
         run.countRunning = watch->countRunning();
         AnswerProbe probe(kPingMs);
         probe.start();
+        windowSystemPing().start();
         QTimer ping;
         double last = watch->now(), longest = 0;
         const auto tick = [&] {
@@ -631,8 +670,10 @@ SaveRun saveAfterSearch(const QString& folder, bool cold)
         if (watch->boxTime(asked) < 0 || slipShown < 0)
             benchfail::fail(kProgram, QStringLiteral("the charge after the search was not saved"));
         probe.stop();
+        windowSystemPing().stop();
         run.saved = slipShown - clicked;
         run.pause = std::max({0.0, longest - kPingMs, probe.longestMs()});
+        run.pauseViaX = windowSystemPing().longestMs();
     });
     MenuCommands::run(MenuId::PostCharge);
     if (!reached)
@@ -809,7 +850,7 @@ QMap<QString, int> runWarm(int runs, const QString& filter)
             auto* grid = child<QAbstractItemView>(shown, w.grid);
             for (const Case* c : cases) {
                 QList<double> first, whole, afterCall;
-                double longest = 0;
+                double longest = 0, longestViaX = -1;
                 Run firstRun;
                 for (int i = 0; i <= runs; ++i) {
                     c->prepare(shown);
@@ -817,6 +858,7 @@ QMap<QString, int> runWarm(int runs, const QString& filter)
                     SearchWatch watch(grid);
                     const Run r = watch.search([&] { c->press(shown); }, caseTitle(w, *c), true, i == 0 ? -1 : int(firstRun.listed));
                     longest = std::max(longest, r.pause);
+                    longestViaX = std::max(longestViaX, r.pauseViaX);
                     if (i == 0) {
                         firstRun = r;
                         listed[caseTitle(w, *c)] = int(r.listed);
@@ -832,10 +874,12 @@ QMap<QString, int> runWarm(int runs, const QString& filter)
                 const QString found = !firstRun.box.isEmpty() ? QStringLiteral("0") : firstRun.found < 0 ? QStringLiteral("?")
                                                                                                          : QString::number(firstRun.found);
                 std::printf("window %s | %s | found %s | listed %lld | first rows p95 %s ms | longest pause %s ms"
-                            " | first search %s ms, pause %s ms | after call p95 %s ms | whole list p95 %s ms | load %.1f%s\n",
+                            " | pause via X %s ms | first search %s ms, pause %s ms, via X %s ms | after call p95 %s ms"
+                            " | whole list p95 %s ms | load %.1f%s\n",
                             qPrintable(w.name), qPrintable(c->key), qPrintable(found), firstRun.listed,
-                            qPrintable(ms(percentile(first, 0.95))), qPrintable(ms(longest)), qPrintable(ms(firstRun.firstRows)),
-                            qPrintable(ms(firstRun.pause)), qPrintable(ms(percentile(afterCall, 0.95))),
+                            qPrintable(ms(percentile(first, 0.95))), qPrintable(ms(longest)), qPrintable(ms(longestViaX)),
+                            qPrintable(ms(firstRun.firstRows)), qPrintable(ms(firstRun.pause)), qPrintable(ms(firstRun.pauseViaX)),
+                            qPrintable(ms(percentile(afterCall, 0.95))),
                             qPrintable(ms(percentile(whole, 0.95))), busy::loadAverage(),
                             firstRun.unchanged ? " | list unchanged: nothing found"
                             : firstRun.box.isEmpty() ? "" : qPrintable(QStringLiteral(" | box \"%1\"").arg(firstRun.box)));
@@ -858,18 +902,19 @@ const QString kSaveTitle = QStringLiteral("Save after a search | Additional Char
 void runSaves(int runs, const QString& folder, bool cold)
 {
     QList<double> saved;
-    double pause = 0;
+    double pause = 0, pauseViaX = -1;
     int running = 0;
     for (int i = 0; i < runs; ++i) {
         const SaveRun r = saveAfterSearch(folder, cold);
         saved << r.saved;
         pause = std::max(pause, r.pause);
+        pauseViaX = std::max(pauseViaX, r.pauseViaX);
         running += r.countRunning;
     }
     std::printf("%s | S, a patient, one charge line, Save | count still running at the click in %d of %d | saved p95 %s ms"
-                " | longest pause %s ms\n",
+                " | longest pause %s ms | pause via X %s ms\n",
                 cold ? "cold save after a search" : "save after a search", running, int(runs), qPrintable(ms(percentile(saved, 0.95))),
-                qPrintable(ms(pause)));
+                qPrintable(ms(pause)), qPrintable(ms(pauseViaX)));
     std::fflush(stdout);
 }
 
@@ -892,10 +937,11 @@ void runCold(const QString& folder, const QString& title, int expectListed)
                 dropFolderFromCache(folder);
                 SearchWatch watch(grid);
                 const Run r = watch.search([&] { c.press(shown); }, title, true, expectListed);
-                std::printf("cold %s | %s | found %s | listed %lld | first rows %s ms | longest pause %s ms | whole list %s ms"
-                            " | peak %.0f MB\n",
+                std::printf("cold %s | %s | found %s | listed %lld | first rows %s ms | longest pause %s ms | pause via X %s ms"
+                            " | whole list %s ms | peak %.0f MB\n",
                             qPrintable(w.name), qPrintable(c.key), qPrintable(QString::number(r.box.isEmpty() ? r.found : 0)),
-                            r.listed, qPrintable(ms(r.firstRows)), qPrintable(ms(r.pause)), qPrintable(ms(r.wholeList)),
+                            r.listed, qPrintable(ms(r.firstRows)), qPrintable(ms(r.pause)), qPrintable(ms(r.pauseViaX)),
+                            qPrintable(ms(r.wholeList)),
                             statusMegabytes("VmHWM"));
                 std::fflush(stdout);
             });
@@ -1080,32 +1126,35 @@ int main(int argc, char** argv)
     const QString filter = parser.value(filterOpt);
 
     DemoWindows demo;
-    std::printf("| window | reached by | first opening (ms) | later openings, median (ms) |\n");
-    std::printf("|---|---|---:|---:|\n");
+    std::printf("| window | reached by | first opening (ms) | later openings, median (ms) | longest pause via X (ms) |\n");
+    std::printf("|---|---|---:|---:|---:|\n");
     int slow = 0;
     QStringList failed;   // windows not reached or never painted
     for (const WindowRoute& route : allWindowRoutes()) {
         if (!filter.isEmpty() && !route.label.contains(filter, Qt::CaseInsensitive))
             continue;
-        double first = -1;
+        double first = -1, pauseViaX = -1;
         QList<double> later;
         for (int i = 0; i <= runs; ++i) {
-            const double ms = openMs(route);
+            double viaX = -1;
+            const double ms = openMs(route, viaX);
             if (ms < 0)
                 break;
+            pauseViaX = std::max(pauseViaX, viaX);
             if (i == 0)
                 first = ms;
             else
                 later << ms;
         }
         if (first < 0) {
-            std::printf("| %s | %s | not reached | |\n", qPrintable(route.window), qPrintable(route.label));
+            std::printf("| %s | %s | not reached | | |\n", qPrintable(route.window), qPrintable(route.label));
             failed << route.label;
             continue;
         }
         const double med = median(later);
         slow += std::max(first, med) >= 200;
-        std::printf("| %s | %s | %.0f | %.0f |\n", qPrintable(route.window), qPrintable(route.label), first, med);
+        std::printf("| %s | %s | %.0f | %.0f | %s |\n", qPrintable(route.window), qPrintable(route.label), first, med,
+                    pauseViaX < 0 ? "-" : qPrintable(QString::number(pauseViaX, 'f', 0)));
         std::fflush(stdout);
     }
 
@@ -1120,7 +1169,7 @@ int main(int argc, char** argv)
             failed << QStringLiteral("Inquiry/Update > result > Save and Print");
         else {
             const double first = times.takeFirst();
-            std::printf("| frmReportView | Inquiry/Update > result > Save and Print | %.0f | %.0f |\n", first,
+            std::printf("| frmReportView | Inquiry/Update > result > Save and Print | %.0f | %.0f | |\n", first,
                         median(times));
         }
     }

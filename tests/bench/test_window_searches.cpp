@@ -111,7 +111,7 @@ private slots:
         QFETCH(QString, key);
         QVERIFY2(m_all.exitCode == 0, qPrintable(m_all.err));
         const QRegularExpression line(QStringLiteral("^window %1 \\| %2 \\| found (\\d+) \\| listed (\\d+) \\| first rows p95 (\\d+|-) ms"
-                                                     " \\| longest pause (\\d+) ms \\|.* \\| whole list p95 (\\d+|-) ms.*$")
+                                                     " \\| longest pause (\\d+) ms \\| pause via X (\\d+|-) ms \\|.* \\| whole list p95 (\\d+|-) ms.*$")
                                           .arg(QRegularExpression::escape(window), QRegularExpression::escape(key)),
                                       QRegularExpression::MultilineOption);
         QRegularExpressionMatchIterator it = line.globalMatch(m_all.out);
@@ -125,9 +125,12 @@ private slots:
         // The whole list comes with its first rows or after them.
         if (listed > 0) {
             QVERIFY2(m.captured(3) != QLatin1String("-"), qPrintable(m.captured(0)));
-            QVERIFY2(m.captured(5) != QLatin1String("-"), qPrintable(m.captured(0)));
-            QVERIFY2(m.captured(5).toDouble() >= m.captured(3).toDouble(), qPrintable(m.captured(0)));
+            QVERIFY2(m.captured(6) != QLatin1String("-"), qPrintable(m.captured(0)));
+            QVERIFY2(m.captured(6).toDouble() >= m.captured(3).toDouble(), qPrintable(m.captured(0)));
         }
+        // Off X (the tests run offscreen) the pings through the X server
+        // measure nothing, and say so.
+        QCOMPARE(m.captured(5), QStringLiteral("-"));
         QVERIFY2(QRegularExpression(QStringLiteral("^memory after %1 closed: \\d+ MB$").arg(QRegularExpression::escape(window)),
                                     QRegularExpression::MultilineOption)
                      .match(m_all.out)
@@ -152,7 +155,7 @@ private slots:
     {
         QVERIFY2(m_all.exitCode == 0, qPrintable(m_all.err));
         const QRegularExpression line(QStringLiteral("^save after a search \\| S, a patient, one charge line, Save \\| count still running"
-                                                     " at the click in \\d+ of 2 \\| saved p95 \\d+ ms \\| longest pause \\d+ ms$"),
+                                                     " at the click in \\d+ of 2 \\| saved p95 \\d+ ms \\| longest pause \\d+ ms \\| pause via X - ms$"),
                                       QRegularExpression::MultilineOption);
         QVERIFY2(line.match(m_all.out).hasMatch(), qPrintable(m_all.out));
     }
