@@ -39,8 +39,10 @@
 // program's visible windows every 20 ms with _NET_WM_PING, which the
 // window's thread answers from its event loop; "pause via X" is the longest
 // a ping went unanswered (a search: from the key until its list is taken;
-// an opening: from the route's start to the window's first frame). Elsewhere
-// it shows "-". Under a virtual X server:
+// an opening: from the route's start to the window's first frame; "-" where
+// no window of the program was up to be pinged before that frame, as for a
+// window opened straight from its menu). Off X it shows "-". Under a virtual
+// X server:
 //
 //   QT_QPA_PLATFORM=xcb xvfb-run -a -s "-screen 0 1366x768x24" build/bench_windows --searches --patients 100000 [--busy 8]
 //
