@@ -832,11 +832,11 @@ QMap<QString, int> runWarm(int runs, const QString& filter)
                 const QString found = !firstRun.box.isEmpty() ? QStringLiteral("0") : firstRun.found < 0 ? QStringLiteral("?")
                                                                                                          : QString::number(firstRun.found);
                 std::printf("window %s | %s | found %s | listed %lld | first rows p95 %s ms | longest pause %s ms"
-                            " | first search %s ms, pause %s ms | after call p95 %s ms | whole list p95 %s ms | load %.1f%s\n",
+                            " | first search %s ms, pause %s ms | after call p95 %s ms | whole list p50 %s, p95 %s ms | load %.1f%s\n",
                             qPrintable(w.name), qPrintable(c->key), qPrintable(found), firstRun.listed,
                             qPrintable(ms(percentile(first, 0.95))), qPrintable(ms(longest)), qPrintable(ms(firstRun.firstRows)),
                             qPrintable(ms(firstRun.pause)), qPrintable(ms(percentile(afterCall, 0.95))),
-                            qPrintable(ms(percentile(whole, 0.95))), busy::loadAverage(),
+                            qPrintable(ms(percentile(whole, 0.5))), qPrintable(ms(percentile(whole, 0.95))), busy::loadAverage(),
                             firstRun.unchanged ? " | list unchanged: nothing found"
                             : firstRun.box.isEmpty() ? "" : qPrintable(QStringLiteral(" | box \"%1\"").arg(firstRun.box)));
                 std::fflush(stdout);
