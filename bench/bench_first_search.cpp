@@ -8,12 +8,18 @@
 // With --first N it reads, first, only the N rows a window shows before the
 // whole list (as the search windows do), and prints when they came.
 //
-//   bench_first_search --db FOLDER [--cold] [--first N] PROCEDURE [VALUE...]
+// With --beside N it then runs the search N times more as a window runs it:
+// each on a worker's reader beside the connection (BesideCall, its first
+// rows then the whole list), one after another, and prints the median and
+// the 95th percentile of the whole list's time.
+//
+//   bench_first_search --db FOLDER [--cold] [--first N] [--beside N] PROCEDURE [VALUE...]
 //   e.g. bench_first_search --db COPY --cold Bravik..spBrv_SearchRequestForCancellation S
 #include "bench/support/BenchFailure.h"
 #include "bench/support/FileCache.h"
 #include "hisdb/HisDb.h"
 #include "hisdb/Procedures.h"
+#include "platform/db/BesideCall.h"
 #include "platform/db/FirstRows.h"
 #include "platform/db/PendingCount.h"
 #include "platform/db/SqliteConnection.h"
@@ -21,6 +27,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
+#include <algorithm>
 #include <cstdio>
 
 int main(int argc, char** argv)
@@ -31,6 +38,7 @@ int main(int argc, char** argv)
     parser.addOption({"db", "The database folder (an existing one).", "folder"});
     parser.addOption({"cold", "Drop the database files from the system's cache first."});
     parser.addOption({"first", "Read the list's first N rows before the whole list.", "rows"});
+    parser.addOption({"beside", "Then run the search N times on readers beside the connection, as windows do.", "n"});
     parser.addPositionalArgument("procedure", "The search procedure, e.g. Bravik..spBrv_SearchRequestForCancellation.");
     parser.addPositionalArgument("values", "Its values, in the window's order.", "[value...]");
     parser.process(app);
@@ -75,5 +83,23 @@ int main(int argc, char** argv)
     std::printf("%s %s | open %.0f ms | first rows %.0f ms | listed %lld | found %lld | counted by %s ms\n", qPrintable(procedure),
                 qPrintable(args.join(QLatin1Char(' '))), openMs, firstRowsMs, static_cast<long long>(rs.recordCount()),
                 static_cast<long long>(rs.foundCount()), qPrintable(counted));
+
+    const int beside = parser.value("beside").toInt();
+    if (beside > 0) {
+        QList<double> took;
+        for (int i = 0; i < beside; ++i) {
+            t.restart();
+            const auto call = BesideCall::start(
+                conn, [&](Connection& reader) { return reader.call(procedure, values); }, 100);
+            call->wait(-1);
+            if (!call->failure().isEmpty())
+                benchfail::fail("bench_first_search", call->failure());
+            took << t.nsecsElapsed() / 1e6;
+        }
+        std::sort(took.begin(), took.end());
+        std::printf("%s %s | %d searches beside the connection | whole list p50 %.0f ms, p95 %.0f ms\n", qPrintable(procedure),
+                    qPrintable(args.join(QLatin1Char(' '))), beside, took.at(took.size() / 2),
+                    took.at(std::min<qsizetype>(took.size() - 1, qsizetype(took.size() * 0.95))));
+    }
     return 0;
 }

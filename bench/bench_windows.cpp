@@ -877,11 +877,11 @@ QMap<QString, int> runWarm(int runs, const QString& filter)
                                                                                                          : QString::number(firstRun.found);
                 std::printf("window %s | %s | found %s | listed %lld | first rows p95 %s ms | longest pause %s ms"
                             " | pause via X %s ms | first search %s ms, pause %s ms, via X %s ms | after call p95 %s ms"
-                            " | whole list p95 %s ms | load %.1f%s\n",
+                            " | whole list p50 %s, p95 %s ms | load %.1f%s\n",
                             qPrintable(w.name), qPrintable(c->key), qPrintable(found), firstRun.listed,
                             qPrintable(ms(percentile(first, 0.95))), qPrintable(ms(longest)), qPrintable(ms(longestViaX)),
                             qPrintable(ms(firstRun.firstRows)), qPrintable(ms(firstRun.pause)), qPrintable(ms(firstRun.pauseViaX)),
-                            qPrintable(ms(percentile(afterCall, 0.95))),
+                            qPrintable(ms(percentile(afterCall, 0.95))), qPrintable(ms(percentile(whole, 0.5))),
                             qPrintable(ms(percentile(whole, 0.95))), busy::loadAverage(),
                             firstRun.unchanged ? " | list unchanged: nothing found"
                             : firstRun.box.isEmpty() ? "" : qPrintable(QStringLiteral(" | box \"%1\"").arg(firstRun.box)));

@@ -224,15 +224,13 @@ void ensureSchema(SqliteConnection& conn, const std::function<void()>& upgrading
         });
     // The name searches seek each patient's visits and requests in indexes of
     // a million rows: a page cache of 32 MB for each of the two databases
-    // keeps those seeks in memory (SQLite's default is 2 MB). A reader
-    // opened beside the program's connection reads one count, search or
-    // report and closes, starting with an empty cache anyway: it keeps
-    // SQLite's 2 MB, which reads as fast and keeps a search's peak memory
-    // about 30 MB lower.
+    // keeps those seeks in memory (SQLite's default is 2 MB). Readers beside
+    // the program's connection get the same: they are kept between searches
+    // (ReaderSource), so that a search repeated in a window finds its pages
+    // in memory, and give their pages back when a long list's window closes.
     conn.addSetup([](SqliteConnection& c) {
-        const int kilobytes = c.isReader() ? 2048 : 32768;
         for (const char* db : {"Patient_Data", "Bravik"})
-            c.execute(QStringLiteral("PRAGMA %1.cache_size = -%2").arg(QLatin1String(db)).arg(kilobytes));
+            c.execute(QStringLiteral("PRAGMA %1.cache_size = -32768").arg(QLatin1String(db)));
         registerFunctions(c);
     });
 }

@@ -1,6 +1,7 @@
 #pragma once
 #include <QList>
 #include <QString>
+#include <QtGlobal>
 #include <functional>
 #include <memory>
 
@@ -11,6 +12,12 @@ class SqliteConnection;
 // names it, and the setups every connection of the program gets (its SQL
 // functions and page cache). Made on the program's thread
 // (Connection::readerBeside), opened on the worker's.
+//
+// A reader's page cache is what makes a search quick once the indexes it
+// seeks are in it: a work takes an idle reader kept from an earlier work
+// beside the same connection (take) and gives it back when it ends
+// (giveBack), so that the next search starts warm. SQLite itself drops
+// what a save has changed since.
 class ReaderSource {
 public:
     using Setup = std::function<void(SqliteConnection&)>;
@@ -20,18 +27,38 @@ public:
         QString correction;   // "correct the Folder setting" ("" : a general advice)
     };
 
-    ReaderSource(Place place, QList<Setup> setups)
+    // `origin`: the connection the readers are opened beside (its serial);
+    // 0 keeps no reader between works.
+    ReaderSource(Place place, QList<Setup> setups, quint64 origin = 0)
         : m_place(std::move(place))
         , m_setups(std::move(setups))
+        , m_origin(origin)
     {
     }
 
-    // A connection that only reads (SqliteConnection::openReader), with the
-    // program's setups run on it. Throws DbError when it cannot be opened.
+    // A new connection that only reads (SqliteConnection::openReader), with
+    // the program's setups run on it. Throws DbError when it cannot be opened.
     std::unique_ptr<SqliteConnection> open() const;
+    // A reader for one work: an idle one of the same connection whose six
+    // files are still those the folder holds, else a new one (open). A
+    // folder whose files were moved, replaced or made unusable fails as a
+    // new reader fails.
+    std::unique_ptr<SqliteConnection> take() const;
+    // A work's reader once the work has ended: kept idle for the next work
+    // when it is as it was opened (no failure, nothing under way) and fewer
+    // than kIdleReaders of its connection are idle; else closed. Readers of
+    // a connection that has closed are closed too.
+    void giveBack(std::unique_ptr<SqliteConnection> reader) const;
+    // A search with a count beside it reads on two readers at once.
+    static constexpr int kIdleReaders = 2;
+    // Closes every idle reader: the pages of a long list's search go back
+    // with the list when its window closes.
+    static void closeIdle();
+
     const Place& place() const { return m_place; }
 
 private:
     Place m_place;
     QList<Setup> m_setups;
+    quint64 m_origin = 0;
 };

@@ -144,8 +144,21 @@ public:
     sqlite3* handle() const { return m_db; }
 
 private:
+    friend class ReaderSource;
     struct Reader {};
     struct Readers;
+    struct IdleReaders;
+    // What keeps a reader from being opened in the folder of `place`
+    // (gone, empty, a partial set, a file it cannot use), thrown as DbError.
+    static void refuseUnreadable(const Place& place);
+    // On a reader: whether each of its six open files is still the file of
+    // that name in its folder (not moved, deleted or replaced).
+    bool readsItsFolder() const;
+    // On a reader whose work has ended: whether it is as it was opened (no
+    // failure, no transaction or statement under way), ready for another
+    // work once `reset`.
+    bool canBeKept() const;
+    void resetForNextWork();
     class ReadersAside;
     class WaitScope;
     bool stopped() const { return m_dropped && m_dropped->load(); }
@@ -186,6 +199,11 @@ private:
     QStringList m_notices;
     bool m_checkingDamage = false;
     bool m_reader = false;   // opened by openReader
+    // This connection's serial; on a reader, that of the connection it was
+    // opened beside, which keeps its idle readers (ReaderSource).
+    quint64 m_serial = 0;
+    quint64 m_origin = 0;
+    bool m_failed = false;   // a call failed (not stopped): never kept idle
     Place m_place;
     QList<ReaderSource::Setup> m_setups;
     std::function<void()> m_preparedHook;

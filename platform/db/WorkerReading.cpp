@@ -23,7 +23,8 @@ std::function<void(SqliteConnection&)> g_readerOpened;
 
 WorkerReading::Reader::Reader(WorkerReading& work, const ReaderSource& source)
     : m_work(work)
-    , m_conn(source.open())
+    , m_source(source)
+    , m_conn(source.take())
 {
     m_conn->stopWhen(&m_work.m_dropped);
     {
@@ -41,8 +42,13 @@ WorkerReading::Reader::Reader(WorkerReading& work, const ReaderSource& source)
 
 WorkerReading::Reader::~Reader()
 {
-    const std::lock_guard<std::mutex> lock(m_work.mutex);
-    m_work.m_reading = nullptr;
+    {
+        const std::lock_guard<std::mutex> lock(m_work.mutex);
+        m_work.m_reading = nullptr;
+    }
+    // Kept only when nothing of the work is left on it (a failed read is
+    // closed; a dropped one stopped cleanly is kept).
+    m_source.giveBack(std::move(m_conn));
 }
 
 bool WorkerReading::Reader::dropped() const

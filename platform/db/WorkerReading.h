@@ -15,10 +15,12 @@ struct WorkerReading {
     std::mutex mutex;
     bool abandoned = false;
 
-    // The worker's connection, opened beside the program's
-    // (ReaderSource::open) and known to the work while it is open, so that
-    // a drop stops its statement; any way the worker leaves forgets it
-    // before it closes. Throws DbError when it cannot be opened.
+    // The worker's connection, taken beside the program's (ReaderSource::
+    // take: kept from an earlier work, or opened) and known to the work
+    // while it is held, so that a drop stops its statement; any way the
+    // worker leaves forgets it before giving it back (ReaderSource::
+    // giveBack), which keeps it for the next work only when nothing of the
+    // work is left on it. Throws DbError when it cannot be opened.
     class Reader {
     public:
         Reader(WorkerReading& work, const ReaderSource& source);
@@ -31,6 +33,7 @@ struct WorkerReading {
 
     private:
         WorkerReading& m_work;
+        const ReaderSource& m_source;
         std::unique_ptr<SqliteConnection> m_conn;
     };
 

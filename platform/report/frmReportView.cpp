@@ -57,7 +57,7 @@ void frmReportView::onUnload(bool& cancel)
     CRViewer1->setReport(nullptr);
     if (m_holder)
         m_holder->reset();
-    giveBackFreedMemory();
+    giveBackWindowsMemory();
 }
 
 frmReportView::~frmReportView()
@@ -66,5 +66,5 @@ frmReportView::~frmReportView()
     // they held goes back to the system with the rest.
     delete CRViewer1;
     CRViewer1 = nullptr;
-    giveBackFreedMemory();
+    giveBackWindowsMemory();
 }

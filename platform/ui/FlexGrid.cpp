@@ -125,7 +125,7 @@ FlexGrid::~FlexGrid()
     Recordset rows = m_model->setRows(1);
     rows = Recordset();
     if (large)
-        giveBackFreedMemory();
+        giveBackWindowsMemory();
 }
 
 void FlexGrid::letGo(Recordset&& result)

@@ -1,4 +1,5 @@
 #include "platform/ui/FreedMemory.h"
+#include "platform/db/ReaderSource.h"
 #include <QFile>
 #include <QtGlobal>
 #if defined(__GLIBC__)
@@ -11,6 +12,12 @@ void giveBackFreedMemory()
 #if defined(__GLIBC__)
     malloc_trim(0);
 #endif
+}
+
+void giveBackWindowsMemory()
+{
+    ReaderSource::closeIdle();
+    giveBackFreedMemory();
 }
 
 qint64 residentMemory()

@@ -7,6 +7,11 @@
 // replaced by another).
 void giveBackFreedMemory();
 
+// A window with a long list or a report closes for good: the idle readers'
+// page caches, which its search or report filled, are closed too (the
+// next search starts with a new reader), and the memory goes back.
+void giveBackWindowsMemory();
+
 // The process's resident memory in bytes (0 where it cannot be read), for
 // the benchmarks and tests that show what a report or a list leaves behind.
 qint64 residentMemory();

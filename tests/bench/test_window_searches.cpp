@@ -111,7 +111,7 @@ private slots:
         QFETCH(QString, key);
         QVERIFY2(m_all.exitCode == 0, qPrintable(m_all.err));
         const QRegularExpression line(QStringLiteral("^window %1 \\| %2 \\| found (\\d+) \\| listed (\\d+) \\| first rows p95 (\\d+|-) ms"
-                                                     " \\| longest pause (\\d+) ms \\| pause via X (\\d+|-) ms \\|.* \\| whole list p95 (\\d+|-) ms.*$")
+                                                     " \\| longest pause (\\d+) ms \\| pause via X (\\d+|-) ms \\|.* \\| whole list p50 (?:\\d+|-), p95 (\\d+|-) ms.*$")
                                           .arg(QRegularExpression::escape(window), QRegularExpression::escape(key)),
                                       QRegularExpression::MultilineOption);
         QRegularExpressionMatchIterator it = line.globalMatch(m_all.out);
