@@ -1,5 +1,6 @@
 #include "platform/ui/FreedMemory.h"
 #include "platform/db/ReaderSource.h"
+#include "platform/db/WorkerReading.h"
 #include <QFile>
 #include <QtGlobal>
 #if defined(__GLIBC__)
@@ -16,8 +17,12 @@ void giveBackFreedMemory()
 
 void giveBackWindowsMemory()
 {
-    ReaderSource::closeIdle();
-    giveBackFreedMemory();
+    // Beside the window: going through the heap (and closing the readers)
+    // takes tens of milliseconds, more on a busy machine.
+    startCountedWorker([] {
+        ReaderSource::closeIdle();
+        giveBackFreedMemory();
+    });
 }
 
 qint64 residentMemory()

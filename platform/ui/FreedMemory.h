@@ -9,7 +9,8 @@ void giveBackFreedMemory();
 
 // A window with a long list or a report closes for good: the idle readers'
 // page caches, which its search or report filled, are closed too (the
-// next search starts with a new reader), and the memory goes back.
+// next search starts with a new reader), and the memory goes back, all on
+// a counted worker (WorkerRunning) beside the window.
 void giveBackWindowsMemory();
 
 // The process's resident memory in bytes (0 where it cannot be read), for

@@ -5,6 +5,8 @@
 #include "platform/db/WorkerReading.h"
 #include "platform/ui/FreedMemory.h"
 #include "tests/support/ScratchDb.h"
+#include "tests/support/WorkerGate.h"
+#include "tests/support/WorkersEnded.h"
 #include <QTemporaryDir>
 #include <QtTest>
 #include <condition_variable>
@@ -243,8 +245,8 @@ private slots:
     }
 
     // Kept readers hold their files open until their connection closes, or
-    // until a window with a long list closes; a reader given back after its
-    // connection closed is closed at once.
+    // until a window with a long list closes (beside the window); a reader
+    // given back after its connection closed is closed at once.
     void keptReadersCloseWithTheirConnectionAndWithALongListsWindow()
     {
         if (!QFileInfo(QStringLiteral("/proc/self/fd")).isDir())
@@ -253,7 +255,14 @@ private slots:
         readBeside(QStringLiteral("SELECT COUNT(*) FROM Bravik..tbRow"));
         QTRY_COMPARE_WITH_TIMEOUT(WorkerRunning::count(), 0, 30000);
         QVERIFY(openFilesInFolder() > alone);
-        giveBackWindowsMemory();
+        {
+            // Closed beside the window: the window's thread is back at once.
+            WorkerGate gate;
+            giveBackWindowsMemory();
+            QTRY_COMPARE(gate.started(), 1);
+            QVERIFY(openFilesInFolder() > alone);
+        }
+        QVERIFY(workersEnded());
         QCOMPARE(openFilesInFolder(), alone);
 
         readBeside(QStringLiteral("SELECT COUNT(*) FROM Bravik..tbRow"));

@@ -16,6 +16,7 @@
 #include "registration/PatientSearchWindows.h"
 #include "registration/frmSearcher.h"
 #include "tests/registration/SearchSeed.h"
+#include "tests/support/WorkersEnded.h"
 #include "tests/support/MsgQueue.h"
 #include "tests/support/TestDb.h"
 #include <QCheckBox>
@@ -457,6 +458,7 @@ void TestSearcher::closedWindowGivesItsListsMemoryBack()
         });
         for (int i = 0; i < 5; ++i)
             QCoreApplication::processEvents();
+        QVERIFY(workersEnded());   // the memory goes back beside the window
         after = residentMemory();
     }
     const qint64 grown = listed - before;

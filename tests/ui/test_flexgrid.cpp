@@ -5,6 +5,7 @@
 #include "platform/ui/FreedMemory.h"
 #include "platform/ui/ListRoom.h"
 #include "platform/ui/WindowFit.h"
+#include "tests/support/WorkersEnded.h"
 
 #include <QAccessible>
 #include <QClipboard>
@@ -859,6 +860,7 @@ void TestFlexGrid::closedListGivesItsMemoryBack()
     madeMeanwhile[0] = 1;
     window->close();
     delete window;
+    QVERIFY(workersEnded());   // the memory goes back beside the window
     const qint64 after = residentMemory();
     const qint64 grown = listed - before;
     QVERIFY2(grown > 8 * 1048576, qPrintable(QStringLiteral("the list took only %1 MB").arg(grown / 1048576)));
