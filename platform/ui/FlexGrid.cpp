@@ -115,17 +115,17 @@ FlexGrid::FlexGrid(QWidget* parent)
 
 FlexGrid::~FlexGrid()
 {
-    // The list's rows go now, and a long list's memory goes back to the
-    // system once they have: the list's window is closed for good. Nobody
-    // is told of the current cell it leaves.
+    // The list's rows go now (a long list's beside the window), and a long
+    // list's memory goes back to the system once they have: the list's
+    // window is closed for good. Nobody is told of the current cell it
+    // leaves.
     blockSignals(true);
     if (QItemSelectionModel* selection = selectionModel())
         selection->blockSignals(true);
     const bool large = m_model->rowCount() > kLargeList;
     Recordset rows = m_model->setRows(1);
-    rows = Recordset();
     if (large)
-        giveBackWindowsMemory();
+        giveBackWindowsMemory(std::move(rows));
 }
 
 void FlexGrid::letGo(Recordset&& result)

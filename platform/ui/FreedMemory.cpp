@@ -15,11 +15,13 @@ void giveBackFreedMemory()
 #endif
 }
 
-void giveBackWindowsMemory()
+void giveBackWindowsMemory(Recordset rows)
 {
-    // Beside the window: going through the heap (and closing the readers)
-    // takes tens of milliseconds, more on a busy machine.
-    startCountedWorker([] {
+    // Beside the window: freeing a long list's values, closing the readers
+    // and going through the heap take tens of milliseconds, more on a busy
+    // machine.
+    startCountedWorker([rows = std::move(rows)]() mutable {
+        rows = Recordset();
         ReaderSource::closeIdle();
         giveBackFreedMemory();
     });
