@@ -10,7 +10,7 @@
 // of its own shares with the thread that started it. That thread may drop
 // the work at any time: the worker, which owns a share of this, stops at its
 // next step whenever the drop comes (before its statement, during it, or
-// between two) and closes its connection.
+// between two) and gives its connection back (ReaderSource::giveBack).
 struct WorkerReading {
     std::mutex mutex;
     bool abandoned = false;

@@ -335,13 +335,12 @@ struct QueryCall {
     }
 };
 
-// The run's queries read on a worker thread, through a connection of the
-// worker's own to the same embedded database (a connection serves one
-// thread). It sees what is committed, as the program's connection does
+// The run's queries read on a worker thread, through a reader of the
+// worker's own beside the program's connection (one thread at a time). It sees what is committed, as the program's connection does
 // outside a transaction. Each query is read when the run comes to it, as it
 // would be on the program's thread. The worker owns a share of the job: a
 // run dropped while it reads (cancelled) stops the statement under way and
-// leaves the worker to close its connection.
+// leaves the worker to give its reader back.
 struct QueryJob : WorkerReading {
     std::condition_variable ready, asked;
     int requested = -1;
