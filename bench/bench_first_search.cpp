@@ -17,6 +17,7 @@
 //   e.g. bench_first_search --db COPY --cold Bravik..spBrv_SearchRequestForCancellation S
 #include "bench/support/BenchFailure.h"
 #include "bench/support/FileCache.h"
+#include "bench/support/Percentile.h"
 #include "hisdb/HisDb.h"
 #include "hisdb/Procedures.h"
 #include "platform/db/BesideCall.h"
@@ -96,10 +97,8 @@ int main(int argc, char** argv)
                 benchfail::fail("bench_first_search", call->failure());
             took << t.nsecsElapsed() / 1e6;
         }
-        std::sort(took.begin(), took.end());
         std::printf("%s %s | %d searches beside the connection | whole list p50 %.0f ms, p95 %.0f ms\n", qPrintable(procedure),
-                    qPrintable(args.join(QLatin1Char(' '))), beside, took.at(took.size() / 2),
-                    took.at(std::min<qsizetype>(took.size() - 1, qsizetype(took.size() * 0.95))));
+                    qPrintable(args.join(QLatin1Char(' '))), beside, percentile(took, 0.5), percentile(took, 0.95));
     }
     return 0;
 }

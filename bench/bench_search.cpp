@@ -19,6 +19,7 @@
 // database made by an earlier --keep (no generation). --budget bounds the
 // seconds of program time spent on one search (at least one call is
 // timed); --limit stops a single call after that many seconds.
+#include "bench/support/Percentile.h"
 #include "bench/support/BenchFailure.h"
 #include "tests/support/QueryChecks.h"
 #include "tests/support/TapConnection.h"
@@ -125,15 +126,6 @@ private:
     std::chrono::steady_clock::time_point m_since;
     std::thread m_thread;
 };
-
-double percentile(QList<double> v, double p)
-{
-    std::sort(v.begin(), v.end());
-    if (v.isEmpty())
-        return 0;
-    const int i = std::min(int(v.size()) - 1, int(p * (v.size() - 1) + 0.5));
-    return v[i];
-}
 
 } // namespace
 

@@ -16,6 +16,7 @@
 // The other programs are child processes of this one. Everything runs on a
 // copy of FOLDER made in --work (FOLDER's own parent by default), deleted at
 // the end; the saves write rows of a table of the copy's own.
+#include "bench/support/Percentile.h"
 #include "platform/db/PendingCount.h"
 #include "platform/db/SqliteConnection.h"
 #include "platform/ui/SaveWaitNote.h"
@@ -108,14 +109,6 @@ private:
     std::atomic<bool> m_stop{false};
     std::thread m_thread;
 };
-
-double percentile(QList<double> v, double p)
-{
-    if (v.isEmpty())
-        return 0;
-    std::sort(v.begin(), v.end());
-    return v[std::min<qsizetype>(v.size() - 1, qsizetype(p * (v.size() - 1) + 0.5))];
-}
 
 // Lets the window's thread run for `ms`, as between a person's saves.
 void idle(int ms)

@@ -51,6 +51,7 @@
 // display before the benchmark) the windows sit in its frames and are
 // pinged there just the same.
 #include "bench/support/AnswerProbe.h"
+#include "bench/support/Percentile.h"
 #include "bench/support/BenchFailure.h"
 #include "bench/support/BusyProcesses.h"
 #include "bench/support/FileCache.h"
@@ -514,13 +515,6 @@ private:
 };
 
 
-double percentile(QList<double> v, double p)
-{
-    if (v.isEmpty())
-        return -1;
-    std::sort(v.begin(), v.end());
-    return v[std::min(int(v.size()) - 1, int(p * (v.size() - 1) + 0.5))];
-}
 
 // ---- What a person does in the windows ---------------------------------------
 
@@ -879,10 +873,10 @@ QMap<QString, int> runWarm(int runs, const QString& filter)
                             " | pause via X %s ms | first search %s ms, pause %s ms, via X %s ms | after call p95 %s ms"
                             " | whole list p50 %s, p95 %s ms | load %.1f%s\n",
                             qPrintable(w.name), qPrintable(c->key), qPrintable(found), firstRun.listed,
-                            qPrintable(ms(percentile(first, 0.95))), qPrintable(ms(longest)), qPrintable(ms(longestViaX)),
+                            qPrintable(ms(percentile(first, 0.95, -1))), qPrintable(ms(longest)), qPrintable(ms(longestViaX)),
                             qPrintable(ms(firstRun.firstRows)), qPrintable(ms(firstRun.pause)), qPrintable(ms(firstRun.pauseViaX)),
-                            qPrintable(ms(percentile(afterCall, 0.95))), qPrintable(ms(percentile(whole, 0.5))),
-                            qPrintable(ms(percentile(whole, 0.95))), busy::loadAverage(),
+                            qPrintable(ms(percentile(afterCall, 0.95, -1))), qPrintable(ms(percentile(whole, 0.5, -1))),
+                            qPrintable(ms(percentile(whole, 0.95, -1))), busy::loadAverage(),
                             firstRun.unchanged ? " | list unchanged: nothing found"
                             : firstRun.box.isEmpty() ? "" : qPrintable(QStringLiteral(" | box \"%1\"").arg(firstRun.box)));
                 std::fflush(stdout);
@@ -915,7 +909,7 @@ void runSaves(int runs, const QString& folder, bool cold)
     }
     std::printf("%s | S, a patient, one charge line, Save | count still running at the click in %d of %d | saved p95 %s ms"
                 " | longest pause %s ms | pause via X %s ms\n",
-                cold ? "cold save after a search" : "save after a search", running, int(runs), qPrintable(ms(percentile(saved, 0.95))),
+                cold ? "cold save after a search" : "save after a search", running, int(runs), qPrintable(ms(percentile(saved, 0.95, -1))),
                 qPrintable(ms(pause)), qPrintable(ms(pauseViaX)));
     std::fflush(stdout);
 }

@@ -6,6 +6,7 @@
 #include "platform/db/SqliteConnection.h"
 #include "platform/db/WorkerReading.h"
 #include "tests/support/ScratchDb.h"
+#include "tests/support/WorkersEnded.h"
 
 #include <QRandomGenerator>
 #include <QTemporaryDir>
@@ -28,7 +29,7 @@ private slots:
     void cleanup()
     {
         c.reset();
-        QVERIFY(QTest::qWaitFor([] { return WorkerRunning::count() == 0; }, 30000));
+        QVERIFY(workersEnded());
     }
 
     // A list read beside the window with its first rows asked for: cut at

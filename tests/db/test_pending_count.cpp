@@ -3,6 +3,7 @@
 #include "platform/db/SqliteConnection.h"
 #include "platform/db/WorkerReading.h"
 #include "tests/support/ScratchDb.h"
+#include "tests/support/WorkersEnded.h"
 #include <QElapsedTimer>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -198,7 +199,7 @@ private slots:
     // itself, and a save made next takes the write lock at once.
     void aCountDroppedBeforeItsStatementStops()
     {
-        QTRY_COMPARE_WITH_TIMEOUT(WorkerRunning::count(), 0, 30000);   // the earlier counts' workers have ended
+        QVERIFY(workersEnded());   // the earlier counts' workers have ended
         std::mutex m;
         std::condition_variable changed;
         bool prepared = false, released = false;
@@ -224,7 +225,7 @@ private slots:
             released = true;
             changed.notify_all();
         }
-        QTRY_COMPARE_WITH_TIMEOUT(WorkerRunning::count(), 0, 30000);
+        QVERIFY(workersEnded());
         WorkerReading::setReaderOpenedHookForTests(nullptr);
         c->setBusyTimeout(0);
         c->execute(QStringLiteral("INSERT INTO Bravik..tbRow VALUES ('4', 'REYES')"));

@@ -104,7 +104,7 @@ private slots:
     }
     void cleanup()
     {
-        QTRY_COMPARE_WITH_TIMEOUT(WorkerRunning::count(), 0, 30000);
+        QVERIFY(workersEnded());
         c.reset();
     }
 
@@ -139,7 +139,7 @@ private slots:
                 QVERIFY(call->wait(30000));
                 QCOMPARE(call->failure(), QString());
             }
-            QTRY_COMPARE_WITH_TIMEOUT(WorkerRunning::count(), 0, 30000);
+            QVERIFY(workersEnded());
         };
         threeAtOnce();
         QCOMPARE(m_opened.load(), 3);
@@ -165,7 +165,7 @@ private slots:
                                           "SELECT COUNT(*) FROM n")));
             QTRY_VERIFY_WITH_TIMEOUT(started.load(), 30000);
         }   // dropped: its statement stops
-        QTRY_COMPARE_WITH_TIMEOUT(WorkerRunning::count(), 0, 30000);
+        QVERIFY(workersEnded());
         QCOMPARE(readBeside(QStringLiteral("SELECT COUNT(*) FROM Bravik..tbRow")).cell(0, 0).toInt(), 2);
         QCOMPARE(m_opened.load(), 1);
 
@@ -173,7 +173,7 @@ private slots:
         const auto failed = BesideCall::start(*c, select(QStringLiteral("SELECT * FROM Bravik..tbNoSuchTable")));
         QVERIFY(failed->wait(30000));
         QVERIFY(!failed->failure().isEmpty());
-        QTRY_COMPARE_WITH_TIMEOUT(WorkerRunning::count(), 0, 30000);
+        QVERIFY(workersEnded());
         QCOMPARE(m_opened.load(), 1);   // the failed read had the kept reader
         QCOMPARE(readBeside(QStringLiteral("SELECT COUNT(*) FROM Bravik..tbRow")).cell(0, 0).toInt(), 2);
         QCOMPARE(m_opened.load(), 2);
@@ -202,7 +202,7 @@ private slots:
         c->setFolderNaming(QStringLiteral("FOLDER, named in SETTINGS,"), QStringLiteral("correct the Folder setting"));
         const QString sql = QStringLiteral("SELECT Name FROM Bravik..tbRow ORDER BY Code");
         QCOMPARE(readBeside(sql).recordCount(), 2);
-        QTRY_COMPARE_WITH_TIMEOUT(WorkerRunning::count(), 0, 30000);
+        QVERIFY(workersEnded());
         const QString folder = c->folder();
         const QString bravik = QDir(folder).filePath(QStringLiteral("Bravik.db"));
         if (change == QLatin1String("move")) {
@@ -253,7 +253,7 @@ private slots:
             QSKIP("no /proc/self/fd here");
         const int alone = openFilesInFolder();
         readBeside(QStringLiteral("SELECT COUNT(*) FROM Bravik..tbRow"));
-        QTRY_COMPARE_WITH_TIMEOUT(WorkerRunning::count(), 0, 30000);
+        QVERIFY(workersEnded());
         QVERIFY(openFilesInFolder() > alone);
         {
             // Closed beside the window: the window's thread is back at once.
@@ -266,7 +266,7 @@ private slots:
         QCOMPARE(openFilesInFolder(), alone);
 
         readBeside(QStringLiteral("SELECT COUNT(*) FROM Bravik..tbRow"));
-        QTRY_COMPARE_WITH_TIMEOUT(WorkerRunning::count(), 0, 30000);
+        QVERIFY(workersEnded());
         QVERIFY(openFilesInFolder() > alone);
         const QString folder = c->folder();
         c.reset();
@@ -284,7 +284,7 @@ private slots:
         c.reset();
         hold.letGo();
         QVERIFY(call->wait(30000));
-        QTRY_COMPARE_WITH_TIMEOUT(WorkerRunning::count(), 0, 30000);
+        QVERIFY(workersEnded());
         c = std::make_unique<SqliteConnection>(folder);
         QCOMPARE(openFilesInFolder(), alone);
     }
