@@ -1,6 +1,7 @@
 #include "hisdb/DemoTime.h"
 #include "hisdb/HisDb.h"
 #include "hisdb/Numbering.h"
+#include "hisdb/ProcSupport.h"
 #include "platform/db/MenuCatalogue.h"
 #include "platform/db/SqliteConnection.h"
 #include <QDateTime>
@@ -183,8 +184,8 @@ int ageOn(const QDate& birth, const QDate& day)
 
 class DemoWriter {
 public:
-    DemoWriter(SqliteConnection& conn, const Encipher& encipher)
-        : c(conn), encipher(encipher) {}
+    DemoWriter(SqliteConnection& conn, const Encipher& encipher, const DemoClock& clock)
+        : c(conn), encipher(encipher), clock(clock) {}
 
     void write()
     {
@@ -195,11 +196,11 @@ public:
         catalogues();
         visits();
         createGeneralResultsDemoData(c);
-        createPostingDemoData(c);
+        createPostingDemoData(c, clock);
         createClientExamsDemoData(c);
         createOlderExamDemoData(c);
         createClientExamsDKLDemoData(c);
-        createAbroadExamsDemoData(c);
+        createAbroadExamsDemoData(c, clock);
     }
 
 private:
@@ -400,6 +401,8 @@ private:
         return patients;
     }
 
+    // A charge line posted at `when` as planned (cancelled an hour later
+    // when `status` says so), written by the clock.
     void chargeLine(const Patient& p, const QString& idNum, const QString& requestNum, const QString& refNum,
                     const Item& i, const QString& doctor, const QString& packageId, const QString& user,
                     const QDateTime& when, const QString& status)
@@ -408,8 +411,8 @@ private:
              "Amount, DoctorID, AccountNum, PackageID, UserID, TransDate, Status, CancelledBy, CancelDate) "
              "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)",
              {p.hospNum, idNum, requestNum, refNum, i.revenue, i.id, i.description, i.rate, doctor, p.account,
-              packageId, user, when, status, status.isEmpty() ? QVariant() : QVariant(QStringLiteral("ADMIN")),
-              status.isEmpty() ? QVariant() : QVariant(when.addSecs(3600))});
+              packageId, user, clock.at(when), status, status.isEmpty() ? QVariant() : QVariant(QStringLiteral("ADMIN")),
+              status.isEmpty() ? QVariant() : QVariant(clock.at(when.addSecs(3600)))});
     }
 
     // Three weeks of visits up to now: company patients come for their
@@ -417,8 +420,7 @@ private:
     // consultation. One request is cancelled, one visit revoked.
     void visits()
     {
-        const QDateTime now = QDateTime::currentDateTime();
-        const QDate today = now.date();
+        const QDate today = clock.today();
         QList<Patient> patients = makePatients(today);
 
         qlonglong opd = 150000, requestNum = 5000, refNum = 8000, control = 0;
@@ -430,10 +432,10 @@ private:
                 continue;
             const int perDay = 3 + back % 3;
             for (int k = 0; k < perDay; ++k) {
-                // Today's visits are all there whatever the hour, in their
-                // order, and none lies ahead.
-                const QDateTime adm = hisdb::notAhead(QDateTime(day, QTime(8, 0).addSecs(k * 47 * 60)),
-                                                      now.addSecs(-600 - (perDay - k) * 60));
+                // The times planned; the clock writes them, so that today's
+                // visits are all there whatever the hour, in their order, and
+                // none of them, nor their postings, lies ahead.
+                const QDateTime adm(day, QTime(8, 0).addSecs(k * 47 * 60));
                 Patient& p = patients[visitNo % patients.size()];
                 const QString user = QString::fromLatin1(visitNo % 2 ? "CLERK2" : "CLERK1");
                 const QString doctor = QString::fromLatin1(visitNo % 3 ? "D001" : "D002");
@@ -471,7 +473,7 @@ private:
                      "UserID, BloodType, InformantName, InformantAddress, InformantRelation, InformantTelNum, "
                      "GuarantorName, GuarantorAddress, GuarantorEmployer, GuarantorTelNum, GuarantorEmployerAddress) "
                      "VALUES (?, ?, ?, ?, ?, ?, '', '', '', '', ?, '', ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)",
-                     {idNum, p.hospNum, adm, p.account, remarks, company ? "6" : "1", doctor, company ? "C" : "P",
+                     {idNum, p.hospNum, clock.at(adm), p.account, remarks, company ? "6" : "1", doctor, company ? "C" : "P",
                       company ? "" : "W", QString::number(52 + visitNo % 30), QStringLiteral("36.%1").arg(4 + visitNo % 5),
                       QStringLiteral("%1/%2").arg(110 + visitNo % 4 * 10).arg(70 + visitNo % 3 * 10), QStringLiteral("18"),
                       QString::number(68 + visitNo % 20), first ? "N" : "O", packageId, revoked, user, p.bloodType,
@@ -481,7 +483,7 @@ private:
                       company ? p.company : QString(), company ? QStringLiteral("(049) 531-2200") : QString(),
                       QString()});
                 if (first)
-                    master(p, today, adm, user, idNum, informant);
+                    master(p, today, clock.at(adm), user, idNum, informant);
                 else
                     exec("UPDATE Patient_Data..tbMaster SET LastIDNum = ? WHERE HospNum = ?", {idNum, p.hospNum});
 
@@ -497,9 +499,9 @@ private:
                          "AccountNum, DoctorID, CaseType, Remarks, PackageID, Category, RefNum, RequestNum, TransDate, UserID, "
                          "Status, CancelledBy, CancelDate) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, '', ?, ?, ?, ?, ?, ?, ?, ?, ?)",
                          {p.hospNum, idNum, controlNum, p.lastName, p.firstName, p.middleName, p.account, doctor,
-                          caseType, packageId, packageId, ref, req, posted, user, status,
+                          caseType, packageId, packageId, ref, req, clock.at(posted), user, status,
                           status.isEmpty() ? QVariant() : QVariant(QStringLiteral("ADMIN")),
-                          status.isEmpty() ? QVariant() : QVariant(posted.addSecs(3600))});
+                          status.isEmpty() ? QVariant() : QVariant(clock.at(posted.addSecs(3600)))});
                     for (const auto& line : package(packageId).lines)
                         chargeLine(p, idNum, req, ref, item(QString::fromLatin1(line.first), QString::fromLatin1(line.second)),
                                    doctor, packageId, user, posted, status);
@@ -526,7 +528,7 @@ private:
                         total += cbc.rate;
                     }
                     exec("INSERT INTO billing..tbOPDBill (IDNum, Description, Amount, Paid, TransDate) VALUES (?, ?, ?, 1, ?)",
-                         {idNum, QStringLiteral("OUT-PATIENT CONSULTATION"), total, posted});
+                         {idNum, QStringLiteral("OUT-PATIENT CONSULTATION"), total, clock.at(posted)});
                     lastWalkIn = idNum;
                 }
             }
@@ -578,6 +580,7 @@ private:
 
     SqliteConnection& c;
     const Encipher& encipher;
+    const DemoClock& clock;
     int m_masters = 0;
 };
 
@@ -585,12 +588,21 @@ private:
 
 void createDemoData(SqliteConnection& conn, const Encipher& encipher)
 {
+    createDemoData(conn, encipher, QDateTime::currentDateTime());
+}
+
+void createDemoData(SqliteConnection& conn, const Encipher& encipher, const QDateTime& madeAt)
+{
     // A database that already has its site row keeps its data.
     if (!conn.execute(QStringLiteral("SELECT 1 FROM Patient_Data..tbHospitalInfo LIMIT 1")).isEmpty())
         return;
+    const DemoClock clock(madeAt);
+    // The results the demo saves through the procedures are stamped with
+    // the same moment.
+    const StampTimeAt stamps(madeAt);
     inTransaction(conn, [&] {
-        DemoWriter(conn, encipher).write();
-        createRegistrationDemoData(conn);
+        DemoWriter(conn, encipher, clock).write();
+        createRegistrationDemoData(conn, clock);
     });
 }
 

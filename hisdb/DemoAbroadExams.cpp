@@ -1,6 +1,7 @@
 // Demo rows of the examinations for work abroad: a stored Taiwan result and
 // a stored other-country result on two of the demo's pre-employment
 // requests, each with its medical history.
+#include "hisdb/DemoTime.h"
 #include "hisdb/HisDb.h"
 #include "platform/db/Connection.h"
 #include "platform/db/SqliteConnection.h"
@@ -8,7 +9,7 @@
 
 namespace hisdb {
 
-void createAbroadExamsDemoData(SqliteConnection& conn)
+void createAbroadExamsDemoData(SqliteConnection& conn, const DemoClock& clock)
 {
     Recordset requests = conn.execute(QStringLiteral(
         "SELECT r.HospNum, r.IDNum, r.ControlNum, r.LastName, r.FirstName, r.MiddleName, r.TransDate, "
@@ -20,7 +21,7 @@ void createAbroadExamsDemoData(SqliteConnection& conn)
     auto t = [&](const char* c) { return requests.text(QString::fromLatin1(c)); };
     auto day = [&] {
         const QDate d = requests.value(QStringLiteral("TransDate")).toDateTime().date();
-        return (d.isValid() ? d : QDate::currentDate()).toString(QStringLiteral("MM/dd/yyyy"));
+        return (d.isValid() ? d : clock.today()).toString(QStringLiteral("MM/dd/yyyy"));
     };
 
     if (requests.eof())

@@ -8,7 +8,6 @@
 #include "platform/db/SqliteConnection.h"
 
 #include <QDateTime>
-#include <iterator>
 
 namespace hisdb {
 
@@ -22,20 +21,11 @@ struct Pending {
     int minutes;   // after 07:30 today
 };
 
-// A pending registration's admission: at 07:30 plus its minutes, but never
-// later than now (a database made before that hour would list visits of the
-// future), keeping the registrations' order and staying within today.
-QDateTime pendingAdmission(const QDate& today, int minutes, int lastMinutes)
-{
-    const QDateTime now = QDateTime::currentDateTime();
-    return hisdb::notAhead(QDateTime(today, QTime(7, 30).addSecs(minutes * 60)), now.addSecs(-(lastMinutes - minutes) * 60));
-}
-
 } // namespace
 
-void createPostingDemoData(SqliteConnection& conn)
+void createPostingDemoData(SqliteConnection& conn, const DemoClock& clock)
 {
-    const QDate today = QDate::currentDate();
+    const QDate today = clock.today();
 
     // Registrations of today still to be posted: the patient search lists them
     // for "Post Package" and opens "Registration Entry".
@@ -55,7 +45,7 @@ void createPostingDemoData(SqliteConnection& conn)
         conn.execute(QStringLiteral("INSERT INTO Patient_Data..tbOutpatient (IDNum, HospNum, AdmDate, AccountNum, Remarks, "
                                     "ServiceID1, DoctorID1, HospPlan, PatientType, PackageID, OPDStatus, UserID) "
                                     "VALUES (?, ?, ?, ?, ?, '6', ?, ?, 'O', ?, '', 'CLERK1')"),
-                     {idNum, QLatin1String(p.hospNum), pendingAdmission(today, p.minutes, pending[std::size(pending) - 1].minutes),
+                     {idNum, QLatin1String(p.hospNum), clock.at(QDateTime(today, QTime(7, 30).addSecs(p.minutes * 60))),
                       QLatin1String(p.account), walkIn ? QStringLiteral("WALK-IN P.E.") : QStringLiteral("FOR PACKAGE POSTING"),
                       QLatin1String(p.doctor), walkIn ? QStringLiteral("P") : QStringLiteral("C"), QLatin1String(p.package)});
         conn.execute(QStringLiteral("UPDATE Patient_Data..tbMaster SET LastIDNum = ? WHERE HospNum = ?"),
@@ -84,7 +74,7 @@ void createPostingDemoData(SqliteConnection& conn)
                      {QLatin1String(k.hosp), QLatin1String(k.control), m.value(0), m.value(1), m.value(2), m.value(3),
                       QLatin1String(k.history), QLatin1String(k.findings), QLatin1String(k.diagnosis),
                       QLatin1String(k.treatment), QLatin1String(k.workup), QLatin1String(k.disposition),
-                      QLatin1String(k.doctor), QDateTime(today.addDays(-k.back), QTime(10, 15))});
+                      QLatin1String(k.doctor), clock.at(QDateTime(today.addDays(-k.back), QTime(10, 15)))});
     }
 
     // Out-patient examination requests in the log book.
@@ -99,7 +89,7 @@ void createPostingDemoData(SqliteConnection& conn)
         conn.execute(QStringLiteral("INSERT INTO Bravik..tbLogBook (HospNum, ExamCode, Description, SectionCode, DoctorID, "
                                     "UserID, TransDate) VALUES (?, ?, ?, ?, '', 'CLERK1', ?)"),
                      {QLatin1String(r[0]), QLatin1String(r[1]), QLatin1String(r[2]), QLatin1String(r[3]),
-                      QDateTime(today.addDays(-QByteArray(r[4]).toInt()), QTime(11, 0))});
+                      clock.at(QDateTime(today.addDays(-QByteArray(r[4]).toInt()), QTime(11, 0)))});
 }
 
 } // namespace hisdb

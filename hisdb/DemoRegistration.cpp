@@ -77,7 +77,7 @@ struct Account {
 
 class RegistrationDemo {
 public:
-    explicit RegistrationDemo(SqliteConnection& conn) : c(conn) {}
+    RegistrationDemo(SqliteConnection& conn, const DemoClock& clock) : c(conn), clock(clock) {}
 
     void write()
     {
@@ -98,9 +98,8 @@ public:
         const int control0 = c.execute(QStringLiteral("SELECT COUNT(*) FROM Bravik..tbBravikRequest")).value(0).toInt();
         m_control = control0 + 100;
 
-        const QDateTime now = QDateTime::currentDateTime();
         for (int i = 0; i < 320; ++i)
-            patient(i, now);
+            patient(i);
 
         setCounter(c, QStringLiteral("HospNum"), m_hosp);
         setCounter(c, QStringLiteral("OPDNum"), m_opd);
@@ -129,9 +128,9 @@ private:
         return sex == QLatin1String("F") ? QStringLiteral("PE03") : QStringLiteral("PE02");
     }
 
-    void patient(int i, const QDateTime& now)
+    void patient(int i)
     {
-        const QDate today = now.date();
+        const QDate today = clock.today();
         const int nLast = int(std::size(kLastNames));
         const bool female = seq.chance(48);
         const QString hospNum = padded(++m_hosp, 8);
@@ -177,15 +176,15 @@ private:
                 day = day.addDays(1 + seq.next(40));
             if (day > today)
                 break;
-            QDateTime adm(day, QTime(8, 0).addSecs(seq.next(9 * 60) * 60));
-            if (adm > now)
-                adm = hisdb::notAhead(adm, now.addSecs(-60 * (5 + seq.next(60))));
+            const QDateTime adm(day, QTime(8, 0).addSecs(seq.next(9 * 60) * 60));
             lastId = visit(hospNum, sex, acct, adm, v == 0, todayVisit, today);
         }
         if (!lastId.isEmpty())
             c.execute(QStringLiteral("UPDATE Patient_Data..tbMaster SET LastIDNum = ? WHERE HospNum = ?"), {lastId, hospNum});
     }
 
+    // A visit admitted at `adm` as planned; the clock writes it (and its
+    // posting, planned 20 minutes later) no later than the demo is made.
     QString visit(const QString& hospNum, const QString& sex, const Account& acct, const QDateTime& adm, bool first,
                   bool todayVisit, const QDate& today)
     {
@@ -199,7 +198,7 @@ private:
                       "DoctorID1, HospPlan, ConsultationType, Weight, Temperature, BloodPressure, RespiratoryRate, PulseRate, "
                       "PatientType, PackageID, OPDStatus, UserID) "
                       "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, '18', ?, ?, ?, ?, ?)"),
-                  {idNum, hospNum, adm, acct.account,
+                  {idNum, hospNum, clock.at(adm), acct.account,
                    company ? (first ? QStringLiteral("PRE-EMPLOYMENT") : QStringLiteral("ANNUAL P.E.")) : QStringLiteral("CONSULTATION"),
                    company ? QStringLiteral("6") : QStringLiteral("1"), doctor, company ? QStringLiteral("C") : QStringLiteral("P"),
                    company ? QString() : QStringLiteral("W"), QString::number(50 + seq.next(40)),
@@ -210,7 +209,7 @@ private:
             return idNum;
         if (!company) {
             c.execute(QStringLiteral("INSERT INTO billing..tbOPDBill (IDNum, Description, Amount, Paid, TransDate) VALUES (?, ?, 500, 1, ?)"),
-                      {idNum, QStringLiteral("OUT-PATIENT CONSULTATION"), adm});
+                      {idNum, QStringLiteral("OUT-PATIENT CONSULTATION"), clock.at(adm)});
             return idNum;
         }
         // Recent company visits often still await their package.
@@ -227,7 +226,8 @@ private:
               const QString& package, const char* caseType, const QDateTime& when, const QString& status)
     {
         const QString req = padded(++m_request, 10), ref = padded(++m_ref, 10);
-        const QDate d = when.date();
+        const QDateTime posted = clock.at(when);
+        const QDate d = posted.date();
         const QString control = QStringLiteral("%1-%2").arg(d.year() % 100, 2, 10, QLatin1Char('0')).arg(++m_control, 5, 10, QLatin1Char('0'));
         const Recordset names = c.execute(QStringLiteral("SELECT LastName, FirstName, MiddleName FROM Patient_Data..tbMaster WHERE HospNum = ?"),
                                           {hospNum});
@@ -235,17 +235,18 @@ private:
                                  "AccountNum, DoctorID, CaseType, Remarks, PackageID, Category, RefNum, RequestNum, TransDate, UserID, "
                                  "Status, CancelledBy, CancelDate) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, '', ?, ?, ?, ?, ?, 'CLERK1', ?, ?, ?)"),
                   {hospNum, idNum, control, names.value(0), names.value(1), names.value(2), acct.account, doctor,
-                   QString::fromLatin1(caseType), package, package, ref, req, when, status,
+                   QString::fromLatin1(caseType), package, package, ref, req, posted, status,
                    status.isEmpty() ? QVariant() : QVariant(QStringLiteral("ADMIN")),
-                   status.isEmpty() ? QVariant() : QVariant(when.addSecs(3600))});
+                   status.isEmpty() ? QVariant() : QVariant(clock.at(when.addSecs(3600)))});
         c.execute(QStringLiteral("INSERT INTO Bravik..tbBravikCharges (HospNum, IDNum, RequestNum, RefNum, RevenueID, ItemID, Description, "
                                  "Amount, DoctorID, AccountNum, PackageID, UserID, TransDate, Status) "
                                  "SELECT ?, ?, ?, ?, RevenueID, ItemID, Description, Amount, ?, ?, PackageID, 'CLERK1', ?, ? "
                                  "FROM Build_file..tbCoPackageDetail WHERE PackageID = ?"),
-                  {hospNum, idNum, req, ref, doctor, acct.account, when, status, package});
+                  {hospNum, idNum, req, ref, doctor, acct.account, posted, status, package});
     }
 
     SqliteConnection& c;
+    const DemoClock& clock;
     Sequence seq;
     QList<Account> m_accounts;
     qlonglong m_hosp = 0, m_opd = 0, m_request = 0, m_ref = 0;
@@ -254,9 +255,9 @@ private:
 
 } // namespace
 
-void createRegistrationDemoData(SqliteConnection& conn)
+void createRegistrationDemoData(SqliteConnection& conn, const DemoClock& clock)
 {
-    RegistrationDemo(conn).write();
+    RegistrationDemo(conn, clock).write();
 }
 
 } // namespace hisdb

@@ -124,9 +124,15 @@ void dropKeptPlans(SqliteConnection& conn)
 // the indexes and key of a table where one of their text columns holds the
 // mark are built again (one reading of that table instead of a sort of
 // every index of a hospital's size). An index over an expression is built
-// again in any case.
-void reindexText(SqliteConnection& conn, const QString& database)
+// again in any case. An index that `script` (the database's placed script,
+// run next) drops is left alone: building it would be undone at once.
+void reindexText(SqliteConnection& conn, const QString& database, const QString& script)
 {
+    static const QRegularExpression dropIndex(QStringLiteral("DROP\\s+INDEX\\s+IF\\s+EXISTS\\s+\\w+\\.(\\w+)"),
+                                              QRegularExpression::CaseInsensitiveOption);
+    QStringList dropped;
+    for (auto it = dropIndex.globalMatch(script); it.hasNext();)
+        dropped << it.next().captured(1);
     const auto quoted = [](QString name) { return QLatin1Char('"') + name.replace(QLatin1Char('"'), QStringLiteral("\"\"")) + QLatin1Char('"'); };
     const Recordset keys = conn.execute(
         QStringLiteral("SELECT m.name, l.name, x.name FROM %1.sqlite_master m, pragma_index_list(m.name, '%1') l, "
@@ -139,8 +145,10 @@ void reindexText(SqliteConnection& conn, const QString& database)
     };
     QMap<QString, Table> tables;
     for (int r = 0; r < keys.recordCount(); ++r) {
-        Table& t = tables[keys.cell(r, 0).toString()];
         const QString index = keys.cell(r, 1).toString();
+        if (dropped.contains(index, Qt::CaseInsensitive))
+            continue;
+        Table& t = tables[keys.cell(r, 0).toString()];
         if (!t.indexes.contains(index))
             t.indexes << index;
         if (keys.cell(r, 2).isNull())
@@ -218,7 +226,7 @@ void ensureSchema(SqliteConnection& conn, const std::function<void()>& upgrading
             for (const auto& [db, script] : changed) {
                 dropChangedIndexes(conn, db, script);
                 if (earlierFiles.contains(db))
-                    reindexText(conn, db);
+                    reindexText(conn, db, script);
                 conn.executeScript(script);
             }
         });

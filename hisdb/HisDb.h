@@ -2,6 +2,7 @@
 #include <QString>
 #include <functional>
 
+class QDateTime;
 class SqliteConnection;
 
 // The embedded hospital database: its schema (one file per database under
@@ -10,6 +11,7 @@ class SqliteConnection;
 namespace hisdb {
 
 using Encipher = std::function<QString(const QString& plain)>;
+class DemoClock;
 
 // Registers every stored procedure of the embedded database (once per process).
 void registerProcedures();
@@ -21,9 +23,12 @@ void registerProcedures();
 void ensureSchema(SqliteConnection& conn, const std::function<void()>& upgrading = {});
 
 // Writes the demo data of a new database; passwords are enciphered with `encipher`.
+// Nothing in it lies after the moment it is made: now, or `madeAt` (a test
+// makes it at chosen hours).
 void createDemoData(SqliteConnection& conn, const Encipher& encipher);
+void createDemoData(SqliteConnection& conn, const Encipher& encipher, const QDateTime& madeAt);
 // The front desk's share of it: patients, visits, postings (DemoRegistration.cpp).
-void createRegistrationDemoData(SqliteConnection& conn);
+void createRegistrationDemoData(SqliteConnection& conn, const DemoClock& clock);
 
 // The demo rows of the general examination results (stored examinations of
 // the demo's older requests); called by createDemoData.
@@ -32,7 +37,7 @@ void createClientExamsDemoData(SqliteConnection& conn);  // DemoClientExams.cpp
 
 // The posting subsystem's part of the demo data (DemoPosting.cpp): today's
 // registrations still to be posted, consultations and log-book entries.
-void createPostingDemoData(SqliteConnection& conn);
+void createPostingDemoData(SqliteConnection& conn, const DemoClock& clock);
 
 // The demo rows of the older examination form set (a few stored older
 // results and general medical histories); called by createDemoData.
@@ -44,7 +49,7 @@ void createClientExamsDKLDemoData(SqliteConnection& conn);
 
 // The demo rows of the examinations for work abroad (stored Taiwan and
 // other-country results with their histories); called by createDemoData.
-void createAbroadExamsDemoData(SqliteConnection& conn);
+void createAbroadExamsDemoData(SqliteConnection& conn, const DemoClock& clock);
 
 // All of the above, as the current-user component calls it when it opens a database.
 void prepare(SqliteConnection& conn, bool created, const Encipher& encipher);

@@ -101,7 +101,7 @@ void replaceRow(Connection& conn, const QString& table, const QString& keyColumn
     if (stamp) {
         cols << QStringLiteral("SavedAt");
         marks << QStringLiteral("?");
-        params << QDateTime::currentDateTime();
+        params << stampTime();
     }
     conn.execute(QStringLiteral("DELETE FROM %1 WHERE %2 = ?").arg(table, keyColumn), {key});
     conn.execute(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")

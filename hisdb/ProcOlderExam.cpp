@@ -109,7 +109,7 @@ ProcResult saveMedHistory(Connection& conn, const QVariantList& args)
         values << procArg(args, i + 4);
     }
     columns << QStringLiteral("SavedAt");
-    values << QDateTime::currentDateTime();
+    values << stampTime();
     upsert(conn, QStringLiteral("Bravik..tbBravikMedHistory"), QStringLiteral("HospNum"), hospNum, columns, values);
     return {};
 }

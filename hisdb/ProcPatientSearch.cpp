@@ -178,6 +178,15 @@ const QString kPatientOrder = QStringLiteral(" ORDER BY k1, k2, k3, k4, k5 DESC"
 // the groups): the grouping's own order, so that no sort follows it.
 const QString kAdmissionOrder = QStringLiteral(" ORDER BY k1, k2, k3, k4, mr, k5 DESC");
 
+// The line (c) that posted an admission's account first: of the lines whose
+// account is the greatest of the admission's, as the accounts compare
+// (letter case and trailing blanks aside), the one posted first. One
+// aggregate over the group: the account, then the line id counted down from
+// the largest (19 digits), as one text whose greatest value is that line's.
+const QString kFirstLineOfAccount = QStringLiteral(
+    "9223372036854775807 - CAST(substr(MAX((RTRIM(IFNULL(c.AccountNum, '')) || char(1)"
+    " || substr('000000000000000000' || (9223372036854775807 - c.LineID), -19)) COLLATE MSSQL), -19) AS INTEGER)");
+
 // A list read in two steps: `keys` (a SELECT of row ids and the sort columns
 // k1..k5 that `order` names, without its ORDER BY) is read in the list's
 // order up to one row past the limit, from indexes where it can, walking the
@@ -235,11 +244,20 @@ ProcResult searchPatientNew(Connection& conn, const QVariantList& args)
         // row: such a list is read once, whole.
         if (!f.inNameOrder)
             FirstRows::readWhole();
-        keys = QStringLiteral("SELECT m.rowid AS mr, MAX(c.AccountNum) AS Account, ") + sortKeys(QStringLiteral("c.IDNum")) + from;
+        // An admission's lines may spell its number, or its account, in
+        // other letter case: the group's own value of c.IDNum is any line's.
+        // Both are shown as the admission's first-posted line spells them
+        // (line ids grow with each line posted; lines of one posting share
+        // their date and time): its number from its first line (fl), its
+        // account (the greatest, as before) from the first line of those
+        // that carry it (al), read from the index with the rest of the group.
+        keys = QStringLiteral("SELECT m.rowid AS mr, MIN(c.LineID) AS fl, ") + kFirstLineOfAccount +
+               QStringLiteral(" AS al, ") + sortKeys(QStringLiteral("c.IDNum")) + from;
         order = kAdmissionOrder;
         count = QStringLiteral("SELECT COUNT(*) FROM (SELECT 1") + from + QStringLiteral(")");
-        columns = packageColumns(QStringLiteral("''"), QStringLiteral("IFNULL(k.Account, '')"), QStringLiteral("k.k5"));
-        joins = QStringLiteral("JOIN Patient_Data..tbMaster m ON m.rowid = k.mr");
+        columns = packageColumns(QStringLiteral("''"), QStringLiteral("IFNULL(a.AccountNum, '')"), QStringLiteral("f.IDNum"));
+        joins = QStringLiteral("JOIN Patient_Data..tbMaster m ON m.rowid = k.mr JOIN Bravik..tbBravikCharges f ON f.LineID = k.fl"
+                               " JOIN Bravik..tbBravikCharges a ON a.LineID = k.al");
     } else {
         // Every visit that is not revoked; a patient without one is a walk-in
         // (a row without a visit), but not for a control number or the

@@ -5,6 +5,7 @@
 // record with the patient's data.
 #include "hisdb/IndexRange.h"
 #include "hisdb/ListLimit.h"
+#include "hisdb/ProcSupport.h"
 #include "hisdb/Procedures.h"
 #include "platform/db/Connection.h"
 #include "platform/db/ProcedureRegistry.h"
@@ -206,7 +207,7 @@ ProcResult saveCharge(Connection& conn, const QVariantList& args)
                                 "Description, Amount, DoctorID, AccountNum, PackageID, UserID, TransDate, Status) "
                                 "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, '')"),
                  {hosp, id, request, ref, revenue, item, itemDescription(conn, revenue, item, package), amount, doctor,
-                  account, package, user, QDateTime::currentDateTime()});
+                  account, package, user, stampTime()});
     return none();
 }
 
@@ -226,7 +227,7 @@ ProcResult saveRequest(Connection& conn, const QVariantList& args)
                                 "AccountNum, DoctorID, CaseType, Remarks, PackageID, Category, RefNum, TransDate, Status) "
                                 "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, '')"),
                  {hosp, id, arg(args, 2), arg(args, 3), arg(args, 4), arg(args, 5), arg(args, 6), arg(args, 7),
-                  arg(args, 8), procArg(args, 9), package, package, ref, QDateTime::currentDateTime()});
+                  arg(args, 8), procArg(args, 9), package, package, ref, stampTime()});
     return none();
 }
 
@@ -429,7 +430,7 @@ ProcResult cancelRequest(Connection& conn, const QVariantList& args)
     const QString ref = arg(args, 0), id = arg(args, 1), user = procArg(args, 2);
     require(ref, "charge slip number");
     require(id, "admission number");
-    const QDateTime now = QDateTime::currentDateTime();
+    const QDateTime now = stampTime();
     const Recordset request = conn.execute(
         QStringLiteral("UPDATE Bravik..tbBravikRequest SET Status = 'C', CancelledBy = ?, CancelDate = ? "
                        "WHERE RefNum = ? AND IDNum = ? AND COALESCE(Status, '') = ''"),
@@ -459,7 +460,7 @@ ProcResult cancelRequestPerExam(Connection& conn, const QVariantList& args)
         QStringLiteral("UPDATE Bravik..tbBravikCharges SET Status = 'C', CancelledBy = ?, CancelDate = ? "
                        "WHERE RefNum = ? AND IDNum = ? AND ItemID = ? AND substr(TransDate, 1, 16) = ? "
                        "AND COALESCE(Status, '') = ''"),
-        {user, QDateTime::currentDateTime(), ref, id, item, minute});
+        {user, stampTime(), ref, id, item, minute});
     if (changed.rowsAffected() <= 0)
         refuse(QStringLiteral("No active charge of item %1 on charge slip %2 was found.").arg(item, ref));
     return none();
@@ -528,7 +529,7 @@ ProcResult saveConsultation(Connection& conn, const QVariantList& args)
     QVariantList values;
     for (int i = 0; i < 13; ++i)
         values << arg(args, i);
-    values << QDateTime::currentDateTime();
+    values << stampTime();
     conn.execute(QStringLiteral("INSERT INTO Bravik..tbConsultation (HospNum, ControlNum, LastName, FirstName, MiddleName, "
                                 "AccountNum, History, Findings, Diagnosis, Treatment, Workup, Disposition, DoctorID, TransDate) "
                                 "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
@@ -545,7 +546,7 @@ ProcResult saveToLogBook(Connection& conn, const QVariantList& args)
     conn.execute(QStringLiteral("INSERT INTO Bravik..tbLogBook (HospNum, ExamCode, Description, SectionCode, DoctorID, UserID, TransDate) "
                                 "VALUES (?, ?, ?, ?, ?, ?, ?)"),
                  {arg(args, 0), arg(args, 1), arg(args, 2), arg(args, 3), arg(args, 4), arg(args, 5),
-                  QDateTime::currentDateTime()});
+                  stampTime()});
     return none();
 }
 

@@ -5,6 +5,7 @@
 #include "hisdb/CivilStatus.h"
 #include "hisdb/IndexRange.h"
 #include "hisdb/ListLimit.h"
+#include "hisdb/ProcSupport.h"
 #include "hisdb/Numbering.h"
 #include "hisdb/Procedures.h"
 #include "platform/db/Connection.h"
@@ -197,7 +198,7 @@ ProcResult updateTbMaster(Connection& conn, const QVariantList& args)
     if (existing.isEmpty()) {
         QStringList marks(names.size() + 2, QStringLiteral("?"));
         values.prepend(hospNum);
-        values << QDateTime::currentDateTime();
+        values << stampTime();
         conn.execute(QStringLiteral("INSERT INTO Patient_Data..tbMaster (HospNum, %1, DateCreated) VALUES (%2)")
                          .arg(names.join(QStringLiteral(", ")), marks.join(QStringLiteral(", "))),
                      values);
@@ -362,7 +363,7 @@ ProcResult newRecord(Connection& conn, const QVariantList& args)
                   procArg(args, 4).trimmed(), procArg(args, 5).trimmed(), zip, town, province, procArg(args, 7), birth,
                   civil, procArg(args, 10).trimmed(), procArg(args, 11).trimmed(), procArg(args, 12).trimmed(),
                   procArg(args, 13).trimmed(), procArg(args, 14).trimmed(), procArg(args, 15).trimmed(),
-                  procArg(args, 16).trimmed(), procArg(args, 17).trimmed(), QDateTime::currentDateTime()});
+                  procArg(args, 16).trimmed(), procArg(args, 17).trimmed(), stampTime()});
     return {};
 }
 

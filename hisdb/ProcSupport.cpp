@@ -5,6 +5,26 @@
 
 namespace hisdb {
 
+namespace {
+thread_local QDateTime t_stampAt;
+}
+
+QDateTime stampTime()
+{
+    return t_stampAt.isValid() ? t_stampAt : QDateTime::currentDateTime();
+}
+
+StampTimeAt::StampTimeAt(const QDateTime& at)
+    : m_before(t_stampAt)
+{
+    t_stampAt = at;
+}
+
+StampTimeAt::~StampTimeAt()
+{
+    t_stampAt = m_before;
+}
+
 QString trimBlanks(const QString& s)
 {
     qsizetype b = 0, e = s.size();

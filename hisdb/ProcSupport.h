@@ -1,5 +1,6 @@
 #pragma once
 // Small helpers that the embedded stored procedures share.
+#include <QDateTime>
 #include <QString>
 #include <QStringList>
 #include <QVariantList>
@@ -37,5 +38,22 @@ QString doctorNameSql(const QString& alias);
 // the first and says how many it found.
 Recordset newestResultPatients(Connection& conn, const QString& table, const QString& lastName,
                                const QString* companyCode = nullptr);
+
+// The date and time a procedure stamps on what it saves: now, or, on the
+// thread that writes a new database's demo data, the moment that demo is
+// made (StampTimeAt), so that nothing the demo saves lies after it.
+QDateTime stampTime();
+
+// While it lives, the saves of this thread are stamped `at`.
+class StampTimeAt {
+public:
+    explicit StampTimeAt(const QDateTime& at);
+    ~StampTimeAt();
+    StampTimeAt(const StampTimeAt&) = delete;
+    StampTimeAt& operator=(const StampTimeAt&) = delete;
+
+private:
+    QDateTime m_before;
+};
 
 } // namespace hisdb

@@ -300,24 +300,121 @@ private slots:
     // A demo time of today is kept on today and never ahead of the latest
     // allowed, whatever the hour the database is made at (just after
     // midnight the latest allowed may lie in yesterday).
-    void demoTimesOfTodayStayOnToday_data()
+    // The demo's clock writes a planned time as it is when it lies before
+    // the moment the demo is made (up to shortly before it), and presses
+    // later ones into the while before that moment: each planned time, in
+    // its order, no later than the moment, and on today when planned today.
+    void demoClockKeepsOrderAndDay_data()
     {
-        QTest::addColumn<QDateTime>("at");
-        QTest::addColumn<QDateTime>("latest");
-        QTest::addColumn<QDateTime>("expected");
+        QTest::addColumn<QDateTime>("madeAt");
         const QDate d(2026, 12, 16);
-        const auto t = [&](int h, int m, QDate day = {}) { return QDateTime(day.isValid() ? day : d, QTime(h, m)); };
-        QTest::newRow("earlier than latest") << t(8, 0) << t(15, 0) << t(8, 0);
-        QTest::newRow("later than latest") << t(9, 34) << t(9, 10) << t(9, 10);
-        QTest::newRow("latest in yesterday") << t(8, 0) << t(23, 50, d.addDays(-1)) << t(0, 0);
-        QTest::newRow("a past day untouched") << t(8, 0, d.addDays(-3)) << t(0, 5) << t(8, 0, d.addDays(-3));
+        for (const QTime& t : {QTime(0, 0, 30), QTime(0, 10), QTime(3, 28), QTime(8, 5), QTime(15, 0), QTime(23, 59)})
+            QTest::newRow(qPrintable(t.toString(QStringLiteral("HH:mm:ss")))) << QDateTime(d, t);
     }
-    void demoTimesOfTodayStayOnToday()
+    void demoClockKeepsOrderAndDay()
     {
-        QFETCH(QDateTime, at);
-        QFETCH(QDateTime, latest);
-        QFETCH(QDateTime, expected);
-        QCOMPARE(hisdb::notAhead(at, latest), expected);
+        QFETCH(QDateTime, madeAt);
+        const hisdb::DemoClock clock(madeAt);
+        const QDate d = madeAt.date();
+        // In order: days before, today from midnight through the demo's
+        // hours (a visit, its posting, extra charges, a cancellation), a
+        // spill past midnight.
+        const QList<QDateTime> planned{
+            {d.addDays(-3), QTime(8, 0)}, {d.addDays(-1), QTime(23, 50)}, {d, QTime(0, 0)},  {d, QTime(0, 0, 20)},
+            {d, QTime(0, 5)},             {d, QTime(7, 35)},              {d, QTime(8, 0)},  {d, QTime(8, 15)},
+            {d, QTime(8, 55)},            {d, QTime(9, 15)},              {d, QTime(17, 0)}, {d, QTime(17, 20)},
+            {d, QTime(23, 59, 59)},       {d.addDays(1), QTime(0, 30)}};
+        QDateTime before;
+        for (const QDateTime& t : planned) {
+            const QDateTime at = clock.at(t);
+            const QString shown = t.toString(Qt::ISODateWithMs) + QStringLiteral(" -> ") + at.toString(Qt::ISODateWithMs);
+            QVERIFY2(at <= madeAt, qPrintable(shown));
+            QVERIFY2(!before.isValid() || before < at, qPrintable(shown));
+            QVERIFY2(t.date() >= d || at == t, qPrintable(shown));   // a past day's time stays
+            QVERIFY2(t.date() != d || at.date() == d, qPrintable(shown));
+            QVERIFY2(t > madeAt.addSecs(-600) || at == t, qPrintable(shown));   // well before the moment: as planned
+            before = at;
+        }
+        QCOMPARE(clock.now(), madeAt);
+    }
+
+    // A demo made at any hour, just after midnight too, holds nothing after
+    // the moment it was made: no date and time column of any table of any
+    // of its databases holds a later one. Such columns are found through the
+    // schema: a date or time type, or a name that says date or time (some
+    // keep the date as text). Its
+    // visits of today are there, a posting comes after its admission and
+    // extra charges after the posting.
+    void nothingTheDemoWritesLiesAhead_data()
+    {
+        QTest::addColumn<QDateTime>("madeAt");
+        const QDate d(2026, 12, 16);
+        for (const QTime& t : {QTime(0, 0, 30), QTime(0, 10), QTime(3, 28), QTime(8, 5), QTime(23, 59)})
+            QTest::newRow(qPrintable(t.toString(QStringLiteral("HH:mm:ss")))) << QDateTime(d, t);
+    }
+    void nothingTheDemoWritesLiesAhead()
+    {
+        QFETCH(QDateTime, madeAt);
+        QTemporaryDir other;
+        SqliteConnection demo(other.filePath("db"));
+        hisdb::ensureSchema(demo);
+        hisdb::createDemoData(demo, &TestDemo::encipher, madeAt);
+
+        QStringList ahead, unread;
+        int columns = 0, values = 0;
+        for (const QString& db : SqliteConnection::databaseNames()) {
+            const Recordset tables = demo.execute(QStringLiteral("SELECT name FROM %1.sqlite_master WHERE type = 'table'").arg(db));
+            for (int t = 0; t < tables.recordCount(); ++t) {
+                const QString table = tables.cell(t, 0).toString();
+                const Recordset info = demo.execute(QStringLiteral("SELECT name FROM %1.pragma_table_info(?)"
+                                                                   " WHERE upper(type || ' ' || name) GLOB '*DATE*'"
+                                                                   " OR upper(type || ' ' || name) GLOB '*TIME*'")
+                                                        .arg(db),
+                                                    {table});
+                for (int i = 0; i < info.recordCount(); ++i) {
+                    ++columns;
+                    const QString column = info.cell(i, 0).toString();
+                    const Recordset rs = demo.execute(
+                        QStringLiteral("SELECT \"%1\" FROM %2.\"%3\" WHERE \"%1\" <> ''").arg(column, db, table));
+                    for (int r = 0; r < rs.recordCount(); ++r) {
+                        const QVariant v = rs.cell(r, 0);
+                        QDateTime when = v.toDateTime();
+                        for (const char* format : {"yyyy-MM-dd HH:mm:ss.zzz", "yyyy-MM-dd HH:mm:ss", "MM/dd/yyyy HH:mm:ss",
+                                                   "MM/dd/yyyy hh:mm:ss AP", "yyyy-MM-dd", "MM/dd/yyyy"})
+                            if (!when.isValid())
+                                when = QDateTime::fromString(v.toString(), QString::fromLatin1(format));
+                        const QString where = QStringLiteral("%1.%2.%3 = %4").arg(db, table, column, v.toString());
+                        if (!when.isValid())
+                            unread << where;
+                        else if (when > madeAt)
+                            ahead << where;
+                        ++values;
+                    }
+                }
+            }
+        }
+        QVERIFY2(columns >= 20 && values > 1000, qPrintable(QStringLiteral("%1 columns, %2 values").arg(columns).arg(values)));
+        QVERIFY2(unread.isEmpty(), qPrintable(unread.mid(0, 10).join(QLatin1Char('\n'))));
+        QVERIFY2(ahead.isEmpty(), qPrintable(QStringLiteral("%1 after %2:\n").arg(ahead.size()).arg(madeAt.toString(Qt::ISODate))
+                                              + ahead.mid(0, 10).join(QLatin1Char('\n'))));
+
+        const auto number = [&](const char* sql, const QVariantList& params = {}) {
+            return demo.execute(QString::fromLatin1(sql), params).value(0).toInt();
+        };
+        // Today's: three visits of the clinic's day, four registrations
+        // awaiting their package, and those of the front desk.
+        const QDateTime today(madeAt.date(), QTime(0, 0));
+        QVERIFY(number("SELECT COUNT(*) FROM Patient_Data..tbOutpatient WHERE AdmDate >= ? AND AdmDate < ?",
+                       {today, today.addDays(1)}) >= 7);
+        QCOMPARE(number("SELECT COUNT(*) FROM Bravik..tbBravikRequest r JOIN Patient_Data..tbOutpatient v ON v.IDNum = r.IDNum"
+                        " WHERE r.TransDate <= v.AdmDate"),
+                 0);
+        QVERIFY(number("SELECT COUNT(*) FROM Bravik..tbBravikCharges x JOIN Bravik..tbBravikRequest r ON r.IDNum = x.IDNum"
+                       " WHERE x.RefNum <> r.RefNum") > 0);
+        QCOMPARE(number("SELECT COUNT(*) FROM Bravik..tbBravikCharges x JOIN Bravik..tbBravikRequest r ON r.IDNum = x.IDNum"
+                        " WHERE x.RefNum <> r.RefNum AND x.TransDate <= r.TransDate"),
+                 0);
+        QCOMPARE(number("SELECT COUNT(*) FROM Bravik..tbBravikCharges WHERE CancelDate <= TransDate"), 0);
     }
 
     void noVisitLiesInTheFuture()

@@ -225,6 +225,40 @@ private slots:
         QCOMPARE(first.wasCut(), !readWhole && want.size() > 2);
     }
 
+    // An admission whose lines spell its number or its account in other
+    // letter case is listed as its first-posted line spells them, in every
+    // search of the window: by last name, by first name alone, by both, by
+    // hospital number, with Receivable ticked or not. The account is still
+    // the greatest of the admission's (ADM3: "A9", then "b1", then "B1").
+    void anAdmissionIsSpelledAsItsFirstPostedLine_data()
+    {
+        QTest::addColumn<QStringList>("args");
+        QTest::newRow("last name") << QStringList{"0", "SANTOS", "", "-", "-", "I", "0"};
+        QTest::newRow("last name, receivables") << QStringList{"0", "SANTOS", "", "-", "-", "I", "1"};
+        QTest::newRow("first name alone") << QStringList{"2", "", "MARIA", "-", "-", "I", "0"};
+        QTest::newRow("first name alone, receivables") << QStringList{"2", "", "MARIA", "-", "-", "I", "1"};
+        QTest::newRow("last and first name") << QStringList{"2", "SANTOS", "MARIA", "-", "-", "I", "0"};
+        QTest::newRow("hospital number, receivables") << QStringList{"0", "-", "", "H7", "-", "I", "1"};
+    }
+    void anAdmissionIsSpelledAsItsFirstPostedLine()
+    {
+        QFETCH(QStringList, args);
+        patient(QStringLiteral("H7"), QStringLiteral("SANTOS"), QStringLiteral("MARIA"));
+        // in the order posted: admission number, account
+        static const char* const lines[][2] = {{"ADM1", "c2"}, {"ADM2", "P19"}, {"ADM1", "C2"}, {"adm2", "P19"},
+                                               {"ADM3", "A9"}, {"ADM3", "b1"}, {"ADM3", "B1"}};
+        for (const auto& [id, account] : lines)
+            m_db->exec(QStringLiteral("INSERT INTO Bravik..tbBravikCharges (HospNum, IDNum, AccountNum, Amount, Status)"
+                                      " VALUES ('H7', ?, ?, 100, '')"),
+                       {QString::fromLatin1(id), QString::fromLatin1(account)});
+        const Recordset rs = call(QStringLiteral("spBrv_SearchPatient_New"), args);
+        QStringList listed;   // H7's rows: Account Code | Admission No.
+        for (int r = 0; r < rs.recordCount(); ++r)
+            if (rs.cell(r, 4).toString() == QLatin1String("H7"))
+                listed << rs.cell(r, 10).toString() + QLatin1Char('|') + rs.cell(r, 12).toString();
+        QCOMPARE(listed, (QStringList{"b1|ADM3", "P19|ADM2", "c2|ADM1"}));
+    }
+
     // A company's out-patient list: the count is no column of the list, and a
     // list that holds every row found (or none) is not cut.
     void aCompanyListCountedWithItsRowsIsCutOnlyPastTheLimit_data()

@@ -1,6 +1,7 @@
 #include "hisdb/HisDb.h"
 #include "platform/db/SqliteConnection.h"
 #include <QDir>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QtTest>
 #include <sqlite3.h>
@@ -169,6 +170,71 @@ private slots:
         hisdb::ensureSchema(again, [&] { upgraded = true; });
         QVERIFY(!upgraded);
         QCOMPARE(fault(again), QString());
+    }
+
+    // The start builds again only the indexes it keeps: an index of the
+    // earlier file that the start's own script drops is not built first.
+    // The earlier file holds indexes that later versions replaced, and a
+    // text that begins with U+FEFF in every table they index, so that the
+    // upgrade builds those tables' indexes again. Checked over every
+    // statement of the start: no index built again is dropped after it.
+    void upgradeBuildsAgainOnlyTheIndexesItKeeps()
+    {
+        QTemporaryDir d;
+        const QString folder = dbFolder(d);
+        {
+            SqliteConnection earlier(folder);
+            hisdb::ensureSchema(earlier);
+            earlier.executeScript(QStringLiteral(
+                "CREATE INDEX Bravik.ixRequestIDNum ON tbBravikRequest (IDNum);"
+                "CREATE INDEX Bravik.ixRequestHospNum ON tbBravikRequest (HospNum);"
+                "CREATE INDEX Bravik.ixChargesIDNum ON tbBravikCharges (IDNum);"
+                "CREATE INDEX Patient_Data.ixMasterName ON tbMaster (LastName, FirstName);"
+                "CREATE INDEX Patient_Data.ixOutpatientHospNum ON tbOutpatient (HospNum);"
+                "INSERT INTO Bravik.tbBravikRequest (HospNum, IDNum) VALUES (char(65279) || '0000001', '0000000001B');"
+                "INSERT INTO Bravik.tbBravikCharges (HospNum, IDNum) VALUES ('0000001', char(65279) || '0000000001B');"
+                "INSERT INTO Patient_Data.tbMaster (HospNum, LastName) VALUES ('0000001', char(65279) || 'CRUZ');"
+                "INSERT INTO Patient_Data.tbOutpatient (IDNum, HospNum) VALUES ('0000000001B', char(65279) || '0000001');"
+                "PRAGMA Bravik.user_version = 7; PRAGMA Patient_Data.user_version = 7;"));
+        }
+
+        SqliteConnection conn(folder);
+        QStringList statements;
+        sqlite3_trace_v2(
+            conn.handle(), SQLITE_TRACE_STMT,
+            [](unsigned, void* list, void*, void* sql) {
+                static_cast<QStringList*>(list)->append(QString::fromUtf8(static_cast<const char*>(sql)).simplified());
+                return 0;
+            },
+            &statements);
+        hisdb::ensureSchema(conn);
+        sqlite3_trace_v2(conn.handle(), 0, nullptr, nullptr);
+
+        // "REINDEX Bravik."ixRequestSearch"" and "DROP INDEX [IF EXISTS] Bravik.ixRequestIDNum".
+        static const QRegularExpression rebuild(QStringLiteral("^REINDEX (\\w+)\\.\"?(\\w+)\"?$"),
+                                                QRegularExpression::CaseInsensitiveOption);
+        static const QRegularExpression drop(QStringLiteral("DROP INDEX (?:IF EXISTS )?(\\w+)\\.(\\w+)"),
+                                             QRegularExpression::CaseInsensitiveOption);
+        QStringList rebuilt, wasted;
+        for (int i = 0; i < statements.size(); ++i) {
+            const QRegularExpressionMatch m = rebuild.match(statements[i]);
+            if (!m.hasMatch())
+                continue;
+            const QString index = m.captured(1) + QLatin1Char('.') + m.captured(2);
+            rebuilt << index;
+            for (int j = i + 1; j < statements.size(); ++j)
+                for (auto it = drop.globalMatch(statements[j]); it.hasNext();) {
+                    const QRegularExpressionMatch dm = it.next();
+                    if (index.compare(dm.captured(1) + QLatin1Char('.') + dm.captured(2), Qt::CaseInsensitive) == 0)
+                        wasted << index + QStringLiteral(" is dropped after it: ") + dm.captured(0);
+                }
+        }
+        QVERIFY2(wasted.isEmpty(), qPrintable(wasted.join(QLatin1Char('\n'))));
+        // The indexes that stay are built again: those of the marked tables.
+        for (const char* kept : {"Bravik.ixRequestSearch", "Bravik.ixChargesRegistration", "Patient_Data.ixMasterNames",
+                                 "Patient_Data.ixOutpatientLatest"})
+            QVERIFY2(rebuilt.contains(QLatin1String(kept), Qt::CaseInsensitive), qPrintable(rebuilt.join(QLatin1Char(' '))));
+        QCOMPARE(fault(conn), QString());
     }
 };
 
