@@ -14,15 +14,14 @@ class QWidget;
 // window says that the program waits for another workstation. Timers are
 // held back (they come again), and the workers' reports come after the save
 // (SaveWaits): no other database work begins mid-save.
-// What the person does during the wait is thrown away, never handled later:
-// keys typed, clicks, Esc and closing a window have no effect, so that a
-// second press of Save cannot save twice. That holds as well for input the
-// window system had queued for the program before or during the wait and
-// that would otherwise come after it: when the wait ends, input posted to
-// the program's objects is thrown away at once, and on X a mark is sent to
-// the program through the X server, behind whatever input the server has
-// sent so far; the person's input keeps being thrown away until that mark
-// has come back. Input after that is handled as always.
+// Nothing the person does during the wait is handled, then or later: keys
+// typed, clicks, Esc and closing a window are thrown away, so that a second
+// press of Save cannot save twice. So is the input the window system queued
+// for the program before or during the wait that would otherwise arrive
+// after it: input posted to the program's objects goes as the wait ends, and
+// on X the program then sends itself a mark through the X server; what the
+// server sent before the mark (input up to its time, and as many closings)
+// is thrown away as it arrives. Input after the mark is handled as always.
 // Installed once for the program (install()); waits on other threads only
 // wait.
 class SaveWaitNote : public QObject, public SaveWaits::Handler, public QAbstractNativeEventFilter {

@@ -335,8 +335,9 @@ Q_DECLARE_METATYPE(Input)
 
 // A save that waits for another program's write lock keeps the window alive:
 // it paints, the pointer is the busy one, a note says that another
-// workstation is saving, and nothing the person does nor what a worker
-// reports is handled before the save has ended.
+// workstation is saving, and what a worker reports is handled only after
+// the save has ended. What the person does meanwhile is thrown away: not
+// handled then, nor after the wait.
 class TestSaveWaitNote : public QObject {
     Q_OBJECT
 private slots:
