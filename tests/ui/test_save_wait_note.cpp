@@ -205,13 +205,17 @@ private:
 
 // The rows of both tables: each input given during the wait, and what the
 // same input does after it.
+const std::pair<const char*, Input> kInputs[] = {
+    {"a typed key", Input::Key},
+    {"a click on Save", Input::SaveClick},
+    {"Esc", Input::Escape},
+    {"the window's close", Input::Close},
+};
 void addInputRows()
 {
     QTest::addColumn<Input>("input");
-    QTest::newRow("a typed key") << Input::Key;
-    QTest::newRow("a click on Save") << Input::SaveClick;
-    QTest::newRow("Esc") << Input::Escape;
-    QTest::newRow("the window's close") << Input::Close;
+    for (const auto& [name, input] : kInputs)
+        QTest::newRow(name) << input;
 }
 
 // After the wait: the person's earlier input has had no effect, and the
@@ -248,10 +252,11 @@ QString checkAfterTheWait(Input input, Form& form, const std::function<void(Inpu
 
 // The save of the program run on the X server of the test (the xcb
 // platform): the Save button, clicked through the X server, saves a row
-// while another program holds the lock; when the note shows, `input` is
-// given through the X server and the other program is let go. Prints what
-// went wrong, if anything.
-int xChild(int argc, char** argv, Input input)
+// while another program holds the lock. `input` is given through the X
+// server just before the save begins to wait (`before`: the window's thread
+// is busy, and the input is queued for it) or when the note shows; then the
+// other program is let go. Prints what went wrong, if anything.
+int xChild(int argc, char** argv, Input input, bool before)
 {
     QApplication app(argc, argv);
     SaveWaitNote::install();
@@ -288,10 +293,9 @@ int xChild(int argc, char** argv, Input input)
             }
         } watch;
         watch.seen = [&] {
-            if (given)
-                return;
+            if (!given)
+                x.give(input, form);
             given = true;
-            x.give(input, form);
             QFile(flag).open(QIODevice::WriteOnly);
         };
         form.saving = [&] {
@@ -300,6 +304,10 @@ int xChild(int argc, char** argv, Input input)
                 return;
             }
             app.installEventFilter(&watch);
+            if (before) {
+                x.give(input, form);
+                given = true;
+            }
             try {
                 conn.execute(QStringLiteral("INSERT INTO Bravik..tbRow VALUES ('2', 'HERE')"));
             } catch (const DbError& e) {
@@ -449,17 +457,27 @@ private slots:
 
     // The same through the X server, as a person gives it, under an X server
     // of the test's own: the Save button clicked, the save waiting for
-    // another program's lock, and the input given while the note shows.
-    void inputThroughXDuringTheWaitIsThrownAway_data() { addInputRows(); }
+    // another program's lock, and the input given while the note shows, or
+    // queued just before the wait began.
+    void inputThroughXDuringTheWaitIsThrownAway_data()
+    {
+        QTest::addColumn<Input>("input");
+        QTest::addColumn<bool>("before");
+        for (const bool before : {false, true})
+            for (const auto& [name, input] : kInputs)
+                QTest::newRow(qPrintable(QStringLiteral("%1, %2").arg(name, before ? "queued before" : "during"))) << input << before;
+    }
     void inputThroughXDuringTheWaitIsThrownAway()
     {
         QFETCH(Input, input);
+        QFETCH(bool, before);
         if (!OwnXServer::installed())
             QSKIP_MISSING_TOOL("Xvfb");
         if (!m_x)
             m_x = std::make_unique<OwnXServer>();
         QVERIFY2(!m_x->display().isEmpty(), qPrintable(m_x->problem()));
-        const OwnXServer::Run run = m_x->runChild({QStringLiteral("x"), QString::number(int(input))}, 120000);
+        const OwnXServer::Run run =
+            m_x->runChild({QStringLiteral("x"), QString::number(int(input)), QString::number(int(before))}, 120000);
         QVERIFY2(run.ended && run.exitCode == 0, qPrintable(run.out + run.errors));
     }
 
@@ -473,8 +491,8 @@ int main(int argc, char** argv)
 {
     if (KilledChild::isChild(argc, argv) && argc == 5 && QByteArray(argv[2]) == "holder")
         return holderChild(QString::fromLocal8Bit(argv[3]), QString::fromLocal8Bit(argv[4]));
-    if (KilledChild::isChild(argc, argv) && argc == 4 && QByteArray(argv[2]) == "x")
-        return xChild(argc, argv, Input(std::atoi(argv[3])));
+    if (KilledChild::isChild(argc, argv) && argc == 5 && QByteArray(argv[2]) == "x")
+        return xChild(argc, argv, Input(std::atoi(argv[3])), std::atoi(argv[4]) != 0);
     QApplication app(argc, argv);
     TestSaveWaitNote test;
     return skipAwareExitCode(QTest::qExec(&test, argc, argv));
