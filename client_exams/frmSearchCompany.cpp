@@ -55,6 +55,7 @@ frmSearchCompany::frmSearchCompany(QWidget* parent)
 
     CompanySearchUi::wireLastNameBox(txtLastName, grdPatient, [this] { cmdSearch_Click(); });
     m_search = new SearchBeside(this, grdPatient);
+    m_search->countIn(lblNumber);
     connect(cmdSearch, &QPushButton::clicked, this, guarded([this] { cmdSearch_Click(); }));
     connect(cmdClose, &QPushButton::clicked, this, guarded([this] { cmdClose_Click(); }));
     connect(grdPatient, &FlexGrid::gridDoubleClicked, this, guarded([this] { grdPatient_DblClick(); }));
@@ -81,7 +82,7 @@ void frmSearchCompany::onUnload(bool& cancel)
 void frmSearchCompany::showRequests(const Recordset& rs)
 {
     CompanySearchUi::showList(grdPatient, rs, kHeading);
-    m_search->showCount(lblNumber, rs);
+    m_search->showCount(rs);
 }
 
 void frmSearchCompany::cmdSearch_Click()

@@ -63,6 +63,7 @@ frmSearchCompanyResult::frmSearchCompanyResult(QWidget* parent)
 
     CompanySearchUi::wireLastNameBox(txtLastName, grdPatient, [this] { cmdSearch_Click(); });
     m_search = new SearchBeside(this, grdPatient);
+    m_search->countIn(lblNumber);
     connect(cmdSearch, &QPushButton::clicked, this, guarded([this] { cmdSearch_Click(); }));
     connect(cmdClose, &QPushButton::clicked, this, guarded([this] { cmdClose_Click(); }));
     connect(grdPatient, &FlexGrid::gridDoubleClicked, this, guarded([this] { grdPatient_DblClick(); }));
@@ -101,7 +102,7 @@ void frmSearchCompanyResult::showPatients(const Recordset& rs)
     if (rs.isEmpty())
         return;
     CompanySearchUi::showList(grdPatient, rs, kPatientHeading);
-    m_search->showCount(lblNumber, rs);
+    m_search->showCount(rs);
     m_listedHospNum.clear();
     showResults(Recordset());
 }

@@ -125,6 +125,7 @@ frmSearchResult::frmSearchResult(QWidget* parent)
     lblBack->installEventFilter(this);
 
     m_search = new SearchBeside(this, grdPatient);
+    m_search->countIn(lblNumber);
     connect(cmdSearch, &QPushButton::clicked, this, guarded([this] { cmdSearch_Click(); }));
     connect(cmdClose, &QPushButton::clicked, this, guarded([this] { cmdClose_Click(); }));
     connect(lblGo, &QLabel::linkActivated, this, guarded([this] { lblGo_Click(); }));
@@ -238,7 +239,7 @@ void frmSearchResult::showPatients(const Recordset& rs)
     grdPatient->showAllColumns(ui->fraSearch);
     grdPatient->setRow(0);
     // The patients found, once their number is known.
-    m_search->showCount(lblNumber, rs);
+    m_search->showCount(rs);
 }
 
 void frmSearchResult::showResults(const Recordset& rs, const ResultLoader& mode)

@@ -102,6 +102,7 @@ frmPostCharge::frmPostCharge(QWidget* parent)
     txtPatname->installEventFilter(this);
 
     m_search = new SearchBeside(this, grdPatient);
+    m_search->countIn(lblNumber);
     connect(cmdSearch, &QPushButton::clicked, this, guarded([this] { cmdSearch_Click(); }));
     connect(cmdExaminer, &QPushButton::clicked, this, guarded([this] { cmdExaminer_Click(); }));
     connect(cmdSave, &QPushButton::clicked, this, guarded([this] { cmdSave_Click(); }));
@@ -207,7 +208,7 @@ void frmPostCharge::showPatients(const Recordset& rs)
     if (rs.isEmpty())
         return;
     grdPatient->bind(rs);
-    m_search->showCount(lblNumber, rs);
+    m_search->showCount(rs);
     choosePatient();
 }
 

@@ -134,6 +134,7 @@ frmSearcher::frmSearcher(QWidget* parent)
     lblBack->installEventFilter(this);
     grdCompany->installEventFilter(this);
     m_search = new SearchBeside(this, grdPatient);
+    m_search->countIn(lblNumber);
 
     connect(cmdSearch, &QPushButton::clicked, this, guarded([this] { search(); }));
     connect(cmdClose, &QPushButton::clicked, this, [this] { unloadMe(); });
@@ -262,7 +263,7 @@ void frmSearcher::companySearch()
         for (int r = 1; r < grdPatient->Rows(); ++r)
             if (!grdPatient->TextMatrix(r, 1).isEmpty())
                 ++listed;
-        m_search->showListedCount(lblNumber, listed);
+        m_search->showListedCount(listed);
         return;
     }
     m_search->start(db(), std::move(read), [this](const Recordset& rows) { showFound(rows); });
@@ -274,7 +275,7 @@ void frmSearcher::showFound(const Recordset& rows)
         showEmptyList();
     else
         showRows(rows);
-    m_search->showCount(lblNumber, rows);
+    m_search->showCount(rows);
 }
 
 void frmSearcher::showRows(const Recordset& rows)

@@ -252,6 +252,8 @@ void SearchBeside::showSearching(bool on)
     QWidget* viewport = m_list->viewport();
     if (on) {
         showNotice(tr("Searching..."));
+        if (m_count && !m_counted)
+            m_count->clear();
         m_listHadCursor = viewport->testAttribute(Qt::WA_SetCursor);
         if (!m_listHadCursor)
             viewport->setCursor(Qt::BusyCursor);
@@ -278,21 +280,33 @@ bool SearchBeside::listsFirstRowsOnly() const
     return m_showingFirst || (m_call && !m_firstShown.isEmpty()) || m_keptFirst;
 }
 
-void SearchBeside::showCount(QLabel* box, const Recordset& rows)
+void SearchBeside::countIn(QLabel* box)
 {
+    m_count = box;
+}
+
+void SearchBeside::showCount(const Recordset& rows)
+{
+    if (!m_count)
+        return;
     if (m_showingFirst) {
-        box->clear();
+        m_count->clear();
         return;
     }
     // Rows shown whole (or cut at the list's limit): the list is no longer
     // its first rows only.
     m_keptFirst = false;
-    box->setText(QString::number(rows.recordCount()));
+    m_count->setText(QString::number(rows.recordCount()));
+    m_counted = true;
 }
 
-void SearchBeside::showListedCount(QLabel* box, qint64 listed)
+void SearchBeside::showListedCount(qint64 listed)
 {
-    box->setText(listsFirstRowsOnly() ? QString() : QString::number(listed));
+    if (!m_count)
+        return;
+    const bool known = !listsFirstRowsOnly();
+    m_count->setText(known ? QString::number(listed) : QString());
+    m_counted = m_counted || known;
 }
 
 bool SearchBeside::eventFilter(QObject* watched, QEvent* event)

@@ -54,16 +54,20 @@ public:
     void drop();
     bool searching() const { return m_call != nullptr; }
 
-    // The window's count of what its search found (`box`, "No. of Patients
-    // Searched"), set from its routine that shows `rows`: the rows listed,
-    // shown only once they are the whole list (or the list cut at its limit,
-    // whose notice tells how many were found). While the list holds only the
-    // first rows of a longer one the box is blank, and so it stays when the
-    // search is dropped then: the number found is not known.
-    void showCount(QLabel* box, const Recordset& rows);
+    // The window's count of what its search found: its box `box` ("No. of
+    // Patients Searched"). Until a search has shown its count there, the box
+    // is blank while "Searching..." shows: what the window showed in it
+    // before (its "0" at opening) is no number a search found.
+    void countIn(QLabel* box);
+    // The count, set from the window's routine that shows `rows`: the rows
+    // listed, shown only once they are the whole list (or the list cut at
+    // its limit, whose notice tells how many were found). While the list
+    // holds only the first rows of a longer one the box is blank, and so it
+    // stays when the search is dropped then: the number found is not known.
+    void showCount(const Recordset& rows);
     // The same for a count of the rows the list holds, `listed`: blank while
     // they are only the first rows of a longer list.
-    void showListedCount(QLabel* box, qint64 listed);
+    void showListedCount(qint64 listed);
 
     // Tests only: every search waits for its rows, however long they take,
     // so that a test reads the list right after the search.
@@ -111,6 +115,9 @@ private:
     QList<QMetaObject::Connection> m_listWatch;
     QPointer<ListNotice> m_notice;
     bool m_listHadCursor = false;
+    // The count box, and whether a search has shown its count in it.
+    QPointer<QLabel> m_count;
+    bool m_counted = false;
 
     // The list kept only the first rows of a longer list when its search
     // was dropped (until the list changes or the window shows whole rows).

@@ -6,10 +6,9 @@
 // measured.
 #include "bench/support/WindowSystemPing.h"
 #include "tests/support/KilledChild.h"
+#include "tests/support/OwnXServer.h"
 #include "tests/support/Skips.h"
 #include <QElapsedTimer>
-#include <QProcess>
-#include <QStandardPaths>
 #include <QWidget>
 #include <QtTest>
 #include <cstdio>
@@ -115,37 +114,15 @@ private slots:
     // One run of the child under an X server started here.
     void initTestCase()
     {
-        if (QStandardPaths::findExecutable(QStringLiteral("Xvfb")).isEmpty())
+        if (!OwnXServer::installed())
             return;
-        QProcess xvfb;
-        // -displayfd 1: the server picks a free display and writes its number.
-        xvfb.start(QStringLiteral("Xvfb"), {"-displayfd", "1", "-screen", "0", "640x480x24", "-nolisten", "tcp"});
-        QByteArray display;
-        QVERIFY(QTest::qWaitFor([&] {
-            xvfb.waitForReadyRead(50);
-            display += xvfb.readAllStandardOutput();
-            return display.contains('\n') || xvfb.state() == QProcess::NotRunning;
-        }, 20000));
-        QVERIFY2(display.contains('\n'), xvfb.readAllStandardError().constData());
-        QProcess child;
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert(QStringLiteral("DISPLAY"), QStringLiteral(":") + QString::fromLatin1(display.trimmed()));
-        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
-        env.remove(QStringLiteral("XAUTHORITY"));
-        child.setProcessEnvironment(env);
-        child.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--child")});
-        const bool ended = child.waitForFinished(60000);
-        if (!ended)
-            child.kill();
-        child.waitForFinished();
-        xvfb.terminate();
-        if (!xvfb.waitForFinished(10000))
-            xvfb.kill();
-        const QString out = QString::fromUtf8(child.readAllStandardOutput());
-        m_problem = out + QString::fromUtf8(child.readAllStandardError());
-        if (!ended || child.exitCode() != 0)
+        const OwnXServer x;
+        QVERIFY2(!x.display().isEmpty(), qPrintable(x.problem()));
+        const OwnXServer::Run child = x.runChild({});
+        m_problem = child.out + child.errors;
+        if (!child.ended || child.exitCode != 0)
             return;
-        for (const QString& line : out.split(QLatin1Char('\n'), Qt::SkipEmptyParts)) {
+        for (const QString& line : child.out.split(QLatin1Char('\n'), Qt::SkipEmptyParts)) {
             const QStringList f = line.split(QLatin1Char(' '));
             if (f.size() == 4)
                 m_measures[f[0]] = Measure{f[1].toDouble(), f[2].toInt(), f[3].toInt()};
@@ -174,7 +151,7 @@ private slots:
         QFETCH(double, atLeast);
         QFETCH(double, below);
         QFETCH(int, windows);
-        if (QStandardPaths::findExecutable(QStringLiteral("Xvfb")).isEmpty())
+        if (!OwnXServer::installed())
             QSKIP_MISSING_TOOL("Xvfb");
         QVERIFY2(m_measures.contains(what), qPrintable(m_problem));
         const Measure m = m_measures.value(what);

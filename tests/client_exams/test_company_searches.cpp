@@ -290,7 +290,8 @@ private slots:
             entry.show();
             QVERIFY(QTest::qWaitForWindowExposed(&entry));
             QVERIFY(windowOpened(&entry));
-            QCOMPARE(entry.lblNumber->text(), QString("0"));
+            // Its opening search still runs: no number yet.
+            QCOMPARE(entry.lblNumber->text(), QString());
         }
         QTRY_COMPARE(entry.lblNumber->text(), QString("1"));
         QApplication::processEvents();

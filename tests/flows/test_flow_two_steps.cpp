@@ -24,6 +24,7 @@
 #include "tests/support/MsgQueue.h"
 #include "tests/support/TestDb.h"
 #include "tests/support/WholeListGate.h"
+#include "tests/support/WorkerGate.h"
 #include "tests/support/WorkersEnded.h"
 
 #include <QDialog>
@@ -58,6 +59,16 @@ const CountingSearch kSearches[] = {
 constexpr int kFirst = 2;
 // The name of the results the test adds.
 const QString kSeeded = QStringLiteral("ZTWOSTEP");
+
+// With VELMORA_WINDOW_SHOTS set to a folder, the window is saved there as
+// the person sees it now, as `name` (to look at under Xvfb).
+void shoot(QWidget* w, const QString& name)
+{
+    if (const QString folder = qEnvironmentVariable("VELMORA_WINDOW_SHOTS"); !folder.isEmpty()) {
+        QDir().mkpath(folder);
+        w->grab().save(QDir(folder).filePath(name));
+    }
+}
 
 int listedRows(const FlexGrid* grid)
 {
@@ -201,12 +212,7 @@ private slots:
             const QString onRow = grid->TextMatrix(2, 1);
             QCOMPARE(searchingNotice(grid), QStringLiteral("Searching..."));
             QCOMPARE(count->text(), QString());
-            // With VELMORA_WINDOW_SHOTS set to a folder, the window is saved
-            // there as the person sees it now (to look at under Xvfb).
-            if (const QString folder = qEnvironmentVariable("VELMORA_WINDOW_SHOTS"); !folder.isEmpty()) {
-                QDir().mkpath(folder);
-                w->grab().save(QDir(folder).filePath(QStringLiteral("first-rows-%1.png").arg(QString::fromLatin1(s.window))));
-            }
+            shoot(w, QStringLiteral("first-rows-%1.png").arg(QString::fromLatin1(s.window)));
 
             whole.release();
             QTRY_COMPARE(searchingNotice(grid), QString());
@@ -218,6 +224,49 @@ private slots:
             // Where moving shows the row's patient, it is the person's row.
             if (auto* name = w->findChild<QLineEdit*>(QStringLiteral("txtSname")); name && s.menu == MenuId::PostCharge)
                 QCOMPARE(name->text().trimmed(), onRow.trimmed());
+            w->close();
+        });
+        MenuCommands::run(s.menu);
+        QVERIFY(ran);
+        QCOMPARE(msgs.texts(), QStringList());
+    }
+
+    // The window's first search, before any row of it has come: the list
+    // says "Searching..." and the count box shows no number, whatever the
+    // window showed there before (a "0" at opening); the rows come with
+    // their number. A window that searches as it opens is met on that search.
+    void theFirstSearchShowsNoNumber_data() { theCountWaitsForTheWholeList_data(); }
+    void theFirstSearchShowsNoNumber()
+    {
+        QFETCH(int, index);
+        const CountingSearch& s = kSearches[index];
+        const QString text = startListingSeveral(s);
+        QVERIFY2(!text.isEmpty(), "the demo lists several rows for a letter");
+        ScriptedHost host;
+        MsgQueue msgs;
+        WorkerGate held;   // the reads beside the window wait
+        bool ran = false;
+        host.once(QString::fromLatin1(s.window), [&](QDialog* w) {
+            ran = true;
+            w->activateWindow();
+            QVERIFY(QTest::qWaitForWindowActive(w));
+            auto* box = w->findChild<QLineEdit*>(QString::fromLatin1(s.box));
+            auto* grid = w->findChild<FlexGrid*>(QStringLiteral("grdPatient"));
+            auto* count = w->findChild<QLabel*>(QStringLiteral("lblNumber"));
+            QVERIFY(box && grid && count);
+            if (held.started() == 0) {
+                box->setFocus();
+                QTest::keyClicks(box, text);
+                QTest::keyClick(box, Qt::Key_Return);
+            }
+            QTRY_COMPARE(searchingNotice(grid), QStringLiteral("Searching..."));
+            QCOMPARE(listedRows(grid), 0);
+            QCOMPARE(count->text(), QString());
+            shoot(w, QStringLiteral("first-search-%1.png").arg(QString::fromLatin1(s.window)));
+            held.release();
+            QTRY_COMPARE(searchingNotice(grid), QString());
+            QVERIFY(listedRows(grid) > 0);
+            QCOMPARE(count->text(), QString::number(listedRows(grid)));
             w->close();
         });
         MenuCommands::run(s.menu);

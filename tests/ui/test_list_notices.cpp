@@ -111,6 +111,7 @@ class TestListNotices : public QObject {
         layout->addWidget(list);
         layout->addWidget(box);
         search = new SearchBeside(window.get(), list);
+        search->countIn(box);
         window->resize(420, 300);
         window->show();
         QVERIFY(QTest::qWaitForWindowExposed(window.get()));
@@ -127,7 +128,7 @@ class TestListNotices : public QObject {
                 for (const QVariantList& row : rs.rows())
                     model->appendRow(new QStandardItem(row.value(0).toString()));
             }
-            search->showCount(box, rs);
+            search->showCount(rs);
             listed << rs.recordCount();
         };
     }
@@ -324,10 +325,10 @@ private slots:
             QCOMPARE(box->text(), QString());
             // A count of the rows listed is no number found either, until the
             // list changes.
-            search->showListedCount(box, grid->Rows() - 1);
+            search->showListedCount(grid->Rows() - 1);
             QCOMPARE(box->text(), QString());
             grid->bind(Recordset({QStringLiteral("Name")}, {{QStringLiteral("CRUZ")}}));
-            search->showListedCount(box, grid->Rows() - 1);
+            search->showListedCount(grid->Rows() - 1);
             QCOMPARE(box->text(), QStringLiteral("1"));
             return;
         }
