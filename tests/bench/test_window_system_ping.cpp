@@ -13,9 +13,19 @@
 #include <QWidget>
 #include <QtTest>
 #include <cstdio>
+#include <sys/resource.h>
 #include <thread>
 
 namespace {
+
+// The X server and the child run ahead of the machine's other work, where
+// this user may raise a priority: what is measured is then the window's own
+// pauses, not those of a machine whose every core is busy. Called before
+// any thread is started, so that every later thread runs ahead too.
+void runAhead()
+{
+    ::setpriority(PRIO_PROCESS, 0, -15);
+}
 
 // Runs the events for `ms`.
 void runEvents(int ms)
@@ -44,6 +54,7 @@ void holdThread(int ms, const std::function<void()>& atEnd = {})
 // "<what> <longest ms> <answers> <windows pinged at most>".
 int childMain(int argc, char** argv)
 {
+    runAhead();
     QApplication app(argc, argv);
     QWidget window;
     window.setWindowTitle(QStringLiteral("pinged"));
@@ -118,6 +129,7 @@ private slots:
         if (QStandardPaths::findExecutable(QStringLiteral("Xvfb")).isEmpty())
             return;
         QProcess xvfb;
+        xvfb.setChildProcessModifier(runAhead);
         // -displayfd 1: the server picks a free display and writes its number.
         xvfb.start(QStringLiteral("Xvfb"), {"-displayfd", "1", "-screen", "0", "640x480x24", "-nolisten", "tcp"});
         QByteArray display;
