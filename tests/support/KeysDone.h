@@ -4,6 +4,7 @@
 // moment later, a page change schedules its box's check on the window's
 // thread. The limit is generous, for a machine whose every core is busy.
 #include <QAbstractButton>
+#include <QAbstractEventDispatcher>
 #include <QCoreApplication>
 #include <QPointer>
 #include <QTest>
@@ -13,11 +14,14 @@
 // The limit of a wait for something that comes, however busy the machine.
 constexpr int kLongWaitMs = 30000;
 
-// A button of `window` pressed and still on its way to being clicked.
+// A button of `window` pressed and still on its way to being clicked: down,
+// or with its click timed (a button pressed by its key that lost the focus
+// meanwhile is up again, and still clicks when its time comes).
 inline bool aButtonIsOnItsWay(const QWidget* window)
 {
-    for (const QAbstractButton* b : window->findChildren<QAbstractButton*>())
-        if (b->isDown())
+    const QAbstractEventDispatcher* dispatcher = QAbstractEventDispatcher::instance();
+    for (QAbstractButton* b : window->findChildren<QAbstractButton*>())
+        if (b->isDown() || (dispatcher && !dispatcher->registeredTimers(b).isEmpty()))
             return true;
     return false;
 }
