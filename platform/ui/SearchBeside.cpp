@@ -16,6 +16,7 @@ namespace {
 
 std::atomic<bool> g_waitForRows{false};
 std::atomic<int> g_firstRows{0};
+std::atomic<int> g_quickWaitMs{0};
 
 int firstRowsAsked()
 {
@@ -64,6 +65,11 @@ void SearchBeside::setWaitForRowsForTests(bool wait)
 void SearchBeside::setFirstRowsForTests(int rows)
 {
     g_firstRows.store(rows);
+}
+
+void SearchBeside::setQuickWaitForTests(int milliseconds)
+{
+    g_quickWaitMs.store(milliseconds);
 }
 
 void SearchBeside::start(Connection& conn, BesideCall::Read read, Shown shown)
@@ -118,7 +124,8 @@ bool SearchBeside::waitForQuickRows(const BesideCall& call)
     // the quick rows are shown, so that they act on them, as on rows read at
     // once.
     QEventLoop wait;
-    QTimer::singleShot(kQuickWaitMs, &wait, &QEventLoop::quit);
+    const int quickWaitMs = g_quickWaitMs.load();
+    QTimer::singleShot(quickWaitMs > 0 ? quickWaitMs : kQuickWaitMs, &wait, &QEventLoop::quit);
     call.notifyWhenDone(&wait, [&wait] { wait.quit(); });
     wait.exec(QEventLoop::ExcludeUserInputEvents);
     call.stopNotifying(&wait);

@@ -74,6 +74,9 @@ public:
     static void setWaitForRowsForTests(bool wait);
     // Tests only: the rows of a long list shown first (0: kFirstRows).
     static void setFirstRowsForTests(int rows);
+    // Tests only: how long start() waits for quick rows (0: kQuickWaitMs),
+    // so that a test holding the worker decides whether they come in time.
+    static void setQuickWaitForTests(int milliseconds);
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

@@ -67,7 +67,7 @@ QList<Way> waysToHide(QDialog* w, QWidget* box)
         if (!mnemonic.isEmpty())
             ways << Way{QStringLiteral("%1 (%2)").arg(mnemonic.toString(), b->objectName()), [w, mnemonic] {
                             QTest::keyClick(keyTarget(w), mnemonic[0].key(), mnemonic[0].keyboardModifiers());
-                            QTest::qWait(150);   // an option's access key clicks it a moment later
+                            QVERIFY(keysDone(w));   // an option's access key clicks it a moment later
                         }};
     }
     return ways;

@@ -15,6 +15,7 @@
 #include "posting/PostingWindows.h"
 #include "registration/OutPatientWindows.h"
 #include "tests/support/DemoDb.h"
+#include "tests/support/KeysDone.h"
 #include "tests/support/MsgQueue.h"
 #include "tests/support/TestDb.h"
 
@@ -74,7 +75,7 @@ void search(QDialog* w, QLineEdit* box, const KeepingSearch& s, const QString& t
         QTest::keyClick(box, Qt::Key_Return);
     } else {
         QTest::keyClick(w, s.altKey, Qt::AltModifier);
-        QTest::qWait(250);   // the button is pressed a moment later
+        QVERIFY(keysDone(w));   // the button is clicked a moment later
     }
 }
 

@@ -16,6 +16,7 @@
 #include "tests/support/AllWindows.h"
 #include "tests/support/CheckedBoxes.h"
 #include "tests/support/DemoDb.h"
+#include "tests/support/KeysDone.h"
 #include "tests/support/MsgQueue.h"
 #include "tests/support/WindowFixture.h"
 #include "tests/support/TestDb.h"
@@ -73,7 +74,7 @@ bool activate(QWidget* window)
 void pressShortcut(QWidget* window, Qt::Key key)
 {
     QTest::keyClick(window, key, Qt::AltModifier);
-    QTest::qWait(250);
+    QVERIFY(keysDone(window));
 }
 
 template <typename T = QLineEdit>

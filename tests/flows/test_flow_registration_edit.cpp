@@ -9,6 +9,7 @@
 #include "registration/frmOutPatientIndex.h"
 #include "registration/frmRegistration.h"
 #include "tests/support/AllWindows.h"
+#include "tests/support/KeysDone.h"
 #include "tests/support/MsgQueue.h"
 
 #include <QLineEdit>
@@ -61,15 +62,18 @@ private slots:
             QTest::keyClick(index->txtName[0], Qt::Key_Return);
             QTest::keyClicks(index->txtName[1], first);
             QTest::keyClick(index, Qt::Key_S, Qt::AltModifier);
-            QTest::qWait(250);
             FlexGrid* grid = index->grdPatient;
-            int row = -1;
-            for (int r = 1; r < grid->Rows() && row < 0; ++r)
-                for (int c = 0; c < grid->Cols() && row < 0; ++c)
-                    if (grid->TextMatrix(r, c) == hospNum)
-                        row = r;
-            QVERIFY2(row > 0, "her row is listed");
-            grid->setRow(row);
+            const auto listedAt = [&] {
+                for (int r = 1; r < grid->Rows(); ++r)
+                    for (int c = 0; c < grid->Cols(); ++c)
+                        if (grid->TextMatrix(r, c) == hospNum)
+                            return r;
+                return -1;
+            };
+            // Alt+S clicks Search a moment later; the search lists her.
+            QVERIFY(keysDone(index));
+            QTRY_VERIFY2_WITH_TIMEOUT(listedAt() > 0, "her row is listed", kLongWaitMs);
+            grid->setRow(listedAt());
             msgs.answer(MsgResult::Yes);   // "Do you want to Edit his/her record?"
             QTest::keyClick(grid, Qt::Key_Return);
         });

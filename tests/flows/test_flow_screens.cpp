@@ -15,6 +15,7 @@
 #include "platform/ui/ModalHost.h"
 #include "tests/support/Controls.h"
 #include "tests/support/DrawnColour.h"
+#include "tests/support/KeysDone.h"
 #include "tests/support/MsgQueue.h"
 #include "tests/support/PdfText.h"
 #include "tests/support/Skips.h"
@@ -430,6 +431,19 @@ QString shotName(const QString& label)
     return name.remove(QRegularExpression(QStringLiteral("^-|-$")));
 }
 
+// With VELMORA_WINDOW_SHOTS set to a folder, saves the whole screen there as
+// `name`.png, once `w` has painted what it shows now.
+void saveShot(QWidget* w, const QString& name)
+{
+    const QString folder = qEnvironmentVariable("VELMORA_WINDOW_SHOTS");
+    if (folder.isEmpty() || !w->screen())
+        return;
+    earlierCallsRan();   // layouts and updates queued meanwhile
+    w->repaint();        // painted and sent to the screen before the grab
+    QDir().mkpath(folder);
+    w->screen()->grabWindow(0).save(QDir(folder).filePath(name + QStringLiteral(".png")));
+}
+
 } // namespace
 
 class TestFlowScreens : public QObject {
@@ -506,13 +520,7 @@ private slots:
             sideways = listsScrollingSideways(w) + listsBeyondTheirFrame(w);
             hidden = hiddenPartsInSight(w);
             misdrawn = boxesDrawnAgainstTheirState(w);
-            const QString folder = qEnvironmentVariable("VELMORA_WINDOW_SHOTS");
-            if (!folder.isEmpty() && w->screen()) {
-                QApplication::processEvents();
-                QTest::qWait(150);
-                QDir().mkpath(folder);
-                w->screen()->grabWindow(0).save(QDir(folder).filePath(shotName(route.label) + ".png"));
-            }
+            saveShot(w, shotName(route.label));
         });
         QVERIFY2(r.reached, qPrintable(QStringLiteral("%1 not reached; opened: %2; messages: %3")
                                            .arg(route.window, r.opened.join(", "), r.messages.join(" / "))));
@@ -578,13 +586,7 @@ private slots:
             roomLeft = listsCuttingWithRoomLeft(w, room.width());
             sideways = listsScrollingSideways(w) + listsBeyondTheirFrame(w);
             empty = emptyLists(w);
-            const QString folder = qEnvironmentVariable("VELMORA_WINDOW_SHOTS");
-            if (!folder.isEmpty() && w->screen()) {
-                QApplication::processEvents();
-                QTest::qWait(150);
-                QDir().mkpath(folder);
-                w->screen()->grabWindow(0).save(QDir(folder).filePath("searched-" + shotName(route.label) + ".png"));
-            }
+            saveShot(w, "searched-" + shotName(route.label));
         });
         QVERIFY2(r.reached, qPrintable(r.messages.join(" / ")));
         QVERIFY2(!empty.contains(QStringLiteral("grdPatient")), qPrintable(QStringLiteral("\"%1\" listed nobody").arg(title)));
@@ -631,11 +633,7 @@ private slots:
         const RouteResult r = openRoute(route, [&](QDialog* w) {
             auto* list = w->findChild<FlexGrid*>(QStringLiteral("grdPatient"));
             first = list->cutNotice();
-            const QString folder = qEnvironmentVariable("VELMORA_WINDOW_SHOTS");
-            if (!folder.isEmpty() && w->screen()) {
-                QDir().mkpath(folder);
-                w->screen()->grabWindow(0).save(QDir(folder).filePath(QStringLiteral("counting-result-entry.png")));
-            }
+            saveShot(w, QStringLiteral("counting-result-entry"));
             QTRY_VERIFY_WITH_TIMEOUT(!list->cutNotice().startsWith(QStringLiteral("Still counting")), 30000);
             last = list->cutNotice();
             listed = list->Rows() - 1;
@@ -679,12 +677,7 @@ private slots:
                     clipped << QStringLiteral("%1 (%2 x %3 for text of %4 x %5)").arg(grid->objectName()).arg(room.width())
                                    .arg(room.height()).arg(need.width()).arg(need.height());
             }
-            const QString folder = qEnvironmentVariable("VELMORA_WINDOW_SHOTS");
-            if (!folder.isEmpty() && w->screen()) {
-                QTest::qWait(150);
-                QDir().mkpath(folder);
-                w->screen()->grabWindow(0).save(QDir(folder).filePath("cut-" + shotName(route.label) + ".png"));
-            }
+            saveShot(w, "cut-" + shotName(route.label));
         });
         QVERIFY2(r.reached, qPrintable(r.messages.join(" / ")));
         // The demo clinic has results of one client company for one patient

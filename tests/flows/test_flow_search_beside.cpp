@@ -13,6 +13,7 @@
 #include "platform/ui/SearchBeside.h"
 #include "platform/ui/SharedWindow.h"
 #include "registration/frmSearcher.h"
+#include "tests/support/QuickWaitHeld.h"
 #include "tests/support/WholeListGate.h"
 #include "tests/support/WorkerGate.h"
 #include "tests/support/WindowFixture.h"
@@ -94,8 +95,13 @@ private slots:
         QStringList listedAtEnd;
         frmSearcher* searcher = SharedWindow<frmSearcher>::instance();
         QVERIFY(f->run<frmSearcher>(searcher, [&](frmSearcher* w) {
-            // A search whose rows come at once, as the tests' other searches.
-            searchFor(w, first);
+            // A search whose rows come within the quick wait: shown at once.
+            {
+                const QuickWaitHeld quick;
+                searchFor(w, first);
+            }
+            const auto* quickNotice = w->grdPatient->findChild<QLabel*>(QStringLiteral("lblSearching"));
+            QVERIFY(!quickNotice || !quickNotice->isVisible());
             const QStringList before = listedNames(w->grdPatient);
             QVERIFY2(before.size() >= 2 && QSet<QString>(before.begin(), before.end()).size() == 1, qPrintable(before.join(',')));
 

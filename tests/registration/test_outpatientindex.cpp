@@ -12,6 +12,7 @@
 #include "platform/report/Report.h"
 #include "platform/report/ReportDocument.h"
 #include "tests/registration/RegistrationFixture.h"
+#include "tests/support/KeysDone.h"
 
 #include <QLineEdit>
 #include <QPushButton>
@@ -404,8 +405,7 @@ void TestOutPatientIndex::emptyListShowsItsColumnWidths()
             ran = true;
             auto* w = qobject_cast<frmOutPatientIndex*>(d);
             QCOMPARE(w->grdPatient->Cols(), 8);
-            QTest::qWait(20);   // the list laid out in its window
-            QCOMPARE(shown(w), widths);
+            QTRY_COMPARE_WITH_TIMEOUT(shown(w), widths, kLongWaitMs);   // once the list is laid out in its window
             QTest::keyClicks(w->txtName[0], QStringLiteral("REYES"));
             w->Command1[0]->click();
             QCOMPARE(w->grdPatient->TextMatrix(1, 4), QStringLiteral("00024004"));

@@ -17,6 +17,7 @@
 #include "tests/support/MsgQueue.h"
 #include "tests/support/PdfPages.h"
 #include "tests/support/TestDb.h"
+#include "tests/support/WorkerGate.h"
 #include <QGraphicsItem>
 #include <QGraphicsScene>
 #include <QGraphicsView>
@@ -375,26 +376,20 @@ void TestReportSteps::cancelledRunIsFreedBesideTheWindow()
 void TestReportSteps::layoutWorkerIsCounted()
 {
     seedLines(600);
-    std::atomic<bool> release{false};
-    std::atomic<int> held{0};
-    WorkerRunning::setWorkerStartingHookForTests([&] {
-        ++held;
-        while (!release)
-            QThread::msleep(1);
-    });
+    WorkerGate gate;
     const auto report = openLines();
     const std::unique_ptr<ReportRun> run = report->startRun(m_db->conn());
     run->setLayoutInBackground(true);
     while (run->activity() != QLatin1String("Laying out the pages...") && run->step()) {
     }
-    for (int i = 0; i < 5 && held == 0; ++i)
+    for (int i = 0; i < 5 && gate.started() == 0; ++i)
         run->step();
-    QTRY_COMPARE_WITH_TIMEOUT(int(held), 1, 10000);
+    QTRY_COMPARE_WITH_TIMEOUT(gate.started(), 1, 10000);
     QCOMPARE(WorkerRunning::count(), 1);
     for (int i = 0; i < 3; ++i)
         QVERIFY(run->step());   // the layout waits for its worker
     QVERIFY(!report->document());
-    release = true;
+    gate.release();
     while (run->step()) {
     }
     QVERIFY(report->document());
@@ -652,13 +647,8 @@ void TestReportSteps::exportFinishesBesideTheWindow()
     if (full)
         SafeFile::failWritesForTests(0, ENOSPC);
 
-    std::atomic<bool> release{false};
-    std::atomic<int> held{0};
-    WorkerRunning::setWorkerStartingHookForTests([&] {
-        ++held;
-        while (!release)
-            QThread::msleep(1);
-    });
+    WorkerGate gate;
+    bool released = false;
     int ticks = 0;
     QTimer timer;
     connect(&timer, &QTimer::timeout, this, [&] { ++ticks; });
@@ -668,7 +658,7 @@ void TestReportSteps::exportFinishesBesideTheWindow()
     bool shownWhileHeld = true, fileWhileHeld = false;
     QString labelWhileHeld;
     setReportProgressObserver([&](QProgressDialog* dialog) {
-        if (held == 0 || release)
+        if (gate.started() == 0 || released)
             return;
         if (ticksWhenHeld < 0) {
             ticksWhenHeld = ticks;
@@ -680,8 +670,10 @@ void TestReportSteps::exportFinishesBesideTheWindow()
         shownWhileHeld = shownWhileHeld && dialog->isVisible() && !dialog->wasCanceled();
         labelWhileHeld = dialog->labelText();
         fileWhileHeld = fileWhileHeld || QFile::exists(path);
-        if (++stepsHeld == 10)
-            release = true;
+        if (++stepsHeld == 10) {
+            released = true;
+            gate.release();
+        }
     });
     bool done = false;
     if (print) {
@@ -694,8 +686,8 @@ void TestReportSteps::exportFinishesBesideTheWindow()
         done = viewer.exportPdfTo(path);
     }
     SafeFile::failWritesForTests(-1, 0);
-    release = true;
-    QCOMPARE(int(held), 1);
+    gate.release();
+    QCOMPARE(gate.started(), 1);
     QCOMPARE(stepsHeld, 10);
     QVERIFY2(ticks > ticksWhenHeld + 5, qPrintable(QStringLiteral("%1 ticks, %2 when held").arg(ticks).arg(ticksWhenHeld)));
     QVERIFY(shownWhileHeld);

@@ -6,6 +6,7 @@
 #include "platform/ui/DatePicker.h"
 #include "platform/ui/MaskedDateBox.h"
 #include "platform/ui/ValidateOnLeave.h"
+#include "tests/support/KeysDone.h"
 #include "tests/support/MsgQueue.h"
 #include "tests/support/TestDb.h"
 
@@ -129,14 +130,6 @@ inline bool focusIsIn(QWidget* box)
 {
     QWidget* f = QApplication::focusWidget();
     return f && (f == box || box->isAncestorOf(f));
-}
-
-inline bool aButtonIsOnItsWay(QDialog* w)
-{
-    for (const QPushButton* b : w->findChildren<QPushButton*>())
-        if (b->isDown())
-            return true;
-    return false;
 }
 
 // Rows changed in any database of the program since it was opened.

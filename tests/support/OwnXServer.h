@@ -5,6 +5,7 @@
 #include <QStandardPaths>
 #include <QStringList>
 #include <QtTest>
+#include <functional>
 
 // An X server of the test's own (Xvfb), started here and ended with this
 // object, for a child of the test program that runs on the xcb platform
@@ -15,10 +16,13 @@ class OwnXServer {
 public:
     static bool installed() { return !QStandardPaths::findExecutable(QStringLiteral("Xvfb")).isEmpty(); }
 
-    explicit OwnXServer(const QString& screen = QStringLiteral("640x480x24"))
+    explicit OwnXServer(const QString& screen = QStringLiteral("640x480x24"), std::function<void()> startChild = {})
+        : m_startChild(std::move(startChild))
     {
         if (!installed())
             return;
+        if (m_startChild)
+            m_server.setChildProcessModifier(m_startChild);
         // -displayfd 1: the server picks a free display and writes its number.
         m_server.start(QStringLiteral("Xvfb"), {"-displayfd", "1", "-screen", "0", screen, "-nolisten", "tcp"});
         QByteArray display;
@@ -64,6 +68,8 @@ public:
         env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
         env.remove(QStringLiteral("XAUTHORITY"));
         child.setProcessEnvironment(env);
+        if (m_startChild)
+            child.setChildProcessModifier(m_startChild);
         child.start(QCoreApplication::applicationFilePath(), QStringList{QStringLiteral("--child")} + arguments);
         Run run;
         run.ended = child.waitForFinished(timeoutMs);
@@ -77,6 +83,7 @@ public:
     }
 
 private:
+    std::function<void()> m_startChild;
     QProcess m_server;
     QString m_display, m_problem;
 };

@@ -7,6 +7,7 @@
 #include "platform/ui/MaskedDateBox.h"
 #include "platform/ui/ValidateOnLeave.h"
 #include "platform/ui/Window.h"
+#include "tests/support/KeysDone.h"
 #include "tests/support/MsgQueue.h"
 
 #include <QLineEdit>
@@ -77,14 +78,6 @@ Key keyNamed(const QString& name)
         return {Qt::Key_Escape, Qt::NoModifier};
     // "Alt+S"
     return {Qt::Key(name.back().unicode()), Qt::AltModifier};
-}
-
-bool anyButtonDown(const EntryWindow& w)
-{
-    for (const QPushButton* b : w.findChildren<QPushButton*>())
-        if (b->isDown())
-            return true;
-    return false;
 }
 
 // Shows the window, types half a date and goes on to "...", which does not
@@ -175,7 +168,8 @@ void TestCommandKeys::optionAccessKeyLeavesTheBoxFirst()
     w.dtpExamDate->setFocus();
     QTest::keyClicks(w.dtpExamDate->lineEdit(), QStringLiteral("0415202"));
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_F, Qt::AltModifier);
-    QTest::qWait(250);
+    QVERIFY2(!aButtonIsOnItsWay(&w), "the option is on its way to being clicked");
+    QVERIFY(keysDone(&w));
     QVERIFY(!optFemale->isChecked());
     QCOMPARE(msgs.texts(), QStringList{kInvalidDateMessage});
     QCOMPARE(QApplication::focusWidget(), w.dtpExamDate->lineEdit());
@@ -227,7 +221,7 @@ void TestCommandKeys::keyboardCommandLeavesTheBoxFirst()
     QTest::keyClick(QApplication::focusWidget(), k.key, k.modifiers);
 
     if (command.isEmpty()) {
-        QVERIFY2(!anyButtonDown(w), "a button is on its way to being clicked");
+        QVERIFY2(!aButtonIsOnItsWay(&w), "a button is on its way to being clicked");
         QCOMPARE(w.commands, QStringList{});
     } else {
         QTRY_COMPARE(w.commands, QStringList{command});
@@ -300,8 +294,8 @@ void TestCommandKeys::focusedButtonChecksThePendingBoxFirst()
         }
     };
     pressPrint();
-    QTest::qWait(250);   // an access key clicks its button a moment later
-    QVERIFY2(!anyButtonDown(w), "a button is on its way to being clicked");
+    QVERIFY2(!aButtonIsOnItsWay(&w), "a button is on its way to being clicked");
+    QVERIFY(keysDone(&w));
     QCOMPARE(w.commands, QStringList{});
     QCOMPARE(msgs.texts(), QStringList{kInvalidDateMessage});
     QCOMPARE(QApplication::focusWidget(), w.dtpExamDate->lineEdit());

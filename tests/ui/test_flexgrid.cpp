@@ -5,6 +5,7 @@
 #include "platform/ui/FreedMemory.h"
 #include "platform/ui/ListRoom.h"
 #include "platform/ui/WindowFit.h"
+#include "tests/support/KeysDone.h"
 #include "tests/support/WorkersEnded.h"
 
 #include <QAccessible>
@@ -304,7 +305,7 @@ void TestFlexGrid::countMadeApartIsSaidWhenItEnds()
     grid.bind(Recordset({"Name"}, {{"SANTOS"}}));
     QCOMPARE(grid.cutNotice(), QString());
     QVERIFY(stillCounting->wait(60000));
-    QTest::qWait(200);
+    QVERIFY(earlierCallsRan());   // what its end queued for the grid
     QCOMPARE(grid.cutNotice(), QString());
 }
 
@@ -384,7 +385,7 @@ void TestFlexGrid::enterIsKeptFromDefaultButtonWhenHandled()
     QSignalSpy enters(grid, &FlexGrid::returnPressed);
     QTest::keyClick(grid, Qt::Key_Return);
     QCOMPARE(enters.size(), 1);
-    QTest::qWait(250);   // a default button clicks with a short delay
+    QVERIFY(keysDone(&dialog));
     QCOMPARE(okClicks.size(), 1);
 }
 

@@ -3,6 +3,7 @@
 #include "platform/ui/MaskedDateBox.h"
 #include "platform/ui/StoredText.h"
 #include "platform/ui/Window.h"
+#include "tests/support/KeysDone.h"
 #include "tests/support/MsgQueue.h"
 
 #include <QClipboard>
@@ -365,7 +366,7 @@ void TestKeyFilter::controlKeys()
     QTest::keyClick(box, Qt::Key(key));
     QCOMPARE(seen, QList<int>{code});
     QCOMPARE(box->text(), text);
-    QTest::qWait(250);   // a default button clicks with a short delay
+    QVERIFY(keysDone(&dialog));
     QCOMPARE(int(clicks.size()), okClicks);
     QCOMPARE(dialog.isVisible(), dialogOpen);
 }
@@ -422,7 +423,7 @@ void TestKeyFilter::enterMovesToNextField()
     QTest::keyClick(txtFirst, Qt::Key_Return);
     QCOMPARE(QApplication::focusWidget(), txtSecond);
     QCOMPARE(txtFirst->text(), QStringLiteral("AB"));
-    QTest::qWait(250);
+    QVERIFY(keysDone(&dialog));
     QCOMPARE(clicks.size(), 0);
 }
 

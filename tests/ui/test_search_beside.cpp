@@ -6,6 +6,7 @@
 #include "platform/ui/SearchBeside.h"
 #include "tests/support/WorkerGate.h"
 #include "tests/support/MsgQueue.h"
+#include "tests/support/QuickWaitHeld.h"
 #include "tests/support/WorkersEnded.h"
 #include "tests/support/ScratchDb.h"
 
@@ -14,6 +15,7 @@
 #include <QStandardItemModel>
 #include <QTableView>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <QVBoxLayout>
 #include <QtTest>
 #include <atomic>
@@ -113,6 +115,46 @@ private slots:
         QVERIFY(workersEnded());
         QCoreApplication::processEvents();
         QCOMPARE(shown.size(), 1);
+    }
+
+    // Rows that come within the quick wait are shown before start()
+    // returns, as rows read on the window's thread would be, and the list
+    // never says it is searching; a failure by then is thrown to the caller.
+    // The window's thread runs its timers meanwhile: here the one that lets
+    // the held worker go.
+    void quickRowsAreShownBeforeStartReturns_data()
+    {
+        QTest::addColumn<QString>("pattern");
+        QTest::addColumn<QStringList>("expected");
+        QTest::newRow("rows") << "S%" << QStringList{QStringLiteral("SALAZAR,SANTOS")};
+        QTest::newRow("no rows") << "X%" << QStringList{QString()};
+        QTest::newRow("a failure") << "" << QStringList();
+    }
+    void quickRowsAreShownBeforeStartReturns()
+    {
+        QFETCH(QString, pattern);
+        QFETCH(QStringList, expected);
+        MsgQueue msgs;
+        WorkerGate gate;
+        const QuickWaitHeld quick;
+        QTimer letGo;
+        connect(&letGo, &QTimer::timeout, this, [&] {
+            if (gate.started() > 0)
+                gate.release();
+        });
+        letGo.start(1);
+        if (pattern.isEmpty()) {
+            QVERIFY_THROWS_EXCEPTION(DbError, search->start(*c, [](Connection& conn) {
+                return conn.execute(QStringLiteral("SELECT Name FROM Bravik..tbNoSuchTable"));
+            }, show()));
+        } else {
+            search->start(*c, namesLike(pattern), show());
+        }
+        QCOMPARE(gate.started(), 1);   // read beside the window, let go by its timer
+        QCOMPARE(shown, expected);
+        QVERIFY(!search->searching());
+        QVERIFY2(!notice(), "the list said it was searching");
+        QCOMPARE(msgs.count(), 0);
     }
 
     // A long list comes in two steps: its first rows at once, the search

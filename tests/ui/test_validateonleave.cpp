@@ -3,6 +3,7 @@
 #include "platform/ui/KeyFilter.h"
 #include "platform/ui/MsgBox.h"
 #include "platform/ui/ValidateOnLeave.h"
+#include "tests/support/KeysDone.h"
 #include "tests/support/MsgQueue.h"
 
 #include <QDateEdit>
@@ -276,7 +277,7 @@ void TestValidateOnLeave::refusalShowsWithTheBoxInFront()
     else if (command == QLatin1String("Alt+S"))
         QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : &w.dialog, Qt::Key_S, Qt::AltModifier);
     QTRY_COMPARE(w.checks, 1);
-    QTest::qWait(20);
+    QVERIFY(keysDone(&w.dialog));   // the page change's own check, scheduled, finds it done
     QCOMPARE(msgs.texts(), QStringList{"Zip code does not exist..."});
     QCOMPARE(seen, QStringList{"page 0, box shown, header in step"});
     QCOMPARE(saves.size(), 0);
@@ -309,7 +310,7 @@ void TestValidateOnLeave::leavingThePageLeavesTheBox()
     QTest::keyClicks(w.txtZipcode, QStringLiteral("0"));
     takeOutOfSight(w, way);
     QTRY_COMPARE(w.checks, 1);
-    QTest::qWait(20);
+    QVERIFY(earlierCallsRan());
     QCOMPARE(w.checks, 1);
     QVERIFY(w.inStep());
     if (accept) {
@@ -355,11 +356,11 @@ void TestValidateOnLeave::commandChecksABoxOutOfSight()
         saved = validateControls(&w.dialog);
     else
         QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : &w.dialog, Qt::Key_S, Qt::AltModifier);
-    QTest::qWait(20);
+    QVERIFY(!w.cmdSave->isDown());   // refused: not on its way to a click
+    QVERIFY(keysDone(&w.dialog));    // and the page change's own check finds it done
     QCOMPARE(w.checks, 1);
     QVERIFY(!saved);
     QCOMPARE(saves.size(), 0);
-    QVERIFY(!w.cmdSave->isDown());
     QVERIFY(w.inStep());
     QCOMPARE(w.tabs->currentIndex(), 0);
     if (w.txtZipcode->isVisible() && w.txtZipcode->isEnabled())
@@ -501,7 +502,7 @@ void TestValidateOnLeave::messageBoxDuringCheckDoesNotLoop()
         box.activateWindow();
         [[maybe_unused]] const bool active = QTest::qWaitForWindowActive(&box);
         button->setFocus();
-        QTest::qWait(20);
+        [[maybe_unused]] const bool ran = earlierCallsRan();   // what the window was left to do while the box is up
         box.hide();
         w.dialog.activateWindow();
         [[maybe_unused]] const bool back = QTest::qWaitForWindowActive(&w.dialog);
@@ -509,7 +510,9 @@ void TestValidateOnLeave::messageBoxDuringCheckDoesNotLoop()
     });
     w.duringCheck = [] { MsgBox(QStringLiteral("Please enter labels like Jr, Sr, II, VI or the like in the patient's firstname..."), MsgIcon::Critical); };
     QTest::keyClick(w.txtLastName, Qt::Key_Tab);
-    QTest::qWait(50);
+    // The focus back in the refused box, and nothing more on its way.
+    QTRY_COMPARE_WITH_TIMEOUT(QApplication::focusWidget(), w.txtLastName, kLongWaitMs);
+    QVERIFY(earlierCallsRan());
     setMsgBoxHandler(previous);
     QCOMPARE(boxes, 1);
     QCOMPARE(w.checks, 1);
