@@ -92,14 +92,15 @@ struct ReaderFile;
 
 // One database file (device and inode) that files of this process have
 // open, with the one descriptor the readers read through and hold their
-// locks on. The descriptor is closed only once no file of either layer is
-// open on the inode: closing any descriptor of a file lets go of every lock
-// the process holds on it, the program's connection's too.
+// locks on, opened for the first reader. Closing any descriptor of a file
+// lets go of every lock the process holds on it, the program's connection's
+// too: so the descriptor is closed only once no reader has the file open
+// and no file of the program holds a lock on it (or is taking one).
 struct Inode {
     std::pair<dev_t, ino_t> key;
     int fd = -1;
-    int files = 0;
     // Guarded by the registry's mutex.
+    int readerFiles = 0;
     std::vector<ProgramFile*> programFiles;
     int committing = 0;   // program files holding the file for themselves, or waiting to
     int readers = 0;      // reader files whose group holds its read lock
@@ -113,8 +114,8 @@ struct Inode {
 struct Registry {
     std::mutex mutex;
     std::map<std::pair<dev_t, ino_t>, Inode*> inodes;
-    // Descriptors opened for an inode that had one already (the path
-    // changed between looking and opening): never closed, see Inode.
+    // Descriptors opened for a file that was replaced between looking and
+    // opening: never closed, see Inode.
     std::vector<int> kept;
 
     static Registry& instance()
@@ -124,57 +125,55 @@ struct Registry {
         return *registry;
     }
 
-    // The inode of `path`, `files` counted up; null when it cannot be
-    // opened. `known`: the inode the caller has open, or null.
-    Inode* attach(const char* path, const struct stat* known)
+    // With the mutex held.
+    Inode* find(std::pair<dev_t, ino_t> key, bool make)
     {
-        std::pair<dev_t, ino_t> key;
-        struct stat st = {};
-        if (known) {
-            key = {known->st_dev, known->st_ino};
-        } else if (::stat(path, &st) == 0) {
-            key = {st.st_dev, st.st_ino};
-        } else {
-            return nullptr;
-        }
-        const std::lock_guard<std::mutex> lock(mutex);
-        if (auto it = inodes.find(key); it != inodes.end()) {
-            ++it->second->files;
+        if (auto it = inodes.find(key); it != inodes.end())
             return it->second;
-        }
-        const int fd = ::open(path, O_RDONLY | O_CLOEXEC);
-        if (fd < 0)
+        if (!make)
             return nullptr;
-        if (::fstat(fd, &st) != 0) {
-            kept.push_back(fd);
-            return nullptr;
-        }
-        const std::pair<dev_t, ino_t> opened{st.st_dev, st.st_ino};
-        if (opened != key && (known || inodes.count(opened))) {
-            // Another file than the one meant, or one with a descriptor already.
-            kept.push_back(fd);
-            if (known)
-                return nullptr;
-            ++inodes[opened]->files;
-            return inodes[opened];
-        }
         auto* inode = new Inode;
-        inode->key = opened;
-        inode->fd = fd;
-        inode->files = 1;
-        inodes[opened] = inode;
+        inode->key = key;
+        inodes[key] = inode;
         return inode;
     }
 
-    void detach(Inode* inode)
+    // A reader's file `path`, with the readers' descriptor; null when it
+    // cannot be opened.
+    Inode* attachReader(const char* path)
+    {
+        struct stat st = {};
+        const std::lock_guard<std::mutex> lock(mutex);
+        if (::stat(path, &st) != 0)
+            return nullptr;
+        Inode* inode = find({st.st_dev, st.st_ino}, true);
+        if (inode->fd < 0) {
+            const int fd = ::open(path, O_RDONLY | O_CLOEXEC);
+            struct stat opened = {};
+            if (fd >= 0 && (::fstat(fd, &opened) != 0 || opened.st_dev != st.st_dev || opened.st_ino != st.st_ino))
+                kept.push_back(fd);
+            else
+                inode->fd = fd;
+            if (inode->fd < 0) {
+                forgetIfUnused(inode);
+                return nullptr;
+            }
+        }
+        ++inode->readerFiles;
+        return inode;
+    }
+
+    Inode* attachProgram(const struct stat& st, ProgramFile* file)
     {
         const std::lock_guard<std::mutex> lock(mutex);
-        if (--inode->files > 0)
-            return;
-        inodes.erase(inode->key);
-        ::close(inode->fd);
-        delete inode;
+        Inode* inode = find({st.st_dev, st.st_ino}, true);
+        inode->programFiles.push_back(file);
+        return inode;
     }
+
+    // Closes the readers' descriptor when nothing needs it any more, and
+    // forgets the inode once no file has it open. With the mutex held.
+    void forgetIfUnused(Inode* inode);
 };
 
 // ---------------------------------------------------------------------------
@@ -184,9 +183,28 @@ struct ProgramFile {
     sqlite3_file base;
     sqlite3_file* real;
     Inode* inode;
+    int fd;   // the platform layer's descriptor, for looking at locks
+    // The lock held, or being taken (set before it is asked for, so that
+    // the readers' descriptor is never closed while the lock comes).
     int level;
     bool committing;
 };
+
+void Registry::forgetIfUnused(Inode* inode)
+{
+    if (inode->readerFiles > 0)
+        return;
+    const auto& files = inode->programFiles;
+    const bool locked = std::any_of(files.begin(), files.end(), [](const ProgramFile* p) { return p->level > SQLITE_LOCK_NONE; });
+    if (inode->fd >= 0 && !locked) {
+        ::close(inode->fd);
+        inode->fd = -1;
+    }
+    if (inode->fd < 0 && files.empty()) {
+        inodes.erase(inode->key);
+        delete inode;
+    }
+}
 
 constexpr int kProgramHead = int((sizeof(ProgramFile) + 7) / 8 * 8);
 
@@ -238,14 +256,12 @@ int programClose(sqlite3_file* f)
     const int rc = p->real->pMethods ? p->real->pMethods->xClose(p->real) : SQLITE_OK;
     if (p->inode) {
         Registry& registry = Registry::instance();
-        {
-            const std::lock_guard<std::mutex> lock(registry.mutex);
-            auto& files = p->inode->programFiles;
-            files.erase(std::remove(files.begin(), files.end(), p), files.end());
-            if (p->committing)
-                --p->inode->committing;
-        }
-        registry.detach(p->inode);
+        const std::lock_guard<std::mutex> lock(registry.mutex);
+        auto& files = p->inode->programFiles;
+        files.erase(std::remove(files.begin(), files.end(), p), files.end());
+        if (p->committing)
+            --p->inode->committing;
+        registry.forgetIfUnused(p->inode);
         p->inode = nullptr;
     }
     return rc;
@@ -292,23 +308,34 @@ int programFileSize(sqlite3_file* f, sqlite3_int64* size)
 int programLock(sqlite3_file* f, int level)
 {
     auto* p = reinterpret_cast<ProgramFile*>(f);
-    if (p->inode && level >= SQLITE_LOCK_PENDING && !p->committing) {
-        // The file is to be the program's alone: the readers' read lock
-        // goes (the program's own keeps other programs out meanwhile), and
-        // no reader takes one until the program lets go.
-        Registry& registry = Registry::instance();
+    if (!p->inode)
+        return p->real->pMethods->xLock(p->real, level);
+    Registry& registry = Registry::instance();
+    int before = 0;
+    {
         const std::lock_guard<std::mutex> lock(registry.mutex);
-        p->committing = true;
-        ++p->inode->committing;
-        if (p->inode->readLock) {
-            fileLock(p->inode->fd, F_UNLCK, kSharedFirst, kSharedSize);
-            p->inode->readLock = false;
+        before = p->level;
+        p->level = std::max(p->level, level);
+        if (level >= SQLITE_LOCK_PENDING && !p->committing) {
+            // The file is to be the program's alone: the readers' read lock
+            // goes (the program's own keeps other programs out meanwhile),
+            // and no reader takes one until the program lets go.
+            p->committing = true;
+            ++p->inode->committing;
+            if (p->inode->readLock) {
+                fileLock(p->inode->fd, F_UNLCK, kSharedFirst, kSharedSize);
+                p->inode->readLock = false;
+            }
         }
     }
     const int rc = p->real->pMethods->xLock(p->real, level);
-    if (rc == SQLITE_OK && p->inode) {
-        const std::lock_guard<std::mutex> lock(Registry::instance().mutex);
-        p->level = std::max(p->level, level);
+    if (rc != SQLITE_OK) {
+        // The lock held before, or one on the way to the one asked (a commit
+        // that waits holds the pending lock: it is still committing).
+        const std::lock_guard<std::mutex> lock(registry.mutex);
+        p->level = before;
+        if (before == SQLITE_LOCK_NONE)
+            registry.forgetIfUnused(p->inode);
     }
     return rc;
 }
@@ -316,32 +343,30 @@ int programLock(sqlite3_file* f, int level)
 int programUnlock(sqlite3_file* f, int level)
 {
     auto* p = reinterpret_cast<ProgramFile*>(f);
-    if (!p->inode || !p->committing || level > SQLITE_LOCK_SHARED) {
-        const int rc = p->real->pMethods->xUnlock(p->real, level);
-        if (rc == SQLITE_OK && p->inode) {
-            const std::lock_guard<std::mutex> lock(Registry::instance().mutex);
-            p->level = std::min(p->level, level);
-        }
-        return rc;
-    }
-    // Down to a read lock first: while it is held, the readers' read lock is
-    // taken back, so that no other program can write in between.
-    int rc = p->real->pMethods->xUnlock(p->real, SQLITE_LOCK_SHARED);
-    {
-        const std::lock_guard<std::mutex> lock(Registry::instance().mutex);
+    if (!p->inode)
+        return p->real->pMethods->xUnlock(p->real, level);
+    Registry& registry = Registry::instance();
+    int rc = SQLITE_OK;
+    if (p->committing && level <= SQLITE_LOCK_SHARED) {
+        // Down to a read lock first: while it is held, the readers' read
+        // lock is taken back, so that no other program can write in between.
+        rc = p->real->pMethods->xUnlock(p->real, SQLITE_LOCK_SHARED);
+        const std::lock_guard<std::mutex> lock(registry.mutex);
         p->committing = false;
         --p->inode->committing;
         if (p->inode->committing == 0 && p->inode->readers > 0 && !p->inode->readLock)
             p->inode->readLock = fileLock(p->inode->fd, F_RDLCK, kSharedFirst, kSharedSize);
         p->level = std::min(p->level, int(SQLITE_LOCK_SHARED));
     }
-    if (level == SQLITE_LOCK_NONE) {
-        const int down = p->real->pMethods->xUnlock(p->real, SQLITE_LOCK_NONE);
+    if (level < p->level) {
+        const int down = p->real->pMethods->xUnlock(p->real, level);
         if (rc == SQLITE_OK)
             rc = down;
         if (down == SQLITE_OK) {
-            const std::lock_guard<std::mutex> lock(Registry::instance().mutex);
-            p->level = SQLITE_LOCK_NONE;
+            const std::lock_guard<std::mutex> lock(registry.mutex);
+            p->level = level;
+            if (level == SQLITE_LOCK_NONE)
+                registry.forgetIfUnused(p->inode);
         }
     }
     return rc;
@@ -438,11 +463,9 @@ int openProgramFile(sqlite3_vfs*, sqlite3_filename name, sqlite3_file* file, int
         return rc;
     }
     struct stat st = {};
-    if (platformIsUnix() && ::fstat(reinterpret_cast<UnixFileHead*>(p->real)->fd, &st) == 0)
-        if ((p->inode = Registry::instance().attach(name, &st))) {
-            const std::lock_guard<std::mutex> lock(Registry::instance().mutex);
-            p->inode->programFiles.push_back(p);
-        }
+    p->fd = platformIsUnix() ? reinterpret_cast<UnixFileHead*>(p->real)->fd : -1;
+    if (p->fd >= 0 && ::fstat(p->fd, &st) == 0)
+        p->inode = Registry::instance().attachProgram(st, p);
     file->pMethods = &kProgramMethods;
     return SQLITE_OK;
 }
@@ -659,9 +682,10 @@ int readerClose(sqlite3_file* f)
         if (group.held)
             letGoOf(*r);
         group.files.erase(std::remove(group.files.begin(), group.files.end(), r), group.files.end());
+        --r->inode->readerFiles;
+        registry.forgetIfUnused(r->inode);
     }
     r->group.~shared_ptr<Group>();
-    registry.detach(r->inode);
     r->inode = nullptr;
     return SQLITE_OK;
 }
@@ -737,7 +761,7 @@ int openReaderFile(sqlite3_vfs*, sqlite3_filename name, sqlite3_file* file, int 
     if (!(flags & SQLITE_OPEN_MAIN_DB) || !name)
         return g_platform->xOpen(g_platform, name, file, flags, outFlags);
     file->pMethods = nullptr;
-    Inode* inode = Registry::instance().attach(name, nullptr);
+    Inode* inode = Registry::instance().attachReader(name);
     if (!inode)
         return SQLITE_CANTOPEN;
     auto* r = readerOf(file);
@@ -817,11 +841,15 @@ bool lockedByAnotherProgram(sqlite3_file* file)
     if (!file)
         return false;
     Inode* inode = nullptr;
-    if (file->pMethods == &kReaderMethods)
+    int fd = -1;
+    if (file->pMethods == &kReaderMethods) {
         inode = readerOf(file)->inode;
-    else if (file->pMethods == &kProgramMethods)
+        fd = inode->fd;
+    } else if (file->pMethods == &kProgramMethods) {
         inode = reinterpret_cast<ProgramFile*>(file)->inode;
-    if (!inode)
+        fd = reinterpret_cast<ProgramFile*>(file)->fd;
+    }
+    if (!inode || fd < 0)
         return false;
     const std::lock_guard<std::mutex> lock(Registry::instance().mutex);
     // Another program's connection in this process (as a second program on
@@ -836,8 +864,8 @@ bool lockedByAnotherProgram(sqlite3_file* file)
     // The process's own locks are never reported here, but for the
     // readers' open-file read lock: with it held, only another program's
     // write lock on the readers' range is seen there.
-    return lockedAgainst(inode->fd, F_WRLCK, kPendingByte, 2)
-        || lockedAgainst(inode->fd, inode->readLock ? F_RDLCK : F_WRLCK, kSharedFirst, kSharedSize);
+    return lockedAgainst(fd, F_WRLCK, kPendingByte, 2)
+        || lockedAgainst(fd, inode->readLock ? F_RDLCK : F_WRLCK, kSharedFirst, kSharedSize);
 }
 
 } // namespace FileLayer
