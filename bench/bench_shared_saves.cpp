@@ -10,7 +10,7 @@
 //   - a count beside the window while the program saves every 100 ms: when
 //     it ends, the saves made meanwhile and the longest of them, beside the
 //     same count with no saves;
-//   - the same for a long list (the patients of half the alphabet, in name
+//   - the same for a long list (the patients of every letter, in name
 //     order): when it ends and its rows, beside the list read alone.
 //
 //   QT_QPA_PLATFORM=offscreen bench_shared_saves --db FOLDER [--work FOLDER] [--case hold|readers|count|list]
@@ -28,23 +28,26 @@
 #include <QCommandLineParser>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QEventLoop>
 #include <QFileInfo>
 #include <QLabel>
 #include <QTemporaryDir>
 #include <QThread>
+#include <QTimer>
 #include <algorithm>
 #include <atomic>
 #include <cstdio>
 #include <thread>
+#include <unistd.h>
 
 namespace {
 
 const QString kLongList = QStringLiteral(
     "SELECT HospNum, LastName, FirstName, MiddleName FROM Patient_Data..tbMaster"
     " WHERE LastName >= ? AND LastName < ? ORDER BY LastName, FirstName, MiddleName, HospNum");
-// The long list's letters beside the window: well over a second to read
+// The long list's letters beside the window (every one): well over a second to read
 // alone at a million patients.
-const QVariantList kLongListLetters{QStringLiteral("A"), QStringLiteral("M")};
+const QVariantList kLongListLetters{QStringLiteral("A"), QStringLiteral("ZZ")};
 // Two counts over the names' index: a shorter and a longer one.
 const QStringList kCounts{
     QStringLiteral("SELECT COUNT(*) FROM Patient_Data..tbMaster WHERE FirstName LIKE '%A%'"),
@@ -119,10 +122,11 @@ private:
 // Lets the window's thread run for `ms`, as between a person's saves.
 void idle(int ms)
 {
-    QElapsedTimer t;
-    t.start();
-    while (t.elapsed() < ms)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    // Handling events as they come, not looking for them on and on: a
+    // window's thread takes no core of its own between two saves.
+    QEventLoop loop;
+    QTimer::singleShot(ms, &loop, &QEventLoop::quit);
+    loop.exec();
 }
 
 int childMain(int argc, char** argv)
@@ -214,8 +218,8 @@ void readersCase(SqliteConnection& conn, PauseProbe& probe, int& next)
 }
 
 // A read beside the window (`start` begins it, `result` gives its number
-// once it has ended), first alone, then while the program saves every
-// 100 ms: how long each took and what it gave, the saves made meanwhile and
+// once it has ended), first alone (after a read that warms the cache), then
+// while the program saves every 100 ms: how long each took and what it gave, the saves made meanwhile and
 // the longest of them. -1 for a read that did not end in 120 s.
 struct BesideSaves {
     double alone = 0, withSaves = -1;
@@ -253,6 +257,10 @@ BesideSaves readBesideSaves(SqliteConnection& conn, int& next, Start start, Resu
         took = double(t.nsecsElapsed()) / 1e6;
         gave = result(*read);
     };
+    // Once unmeasured first, so that both find the files in the system's cache.
+    double warm = 0;
+    qint64 warmResult = 0;
+    once(false, warm, warmResult);
     once(false, out.alone, out.aloneResult);
     once(true, out.withSaves, out.withSavesResult);
     return out;
@@ -280,6 +288,16 @@ void listCase(SqliteConnection& conn, int& next)
             return BesideCall::start(conn, [](Connection& c) { return c.execute(kLongList, kLongListLetters); });
         },
         [](const BesideCall& call) { return qint64(call.rows().recordCount()); });
+    // The disk's part of a save's time: as many saves with nothing read beside them.
+    double alone = 0;
+    for (int i = 0; i < r.saves; ++i) {
+        QElapsedTimer s;
+        s.start();
+        save(conn, next++);
+        alone = std::max(alone, double(s.nsecsElapsed()) / 1e6);
+        idle(100);
+    }
+    std::printf("%d saves with no read beside them: longest %.0f ms\n", r.saves, alone);
     if (r.withSaves < 0)
         std::printf("| long list while the program saves every 100 ms | did not end in 120 s (%d saves) | alone %.0f ms |\n",
                     r.saves, r.alone);
@@ -311,6 +329,9 @@ int main(int argc, char** argv)
     for (const QString& name : QDir(source).entryList(QDir::Files))
         if (!QFile::copy(QDir(source).filePath(name), QDir(folder).filePath(name)))
             fail(QStringLiteral("could not copy %1").arg(name));
+    // The copy on the disk before anything is timed: else the first saves'
+    // syncs write out the whole copy.
+    ::sync();
 
     SaveWaitNote::install();
     SqliteConnection conn(folder);

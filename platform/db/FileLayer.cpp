@@ -107,7 +107,8 @@ struct Inode {
     bool readLock = false;   // the readers' open-file read lock is held
     // Guarded by the mutex and `io` together (either is enough to look).
     std::vector<Snapshot*> snapshots;
-    // Shared by reads of readers, taken alone by writes of the program.
+    // Shared by reads of readers, taken alone while the program hands them
+    // what it is about to overwrite.
     std::shared_mutex io;
 };
 
@@ -215,7 +216,9 @@ sqlite3_file* realOf(sqlite3_file* f)
 
 // Hands the bytes [start, end) of the file, as they are before the program
 // overwrites or cuts them, to each reader that reads the file and has not
-// got them yet. With `io` held alone.
+// got them yet. With `io` held alone: a reader's read of the file is never
+// under way meanwhile. (No reader begins reading while the program writes:
+// it writes only while it holds the file for itself.)
 void keepForReaders(Inode& inode, sqlite3_int64 start, sqlite3_int64 end)
 {
     if (inode.snapshots.empty() || end <= start)
@@ -275,23 +278,25 @@ int programRead(sqlite3_file* f, void* buf, int amount, sqlite3_int64 offset)
 int programWrite(sqlite3_file* f, const void* buf, int amount, sqlite3_int64 offset)
 {
     auto* p = reinterpret_cast<ProgramFile*>(f);
-    if (!p->inode)
-        return p->real->pMethods->xWrite(p->real, buf, amount, offset);
-    const std::unique_lock<std::shared_mutex> io(p->inode->io);
-    keepForReaders(*p->inode, offset, offset + amount);
+    if (p->inode) {
+        // Once a reader has the bytes it reads them from what it kept, so
+        // the write itself need not keep the readers waiting.
+        const std::unique_lock<std::shared_mutex> io(p->inode->io);
+        keepForReaders(*p->inode, offset, offset + amount);
+    }
     return p->real->pMethods->xWrite(p->real, buf, amount, offset);
 }
 
 int programTruncate(sqlite3_file* f, sqlite3_int64 size)
 {
     auto* p = reinterpret_cast<ProgramFile*>(f);
-    if (!p->inode)
-        return p->real->pMethods->xTruncate(p->real, size);
-    const std::unique_lock<std::shared_mutex> io(p->inode->io);
-    sqlite3_int64 largest = 0;
-    for (const Snapshot* s : p->inode->snapshots)
-        largest = std::max(largest, s->size);
-    keepForReaders(*p->inode, size, largest);
+    if (p->inode) {
+        const std::unique_lock<std::shared_mutex> io(p->inode->io);
+        sqlite3_int64 largest = 0;
+        for (const Snapshot* s : p->inode->snapshots)
+            largest = std::max(largest, s->size);
+        keepForReaders(*p->inode, size, largest);
+    }
     return p->real->pMethods->xTruncate(p->real, size);
 }
 
