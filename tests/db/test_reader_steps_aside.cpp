@@ -325,6 +325,68 @@ private slots:
         QCOMPARE(reader->execute(QStringLiteral("SELECT COUNT(*) FROM Patient_Data..tbOther")).value(0).toInt(), otherBefore + 3);
     }
 
+    // Readers on three threads read again and again, each in one statement,
+    // a total kept in two files while the program moves amounts between the
+    // files, one save after another (each a transaction that writes both).
+    // Every save goes through at once, and every read gives the total: no
+    // read sees a save in one file and not in the other.
+    void readersNeverSeeHalfASave()
+    {
+        c->executeScript(QStringLiteral(
+            "CREATE TABLE Bravik.tbKeptA (Id INTEGER PRIMARY KEY, N INTEGER, Pad TEXT);"
+            "CREATE TABLE Patient_Data.tbKeptB (Id INTEGER PRIMARY KEY, N INTEGER, Pad TEXT);"
+            "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 5000)"
+            " INSERT INTO Bravik.tbKeptA SELECT i, 10, hex(randomblob(30)) FROM n;"
+            "INSERT INTO Patient_Data.tbKeptB SELECT Id, 10, Pad FROM Bravik.tbKeptA;"));
+        const QString total = QStringLiteral("SELECT (SELECT SUM(N) FROM Bravik..tbKeptA) + (SELECT SUM(N) FROM Patient_Data..tbKeptB)");
+        std::shared_ptr<const ReaderSource> source = c->readerBeside();
+        QVERIFY(source);
+        std::atomic<bool> saving{true};
+        std::atomic<int> reads{0};
+        std::mutex m;
+        QStringList wrong;
+        std::vector<std::thread> readers;
+        for (int t = 0; t < 3; ++t)
+            readers.emplace_back([&, source] {
+                try {
+                    auto reader = source->open();
+                    while (saving.load() || reads.load() < 3) {
+                        const int got = reader->execute(total).value(0).toInt();
+                        ++reads;
+                        if (got != 100000) {
+                            const std::lock_guard<std::mutex> lock(m);
+                            wrong << QString::number(got);
+                        }
+                    }
+                } catch (const DbError& e) {
+                    const std::lock_guard<std::mutex> lock(m);
+                    wrong << e.message();
+                }
+            });
+        const auto joinAtEnd = qScopeGuard([&] {
+            saving = false;
+            for (auto& r : readers)
+                r.join();
+        });
+        QVERIFY(QTest::qWaitFor([&] { return reads.load() > 0; }, 30000));
+        for (int i = 0; i < 60; ++i) {
+            try {
+                c->beginTrans();
+                c->execute(QStringLiteral("UPDATE Bravik..tbKeptA SET N = N - 1 WHERE Id % 7 = ?"), {i % 7});
+                c->execute(QStringLiteral("UPDATE Patient_Data..tbKeptB SET N = N + 1 WHERE Id % 7 = ?"), {i % 7});
+                c->commitTrans();
+            } catch (const DbError& e) {
+                QFAIL(qPrintable(QStringLiteral("save %1: %2").arg(i).arg(e.message())));
+            }
+        }
+        saving = false;
+        for (auto& r : readers)
+            r.join();
+        readers.clear();
+        QCOMPARE(wrong, QStringList());
+        QCOMPARE(c->execute(total).value(0).toInt(), 100000);
+    }
+
     // A count dropped while a save is under way stops for good: its worker
     // ends while the save is still under way, and it is not read again.
     void aDropWhileSavingStopsForGood()
