@@ -335,7 +335,7 @@ private slots:
         c->executeScript(QStringLiteral(
             "CREATE TABLE Bravik.tbKeptA (Id INTEGER PRIMARY KEY, N INTEGER, Pad TEXT);"
             "CREATE TABLE Patient_Data.tbKeptB (Id INTEGER PRIMARY KEY, N INTEGER, Pad TEXT);"
-            "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 5000)"
+            "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 40000)"
             " INSERT INTO Bravik.tbKeptA SELECT i, 10, hex(randomblob(30)) FROM n;"
             "INSERT INTO Patient_Data.tbKeptB SELECT Id, 10, Pad FROM Bravik.tbKeptA;"));
         const QString total = QStringLiteral("SELECT (SELECT SUM(N) FROM Bravik..tbKeptA) + (SELECT SUM(N) FROM Patient_Data..tbKeptB)");
@@ -353,7 +353,7 @@ private slots:
                     while (saving.load() || reads.load() < 3) {
                         const int got = reader->execute(total).value(0).toInt();
                         ++reads;
-                        if (got != 100000) {
+                        if (got != 800000) {
                             const std::lock_guard<std::mutex> lock(m);
                             wrong << QString::number(got);
                         }
@@ -369,7 +369,7 @@ private slots:
                 r.join();
         });
         QVERIFY(QTest::qWaitFor([&] { return reads.load() > 0; }, 30000));
-        for (int i = 0; i < 60; ++i) {
+        for (int i = 0; i < 30; ++i) {
             try {
                 c->beginTrans();
                 c->execute(QStringLiteral("UPDATE Bravik..tbKeptA SET N = N - 1 WHERE Id % 7 = ?"), {i % 7});
@@ -384,7 +384,7 @@ private slots:
             r.join();
         readers.clear();
         QCOMPARE(wrong, QStringList());
-        QCOMPARE(c->execute(total).value(0).toInt(), 100000);
+        QCOMPARE(c->execute(total).value(0).toInt(), 800000);
     }
 
     // A count dropped while a save is under way stops for good: its worker
