@@ -9,6 +9,7 @@
 #include <mutex>
 #include <new>
 #include <shared_mutex>
+#include <pthread.h>
 #include <unordered_map>
 #include <utility>
 #include <fcntl.h>
@@ -79,6 +80,31 @@ bool lockedAgainst(int fd, short type, off_t start, off_t len)
     return ::fcntl(fd, F_GETLK, &lock) == 0 && lock.l_type != F_UNLCK;
 }
 
+// A lock shared by readers and taken alone by a writer, which waiting
+// readers let pass first: readers that read on and on, overlapping, never
+// keep the program's save waiting. Not taken twice by one thread.
+class IoLock {
+public:
+    IoLock()
+    {
+        pthread_rwlockattr_t attr;
+        pthread_rwlockattr_init(&attr);
+        pthread_rwlockattr_setkind_np(&attr, PTHREAD_RWLOCK_PREFER_WRITER_NONRECURSIVE_NP);
+        pthread_rwlock_init(&m_lock, &attr);
+        pthread_rwlockattr_destroy(&attr);
+    }
+    ~IoLock() { pthread_rwlock_destroy(&m_lock); }
+    IoLock(const IoLock&) = delete;
+    IoLock& operator=(const IoLock&) = delete;
+    void lock() { pthread_rwlock_wrlock(&m_lock); }
+    void unlock() { pthread_rwlock_unlock(&m_lock); }
+    void lock_shared() { pthread_rwlock_rdlock(&m_lock); }
+    void unlock_shared() { pthread_rwlock_unlock(&m_lock); }
+
+private:
+    pthread_rwlock_t m_lock;
+};
+
 // What a reader keeps of one file for the time of its read lock: the
 // file's size then, and the blocks the program has overwritten since, as
 // they were.
@@ -109,7 +135,7 @@ struct Inode {
     std::vector<Snapshot*> snapshots;
     // Shared by reads of readers, taken alone while the program hands them
     // what it is about to overwrite.
-    std::shared_mutex io;
+    IoLock io;
 };
 
 struct Registry {
@@ -281,7 +307,7 @@ int programWrite(sqlite3_file* f, const void* buf, int amount, sqlite3_int64 off
     if (p->inode) {
         // Once a reader has the bytes it reads them from what it kept, so
         // the write itself need not keep the readers waiting.
-        const std::unique_lock<std::shared_mutex> io(p->inode->io);
+        const std::unique_lock<IoLock> io(p->inode->io);
         keepForReaders(*p->inode, offset, offset + amount);
     }
     return p->real->pMethods->xWrite(p->real, buf, amount, offset);
@@ -291,7 +317,7 @@ int programTruncate(sqlite3_file* f, sqlite3_int64 size)
 {
     auto* p = reinterpret_cast<ProgramFile*>(f);
     if (p->inode) {
-        const std::unique_lock<std::shared_mutex> io(p->inode->io);
+        const std::unique_lock<IoLock> io(p->inode->io);
         sqlite3_int64 largest = 0;
         for (const Snapshot* s : p->inode->snapshots)
             largest = std::max(largest, s->size);
@@ -507,7 +533,7 @@ void letGoOf(ReaderFile& r)
 {
     Inode& inode = *r.inode;
     {
-        const std::unique_lock<std::shared_mutex> io(inode.io);
+        const std::unique_lock<IoLock> io(inode.io);
         inode.snapshots.erase(std::remove(inode.snapshots.begin(), inode.snapshots.end(), r.snapshot), inode.snapshots.end());
     }
     delete r.snapshot;
@@ -573,7 +599,7 @@ bool takeReadLocks(Group& group)
         snapshot->size = ::fstat(inode.fd, &st) == 0 ? st.st_size : 0;
         r->snapshot = snapshot;
         ++inode.readers;
-        const std::unique_lock<std::shared_mutex> io(inode.io);
+        const std::unique_lock<IoLock> io(inode.io);
         inode.snapshots.push_back(snapshot);
     }
     group.held = true;
@@ -600,7 +626,7 @@ int readerRead(sqlite3_file* f, void* buf, int amount, sqlite3_int64 offset)
 {
     ReaderFile* r = readerOf(f);
     char* out = static_cast<char*>(buf);
-    const std::shared_lock<std::shared_mutex> io(r->inode->io);
+    const std::shared_lock<IoLock> io(r->inode->io);
     const Snapshot* s = r->snapshot;
     size_t got = 0;
     if (!s || s->blocks.empty()) {
@@ -713,7 +739,7 @@ int readerSync(sqlite3_file*, int)
 int readerFileSize(sqlite3_file* f, sqlite3_int64* size)
 {
     ReaderFile* r = readerOf(f);
-    const std::shared_lock<std::shared_mutex> io(r->inode->io);
+    const std::shared_lock<IoLock> io(r->inode->io);
     if (r->snapshot) {
         *size = r->snapshot->size;
         return SQLITE_OK;
