@@ -180,7 +180,7 @@ private:
     template <typename Statement>
     void letGoForTheSave(Statement& stmt);
     // On a reader, `call` (a whole execute or callProc) run until it was
-    // not overlapped by a commit of the program's connection.
+    // not overlapped by another program's commit.
     template <typename Call>
     auto readWhole(Call call) -> decltype(call());
     ProcResult runProc(const Procedure& proc, const QVariantList& values, int outputCount);
