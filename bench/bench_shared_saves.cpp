@@ -9,14 +9,17 @@
 //     time, p50, p95 and the longest;
 //   - a count beside the window while the program saves every 100 ms: when
 //     it ends, the saves made meanwhile and the longest of them, beside the
-//     same count with no saves.
+//     same count with no saves;
+//   - the same for a long list (the patients of every letter, in name
+//     order): when it ends and its rows, beside the list read alone.
 //
-//   QT_QPA_PLATFORM=offscreen bench_shared_saves --db FOLDER [--work FOLDER] [--case hold|readers|count]
+//   QT_QPA_PLATFORM=offscreen bench_shared_saves --db FOLDER [--work FOLDER] [--case hold|readers|count|list]
 //
 // The other programs are child processes of this one. Everything runs on a
 // copy of FOLDER made in --work (FOLDER's own parent by default), deleted at
 // the end; the saves write rows of a table of the copy's own.
 #include "bench/support/Percentile.h"
+#include "platform/db/BesideCall.h"
 #include "platform/db/PendingCount.h"
 #include "platform/db/SqliteConnection.h"
 #include "platform/ui/SaveWaitNote.h"
@@ -25,20 +28,26 @@
 #include <QCommandLineParser>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QEventLoop>
 #include <QFileInfo>
 #include <QLabel>
 #include <QTemporaryDir>
 #include <QThread>
+#include <QTimer>
 #include <algorithm>
 #include <atomic>
 #include <cstdio>
 #include <thread>
+#include <unistd.h>
 
 namespace {
 
 const QString kLongList = QStringLiteral(
     "SELECT HospNum, LastName, FirstName, MiddleName FROM Patient_Data..tbMaster"
     " WHERE LastName >= ? AND LastName < ? ORDER BY LastName, FirstName, MiddleName, HospNum");
+// The long list's letters beside the window (every one): well over a second to read
+// alone at a million patients.
+const QVariantList kLongListLetters{QStringLiteral("A"), QStringLiteral("ZZ")};
 // Two counts over the names' index: a shorter and a longer one.
 const QStringList kCounts{
     QStringLiteral("SELECT COUNT(*) FROM Patient_Data..tbMaster WHERE FirstName LIKE '%A%'"),
@@ -113,10 +122,11 @@ private:
 // Lets the window's thread run for `ms`, as between a person's saves.
 void idle(int ms)
 {
-    QElapsedTimer t;
-    t.start();
-    while (t.elapsed() < ms)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    // Handling events as they come, not looking for them on and on: a
+    // window's thread takes no core of its own between two saves.
+    QEventLoop loop;
+    QTimer::singleShot(ms, &loop, &QEventLoop::quit);
+    loop.exec();
 }
 
 int childMain(int argc, char** argv)
@@ -207,42 +217,93 @@ void readersCase(SqliteConnection& conn, PauseProbe& probe, int& next)
     }
 }
 
-void countCase(SqliteConnection& conn, int& next, const QString& sql)
+// A read beside the window (`start` begins it, `result` gives its number
+// once it has ended), first alone (after a read that warms the cache), then
+// while the program saves every 100 ms: how long each took and what it gave, the saves made meanwhile and
+// the longest of them. -1 for a read that did not end in 120 s.
+struct BesideSaves {
+    double alone = 0, withSaves = -1;
+    qint64 aloneResult = -1, withSavesResult = -1;
+    int saves = 0;
+    double longestSave = 0;
+};
+
+template <typename Start, typename Result>
+BesideSaves readBesideSaves(SqliteConnection& conn, int& next, Start start, Result result)
 {
-    const auto countOnce = [&](bool saving, int& saves, double& longestSave) -> std::pair<double, qint64> {
+    BesideSaves out;
+    const auto once = [&](bool saving, double& took, qint64& gave) {
         QElapsedTimer t;
         t.start();
-        auto count = PendingCount::start(conn, sql, {});
-        if (!count)
-            fail(QStringLiteral("no count beside the program's connection"));
-        while (!count->isDone() && t.elapsed() < 120000) {
+        auto read = start();
+        if (!read)
+            fail(QStringLiteral("no read beside the program's connection"));
+        while (!read->isDone() && t.elapsed() < 120000) {
             if (saving) {
                 QElapsedTimer s;
                 s.start();
                 save(conn, next++);
-                longestSave = std::max(longestSave, double(s.nsecsElapsed()) / 1e6);
-                ++saves;
+                out.longestSave = std::max(out.longestSave, double(s.nsecsElapsed()) / 1e6);
+                ++out.saves;
                 idle(100);
             } else {
-                count->wait(5);
+                read->wait(5);
             }
         }
-        if (!count->isDone())
-            return {-1, -1};
-        if (!count->failure().isEmpty())
-            fail(count->failure());
-        return {double(t.nsecsElapsed()) / 1e6, count->found()};
+        if (!read->isDone())
+            return;
+        if (!read->failure().isEmpty())
+            fail(read->failure());
+        took = double(t.nsecsElapsed()) / 1e6;
+        gave = result(*read);
     };
-    int saves = 0;
-    double longest = 0;
-    const auto alone = countOnce(false, saves, longest);
-    const auto withSaves = countOnce(true, saves, longest);
-    if (withSaves.first < 0)
-        std::printf("| count while the program saves every 100 ms | did not end in 120 s (%d saves) | alone %.0f ms |\n", saves,
-                    alone.first);
+    // Once unmeasured first, so that both find the files in the system's cache.
+    double warm = 0;
+    qint64 warmResult = 0;
+    once(false, warm, warmResult);
+    once(false, out.alone, out.aloneResult);
+    once(true, out.withSaves, out.withSavesResult);
+    return out;
+}
+
+void countCase(SqliteConnection& conn, int& next, const QString& sql)
+{
+    const BesideSaves r = readBesideSaves(
+        conn, next, [&] { return PendingCount::start(conn, sql, {}); }, [](const PendingCount& c) { return c.found(); });
+    if (r.withSaves < 0)
+        std::printf("| count while the program saves every 100 ms | did not end in 120 s (%d saves) | alone %.0f ms |\n", r.saves,
+                    r.alone);
     else
         std::printf("| count while the program saves every 100 ms | ended in %.0f ms (alone %.0f ms), found %lld (alone %lld) | %d saves, longest %.0f ms |\n",
-                    withSaves.first, alone.first, qlonglong(withSaves.second), qlonglong(alone.second), saves, longest);
+                    r.withSaves, r.alone, qlonglong(r.withSavesResult), qlonglong(r.aloneResult), r.saves, r.longestSave);
+}
+
+// The patients of several letters, in name order, read beside the window as
+// a search's list is.
+void listCase(SqliteConnection& conn, int& next)
+{
+    const BesideSaves r = readBesideSaves(
+        conn, next,
+        [&] {
+            return BesideCall::start(conn, [](Connection& c) { return c.execute(kLongList, kLongListLetters); });
+        },
+        [](const BesideCall& call) { return qint64(call.rows().recordCount()); });
+    // The disk's part of a save's time: as many saves with nothing read beside them.
+    double alone = 0;
+    for (int i = 0; i < r.saves; ++i) {
+        QElapsedTimer s;
+        s.start();
+        save(conn, next++);
+        alone = std::max(alone, double(s.nsecsElapsed()) / 1e6);
+        idle(100);
+    }
+    std::printf("%d saves with no read beside them: longest %.0f ms\n", r.saves, alone);
+    if (r.withSaves < 0)
+        std::printf("| long list while the program saves every 100 ms | did not end in 120 s (%d saves) | alone %.0f ms |\n",
+                    r.saves, r.alone);
+    else
+        std::printf("| long list while the program saves every 100 ms | ended in %.0f ms (alone %.0f ms), rows %lld (alone %lld) | %d saves, longest %.0f ms |\n",
+                    r.withSaves, r.alone, qlonglong(r.withSavesResult), qlonglong(r.aloneResult), r.saves, r.longestSave);
 }
 
 } // namespace
@@ -256,7 +317,7 @@ int main(int argc, char** argv)
     parser.addHelpOption();
     parser.addOption({"db", "The database folder to copy (never written).", "folder"});
     parser.addOption({"work", "Where the copy is made (the folder's parent by default).", "folder"});
-    parser.addOption({"case", "hold, readers or count (all by default).", "name"});
+    parser.addOption({"case", "hold, readers, count or list (all by default).", "name"});
     parser.process(app);
     if (!parser.isSet("db") || SqliteConnection::missingDatabases(parser.value("db")).size() == SqliteConnection::databaseNames().size())
         fail(QStringLiteral("--db must name a database folder"));
@@ -268,6 +329,9 @@ int main(int argc, char** argv)
     for (const QString& name : QDir(source).entryList(QDir::Files))
         if (!QFile::copy(QDir(source).filePath(name), QDir(folder).filePath(name)))
             fail(QStringLiteral("could not copy %1").arg(name));
+    // The copy on the disk before anything is timed: else the first saves'
+    // syncs write out the whole copy.
+    ::sync();
 
     SaveWaitNote::install();
     SqliteConnection conn(folder);
@@ -286,5 +350,7 @@ int main(int argc, char** argv)
     if (only.isEmpty() || only == QLatin1String("count"))
         for (const QString& sql : kCounts)
             countCase(conn, next, sql);
+    if (only.isEmpty() || only == QLatin1String("list"))
+        listCase(conn, next);
     return 0;
 }

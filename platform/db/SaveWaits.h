@@ -4,10 +4,11 @@
 
 class QObject;
 
-// A statement of the program's connection that waits for a lock (another
-// program's save, or readers stepping aside for a save) waits on the thread
-// that runs it, the window's. The program's handler (set by the window layer)
-// lets that thread paint meanwhile and tells the person why it waits. While
+// A statement of the program's connection that waits for a lock of another
+// program (its save, or its readers stepping aside for a save; the
+// program's own readers never hold a save) waits on the thread that runs
+// it, the window's. The program's handler (set by the window layer) lets
+// that thread paint meanwhile and tells the person why it waits. While
 // it does, no other database work may begin on that thread: the program's
 // connection refuses it, and what the workers report (DoneListeners) is held
 // until the wait has ended.

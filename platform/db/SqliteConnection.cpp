@@ -1,5 +1,6 @@
 #include "platform/db/SqliteConnection.h"
 #include "platform/db/Dialect.h"
+#include "platform/db/FileLayer.h"
 #include "platform/db/LastStoredDay.h"
 #include "platform/db/ProcedureRegistry.h"
 #include <QDir>
@@ -499,43 +500,6 @@ bool createPrivateFile(const QString& path)
     return true;
 }
 
-// The file layer of the connections: the platform's own, except that a
-// super-journal (the list of journals of a commit that writes several
-// files, made beside Velmora.main) is its owner's alone at once. SQLite
-// gives the journals the mode of their database file but a super-journal
-// the process's umask, and the umask is the person's own: a PDF saved
-// elsewhere must keep the usual mode.
-sqlite3_vfs* g_platformVfs = nullptr;
-sqlite3_vfs g_privateVfs;
-
-int openPrivately(sqlite3_vfs*, sqlite3_filename name, sqlite3_file* file, int flags, int* outFlags)
-{
-    const int rc = g_platformVfs->xOpen(g_platformVfs, name, file, flags, outFlags);
-    if (rc == SQLITE_OK && name && (flags & SQLITE_OPEN_SUPER_JOURNAL) && ::chmod(name, 0600) != 0) {
-        if (file->pMethods)
-            file->pMethods->xClose(file);
-        file->pMethods = nullptr;
-        return SQLITE_CANTOPEN;
-    }
-    return rc;
-}
-
-// The name of the file layer above, registered on first use over the
-// platform's layer of that moment.
-const char* privateVfs()
-{
-    static std::once_flag once;
-    std::call_once(once, [] {
-        g_platformVfs = sqlite3_vfs_find(nullptr);
-        g_privateVfs = *g_platformVfs;
-        g_privateVfs.zName = "velmora-private";
-        g_privateVfs.pNext = nullptr;
-        g_privateVfs.xOpen = openPrivately;
-        sqlite3_vfs_register(&g_privateVfs, 0);
-    });
-    return g_privateVfs.zName;
-}
-
 // Which of the six a file is, kept in its header (SQLite's application id):
 // "VM" and the database's place in the list.
 int applicationId(const QString& database)
@@ -693,70 +657,6 @@ constexpr int kStepsPerLook = 1000;
 
 } // namespace
 
-// The readers open in this program, and the folders whose files a
-// connection is committing to.
-struct SqliteConnection::Readers {
-    std::mutex mutex;
-    std::condition_variable changed;
-    std::vector<SqliteConnection*> open;
-    QHash<QString, int> committing;
-
-    static Readers& instance()
-    {
-        // Never destroyed: a worker may close its reader while the program ends.
-        static Readers* readers = new Readers;
-        return *readers;
-    }
-    bool anyReading(const QString& folder) const
-    {
-        return std::any_of(open.begin(), open.end(), [&](const SqliteConnection* c) { return c->m_folder == folder && c->m_readingNow; });
-    }
-};
-
-// Held by a connection that is not a reader around a commit of what it
-// wrote: the folder's readers that are reading are stopped (within a
-// thousand steps), and none begins reading until this ends. The commit
-// itself waits only until they have let go of their read locks, in its
-// busy wait: a reader may still be on its way out of its call (unwinding,
-// freeing its rows) when the commit goes through. A reader that keeps its
-// place is not stopped: the commit waits for it.
-class SqliteConnection::ReadersAside {
-public:
-    ReadersAside(SqliteConnection& writer, bool commits)
-        : m_writer(writer)
-    {
-        if (!commits || writer.m_reader)
-            return;
-        m_folder = writer.m_folder;
-        writer.m_readersAside = true;
-        Readers& readers = Readers::instance();
-        const std::lock_guard<std::mutex> lock(readers.mutex);
-        ++readers.committing[m_folder];
-        for (SqliteConnection* reader : readers.open)
-            if (reader->m_folder == m_folder && reader->m_readingNow && !reader->m_keepsPlace.load()) {
-                reader->m_stepAside.store(true);
-                sqlite3_interrupt(reader->m_db);
-            }
-    }
-    ~ReadersAside()
-    {
-        if (m_folder.isNull())
-            return;
-        m_writer.m_readersAside = false;
-        Readers& readers = Readers::instance();
-        const std::lock_guard<std::mutex> lock(readers.mutex);
-        if (--readers.committing[m_folder] == 0)
-            readers.committing.remove(m_folder);
-        readers.changed.notify_all();
-    }
-    ReadersAside(const ReadersAside&) = delete;
-    ReadersAside& operator=(const ReadersAside&) = delete;
-
-private:
-    SqliteConnection& m_writer;
-    QString m_folder;
-};
-
 // Around a statement of the program's connection: its lock wait, if it
 // meets one, is the program's wait (SaveWaits), ended with the statement.
 class SqliteConnection::WaitScope {
@@ -767,6 +667,7 @@ public:
     {
         if (!c.m_reader)
             c.m_wait = &m_wait;
+        c.m_anotherProgramWaited = false;
     }
     ~WaitScope() { m_c.m_wait = m_previous; }
     WaitScope(const WaitScope&) = delete;
@@ -802,8 +703,8 @@ namespace {
 constexpr off_t kPendingByte = 0x40000000;
 
 // Whether a process other than this one holds the pending lock on the file
-// open as `fd` (a lock of this process never stands in the way of a lock
-// asked here, so it is not seen).
+// open as `fd` (a lock of this process's connection never stands in the way
+// of a lock asked here, nor does a read lock, so neither is seen).
 bool pendingLockedElsewhere(int fd)
 {
     struct flock lock = {};
@@ -814,33 +715,17 @@ bool pendingLockedElsewhere(int fd)
     return ::fcntl(fd, F_GETLK, &lock) == 0 && lock.l_type != F_UNLCK;
 }
 
-// The first members of a file of SQLite's unix file layer, which every
-// version has kept: its methods, its layer, its lock record and its
-// descriptor.
-struct UnixFileHead {
-    const sqlite3_io_methods* methods;
-    sqlite3_vfs* vfs;
-    void* inode;
-    int fd;
-};
-
 } // namespace
 
 void SqliteConnection::findLockFiles()
 {
-    // SQLite's own descriptor of each file, borrowed for looking at locks
-    // only: a descriptor opened and closed here would drop every lock this
-    // process holds on the file. It is taken only where it is proved to be
-    // the file's (the same device and inode); else the reader does without.
-    if (!g_platformVfs || std::strncmp(g_platformVfs->zName, "unix", 4) != 0)
-        return;
+    // The descriptor each file is read through, for looking at locks only:
+    // the file layer keeps it open. It is taken only where it is proved to
+    // be the file's (the same device and inode); else the reader does
+    // without.
     for (const QString& name : databaseNames()) {
         const QByteArray schema = name.toUtf8();
-        sqlite3_file* file = nullptr;
-        if (sqlite3_file_control(m_db, schema.constData(), SQLITE_FCNTL_FILE_POINTER, &file) != SQLITE_OK || !file
-            || !file->pMethods)
-            continue;
-        const int fd = reinterpret_cast<const UnixFileHead*>(file)->fd;
+        const int fd = FileLayer::descriptorOf(databaseFile(schema));
         const char* path = sqlite3_db_filename(m_db, schema.constData());
         struct stat open = {}, named = {};
         if (fd < 0 || !path || ::fstat(fd, &open) != 0 || ::stat(path, &named) != 0 || open.st_dev != named.st_dev
@@ -848,6 +733,15 @@ void SqliteConnection::findLockFiles()
             continue;
         m_lockFiles.emplace_back(schema, fd);
     }
+}
+
+sqlite3_file* SqliteConnection::databaseFile(const QByteArray& schema) const
+{
+    sqlite3_file* file = nullptr;
+    if (!m_db || sqlite3_file_control(m_db, schema.constData(), SQLITE_FCNTL_FILE_POINTER, &file) != SQLITE_OK || !file
+        || !file->pMethods)
+        return nullptr;
+    return file;
 }
 
 bool SqliteConnection::otherProgramCommits(bool now)
@@ -858,8 +752,19 @@ bool SqliteConnection::otherProgramCommits(bool now)
     if (!now && time < m_nextLook)
         return false;
     m_nextLook = time + std::chrono::milliseconds(1);
-    for (const auto& [schema, fd] : m_lockFiles)
-        if (sqlite3_txn_state(m_db, schema.constData()) != SQLITE_TXN_NONE && pendingLockedElsewhere(fd))
+    // A reader holds the read locks of all its files while it reads any.
+    const bool reading = std::any_of(m_lockFiles.begin(), m_lockFiles.end(), [&](const auto& file) {
+        return sqlite3_txn_state(m_db, file.first.constData()) != SQLITE_TXN_NONE;
+    });
+    return reading && std::any_of(m_lockFiles.begin(), m_lockFiles.end(), [](const auto& file) {
+        return pendingLockedElsewhere(file.second);
+    });
+}
+
+bool SqliteConnection::anotherProgramLocks() const
+{
+    for (const QString& name : databaseNames())
+        if (FileLayer::lockedByAnotherProgram(databaseFile(name.toUtf8())))
             return true;
     return false;
 }
@@ -868,19 +773,16 @@ int SqliteConnection::busyWait(void* connection, int count)
 {
     auto* c = static_cast<SqliteConnection*>(connection);
     const auto now = std::chrono::steady_clock::now();
-    if (count == 0)
+    if (count == 0) {
         c->m_busySince = now;
-    const auto waited = std::chrono::duration_cast<std::chrono::milliseconds>(now - c->m_busySince);
-    auto limit = std::chrono::milliseconds(c->m_busyTimeout);
-    // A commit waits for this program's readers it asked aside (they let go
-    // within a thousand steps) up to 2 s whatever its own limit, as it would
-    // for nobody; then as for another program.
-    if (c->m_readersAside && waited < std::chrono::seconds(2)) {
-        Readers& readers = Readers::instance();
-        const std::lock_guard<std::mutex> lock(readers.mutex);
-        if (readers.anyReading(c->m_folder))
-            limit = std::max<std::chrono::milliseconds>(limit, std::chrono::seconds(2));
+        c->m_anotherProgramWaited = false;
     }
+    const auto waited = std::chrono::duration_cast<std::chrono::milliseconds>(now - c->m_busySince);
+    const auto limit = std::chrono::milliseconds(c->m_busyTimeout);
+    // What the wait is for: the person is told of another workstation only
+    // when another program holds a lock.
+    if (!c->m_anotherProgramWaited)
+        c->m_anotherProgramWaited = c->anotherProgramLocks();
     if (waited >= limit)
         return 0;
     if (c->m_reader) {
@@ -888,7 +790,7 @@ int SqliteConnection::busyWait(void* connection, int count)
         // again after the save, or not at all.
         if (c->stopped() || (c->m_stepAside.load() && !c->m_keepsPlace.load()))
             return 0;
-    } else if (c->m_wait) {
+    } else if (c->m_wait && c->m_anotherProgramWaited) {
         c->m_wait->waiting(waited);
     }
     // Short naps: the lock is taken within a few milliseconds of its release.
@@ -899,31 +801,26 @@ int SqliteConnection::busyWait(void* connection, int count)
     return 1;
 }
 
+QString SqliteConnection::busyText(bool anotherProgram)
+{
+    return anotherProgram ? QStringLiteral("Another workstation is saving to the database just now. "
+                                           "Please try again in a moment.")
+                          : QStringLiteral("Velmora is still saving to the database just now. "
+                                           "Please try again in a moment.");
+}
+
 void SqliteConnection::refuseWhileWaiting() const
 {
     // Called back from the wait handler while a statement of this connection
-    // waits: nothing else may run on it before that statement has ended.
+    // waits (for another program: the handler runs for no other wait):
+    // nothing else may run on it before that statement has ended.
     if (m_wait && m_wait->inHandler())
-        throw DbError(QStringLiteral("Another workstation is saving to the database just now. "
-                                     "Please try again in a moment."),
-                      SQLITE_BUSY);
+        throw DbError(busyText(true), SQLITE_BUSY);
 }
 
 void SqliteConnection::interrupt()
 {
     sqlite3_interrupt(m_db);
-    Readers& readers = Readers::instance();
-    const std::lock_guard<std::mutex> lock(readers.mutex);
-    readers.changed.notify_all();
-}
-
-bool SqliteConnection::leaveReading()
-{
-    Readers& readers = Readers::instance();
-    const std::lock_guard<std::mutex> lock(readers.mutex);
-    m_readingNow = false;
-    readers.changed.notify_all();
-    return m_stepAside.exchange(false);
 }
 
 template <typename Call>
@@ -931,38 +828,37 @@ auto SqliteConnection::readWhole(Call call) -> decltype(call())
 {
     if (!m_reader || m_callDepth > 0)
         return call();
-    Readers& readers = Readers::instance();
     const auto interrupted = [] { return DbError(QStringLiteral("interrupted"), SQLITE_INTERRUPT); };
     // Reads again at most kReadAgainAtMost times, then keeps its place.
     int asides = 0;
     const auto keepPlace = qScopeGuard([&] { m_keepsPlace.store(false); });
+    const auto leave = [&] {
+        m_readingNow = false;
+        return m_stepAside.exchange(false);
+    };
     for (;;) {
-        {
-            std::unique_lock<std::mutex> lock(readers.mutex);
-            readers.changed.wait(lock, [&] { return stopped() || !readers.committing.contains(m_folder); });
-            if (stopped())
-                throw interrupted();
-            m_stepAside.store(false);
-            m_keepsPlace.store(asides >= kReadAgainAtMost);
-            m_readingNow = true;
-        }
+        if (stopped())
+            throw interrupted();
+        m_stepAside.store(false);
+        m_keepsPlace.store(asides >= kReadAgainAtMost);
+        m_readingNow = true;
         ++m_callDepth;
         try {
             auto result = call();
             --m_callDepth;
-            // A read that a commit overlapped is read again after it: a
-            // procedure may have taken its stopped statement for no rows.
-            // One that kept its place held its read locks throughout.
-            if (!leaveReading() || m_keepsPlace.load() || stopped())
+            // A read that another program's commit overlapped is read again
+            // after it: a procedure may have taken its stopped statement for
+            // no rows. One that kept its place held its read locks throughout.
+            if (!leave() || m_keepsPlace.load() || stopped())
                 return result;
         } catch (const SteppedAside&) {
             --m_callDepth;
-            leaveReading();
+            leave();
             if (stopped())
                 throw interrupted();
         } catch (...) {
             --m_callDepth;
-            if (!leaveReading() || m_keepsPlace.load() || stopped())
+            if (!leave() || m_keepsPlace.load() || stopped())
                 throw;
         }
         ++asides;
@@ -1259,11 +1155,13 @@ SqliteConnection::SqliteConnection(const Place& place, Reader)
         refuseUnreadable(place);
         throw;
     }
+    // The six files are read as of one moment, whatever the program commits.
+    std::vector<sqlite3_file*> files;
+    for (const QString& name : databaseNames())
+        files.push_back(databaseFile(name.toUtf8()));
+    FileLayer::readTogether(files);
     findLockFiles();
     sqlite3_progress_handler(m_db, kStepsPerLook, progress, this);
-    Readers& readers = Readers::instance();
-    const std::lock_guard<std::mutex> lock(readers.mutex);
-    readers.open.push_back(this);
 }
 
 void SqliteConnection::open(bool created)
@@ -1272,7 +1170,7 @@ void SqliteConnection::open(bool created)
     // and without SQLITE_OPEN_CREATE no file it attaches is made.
     const QByteArray path = m_reader ? QByteArray(":memory:") : QFile::encodeName(mainFile(m_folder));
     const int flags = m_reader ? SQLITE_OPEN_READWRITE : SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE;
-    if (sqlite3_open_v2(path.constData(), &m_db, flags, privateVfs()) != SQLITE_OK) {
+    if (sqlite3_open_v2(path.constData(), &m_db, flags, m_reader ? FileLayer::readerLayer() : FileLayer::programLayer()) != SQLITE_OK) {
         const QString msg = m_db ? QString::fromUtf8(sqlite3_errmsg(m_db)) : QStringLiteral("out of memory");
         sqlite3_close(m_db);
         m_db = nullptr;
@@ -1473,10 +1371,9 @@ DbError SqliteConnection::failure(int rc, const QString& message)
         m_failed = true;
     switch (rc & 0xff) {
     case SQLITE_BUSY:
-        // Another program holds a transaction longer than the connection waits.
-        return DbError(QStringLiteral("Another workstation is saving to the database just now. "
-                                      "Please try again in a moment."),
-                       rc);
+        // A lock held longer than the connection waits: another program's,
+        // or (in a reader) the program's own commit.
+        return DbError(busyText(m_anotherProgramWaited || anotherProgramLocks()), rc);
     case SQLITE_READONLY:
     case SQLITE_IOERR:
     case SQLITE_CANTOPEN:
@@ -1570,11 +1467,6 @@ SqliteConnection::~SqliteConnection()
 {
     if (!m_reader)
         IdleReaders::instance().closeFor(m_serial);
-    if (m_reader && m_db) {
-        Readers& readers = Readers::instance();
-        const std::lock_guard<std::mutex> lock(readers.mutex);
-        readers.open.erase(std::remove(readers.open.begin(), readers.open.end(), this), readers.open.end());
-    }
     if (m_db)
         sqlite3_close_v2(m_db);
 }
@@ -1654,8 +1546,6 @@ Recordset SqliteConnection::run(const QString& sql, const QVariantList& params)
         kinds << kindOf(sqlite3_column_decltype(stmt.get(), c));
     }
     QList<QVariantList> rows;
-    // A change outside a transaction is committed as it ends.
-    const ReadersAside aside(*this, sqlite3_get_autocommit(m_db) && !sqlite3_stmt_readonly(stmt.get()));
     while ((rc = sqlite3_step(stmt.get())) == SQLITE_ROW) {
         QVariantList row;
         row.reserve(cols);
@@ -1679,7 +1569,6 @@ void SqliteConnection::exec(const char* sql)
         throw DbError(QStringLiteral("The connection is closed."));
     if (tReadAttempt == m_db)
         throw WriteNeeded{};   // a script may write
-    const ReadersAside aside(*this, sqlite3_get_autocommit(m_db));
     const WaitScope waitScope(*this);
     char* err = nullptr;
     if (const int rc = sqlite3_exec(m_db, sql, nullptr, nullptr, &err); rc != SQLITE_OK) {
@@ -1760,7 +1649,6 @@ ProcResult SqliteConnection::runProc(const Procedure& proc, const QVariantList& 
             throw;
         }
         try {
-            const ReadersAside aside(*this, outer && sqlite3_txn_state(m_db, nullptr) == SQLITE_TXN_WRITE);
             run(outer ? QStringLiteral("COMMIT") : QStringLiteral("RELEASE ") + sp, {});
         } catch (...) {
             try { run(outer ? QStringLiteral("ROLLBACK") : QStringLiteral("ROLLBACK TO ") + sp, {}); } catch (...) {}
@@ -1821,7 +1709,6 @@ void SqliteConnection::commitTrans()
         return;
     }
     try {
-        const ReadersAside aside(*this, sqlite3_txn_state(m_db, nullptr) == SQLITE_TXN_WRITE);
         run(QStringLiteral("COMMIT"), {});
     } catch (...) {
         // A refused COMMIT (a deferred constraint, a full disk) leaves the

@@ -12,6 +12,7 @@
 #include <vector>
 
 struct sqlite3;
+struct sqlite3_file;
 struct Procedure;
 
 // The embedded back end: one SQLite file per hospital database, attached under
@@ -80,26 +81,26 @@ public:
     static std::unique_ptr<SqliteConnection> openReader(const Place& place);
     bool isReader() const { return m_reader; }
 
-    // A reader steps aside for the program's saves: before a connection that
-    // is not a reader commits what it wrote (a procedure's or a caller's
-    // transaction, or a change outside one), every reader of the same folder
-    // that is reading stops its statement within a thousand steps, none
-    // begins one until the commit has ended, and each stopped read (a whole
-    // execute or a whole callProc) is run again from its start afterwards.
-    // A read lock held by a reader would keep the commit waiting until the
-    // read ends. A reader steps aside the same way for another program's
-    // save: a commit that waits for readers holds SQLite's pending lock on
-    // the file, which the reader looks for (at most every millisecond of its
-    // reading) on the files it holds.
+    // A reader reads beside the program's saves: its files are read as they
+    // were when its statement (or its procedure's transaction) began, across
+    // the six files, while the program's connection commits as if nobody
+    // read (FileLayer). A read begun while the program commits starts once
+    // the commit has ended.
     //
-    // A read that has stepped aside kReadAgainAtMost times keeps its place
-    // from then on: it reads to its end, and a save that meets it waits for
-    // it, so that a read ends however often saves come.
+    // A reader steps aside for another program's save: a commit that waits
+    // for readers holds SQLite's pending lock on the file, which the reader
+    // looks for (at most every millisecond of its reading) on the files it
+    // holds; it stops its statement, and the stopped read (a whole execute
+    // or a whole callProc) is run again from its start, its read locks
+    // taken once that save has ended. A read that has stepped aside
+    // kReadAgainAtMost times keeps its place from then on: it reads to its
+    // end, and the other program's save waits for it, so that a read ends
+    // however often saves come.
     static constexpr int kReadAgainAtMost = 3;
     //
     // On a reader: its statements stop for good, not to run again, once
-    // `*dropped` is true (read at its next thousand steps; `interrupt` stops
-    // one under way and a read waiting for a save). Null: never.
+    // `*dropped` is true (read at its next thousand steps, and by a read
+    // waiting for a save; `interrupt` stops one under way). Null: never.
     void stopWhen(const std::atomic<bool>* dropped) { m_dropped = dropped; }
     void interrupt();
 
@@ -110,11 +111,13 @@ public:
     // its rows.
     std::shared_ptr<const ReaderSource> readerBeside() const override;
 
-    // How long a statement waits for another program's transaction before it
-    // fails with the "another workstation is saving" message (10 s by default).
-    // The program's connection waits in short naps, and between them lets the
-    // program's wait handler run (SaveWaits): the window paints and says why
-    // it waits. A call on the connection from that handler is refused.
+    // How long a statement waits for a lock before it fails (10 s by
+    // default), with the "another workstation is saving" message when
+    // another program held one, else with one that the program itself is
+    // still saving. The program's connection waits in short naps, and while
+    // another program holds a lock lets the program's wait handler run
+    // between them (SaveWaits): the window paints and says why it waits. A
+    // call on the connection from that handler is refused.
     void setBusyTimeout(int milliseconds);
     // What the person should be told after opening (an open folder that could
     // not be made private); empty as a rule.
@@ -146,7 +149,6 @@ public:
 private:
     friend class ReaderSource;
     struct Reader {};
-    struct Readers;
     struct IdleReaders;
     // What keeps a reader from being opened in the folder of `place`
     // (gone, empty, a partial set, a file it cannot use), thrown as DbError.
@@ -159,7 +161,6 @@ private:
     // work once `reset`.
     bool canBeKept() const;
     void resetForNextWork();
-    class ReadersAside;
     class WaitScope;
     bool stopped() const { return m_dropped && m_dropped->load(); }
     static int progress(void* reader);
@@ -169,14 +170,19 @@ private:
     // `now`).
     bool otherProgramCommits(bool now = false);
     void findLockFiles();
+    // The open file of an attached database (SQLite's pointer), or null.
+    sqlite3_file* databaseFile(const QByteArray& schema) const;
+    // Whether another program holds a lock on one of the six files.
+    bool anotherProgramLocks() const;
+    // The failure of a lock wait, by what held the lock.
+    static QString busyText(bool anotherProgram);
     void refuseWhileWaiting() const;
     template <typename Statement>
     void letGoForTheSave(Statement& stmt);
     // On a reader, `call` (a whole execute or callProc) run until it was
-    // not overlapped by a commit of the program's connection.
+    // not overlapped by another program's commit.
     template <typename Call>
     auto readWhole(Call call) -> decltype(call());
-    bool leaveReading();
     ProcResult runProc(const Procedure& proc, const QVariantList& values, int outputCount);
     SqliteConnection(const Place& place, Reader);
     void open(bool created);
@@ -207,19 +213,20 @@ private:
     Place m_place;
     QList<ReaderSource::Setup> m_setups;
     std::function<void()> m_preparedHook;
-    // A reader's call under way, and what stops it (guarded by Readers).
+    // A reader's call under way, and what stops it.
     const std::atomic<bool>* m_dropped = nullptr;
     std::atomic<bool> m_stepAside{false};
     bool m_readingNow = false;
     std::atomic<bool> m_keepsPlace{false};
     int m_callDepth = 0;
-    // The reader's database files (schema, SQLite's own descriptor), for
-    // looking at their pending lock; a descriptor is never closed here.
+    // The reader's database files (schema, the descriptor the file layer
+    // reads them through), for looking at their pending lock; a descriptor
+    // is never closed here.
     std::vector<std::pair<QByteArray, int>> m_lockFiles;
     std::chrono::steady_clock::time_point m_nextLook{};
     // The lock wait of the statement under way.
     int m_busyTimeout = 10000;
     std::chrono::steady_clock::time_point m_busySince{};
     SaveWaits::Wait* m_wait = nullptr;
-    bool m_readersAside = false;   // a commit under way asked the readers aside
+    bool m_anotherProgramWaited = false;   // another program held a lock during the wait
 };
