@@ -1,0 +1,309 @@
+#include "platform/db/ReaderSource.h"
+#include "platform/db/FreedHeap.h"
+#include "platform/db/SqliteConnection.h"
+#include "platform/db/WorkerReading.h"
+#include <QDir>
+#include <QFile>
+#include <sqlite3.h>
+#include <chrono>
+#include <condition_variable>
+#include <cstring>
+#include <mutex>
+#include <optional>
+#include <thread>
+#include <unordered_map>
+#include <unordered_set>
+#include <vector>
+#include <sys/stat.h>
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+// What a file is, as far as a kept reader's pages can tell: the same file
+// (device, inode) with the same contents (size, last write and change
+// times; a copy written over it in place changes its change time whatever
+// it does to the others).
+void addMark(QByteArray& mark, const struct stat& st)
+{
+    for (const qint64 field : {qint64(st.st_dev), qint64(st.st_ino), qint64(st.st_size), qint64(st.st_mtim.tv_sec),
+                               qint64(st.st_mtim.tv_nsec), qint64(st.st_ctim.tv_sec), qint64(st.st_ctim.tv_nsec)})
+        mark.append(reinterpret_cast<const char*>(&field), sizeof field);
+}
+
+} // namespace
+
+// The readers kept idle between works, by the connection they were opened
+// beside; a connection that closes takes its idle readers with it. A reader
+// idle for longer than the idle time is closed by a thread of the pool's
+// own, which then gives the memory back.
+struct SqliteConnection::IdleReaders {
+    struct Kept {
+        std::unique_ptr<SqliteConnection> reader;
+        QByteArray files;   // its files as it was given back (filesMark)
+        QList<int> cacheSizes;         // its page cache's sizes while it works
+        Clock::time_point since;
+    };
+    std::mutex mutex;
+    std::condition_variable changed;
+    std::unordered_map<quint64, std::vector<Kept>> idle;
+    std::unordered_set<quint64> open;   // connections that keep readers
+    std::chrono::milliseconds idleTime = ReaderSource::kIdleTime;
+    bool closerStarted = false;
+
+    static IdleReaders& instance()
+    {
+        // Never destroyed: a worker may give back its reader while the program ends.
+        static IdleReaders* readers = new IdleReaders;
+        return *readers;
+    }
+    void keepFor(quint64 origin)
+    {
+        const std::lock_guard<std::mutex> lock(mutex);
+        open.insert(origin);
+    }
+    // Closes the idle readers of `origin` and keeps none of it from now on.
+    void closeFor(quint64 origin)
+    {
+        std::vector<Kept> closing;
+        {
+            const std::lock_guard<std::mutex> lock(mutex);
+            open.erase(origin);
+            const auto it = idle.find(origin);
+            if (it == idle.end())
+                return;
+            closing = std::move(it->second);
+            idle.erase(it);
+        }
+    }
+    // `mutex` held: starts the thread that closes readers left idle.
+    void startCloser()
+    {
+        if (closerStarted)
+            return;
+        closerStarted = true;
+        std::thread([this] { closeLeftIdle(); }).detach();
+    }
+    // The closer's body: waits until the oldest idle reader has been idle
+    // for the idle time, closes every reader idle for as long, and gives
+    // their memory back. Counted among the running workers while it closes,
+    // so that the program's end waits for it.
+    [[noreturn]] void closeLeftIdle()
+    {
+        for (;;) {
+            std::vector<Kept> closing;
+            std::optional<WorkerRunning> running;
+            {
+                std::unique_lock<std::mutex> lock(mutex);
+                for (;;) {
+                    std::optional<Clock::time_point> oldest;
+                    for (const auto& [origin, kept] : idle)
+                        for (const Kept& k : kept)
+                            if (!oldest || k.since < *oldest)
+                                oldest = k.since;
+                    if (!oldest) {
+                        changed.wait(lock);
+                        continue;
+                    }
+                    if (Clock::now() >= *oldest + idleTime)
+                        break;
+                    changed.wait_until(lock, *oldest + idleTime);
+                }
+                const Clock::time_point now = Clock::now();
+                for (auto& [origin, kept] : idle)
+                    for (auto k = kept.begin(); k != kept.end();) {
+                        if (now >= k->since + idleTime) {
+                            closing.push_back(std::move(*k));
+                            k = kept.erase(k);
+                        } else {
+                            ++k;
+                        }
+                    }
+                running.emplace();
+            }
+            closing.clear();
+            giveBackFreedMemory();
+        }
+    }
+};
+
+namespace {
+
+// The page cache size of each of a reader's databases in KiB.
+QList<int> cacheSizes(sqlite3* db)
+{
+    const auto pragma = [db](const QString& name, const char* what) {
+        const QByteArray sql = QStringLiteral("PRAGMA \"%1\".%2").arg(name, QLatin1String(what)).toUtf8();
+        sqlite3_stmt* stmt = nullptr;
+        qint64 value = 0;
+        if (sqlite3_prepare_v2(db, sql.constData(), -1, &stmt, nullptr) == SQLITE_OK && sqlite3_step(stmt) == SQLITE_ROW)
+            value = sqlite3_column_int64(stmt, 0);
+        sqlite3_finalize(stmt);
+        return value;
+    };
+    QList<int> sizes;
+    for (const QString& name : SqliteConnection::databaseNames()) {
+        const qint64 size = pragma(name, "cache_size");   // pages, or KiB when negative
+        sizes << int(size < 0 ? -size : size * pragma(name, "page_size") / 1024);
+    }
+    return sizes;
+}
+
+// Sets the page cache size of each of a reader's databases in KiB; false
+// where one was refused.
+bool setCacheSizes(sqlite3* db, const QList<int>& kib)
+{
+    const QStringList& names = SqliteConnection::databaseNames();
+    for (int i = 0; i < names.size() && i < kib.size(); ++i) {
+        const QByteArray sql = QStringLiteral("PRAGMA \"%1\".cache_size = %2").arg(names.at(i)).arg(-kib.at(i)).toUtf8();
+        if (sqlite3_exec(db, sql.constData(), nullptr, nullptr, nullptr) != SQLITE_OK)
+            return false;
+    }
+    return true;
+}
+
+} // namespace
+
+std::unique_ptr<SqliteConnection> ReaderSource::open() const
+{
+    // Kept by the reader too, for the readers a work opens beside it.
+    std::unique_ptr<SqliteConnection> reader = SqliteConnection::openReader(m_place);
+    reader->m_origin = m_origin;
+    for (const Setup& setup : m_setups)
+        reader->addSetup(setup);
+    return reader;
+}
+
+std::unique_ptr<SqliteConnection> ReaderSource::take() const
+{
+    auto& readers = SqliteConnection::IdleReaders::instance();
+    for (;;) {
+        SqliteConnection::IdleReaders::Kept kept;
+        {
+            const std::lock_guard<std::mutex> lock(readers.mutex);
+            const auto it = readers.idle.find(m_origin);
+            if (it == readers.idle.end() || it->second.empty())
+                break;
+            kept = std::move(it->second.back());
+            it->second.pop_back();
+        }
+        // The folder as a new reader would find it; a reader whose files are
+        // no longer the folder's, or were written since it was given back,
+        // is closed (outside the lock).
+        SqliteConnection::refuseUnreadable(m_place);
+        if (filesMark(*kept.reader, m_place.folder) == kept.files && setCacheSizes(kept.reader->m_db, kept.cacheSizes)) {
+            kept.reader->m_place = m_place;
+            return std::move(kept.reader);
+        }
+    }
+    return open();
+}
+
+void ReaderSource::giveBack(std::unique_ptr<SqliteConnection> reader) const
+{
+    if (!reader || m_origin == 0 || reader->m_origin != m_origin || !reader->canBeKept())
+        return;
+    reader->resetForNextWork();
+    SqliteConnection::IdleReaders::Kept kept;
+    kept.files = ReaderSource::filesMark(*reader);
+    if (kept.files.isEmpty())
+        return;
+    // Idle, it keeps the pages it read last, up to kKeptCacheKib of each
+    // database; the rest goes now.
+    kept.cacheSizes = cacheSizes(reader->m_db);
+    QList<int> idleSizes;
+    for (int size : kept.cacheSizes)
+        idleSizes << std::min(size, kKeptCacheKib);
+    if (!setCacheSizes(reader->m_db, idleSizes))
+        return;
+    kept.reader = std::move(reader);
+    kept.since = Clock::now();
+    auto& readers = SqliteConnection::IdleReaders::instance();
+    const std::lock_guard<std::mutex> lock(readers.mutex);
+    if (!readers.open.count(m_origin))
+        return;   // closed after the lock, by `kept` going out of scope
+    auto& idle = readers.idle[m_origin];
+    if (int(idle.size()) >= kIdleReaders)
+        return;
+    idle.push_back(std::move(kept));
+    readers.startCloser();
+    readers.changed.notify_all();
+}
+
+void ReaderSource::closeIdle()
+{
+    decltype(SqliteConnection::IdleReaders::idle) closing;
+    {
+        auto& readers = SqliteConnection::IdleReaders::instance();
+        const std::lock_guard<std::mutex> lock(readers.mutex);
+        closing.swap(readers.idle);
+    }
+}
+
+void ReaderSource::setIdleTimeForTests(std::chrono::milliseconds idleTime)
+{
+    auto& readers = SqliteConnection::IdleReaders::instance();
+    const std::lock_guard<std::mutex> lock(readers.mutex);
+    readers.idleTime = idleTime;
+    readers.changed.notify_all();
+}
+
+QByteArray ReaderSource::filesMark(const SqliteConnection& reader, const QString& folder)
+{
+    QByteArray mark;
+    if (!reader.m_db || reader.m_lockFiles.size() != size_t(SqliteConnection::databaseNames().size()))
+        return {};
+    const QDir named(folder);
+    for (const auto& [schema, fd] : reader.m_lockFiles) {
+        struct stat open = {};
+        if (::fstat(fd, &open) != 0 || open.st_nlink == 0)
+            return {};
+        if (!folder.isEmpty()) {
+            // The file the folder names now must be the one held open.
+            struct stat now = {};
+            const QString path = named.filePath(SqliteConnection::fileName(QString::fromUtf8(schema)));
+            if (::stat(QFile::encodeName(path).constData(), &now) != 0 || now.st_dev != open.st_dev
+                || now.st_ino != open.st_ino)
+                return {};
+            open = now;
+        }
+        addMark(mark, open);
+    }
+    return mark;
+}
+
+void SqliteConnection::closeIdleReaders(quint64 origin)
+{
+    IdleReaders::instance().closeFor(origin);
+}
+
+bool SqliteConnection::canBeKept() const
+{
+    if (!m_reader || !m_db || m_failed || m_callDepth > 0 || m_readingNow || !sqlite3_get_autocommit(m_db))
+        return false;
+    for (sqlite3_stmt* stmt = sqlite3_next_stmt(m_db, nullptr); stmt; stmt = sqlite3_next_stmt(m_db, stmt))
+        if (sqlite3_stmt_busy(stmt))
+            return false;
+    return true;
+}
+
+void SqliteConnection::resetForNextWork()
+{
+    m_dropped = nullptr;
+    m_stepAside.store(false);
+    m_keepsPlace.store(false);
+    m_preparedHook = nullptr;
+}
+
+std::shared_ptr<const ReaderSource> SqliteConnection::readerBeside() const
+{
+    // A procedure reads in a transaction of its own that has written
+    // nothing: a worker sees the same rows. One that writes, or a caller's
+    // transaction, may hold rows that only this connection sees.
+    if (!m_db || sqlite3_txn_state(m_db, nullptr) == SQLITE_TXN_WRITE)
+        return nullptr;
+    const quint64 origin = m_reader ? m_origin : m_serial;
+    if (!m_reader)
+        IdleReaders::instance().keepFor(origin);
+    return std::make_shared<const ReaderSource>(m_place, m_setups, origin);
+}
