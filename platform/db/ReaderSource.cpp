@@ -1,4 +1,5 @@
 #include "platform/db/ReaderSource.h"
+#include "platform/db/DbError.h"
 #include "platform/db/FreedHeap.h"
 #include "platform/db/SqliteConnection.h"
 #include "platform/db/WorkerReading.h"
@@ -41,7 +42,6 @@ struct SqliteConnection::IdleReaders {
     struct Kept {
         std::unique_ptr<SqliteConnection> reader;
         QByteArray files;   // its files as it was given back (filesMark)
-        QList<int> cacheSizes;         // its page cache's sizes while it works
         Clock::time_point since;
     };
     std::mutex mutex;
@@ -149,6 +149,13 @@ QList<int> cacheSizes(sqlite3* db)
     return sizes;
 }
 
+// The bytes of pages a connection holds.
+qint64 cacheUsed(sqlite3* db)
+{
+    int used = 0, highest = 0;
+    return db && sqlite3_db_status(db, SQLITE_DBSTATUS_CACHE_USED, &used, &highest, 0) == SQLITE_OK ? used : 0;
+}
+
 // Sets the page cache size of each of a reader's databases in KiB; false
 // where one was refused.
 bool setCacheSizes(sqlite3* db, const QList<int>& kib)
@@ -171,6 +178,12 @@ std::unique_ptr<SqliteConnection> ReaderSource::open() const
     reader->m_origin = m_origin;
     for (const Setup& setup : m_setups)
         reader->addSetup(setup);
+    // The program's page cache, up to kReaderCacheKib of each database.
+    QList<int> sizes = cacheSizes(reader->m_db);
+    for (int& size : sizes)
+        size = std::min(size, kReaderCacheKib);
+    if (!setCacheSizes(reader->m_db, sizes))
+        throw DbError(QString::fromUtf8(sqlite3_errmsg(reader->m_db)), sqlite3_errcode(reader->m_db));
     return reader;
 }
 
@@ -191,7 +204,7 @@ std::unique_ptr<SqliteConnection> ReaderSource::take() const
         // no longer the folder's, or were written since it was given back,
         // is closed (outside the lock).
         SqliteConnection::refuseUnreadable(m_place);
-        if (filesMark(*kept.reader, m_place.folder) == kept.files && setCacheSizes(kept.reader->m_db, kept.cacheSizes)) {
+        if (filesMark(*kept.reader, m_place.folder) == kept.files) {
             kept.reader->m_place = m_place;
             return std::move(kept.reader);
         }
@@ -201,33 +214,40 @@ std::unique_ptr<SqliteConnection> ReaderSource::take() const
 
 void ReaderSource::giveBack(std::unique_ptr<SqliteConnection> reader) const
 {
-    if (!reader || m_origin == 0 || reader->m_origin != m_origin || !reader->canBeKept())
+    if (!reader)
         return;
+    const qint64 held = cacheUsed(reader->m_db);
+    const qint64 kept = keep(std::move(reader));
+    // The pages it let go of were spread over the heaps of the threads that
+    // read them: given back to the system now, they are not left to make
+    // the process grow with each search.
+    if (held - kept > kTrimAfterBytes)
+        giveBackFreedMemory();
+}
+
+qint64 ReaderSource::keep(std::unique_ptr<SqliteConnection> reader) const
+{
+    if (m_origin == 0 || reader->m_origin != m_origin || !reader->canBeKept())
+        return 0;
     reader->resetForNextWork();
     SqliteConnection::IdleReaders::Kept kept;
     kept.files = ReaderSource::filesMark(*reader);
     if (kept.files.isEmpty())
-        return;
-    // Idle, it keeps the pages it read last, up to kKeptCacheKib of each
-    // database; the rest goes now.
-    kept.cacheSizes = cacheSizes(reader->m_db);
-    QList<int> idleSizes;
-    for (int size : kept.cacheSizes)
-        idleSizes << std::min(size, kKeptCacheKib);
-    if (!setCacheSizes(reader->m_db, idleSizes))
-        return;
+        return 0;
+    const qint64 cached = cacheUsed(reader->m_db);
     kept.reader = std::move(reader);
     kept.since = Clock::now();
     auto& readers = SqliteConnection::IdleReaders::instance();
     const std::lock_guard<std::mutex> lock(readers.mutex);
     if (!readers.open.count(m_origin))
-        return;   // closed after the lock, by `kept` going out of scope
+        return 0;   // closed after the lock, by `kept` going out of scope
     auto& idle = readers.idle[m_origin];
     if (int(idle.size()) >= kIdleReaders)
-        return;
+        return 0;
     idle.push_back(std::move(kept));
     readers.startCloser();
     readers.changed.notify_all();
+    return cached;
 }
 
 void ReaderSource::closeIdle()

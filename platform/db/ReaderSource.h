@@ -18,10 +18,10 @@ class SqliteConnection;
 // seeks are in it: a work takes an idle reader kept from an earlier work
 // beside the same connection (take) and gives it back when it ends
 // (giveBack), so that the next search starts warm. SQLite itself drops
-// what a save has changed since. Kept idle, a reader holds a smaller cache
-// (kKeptCacheKib of each database, the pages it read last), and it is
-// closed once idle for kIdleTime, or when a window closes (closeIdle), its
-// memory given back to the system.
+// what a save has changed since. A reader's cache is smaller than the
+// program's (kReaderCacheKib of each database): two of them work and are
+// kept beside it. A reader idle for kIdleTime is closed, and so are all
+// when a window closes (closeIdle), their memory given back to the system.
 class ReaderSource {
 public:
     using Setup = std::function<void(SqliteConnection&)>;
@@ -41,7 +41,8 @@ public:
     }
 
     // A new connection that only reads (SqliteConnection::openReader), with
-    // the program's setups run on it. Throws DbError when it cannot be opened.
+    // the program's setups run on it and its page cache bounded
+    // (kReaderCacheKib). Throws DbError when it cannot be opened.
     std::unique_ptr<SqliteConnection> open() const;
     // A reader for one work: an idle one of the same connection whose six
     // files are still those the folder as named holds, unwritten since it
@@ -55,9 +56,9 @@ public:
     void giveBack(std::unique_ptr<SqliteConnection> reader) const;
     // A search with a count beside it reads on two readers at once.
     static constexpr int kIdleReaders = 2;
-    // An idle reader's page cache for each database, in KiB: the pages of a
-    // name index and its table that one search reads again.
-    static constexpr int kKeptCacheKib = 8192;
+    // A reader's page cache for each database at most, in KiB: the pages of
+    // a name index and its table that a search repeated reads again.
+    static constexpr int kReaderCacheKib = 8192;
     // How long a reader is kept idle.
     static constexpr std::chrono::milliseconds kIdleTime{5000};
     // Closes every idle reader: the pages a window's searches read go back
@@ -69,6 +70,11 @@ public:
     const Place& place() const { return m_place; }
 
 private:
+    // A reader lets go of more than this of its pages: the memory goes back.
+    static constexpr qint64 kTrimAfterBytes = 4 << 20;
+    // giveBack's keeping: the bytes of pages the reader keeps idle, 0 where
+    // it was closed.
+    qint64 keep(std::unique_ptr<SqliteConnection> reader) const;
     // Each of the reader's six open files as it is now (device, inode, size,
     // write and change times), empty where one is gone; with `folder`, the
     // files of that folder as named, empty where one is not the file open.

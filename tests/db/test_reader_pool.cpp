@@ -313,22 +313,22 @@ private slots:
         QCOMPARE(names(readBeside(byCode)), QStringList({"NEW NAME"}));
     }
 
-    // An idle reader keeps the pages it read last, up to kKeptCacheKib of
-    // each database; taken again, it reads with the program's page cache.
-    void anIdleReaderKeepsASmallerCache()
+    // A reader's page cache is the program's up to kReaderCacheKib of each
+    // database, and what one work read is there for the next.
+    void aReaderHasASmallerCacheKeptForTheNextWork()
     {
-        const int programsKib = 4 * ReaderSource::kKeptCacheKib;
+        const int programsKib = 4 * ReaderSource::kReaderCacheKib;
         c->addSetup([programsKib](SqliteConnection& conn) {
             conn.execute(QStringLiteral("PRAGMA Bravik.cache_size = -%1").arg(programsKib));
         });
-        // Half as much again as an idle reader keeps.
-        const int rows = ReaderSource::kKeptCacheKib * 3 / 2 / 4;
+        // Half as much again as a reader's cache holds.
+        const int rows = ReaderSource::kReaderCacheKib * 3 / 2 / 4;
         c->execute(QStringLiteral("CREATE TABLE Bravik.tbBig (B BLOB)"));
         c->execute(QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < %1) "
                                   "INSERT INTO Bravik.tbBig SELECT randomblob(4000) FROM n")
                        .arg(rows));
         std::mutex m;
-        QList<qint64> cached;    // bytes of pages each reader holds as it is taken
+        QList<qint64> cached;    // bytes of pages each work's reader holds as it starts
         QList<qint64> cacheKib;  // Bravik's page cache size then
         WorkerReading::setReaderOpenedHookForTests([&](SqliteConnection& reader) {
             int used = 0, highest = 0;
@@ -344,9 +344,9 @@ private slots:
         QCOMPARE(readBeside(sql).cell(0, 0).toLongLong(), qint64(rows) * 4000);
         QCOMPARE(m_opened.load(), 1);
         const std::lock_guard<std::mutex> lock(m);
-        QCOMPARE(cacheKib, QList<qint64>({programsKib, programsKib}));
+        QCOMPARE(cacheKib, QList<qint64>({ReaderSource::kReaderCacheKib, ReaderSource::kReaderCacheKib}));
         const qint64 kept = cached.value(1);
-        QVERIFY2(kept > ReaderSource::kKeptCacheKib * 1024LL / 2 && kept < ReaderSource::kKeptCacheKib * 1024LL * 5 / 4,
+        QVERIFY2(kept > ReaderSource::kReaderCacheKib * 1024LL / 2 && kept < ReaderSource::kReaderCacheKib * 1024LL * 5 / 4,
                  qPrintable(QStringLiteral("%1 KiB of pages kept").arg(kept / 1024)));
     }
 
