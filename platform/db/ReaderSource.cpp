@@ -1,5 +1,4 @@
 #include "platform/db/ReaderSource.h"
-#include "platform/db/DbError.h"
 #include "platform/db/FreedHeap.h"
 #include "platform/db/SqliteConnection.h"
 #include "platform/db/WorkerReading.h"
@@ -130,21 +129,15 @@ struct SqliteConnection::IdleReaders {
 namespace {
 
 // The page cache size of each of a reader's databases in KiB.
-QList<int> cacheSizes(sqlite3* db)
+QList<int> cacheSizes(SqliteConnection& reader)
 {
-    const auto pragma = [db](const QString& name, const char* what) {
-        const QByteArray sql = QStringLiteral("PRAGMA \"%1\".%2").arg(name, QLatin1String(what)).toUtf8();
-        sqlite3_stmt* stmt = nullptr;
-        qint64 value = 0;
-        if (sqlite3_prepare_v2(db, sql.constData(), -1, &stmt, nullptr) == SQLITE_OK && sqlite3_step(stmt) == SQLITE_ROW)
-            value = sqlite3_column_int64(stmt, 0);
-        sqlite3_finalize(stmt);
-        return value;
-    };
     QList<int> sizes;
     for (const QString& name : SqliteConnection::databaseNames()) {
-        const qint64 size = pragma(name, "cache_size");   // pages, or KiB when negative
-        sizes << int(size < 0 ? -size : size * pragma(name, "page_size") / 1024);
+        const auto pragma = [&](const char* what) {
+            return reader.execute(QStringLiteral("PRAGMA %1.%2").arg(name, QLatin1String(what))).cell(0, 0).toLongLong();
+        };
+        const qint64 size = pragma("cache_size");   // pages, or KiB when negative
+        sizes << int(size < 0 ? -size : size * pragma("page_size") / 1024);
     }
     return sizes;
 }
@@ -156,17 +149,12 @@ qint64 cacheUsed(sqlite3* db)
     return db && sqlite3_db_status(db, SQLITE_DBSTATUS_CACHE_USED, &used, &highest, 0) == SQLITE_OK ? used : 0;
 }
 
-// Sets the page cache size of each of a reader's databases in KiB; false
-// where one was refused.
-bool setCacheSizes(sqlite3* db, const QList<int>& kib)
+// Sets the page cache size of each of a reader's databases in KiB.
+void setCacheSizes(SqliteConnection& reader, const QList<int>& kib)
 {
     const QStringList& names = SqliteConnection::databaseNames();
-    for (int i = 0; i < names.size() && i < kib.size(); ++i) {
-        const QByteArray sql = QStringLiteral("PRAGMA \"%1\".cache_size = %2").arg(names.at(i)).arg(-kib.at(i)).toUtf8();
-        if (sqlite3_exec(db, sql.constData(), nullptr, nullptr, nullptr) != SQLITE_OK)
-            return false;
-    }
-    return true;
+    for (int i = 0; i < names.size() && i < kib.size(); ++i)
+        reader.execute(QStringLiteral("PRAGMA %1.cache_size = %2").arg(names.at(i)).arg(-kib.at(i)));
 }
 
 } // namespace
@@ -179,11 +167,10 @@ std::unique_ptr<SqliteConnection> ReaderSource::open() const
     for (const Setup& setup : m_setups)
         reader->addSetup(setup);
     // The program's page cache, up to kReaderCacheKib of each database.
-    QList<int> sizes = cacheSizes(reader->m_db);
+    QList<int> sizes = cacheSizes(*reader);
     for (int& size : sizes)
         size = std::min(size, kReaderCacheKib);
-    if (!setCacheSizes(reader->m_db, sizes))
-        throw DbError(QString::fromUtf8(sqlite3_errmsg(reader->m_db)), sqlite3_errcode(reader->m_db));
+    setCacheSizes(*reader, sizes);
     return reader;
 }
 
