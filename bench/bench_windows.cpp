@@ -1081,6 +1081,10 @@ int run(const QCommandLineParser& cli)
         runColdChildren(folder, filter, listed);
     if (filter.isEmpty() || kSaveTitle.contains(filter, Qt::CaseInsensitive))
         runSaves(runs + 1, folder, false);
+    // What the program keeps once a person has closed every window and
+    // left it alone for two seconds.
+    QTest::qWait(2000);
+    std::printf("memory at the end, every window closed, 2 s later: %.0f MB\n", statusMegabytes("VmRSS"));
     std::printf("load average at the end: %.1f\n", busy::loadAverage());
     return 0;
 }

@@ -2,6 +2,7 @@
 #include <QList>
 #include <QString>
 #include <QtGlobal>
+#include <chrono>
 #include <functional>
 #include <memory>
 
@@ -17,7 +18,10 @@ class SqliteConnection;
 // seeks are in it: a work takes an idle reader kept from an earlier work
 // beside the same connection (take) and gives it back when it ends
 // (giveBack), so that the next search starts warm. SQLite itself drops
-// what a save has changed since.
+// what a save has changed since. A reader's cache is smaller than the
+// program's (kReaderCacheKib of each database): two of them work and are
+// kept beside it. A reader idle for kIdleTime is closed, and so are all
+// when a window closes (closeIdle), their memory given back to the system.
 class ReaderSource {
 public:
     using Setup = std::function<void(SqliteConnection&)>;
@@ -37,12 +41,13 @@ public:
     }
 
     // A new connection that only reads (SqliteConnection::openReader), with
-    // the program's setups run on it. Throws DbError when it cannot be opened.
+    // the program's setups run on it and its page cache bounded
+    // (kReaderCacheKib). Throws DbError when it cannot be opened.
     std::unique_ptr<SqliteConnection> open() const;
     // A reader for one work: an idle one of the same connection whose six
-    // files are still those the folder holds, else a new one (open). A
-    // folder whose files were moved, replaced or made unusable fails as a
-    // new reader fails.
+    // files are still those the folder as named holds, unwritten since it
+    // was given back, else a new one (open). A folder whose files were
+    // moved, replaced or made unusable fails as a new reader fails.
     std::unique_ptr<SqliteConnection> take() const;
     // A work's reader once the work has ended: kept idle for the next work
     // when it is as it was opened (no failure, nothing under way) and fewer
@@ -51,13 +56,30 @@ public:
     void giveBack(std::unique_ptr<SqliteConnection> reader) const;
     // A search with a count beside it reads on two readers at once.
     static constexpr int kIdleReaders = 2;
-    // Closes every idle reader: the pages of a long list's search go back
-    // with the list when its window closes.
+    // A reader's page cache for each database at most, in KiB: the pages of
+    // a name index and its table that a search repeated reads again.
+    static constexpr int kReaderCacheKib = 8192;
+    // How long a reader is kept idle.
+    static constexpr std::chrono::milliseconds kIdleTime{5000};
+    // Closes every idle reader: the pages a window's searches read go back
+    // when it closes.
     static void closeIdle();
+    // Tests: how long a reader is kept idle from now on.
+    static void setIdleTimeForTests(std::chrono::milliseconds idleTime);
 
     const Place& place() const { return m_place; }
 
 private:
+    // A reader lets go of more than this of its pages: the memory goes back.
+    static constexpr qint64 kTrimAfterBytes = 4 << 20;
+    // giveBack's keeping: the bytes of pages the reader keeps idle, 0 where
+    // it was closed.
+    qint64 keep(std::unique_ptr<SqliteConnection> reader) const;
+    // Each of the reader's six open files as it is now (device, inode, size,
+    // write and change times), empty where one is gone; with `folder`, the
+    // files of that folder as named, empty where one is not the file open.
+    static QByteArray filesMark(const SqliteConnection& reader, const QString& folder = {});
+
     Place m_place;
     QList<Setup> m_setups;
     quint64 m_origin = 0;

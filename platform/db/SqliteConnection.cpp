@@ -984,145 +984,10 @@ std::unique_ptr<SqliteConnection> SqliteConnection::openReader(const Place& plac
     return std::unique_ptr<SqliteConnection>(new SqliteConnection(place, Reader{}));
 }
 
-// The readers kept idle between works, by the connection they were opened
-// beside; a connection that closes takes its idle readers with it.
-struct SqliteConnection::IdleReaders {
-    std::mutex mutex;
-    std::unordered_map<quint64, std::vector<std::unique_ptr<SqliteConnection>>> idle;
-    std::unordered_set<quint64> open;   // connections that keep readers
-
-    static IdleReaders& instance()
-    {
-        // Never destroyed: a worker may give back its reader while the program ends.
-        static IdleReaders* readers = new IdleReaders;
-        return *readers;
-    }
-    void keepFor(quint64 origin)
-    {
-        const std::lock_guard<std::mutex> lock(mutex);
-        open.insert(origin);
-    }
-    // Closes the idle readers of `origin` and keeps none of it from now on.
-    void closeFor(quint64 origin)
-    {
-        std::vector<std::unique_ptr<SqliteConnection>> closing;
-        {
-            const std::lock_guard<std::mutex> lock(mutex);
-            open.erase(origin);
-            const auto it = idle.find(origin);
-            if (it == idle.end())
-                return;
-            closing = std::move(it->second);
-            idle.erase(it);
-        }
-    }
-};
-
-std::unique_ptr<SqliteConnection> ReaderSource::open() const
-{
-    // Kept by the reader too, for the readers a work opens beside it.
-    std::unique_ptr<SqliteConnection> reader = SqliteConnection::openReader(m_place);
-    reader->m_origin = m_origin;
-    for (const Setup& setup : m_setups)
-        reader->addSetup(setup);
-    return reader;
-}
-
-std::unique_ptr<SqliteConnection> ReaderSource::take() const
-{
-    auto& readers = SqliteConnection::IdleReaders::instance();
-    for (;;) {
-        std::unique_ptr<SqliteConnection> reader;
-        {
-            const std::lock_guard<std::mutex> lock(readers.mutex);
-            const auto it = readers.idle.find(m_origin);
-            if (it == readers.idle.end() || it->second.empty())
-                break;
-            reader = std::move(it->second.back());
-            it->second.pop_back();
-        }
-        // The folder as a new reader would find it; a reader whose files are
-        // no longer the folder's is closed (outside the lock).
-        SqliteConnection::refuseUnreadable(m_place);
-        if (reader->readsItsFolder()) {
-            reader->m_place = m_place;
-            return reader;
-        }
-    }
-    return open();
-}
-
-void ReaderSource::giveBack(std::unique_ptr<SqliteConnection> reader) const
-{
-    if (!reader || m_origin == 0 || reader->m_origin != m_origin || !reader->canBeKept())
-        return;
-    reader->resetForNextWork();
-    auto& readers = SqliteConnection::IdleReaders::instance();
-    const std::lock_guard<std::mutex> lock(readers.mutex);
-    if (!readers.open.count(m_origin))
-        return;   // closed after the lock, by `reader` going out of scope
-    auto& idle = readers.idle[m_origin];
-    if (int(idle.size()) < kIdleReaders)
-        idle.push_back(std::move(reader));
-}
-
-void ReaderSource::closeIdle()
-{
-    decltype(SqliteConnection::IdleReaders::idle) closing;
-    auto& readers = SqliteConnection::IdleReaders::instance();
-    const std::lock_guard<std::mutex> lock(readers.mutex);
-    closing.swap(readers.idle);
-}
-
-bool SqliteConnection::readsItsFolder() const
-{
-    if (!m_db || m_lockFiles.size() != size_t(databaseNames().size()))
-        return false;
-    for (const auto& [schema, fd] : m_lockFiles) {
-        const char* path = sqlite3_db_filename(m_db, schema.constData());
-        struct stat open = {}, named = {};
-        if (!path || ::fstat(fd, &open) != 0 || ::stat(path, &named) != 0 || open.st_dev != named.st_dev
-            || open.st_ino != named.st_ino || open.st_nlink == 0)
-            return false;
-    }
-    return true;
-}
-
-bool SqliteConnection::canBeKept() const
-{
-    if (!m_reader || !m_db || m_failed || m_callDepth > 0 || m_readingNow || !sqlite3_get_autocommit(m_db))
-        return false;
-    for (sqlite3_stmt* stmt = sqlite3_next_stmt(m_db, nullptr); stmt; stmt = sqlite3_next_stmt(m_db, stmt))
-        if (sqlite3_stmt_busy(stmt))
-            return false;
-    return true;
-}
-
-void SqliteConnection::resetForNextWork()
-{
-    m_dropped = nullptr;
-    m_stepAside.store(false);
-    m_keepsPlace.store(false);
-    m_preparedHook = nullptr;
-}
-
 void SqliteConnection::addSetup(ReaderSource::Setup setup)
 {
     setup(*this);
     m_setups << std::move(setup);
-}
-
-std::shared_ptr<const ReaderSource> SqliteConnection::readerBeside() const
-{
-    // A procedure reads in a transaction of its own that has written
-    // nothing: a worker sees the same rows. One that writes, or a caller's
-    // transaction, may hold rows that only this connection sees.
-    if (!m_db || sqlite3_txn_state(m_db, nullptr) == SQLITE_TXN_WRITE)
-        return nullptr;
-    const quint64 origin = m_reader ? m_origin : m_serial;
-    if (!m_reader)
-        IdleReaders::instance().keepFor(origin);
-    return std::make_shared<const ReaderSource>(m_place, m_setups, origin);
 }
 
 void SqliteConnection::refuseUnreadable(const Place& place)
@@ -1466,7 +1331,7 @@ QString SqliteConnection::damagedDatabase()
 SqliteConnection::~SqliteConnection()
 {
     if (!m_reader)
-        IdleReaders::instance().closeFor(m_serial);
+        closeIdleReaders(m_serial);
     if (m_db)
         sqlite3_close_v2(m_db);
 }

@@ -153,9 +153,8 @@ private:
     // What keeps a reader from being opened in the folder of `place`
     // (gone, empty, a partial set, a file it cannot use), thrown as DbError.
     static void refuseUnreadable(const Place& place);
-    // On a reader: whether each of its six open files is still the file of
-    // that name in its folder (not moved, deleted or replaced).
-    bool readsItsFolder() const;
+    // Closes the readers kept idle beside the connection `origin` (ReaderSource).
+    static void closeIdleReaders(quint64 origin);
     // On a reader whose work has ended: whether it is as it was opened (no
     // failure, no transaction or statement under way), ready for another
     // work once `reset`.

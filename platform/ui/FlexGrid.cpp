@@ -115,17 +115,14 @@ FlexGrid::FlexGrid(QWidget* parent)
 
 FlexGrid::~FlexGrid()
 {
-    // The list's rows go now (a long list's beside the window), and a long
-    // list's memory goes back to the system once they have: the list's
-    // window is closed for good. Nobody is told of the current cell it
-    // leaves.
+    // The list's window is closed for good: its rows, the idle readers its
+    // searches filled and their memory go back to the system beside the
+    // window, whatever the list's length. Nobody is told of the current
+    // cell it leaves.
     blockSignals(true);
     if (QItemSelectionModel* selection = selectionModel())
         selection->blockSignals(true);
-    const bool large = m_model->rowCount() > kLargeList;
-    Recordset rows = m_model->setRows(1);
-    if (large)
-        giveBackWindowsMemory(std::move(rows));
+    giveBackWindowsMemory(m_model->setRows(1));
 }
 
 void FlexGrid::letGo(Recordset&& result)

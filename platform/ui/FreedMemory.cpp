@@ -3,17 +3,7 @@
 #include "platform/db/WorkerReading.h"
 #include <QFile>
 #include <QtGlobal>
-#if defined(__GLIBC__)
-#include <malloc.h>
-#endif
 #include <unistd.h>
-
-void giveBackFreedMemory()
-{
-#if defined(__GLIBC__)
-    malloc_trim(0);
-#endif
-}
 
 void giveBackWindowsMemory(Recordset rows)
 {

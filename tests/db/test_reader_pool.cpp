@@ -3,11 +3,14 @@
 #include "platform/db/ReaderSource.h"
 #include "platform/db/SqliteConnection.h"
 #include "platform/db/WorkerReading.h"
+#include "platform/ui/FlexGrid.h"
 #include "platform/ui/FreedMemory.h"
 #include "tests/support/ScratchDb.h"
 #include "tests/support/WorkerGate.h"
 #include "tests/support/WorkersEnded.h"
+#include <QDialog>
 #include <QTemporaryDir>
+#include <QVBoxLayout>
 #include <QtTest>
 #include <condition_variable>
 #include <cstring>
@@ -78,6 +81,26 @@ class TestReaderPool : public QObject {
             throw DbError(QStringLiteral("the read did not end"));
         return call->rows();
     }
+    // Runs `sql` on the database file `path` as another program does.
+    static bool writeAsAnotherProgram(const QString& path, const char* sql)
+    {
+        sqlite3* db = nullptr;
+        bool done = sqlite3_open(QFile::encodeName(path).constData(), &db) == SQLITE_OK;
+        sqlite3_create_collation(db, "MSSQL", SQLITE_UTF8, nullptr, [](void*, int n1, const void* a, int n2, const void* b) {
+            const int c = std::memcmp(a, b, size_t(std::min(n1, n2)));
+            return c != 0 ? c : n1 - n2;
+        });
+        done = done && sqlite3_exec(db, sql, nullptr, nullptr, nullptr) == SQLITE_OK;
+        sqlite3_close(db);
+        return done;
+    }
+    QStringList names(const Recordset& rows)
+    {
+        QStringList found;
+        for (int r = 0; r < rows.recordCount(); ++r)
+            found << rows.cell(r, 0).toString();
+        return found;
+    }
     // The files of this process open in the connection's folder.
     int openFilesInFolder() const
     {
@@ -97,6 +120,9 @@ private slots:
         c->executeScript(QStringLiteral("CREATE TABLE Bravik.tbRow (Code VARCHAR(10) COLLATE MSSQL PRIMARY KEY, Name VARCHAR(20) COLLATE MSSQL);"
                                         "INSERT INTO Bravik.tbRow VALUES ('1', 'SANTOS'), ('2', 'CRUZ');"));
         m_opened = 0;
+        // Kept through each case, however slow the machine; the case of the
+        // idle time sets its own.
+        ReaderSource::setIdleTimeForTests(std::chrono::minutes(10));
         c->addSetup([this](SqliteConnection& conn) {
             if (conn.isReader())
                 ++m_opened;
@@ -108,18 +134,21 @@ private slots:
         c.reset();
     }
 
-    // The next work takes the reader the last one gave back, and sees what
-    // was saved in between.
-    void aKeptReaderReadsWhatWasSavedSince()
+    // The next work takes the reader the last one gave back. A save in
+    // between writes the files the reader holds: the next work reads them
+    // on a reader of its own, and sees what was saved.
+    void aKeptReaderIsTakenUntilASaveWritesItsFiles()
     {
         const QString sql = QStringLiteral("SELECT Name FROM Bravik..tbRow ORDER BY Code");
         QCOMPARE(readBeside(sql).recordCount(), 2);
+        QCOMPARE(readBeside(sql).recordCount(), 2);
+        QCOMPARE(m_opened.load(), 1);
         c->execute(QStringLiteral("INSERT INTO Bravik..tbRow VALUES ('3', 'REYES')"));
         c->execute(QStringLiteral("UPDATE Bravik..tbRow SET Name = 'DELA CRUZ' WHERE Code = '2'"));
-        const Recordset rows = readBeside(sql);
-        QCOMPARE(rows.recordCount(), 3);
-        QCOMPARE(rows.cell(1, 0).toString(), QStringLiteral("DELA CRUZ"));
-        QCOMPARE(m_opened.load(), 1);
+        QCOMPARE(names(readBeside(sql)), QStringList({"SANTOS", "DELA CRUZ", "REYES"}));
+        QCOMPARE(m_opened.load(), 2);
+        QCOMPARE(readBeside(sql).recordCount(), 3);
+        QCOMPARE(m_opened.load(), 2);
     }
 
     // A read beside another read gets a reader of its own; both are kept,
@@ -213,28 +242,14 @@ private slots:
             // A copy with one more row takes the file's name (a restore).
             const QString copy = bravik + QStringLiteral(".restored");
             QVERIFY(QFile::copy(bravik, copy));
-            {
-                sqlite3* db = nullptr;
-                QCOMPARE(sqlite3_open(QFile::encodeName(copy).constData(), &db), SQLITE_OK);
-                sqlite3_create_collation(db, "MSSQL", SQLITE_UTF8, nullptr,
-                                         [](void*, int n1, const void* a, int n2, const void* b) {
-                                             const int c = std::memcmp(a, b, size_t(std::min(n1, n2)));
-                                             return c != 0 ? c : n1 - n2;
-                                         });
-                QCOMPARE(sqlite3_exec(db, "INSERT INTO tbRow VALUES ('9', 'FROM THE COPY')", nullptr, nullptr, nullptr), SQLITE_OK);
-                sqlite3_close(db);
-            }
+            QVERIFY(writeAsAnotherProgram(copy, "INSERT INTO tbRow VALUES ('9', 'FROM THE COPY')"));
             QVERIFY(::rename(QFile::encodeName(copy).constData(), QFile::encodeName(bravik).constData()) == 0);
         }
         const auto call = BesideCall::start(*c, select(sql));
         QVERIFY(call->wait(30000));
         if (!fails) {
             QCOMPARE(call->failure(), QString());
-            QStringList names;
-            const Recordset rows = call->rows();
-            for (int r = 0; r < rows.recordCount(); ++r)
-                names << rows.cell(r, 0).toString();
-            QCOMPARE(names.join(QLatin1Char(',')), expected);
+            QCOMPARE(names(call->rows()).join(QLatin1Char(',')), expected);
         } else if (expected.startsWith(QLatin1String("The database folder"))) {
             QCOMPARE(call->failure(), expected);
         } else {
@@ -244,21 +259,132 @@ private slots:
         QCOMPARE(m_opened.load(), change == QLatin1String("replace") ? 2 : 1);
     }
 
-    // Kept readers hold their files open until their connection closes, or
-    // until a window with a long list closes (beside the window); a reader
-    // given back after its connection closed is closed at once.
-    void keptReadersCloseWithTheirConnectionAndWithALongListsWindow()
+    void aKeptReaderReadsTheFilesTheFolderNamesNow_data()
+    {
+        QTest::addColumn<QString>("change");
+        QTest::newRow("a backup copied over the file in place, then one save by another program") << "restore";
+        QTest::newRow("the folder is a link, pointed at another folder") << "relink";
+    }
+
+    // A kept reader serves the pages it read only while its files are what
+    // they were when it was given back. A backup copied over a file in
+    // place (the same file) and one save by another program put the file's
+    // change counter back where the reader left it; a folder named through
+    // a link pointed elsewhere names other files. Either way the next work
+    // reads the files the folder names now: the patient found by the new
+    // name is read with the new name.
+    void aKeptReaderReadsTheFilesTheFolderNamesNow()
+    {
+        QFETCH(QString, change);
+        const QString real = c->folder();
+        const QString link = dir.filePath(QStringLiteral("named"));
+        QFile::remove(link);
+        QVERIFY(QFile::link(real, link));
+        c = std::make_unique<SqliteConnection>(link);
+        const QString bravik = QDir(link).filePath(QStringLiteral("Bravik.db"));
+        QByteArray backup;
+        {
+            QFile file(bravik);
+            QVERIFY(file.open(QIODevice::ReadOnly));
+            backup = file.readAll();
+        }
+        c->execute(QStringLiteral("UPDATE Bravik..tbRow SET Name = 'OLD NAME' WHERE Code = '2'"));
+        const QString byCode = QStringLiteral("SELECT Name FROM Bravik..tbRow WHERE Code = '2'");
+        const QString byName = QStringLiteral("SELECT Code FROM Bravik..tbRow WHERE Name = 'NEW NAME'");
+        QCOMPARE(names(readBeside(byCode)), QStringList({"OLD NAME"}));
+        QVERIFY(workersEnded());
+        if (change == QLatin1String("restore")) {
+            QFile file(bravik);
+            QVERIFY(file.open(QIODevice::WriteOnly));   // the same file, emptied and written again
+            QCOMPARE(file.write(backup), qint64(backup.size()));
+            file.close();
+            QVERIFY(writeAsAnotherProgram(bravik, "UPDATE tbRow SET Name = 'NEW NAME' WHERE Code = '2'"));
+        } else {
+            const QString other = real + QStringLiteral("-other");
+            QVERIFY(QDir().mkpath(other));
+            for (const QFileInfo& file : QDir(real).entryInfoList(QDir::Files))
+                QVERIFY(QFile::copy(file.absoluteFilePath(), QDir(other).filePath(file.fileName())));
+            QVERIFY(writeAsAnotherProgram(QDir(other).filePath(QStringLiteral("Bravik.db")),
+                                          "UPDATE tbRow SET Name = 'NEW NAME' WHERE Code = '2'"));
+            QVERIFY(QFile::remove(link));
+            QVERIFY(QFile::link(other, link));
+        }
+        QCOMPARE(names(readBeside(byName)), QStringList({"2"}));
+        QCOMPARE(names(readBeside(byCode)), QStringList({"NEW NAME"}));
+    }
+
+    // A reader's page cache is the program's up to kReaderCacheKib of each
+    // database, and what one work read is there for the next.
+    void aReaderHasASmallerCacheKeptForTheNextWork()
+    {
+        const int programsKib = 4 * ReaderSource::kReaderCacheKib;
+        c->addSetup([programsKib](SqliteConnection& conn) {
+            conn.execute(QStringLiteral("PRAGMA Bravik.cache_size = -%1").arg(programsKib));
+        });
+        // Half as much again as a reader's cache holds.
+        const int rows = ReaderSource::kReaderCacheKib * 3 / 2 / 4;
+        c->execute(QStringLiteral("CREATE TABLE Bravik.tbBig (B BLOB)"));
+        c->execute(QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < %1) "
+                                  "INSERT INTO Bravik.tbBig SELECT randomblob(4000) FROM n")
+                       .arg(rows));
+        std::mutex m;
+        QList<qint64> cached;    // bytes of pages each work's reader holds as it starts
+        QList<qint64> cacheKib;  // Bravik's page cache size then
+        WorkerReading::setReaderOpenedHookForTests([&](SqliteConnection& reader) {
+            int used = 0, highest = 0;
+            sqlite3_db_status(reader.handle(), SQLITE_DBSTATUS_CACHE_USED, &used, &highest, 0);
+            const qint64 size = reader.execute(QStringLiteral("PRAGMA Bravik.cache_size")).cell(0, 0).toLongLong();
+            const std::lock_guard<std::mutex> lock(m);
+            cached << used;
+            cacheKib << -size;
+        });
+        const auto unhook = qScopeGuard([] { WorkerReading::setReaderOpenedHookForTests(nullptr); });
+        const QString sql = QStringLiteral("SELECT SUM(LENGTH(B)) FROM Bravik..tbBig");
+        QCOMPARE(readBeside(sql).cell(0, 0).toLongLong(), qint64(rows) * 4000);
+        QCOMPARE(readBeside(sql).cell(0, 0).toLongLong(), qint64(rows) * 4000);
+        QCOMPARE(m_opened.load(), 1);
+        const std::lock_guard<std::mutex> lock(m);
+        QCOMPARE(cacheKib, QList<qint64>({ReaderSource::kReaderCacheKib, ReaderSource::kReaderCacheKib}));
+        const qint64 kept = cached.value(1);
+        QVERIFY2(kept > ReaderSource::kReaderCacheKib * 1024LL / 2 && kept < ReaderSource::kReaderCacheKib * 1024LL * 5 / 4,
+                 qPrintable(QStringLiteral("%1 KiB of pages kept").arg(kept / 1024)));
+    }
+
+    // A reader left idle is closed once idle for the idle time, with no
+    // window closing; the next work opens a new one.
+    void anIdleReaderClosesAfterTheIdleTime()
     {
         if (!QFileInfo(QStringLiteral("/proc/self/fd")).isDir())
             QSKIP("no /proc/self/fd here");
         const int alone = openFilesInFolder();
+        ReaderSource::setIdleTimeForTests(std::chrono::milliseconds(200));
         readBeside(QStringLiteral("SELECT COUNT(*) FROM Bravik..tbRow"));
+        QTRY_COMPARE_WITH_TIMEOUT(openFilesInFolder(), alone, 30000);
+        QCOMPARE(readBeside(QStringLiteral("SELECT COUNT(*) FROM Bravik..tbRow")).cell(0, 0).toInt(), 2);
+        QCOMPARE(m_opened.load(), 2);
+    }
+
+    // Kept readers hold their files open until their connection closes, or
+    // until a window with a list closes, whatever the list's length (beside
+    // the window); a reader given back after its connection closed is
+    // closed at once.
+    void keptReadersCloseWithTheirConnectionAndWithAListsWindow()
+    {
+        if (!QFileInfo(QStringLiteral("/proc/self/fd")).isDir())
+            QSKIP("no /proc/self/fd here");
+        const int alone = openFilesInFolder();
+        const Recordset listed = readBeside(QStringLiteral("SELECT Code, Name FROM Bravik..tbRow"));
         QVERIFY(workersEnded());
         QVERIFY(openFilesInFolder() > alone);
         {
             // Closed beside the window: the window's thread is back at once.
             WorkerGate gate;
-            giveBackWindowsMemory();
+            auto* window = new QDialog;
+            auto* grid = new FlexGrid(window);
+            (new QVBoxLayout(window))->addWidget(grid);
+            grid->bind(listed);
+            QVERIFY(grid->Rows() > 2);
+            delete window;
             QTRY_COMPARE(gate.started(), 1);
             QVERIFY(openFilesInFolder() > alone);
         }
