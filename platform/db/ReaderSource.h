@@ -17,8 +17,9 @@ class SqliteConnection;
 // A reader's page cache is what makes a search quick once the indexes it
 // seeks are in it: a work takes an idle reader kept from an earlier work
 // beside the same connection (take) and gives it back when it ends
-// (giveBack), so that the next search starts warm. SQLite itself drops
-// what a save has changed since. A reader's cache is smaller than the
+// (giveBack), so that the next search starts warm. A kept reader whose
+// files were written since (by any save) is not used again: a new one is
+// opened. A reader's cache is smaller than the
 // program's (kReaderCacheKib of each database): two of them work and are
 // kept beside it. A reader idle for kIdleTime is closed, and so are all
 // when a window closes (closeIdle), their memory given back to the system.
