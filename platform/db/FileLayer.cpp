@@ -51,17 +51,24 @@ bool platformIsUnix()
     return g_platform && std::strncmp(g_platform->zName, "unix", 4) == 0;
 }
 
-// An open-file lock of `type` on `len` bytes from `start`: held by the open
-// file, not by the process, so that neither another descriptor's closing
-// nor the process's own locks and unlocks touch it. False when another lock
-// stands in the way.
-bool fileLock(int fd, short type, off_t start, off_t len)
+// A lock record of `type` on `len` bytes from `start`.
+struct flock byteRange(short type, off_t start, off_t len)
 {
     struct flock lock = {};
     lock.l_type = type;
     lock.l_whence = SEEK_SET;
     lock.l_start = start;
     lock.l_len = len;
+    return lock;
+}
+
+// An open-file lock of `type` on `len` bytes from `start`: held by the open
+// file, not by the process, so that neither another descriptor's closing
+// nor the process's own locks and unlocks touch it. False when another lock
+// stands in the way.
+bool fileLock(int fd, short type, off_t start, off_t len)
+{
+    struct flock lock = byteRange(type, start, len);
     while (::fcntl(fd, F_OFD_SETLK, &lock) != 0)
         if (errno != EINTR)
             return false;
@@ -72,11 +79,7 @@ bool fileLock(int fd, short type, off_t start, off_t len)
 // open-file locks) stands in the way of a lock of `type` on the bytes.
 bool lockedAgainst(int fd, short type, off_t start, off_t len)
 {
-    struct flock lock = {};
-    lock.l_type = type;
-    lock.l_whence = SEEK_SET;
-    lock.l_start = start;
-    lock.l_len = len;
+    struct flock lock = byteRange(type, start, len);
     return ::fcntl(fd, F_GETLK, &lock) == 0 && lock.l_type != F_UNLCK;
 }
 

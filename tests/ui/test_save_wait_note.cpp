@@ -42,6 +42,17 @@ int holderChild(const QString& folder, const QString& flag)
 }
 
 // A window that counts its paintings.
+// Calls `seen` as the waiting note shows.
+struct NoteWatch : QObject {
+    std::function<void()> seen;
+    bool eventFilter(QObject* o, QEvent* e) override
+    {
+        if (e->type() == QEvent::Show && o->objectName() == QLatin1String("saveWaitNote"))
+            seen();
+        return false;
+    }
+};
+
 class Painted : public QWidget {
 public:
     int paints = 0;
@@ -283,15 +294,7 @@ int xChild(int argc, char** argv, Input input, bool before)
 
         bool given = false, saved = false;
         QString failure;
-        struct Watch : QObject {
-            std::function<void()> seen;
-            bool eventFilter(QObject* o, QEvent* e) override
-            {
-                if (e->type() == QEvent::Show && o->objectName() == QLatin1String("saveWaitNote"))
-                    seen();
-                return false;
-            }
-        } watch;
+        NoteWatch watch;
         watch.seen = [&] {
             if (!given)
                 x.give(input, form);
@@ -383,15 +386,7 @@ private slots:
         int paintsBeforeNote = -1;
         Qt::CursorShape pointer = Qt::ArrowCursor;
         QString noteText;
-        struct Watch : QObject {
-            std::function<void()> seen;
-            bool eventFilter(QObject* o, QEvent* e) override
-            {
-                if (e->type() == QEvent::Show && o->objectName() == QLatin1String("saveWaitNote"))
-                    seen();
-                return false;
-            }
-        } watch;
+        NoteWatch watch;
         const int paintsAtStart = window.paints;
         watch.seen = [&] {
             noteShown = true;
